@@ -1,0 +1,18 @@
+# Warnings and floating-point rules shared by every target. The simulation must give
+# bit-identical results, so no fused multiply-add contraction and never fast-math.
+set(GAME_WARNINGS -Wall -Wextra)
+set(GAME_FP_FLAGS -ffp-contract=off -fno-fast-math)
+
+if(GAME_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(game_target_defaults target)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE ${GAME_WARNINGS} ${GAME_FP_FLAGS})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()

@@ -1,0 +1,43 @@
+# game_library(<target> DIRS <folders...> [EXCLUDE <folders...>] DEPS <targets...>)
+# A static library of every .cpp below the folders (minus EXCLUDE); an INTERFACE target
+# while a folder has no sources yet.
+function(game_library target)
+  cmake_parse_arguments(GL "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS GL_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(dir IN LISTS GL_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC ${GL_DEPS})
+    game_target_defaults(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${GL_DEPS})
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+  endif()
+endfunction()
+
+# game_tests(<name> DIR <tests folder> [EXCLUDE <folders...>] DEPS <targets...>)
+# One GoogleTest executable per library; every case runs in its own ctest process.
+function(game_tests name)
+  cmake_parse_arguments(GT "" "DIR" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${GT_DIR}/*.cpp)
+  foreach(dir IN LISTS GT_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${dir}/")
+  endforeach()
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${GT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  game_target_defaults(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               LABELS ${name} TIMEOUT 120)
+endfunction()
