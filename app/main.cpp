@@ -1,25 +1,142 @@
-// The game executable: parses its arguments and runs the start scene.
+// The game executable: parses its arguments, registers types and scenes, loads the start scene
+// and runs it in a window (default) or headless for a number of frames.
+#include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
+#include "engine/base/enum.h"
 #include "engine/base/log.h"
+#include "engine/drivers/headless_app.h"
+#include "engine/drivers/window_app.h"
+#include "engine/loop/application.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+struct Options {
+  bool headless = false;
+  long long frames = 0;  // 0: until quit (window); headless default below
+  std::string dataDir;
+  std::optional<engine::SystemLanguage> language;
+  std::optional<engine::RuntimePlatform> platform;
+};
+
+constexpr long long kDefaultHeadlessFrames = 60;
+
+void usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: game [options]\n"
+               "  --headless          run without a window\n"
+               "  --frames N          stop after N frames (headless default %lld)\n"
+               "  --data-dir DIR      persistent data folder\n"
+               "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
+               "  --platform NAME     android or linux\n"
+               "  --help              this text\n",
+               kDefaultHeadlessFrames);
+}
+
+int bad(const std::string& message) {
+  std::fprintf(stderr, "game: %s (see --help)\n", message.c_str());
+  return 2;
+}
+
+// Returns the exit code when parsing ends the program (help or a bad argument).
+std::optional<int> parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help") {
-      std::printf("usage: game [--headless] [--frames N] [--data-dir DIR]\n");
+    std::string arg = argv[i];
+    std::string value;
+    bool hasInline = false;
+    if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInline = true;
+    }
+    auto needValue = [&](std::string& out) -> bool {
+      if (hasInline) {
+        out = value;
+      } else {
+        if (i + 1 >= argc) return false;
+        out = argv[++i];
+      }
+      return !out.empty();
+    };
+    if (arg == "--help" || arg == "-h") {
+      usage(stdout);
       return 0;
     }
-    if (a == "--headless") continue;
-    if ((a == "--frames" || a == "--data-dir") && i + 1 < argc) {
-      ++i;
-      continue;
+    if (arg == "--headless" && !hasInline) {
+      o.headless = true;
+    } else if (arg == "--frames") {
+      std::string v;
+      if (!needValue(v)) return bad("--frames needs a number");
+      long long n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size() || n <= 0)
+        return bad("--frames needs a positive whole number, not '" + v + "'");
+      o.frames = n;
+    } else if (arg == "--data-dir") {
+      if (!needValue(o.dataDir)) return bad("--data-dir needs a folder");
+    } else if (arg == "--language") {
+      std::string v;
+      if (!needValue(v)) return bad("--language needs a language name");
+      auto l = engine::enumParse<engine::SystemLanguage>(v, true);
+      if (!l) return bad("unknown language '" + v + "'");
+      o.language = *l;
+    } else if (arg == "--platform") {
+      std::string v;
+      if (!needValue(v)) return bad("--platform needs android or linux");
+      if (v == "android")
+        o.platform = engine::RuntimePlatform::Android;
+      else if (v == "linux")
+        o.platform = engine::RuntimePlatform::LinuxPlayer;
+      else
+        return bad("unknown platform '" + v + "' (android or linux)");
+    } else {
+      return bad("unknown argument '" + std::string(argv[i]) + "'");
     }
-    std::fprintf(stderr, "game: unknown argument '%s' (see --help)\n", a.c_str());
-    return 2;
   }
+  return std::nullopt;
+}
+
+void registerTypes(engine::TypeRegistry&) {
+  // The engine's own types are registered by the engine; game libraries add theirs here.
+}
+
+void registerScenes(engine::SceneRegistry& scenes) {
+  scenes.add("Startup", 0, [](engine::SceneBuilder&) {});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (auto code = parse(argc, argv, o)) return *code;
+
+  engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
+  if (o.platform) engine::Application::setPlatform(*o.platform);
+
+  if (o.headless) {
+    engine::HeadlessApp app;
+    if (o.language) engine::Application::setSystemLanguage(*o.language);
+    registerTypes(app.types());
+    registerScenes(app.scenes());
+    app.start();
+    engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
+    const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
+    for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
+    engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");
+    return 0;
+  }
+
+  engine::WindowApp app;
+  if (!app.open()) {
+    std::fprintf(stderr, "game: no window could be opened; try --headless\n");
+    return 1;
+  }
+  if (o.language) engine::Application::setSystemLanguage(*o.language);
+  registerTypes(app.engine().types());
+  registerScenes(app.engine().sceneRegistry());
   engine::Log::info("[Game] started");
-  return 0;
+  return app.run(o.frames);
 }

@@ -1,0 +1,209 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/base/log.h"
+
+#include "engine/core/lifecycle.h"
+#include "engine/core/scene_object.h"
+#include "engine/scene/scene_record.h"
+
+namespace engine {
+
+Transform::~Transform() = default;
+
+void Transform::markDirty() {
+  hasChanged_ = true;
+  if (dirty_) {
+    // Children may still hold fresh caches when this one was never read; walk anyway.
+  }
+  dirty_ = true;
+  onPlacementChanged();
+  for (Transform* c : children_) c->markDirty();
+}
+
+void Transform::updateCache() const {
+  if (!dirty_) return;
+  Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+  if (parent_) {
+    parent_->updateCache();
+    world_ = parent_->world_ * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = scale(parent_->worldScale_, localScale_);
+  } else {
+    world_ = local;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  }
+  worldPosition_ = world_.getPosition();
+  dirty_ = false;
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+  localPosition_ = p;
+  markDirty();
+}
+void Transform::setLocalRotation(Quat q) {
+  localRotation_ = q.normalized();
+  markDirty();
+}
+void Transform::setLocalScale(Vec3 s) {
+  localScale_ = s;
+  markDirty();
+}
+
+Vec3 Transform::position() const {
+  updateCache();
+  return worldPosition_;
+}
+void Transform::setPosition(Vec3 world) {
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(world) : world);
+}
+Quat Transform::rotation() const {
+  updateCache();
+  return worldRotation_;
+}
+void Transform::setRotation(Quat world) {
+  setLocalRotation(parent_ ? parent_->rotation().inverse() * world : world);
+}
+Vec3 Transform::lossyScale() const {
+  updateCache();
+  return worldScale_;
+}
+void Transform::setPositionAndRotation(Vec3 p, Quat q) {
+  setRotation(q);
+  setPosition(p);
+}
+
+const Mat4& Transform::localToWorld() const {
+  updateCache();
+  return world_;
+}
+Vec3 Transform::transformPoint(Vec3 p) const { return localToWorld().multiplyPoint3x4(p); }
+Vec3 Transform::inverseTransformPoint(Vec3 p) const { return worldToLocal().multiplyPoint3x4(p); }
+Vec3 Transform::transformVector(Vec3 v) const { return localToWorld().multiplyVector(v); }
+
+void Transform::translate(Vec3 delta, bool worldSpace) {
+  if (worldSpace)
+    setPosition(position() + delta);
+  else
+    setPosition(position() + transformDirection(delta));
+}
+void Transform::rotate(Vec3 eulerDeg, bool worldSpace) {
+  Quat r = Quat::euler(eulerDeg);
+  if (worldSpace)
+    setRotation(r * rotation());
+  else
+    setLocalRotation(localRotation_ * r);
+}
+
+Transform& Transform::child(int index) const {
+  if (index < 0 || index >= childCount()) throw IndexOutOfRangeError("Transform child out of bounds");
+  return *children_[static_cast<size_t>(index)];
+}
+
+int Transform::siblingIndex() const {
+  if (parent_) {
+    auto& s = parent_->children_;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+  }
+  if (!hasOwner() || !sceneObject().sceneRecord()) return 0;
+  return sceneObject().sceneRecord()->rootIndex(sceneObject());
+}
+
+void Transform::setSiblingIndex(int index) {
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+  } else if (hasOwner() && sceneObject().sceneRecord()) {
+    sceneObject().sceneRecord()->setRootIndex(sceneObject(), index);
+  }
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &ancestor) return true;
+  return false;
+}
+
+Transform* Transform::find(std::string_view path) const {
+  const Transform* cur = this;
+  while (!path.empty()) {
+    auto slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Transform* next = nullptr;
+    for (Transform* c : cur->children_)
+      if (c->sceneObject().name() == part) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    cur = next;
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return const_cast<Transform*>(cur);
+}
+
+int Transform::depth() const {
+  int d = 0;
+  for (const Transform* t = parent_; t; t = t->parent_) ++d;
+  return d;
+}
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  if (parent && parent->isChildOf(*this)) {
+    Log::error("Cannot make an object a child of itself or of its own descendant.", this);
+    return;
+  }
+  SceneObject& self = sceneObject();
+  if (self.isTemplate() != (parent ? parent->sceneObject().isTemplate() : self.isTemplate())) {
+    Log::error("Cannot parent an object across the template space.", this);
+    return;
+  }
+  const bool wasActive = self.activeInHierarchy();
+  const Vec3 wp = position();
+  const Quat wr = rotation();
+  const Vec3 ws = lossyScale();
+
+  SceneRecord* oldScene = self.sceneRecord();
+  if (parent_) {
+    auto& s = parent_->children_;
+    s.erase(std::find(s.begin(), s.end(), this));
+  } else if (oldScene) {
+    oldScene->removeRoot(self);
+  }
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(this);
+    SceneRecord* newScene = parent->sceneObject().sceneRecord();
+    if (newScene != oldScene) Hierarchy::moveSubtree(self, *oldScene, *newScene);
+  } else if (oldScene) {
+    oldScene->addRoot(self);
+  }
+  if (worldPositionStays) {
+    Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
+    auto div = [](float a, float b) { return b != 0.0f ? a / b : 0.0f; };
+    localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
+    localRotation_ = parent ? (parent->rotation().inverse() * wr).normalized() : wr;
+    dirty_ = true;
+    localPosition_ = parent ? parent->inverseTransformPoint(wp) : wp;
+  }
+  markDirty();
+  const bool nowActive = self.activeInHierarchy();
+  if (wasActive && !nowActive) Lifecycle::deactivate(self);
+  if (!wasActive && nowActive) Lifecycle::activate(self);
+}
+
+}  // namespace engine

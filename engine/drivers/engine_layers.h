@@ -1,0 +1,11 @@
+// Hooks the optional engine layers (physics, later UI and audio) into a fresh engine.
+// Both drivers call it, so tests and the game run the same layers.
+#pragma once
+
+namespace engine {
+
+class Engine;
+
+void installEngineLayers(Engine& engine);
+
+}  // namespace engine

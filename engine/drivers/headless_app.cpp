@@ -1,0 +1,39 @@
+#include "engine/drivers/engine_layers.h"
+#include "engine/drivers/headless_app.h"
+
+#include "engine/loop/application.h"
+
+namespace engine {
+
+HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
+  if (!config_.dataRoot.empty()) Application::setPersistentDataDir(config_.dataRoot);
+  EngineConfig ec;
+  ec.fixedDelta = config_.fixedDelta;
+  engine_ = std::make_unique<Engine>(ec);
+  installEngineLayers(*engine_);
+  engine_->addPhaseHook(Phase::RawInput, [this] {
+    if (script_) script_(engine_->timeState().frameCount);
+  });
+}
+
+HeadlessApp::~HeadlessApp() { engine_.reset(); }
+
+void HeadlessApp::start() { engine_->start(); }
+
+void HeadlessApp::step(int frames) {
+  if (!engine_->started()) start();
+  for (int i = 0; i < frames; ++i) engine_->tick(config_.frameTime);
+}
+
+bool HeadlessApp::stepUntil(const std::function<bool()>& pred, int maxFrames) {
+  if (!engine_->started()) start();
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    engine_->tick(config_.frameTime);
+  }
+  return pred();
+}
+
+void HeadlessApp::setInputScript(std::function<void(std::int64_t)> script) { script_ = std::move(script); }
+
+}  // namespace engine

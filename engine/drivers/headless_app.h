@@ -1,0 +1,62 @@
+// Runs the engine without a display: a virtual real clock advancing by exactly frameTime per
+// frame, no SDL video or audio. Used by tests and tools.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/loop/engine.h"
+
+namespace engine {
+
+enum class RenderMode { None, Software };
+enum class JobMode { Inline, Tbb };
+
+struct HeadlessConfig {
+  double frameTime = 1.0 / 60.0;
+  double fixedDelta = 0.02;
+  std::string dataRoot;  // persistent data folder; empty keeps the current setting
+  RenderMode render = RenderMode::None;
+  int width = 1280;      // screen size for Software rendering and layout
+  int height = 720;
+  JobMode jobs = JobMode::Inline;
+};
+
+class HeadlessApp {
+ public:
+  explicit HeadlessApp(HeadlessConfig config = {});
+  ~HeadlessApp();
+  HeadlessApp(const HeadlessApp&) = delete;
+  HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+  Engine& engine() { return *engine_; }
+  TypeRegistry& types() { return engine_->types(); }
+  SceneRegistry& scenes() { return engine_->sceneRegistry(); }
+  SceneManager& sceneManager() { return engine_->scenes(); }
+  TemplateRegistry& templates() { return engine_->templates(); }
+  const HeadlessConfig& config() const { return config_; }
+
+  // Init hooks, then build index 0.
+  void start();
+  // n frames of exactly frameTime each.
+  void step(int frames = 1);
+  // Steps until pred() holds (checked before each frame); false when maxFrames ran out.
+  bool stepUntil(const std::function<bool()>& pred, int maxFrames);
+  void setFrameTime(double seconds) { config_.frameTime = seconds; }
+  double frameTime() const { return config_.frameTime; }
+
+  void focus(bool hasFocus) { engine_->setFocus(hasFocus); }
+  void requestQuit() { engine_->requestQuit(); }
+  bool quitting() const { return engine_->quitting(); }
+
+  // Called at the raw-input pump of every frame with the frame number (scripted input).
+  void setInputScript(std::function<void(std::int64_t frame)> script);
+
+ private:
+  HeadlessConfig config_;
+  std::unique_ptr<Engine> engine_;
+  std::function<void(std::int64_t)> script_;
+};
+
+}  // namespace engine

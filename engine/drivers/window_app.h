@@ -1,0 +1,54 @@
+// Runs the engine in an SDL2 window: event pump, renderer clear + present, pacing to the
+// target frame rate. Not used by tests.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/loop/engine.h"
+
+union SDL_Event;
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace engine {
+
+struct WindowConfig {
+  std::string title = "BridgeGame";
+  int width = 1280;
+  int height = 720;
+  double fixedDelta = 0.02;
+  bool vsync = true;
+};
+
+class WindowApp {
+ public:
+  explicit WindowApp(WindowConfig config = {});
+  ~WindowApp();
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+
+  // False when SDL or the window could not be set up (logged).
+  bool open();
+  Engine& engine() { return *engine_; }
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* renderer() const { return renderer_; }
+
+  // Input events (keyboard, mouse, touch, controllers, text) for the input layer.
+  void setEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
+  // Runs frames until a quit goes through or maxFrames (>0) frames ran. Returns the exit code.
+  int run(std::int64_t maxFrames = 0);
+
+ private:
+  void pumpEvents();
+
+  WindowConfig config_;
+  std::unique_ptr<Engine> engine_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::function<void(const SDL_Event&)> eventHook_;
+  bool sdlUp_ = false;
+};
+
+}  // namespace engine

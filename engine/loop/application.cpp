@@ -1,0 +1,202 @@
+#include "engine/loop/application.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/base/static_reset.h"
+#include "engine/loop/engine.h"
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct QuitVeto {
+  EventToken token;
+  std::function<bool()> fn;
+};
+
+struct State {
+  std::string productName = "BridgeGame";
+  std::string companyName = "BridgeGame";
+  std::string version = "0.1.0";
+  std::string identifier = "com.bridgegame.game";
+  RuntimePlatform platform = RuntimePlatform::Android;
+  bool debugBuild = false;
+  bool focused = true;
+  bool playing = false;
+  std::string persistentDir;
+  bool persistentMade = false;
+  std::string streamingDir;
+  std::string dataDir;
+  SystemLanguage language = SystemLanguage::English;
+  int targetFrameRate = -1;
+  std::vector<QuitVeto> vetoes;
+  std::uint64_t nextVeto = 1;
+  Event<> quitting;
+  Event<bool> focusChanged;
+  std::function<void(std::string_view)> urlOpener;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+StaticResetEntry g_reset{"engine.Application", [] { Application::reset(); }};
+
+std::string defaultPersistentDir() {
+  if (const char* env = std::getenv("ENGINE_PERSISTENT_DATA"); env && *env) return env;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    base = fs::temp_directory_path();
+  return (base / "BridgeGame").string();
+}
+
+std::string findContentDir(std::string_view executablePath) {
+  if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) return env;
+  if (const char* src = std::getenv("GAME_SOURCE_DIR"); src && *src) return (fs::path(src) / "content").string();
+  std::error_code ec;
+  fs::path start = executablePath.empty() ? fs::current_path(ec) : fs::absolute(fs::path(executablePath), ec).parent_path();
+  for (fs::path p = start; !p.empty(); p = p.parent_path()) {
+    if (fs::is_directory(p / "content", ec)) return (p / "content").string();
+    if (p == p.parent_path()) break;
+  }
+  return (start / "content").string();
+}
+
+}  // namespace
+
+SystemLanguage languageFromLocale(std::string_view locale) {
+  std::string l;
+  for (char c : locale) l.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : (c == '-' ? '_' : c));
+  auto lang = l.substr(0, l.find('_'));
+  if (lang == "zh") {
+    bool traditional = l.find("tw") != std::string::npos || l.find("hk") != std::string::npos ||
+                       l.find("hant") != std::string::npos || l.find("mo") != std::string::npos;
+    return traditional ? SystemLanguage::ChineseTraditional : SystemLanguage::ChineseSimplified;
+  }
+  static const std::pair<const char*, SystemLanguage> table[] = {
+      {"af", SystemLanguage::Afrikaans}, {"ar", SystemLanguage::Arabic},     {"eu", SystemLanguage::Basque},
+      {"be", SystemLanguage::Belarusian}, {"bg", SystemLanguage::Bulgarian}, {"ca", SystemLanguage::Catalan},
+      {"cs", SystemLanguage::Czech},     {"da", SystemLanguage::Danish},     {"nl", SystemLanguage::Dutch},
+      {"en", SystemLanguage::English},   {"et", SystemLanguage::Estonian},   {"fo", SystemLanguage::Faroese},
+      {"fi", SystemLanguage::Finnish},   {"fr", SystemLanguage::French},     {"de", SystemLanguage::German},
+      {"el", SystemLanguage::Greek},     {"he", SystemLanguage::Hebrew},     {"iw", SystemLanguage::Hebrew},
+      {"hu", SystemLanguage::Hungarian}, {"is", SystemLanguage::Icelandic},  {"id", SystemLanguage::Indonesian},
+      {"in", SystemLanguage::Indonesian}, {"it", SystemLanguage::Italian},   {"ja", SystemLanguage::Japanese},
+      {"ko", SystemLanguage::Korean},    {"lv", SystemLanguage::Latvian},    {"lt", SystemLanguage::Lithuanian},
+      {"nb", SystemLanguage::Norwegian}, {"nn", SystemLanguage::Norwegian},  {"no", SystemLanguage::Norwegian},
+      {"pl", SystemLanguage::Polish},    {"pt", SystemLanguage::Portuguese}, {"ro", SystemLanguage::Romanian},
+      {"ru", SystemLanguage::Russian},   {"sh", SystemLanguage::SerboCroatian}, {"hr", SystemLanguage::SerboCroatian},
+      {"sr", SystemLanguage::SerboCroatian}, {"sk", SystemLanguage::Slovak}, {"sl", SystemLanguage::Slovenian},
+      {"es", SystemLanguage::Spanish},   {"sv", SystemLanguage::Swedish},    {"th", SystemLanguage::Thai},
+      {"tr", SystemLanguage::Turkish},   {"uk", SystemLanguage::Ukrainian},  {"vi", SystemLanguage::Vietnamese},
+      {"hi", SystemLanguage::Hindi},
+  };
+  for (auto& [code, value] : table)
+    if (lang == code) return value;
+  return SystemLanguage::Unknown;
+}
+
+const std::string& Application::productName() { return st().productName; }
+void Application::setProductName(std::string v) { st().productName = std::move(v); }
+const std::string& Application::companyName() { return st().companyName; }
+void Application::setCompanyName(std::string v) { st().companyName = std::move(v); }
+const std::string& Application::version() { return st().version; }
+void Application::setVersion(std::string v) { st().version = std::move(v); }
+const std::string& Application::identifier() { return st().identifier; }
+void Application::setIdentifier(std::string v) { st().identifier = std::move(v); }
+
+RuntimePlatform Application::platform() { return st().platform; }
+void Application::setPlatform(RuntimePlatform p) { st().platform = p; }
+bool Application::isMobilePlatform() {
+  return st().platform == RuntimePlatform::Android || st().platform == RuntimePlatform::IPhonePlayer;
+}
+bool Application::isDebugBuild() { return st().debugBuild; }
+void Application::setDebugBuild(bool v) { st().debugBuild = v; }
+bool Application::isFocused() { return st().focused; }
+void Application::setFocused(bool f) { st().focused = f; }
+bool Application::isPlaying() { return st().playing; }
+void Application::setPlaying(bool p) { st().playing = p; }
+
+const std::string& Application::persistentDataDir() {
+  auto& s = st();
+  if (s.persistentDir.empty()) s.persistentDir = defaultPersistentDir();
+  if (!s.persistentMade) {
+    std::error_code ec;
+    fs::create_directories(s.persistentDir, ec);
+    if (ec) Log::error("Could not create the persistent data folder '" + s.persistentDir + "': " + ec.message());
+    s.persistentMade = true;
+  }
+  return s.persistentDir;
+}
+void Application::setPersistentDataDir(std::string dir) {
+  st().persistentDir = std::move(dir);
+  st().persistentMade = false;
+}
+const std::string& Application::streamingAssetsDir() {
+  if (st().streamingDir.empty()) st().streamingDir = findContentDir({});
+  return st().streamingDir;
+}
+void Application::setStreamingAssetsDir(std::string dir) { st().streamingDir = std::move(dir); }
+const std::string& Application::dataDir() {
+  if (st().dataDir.empty()) st().dataDir = streamingAssetsDir();
+  return st().dataDir;
+}
+void Application::setDataDir(std::string dir) { st().dataDir = std::move(dir); }
+
+void Application::resolvePaths(std::string_view dataDirArg, std::string_view executablePath) {
+  setPersistentDataDir(dataDirArg.empty() ? defaultPersistentDir() : std::string(dataDirArg));
+  st().streamingDir = findContentDir(executablePath);
+  st().dataDir = st().streamingDir;
+}
+
+SystemLanguage Application::systemLanguage() { return st().language; }
+void Application::setSystemLanguage(SystemLanguage l) { st().language = l; }
+int Application::targetFrameRate() { return st().targetFrameRate; }
+void Application::setTargetFrameRate(int fps) { st().targetFrameRate = fps <= 0 ? -1 : fps; }
+
+void Application::quit() {
+  if (auto* e = Engine::current()) e->requestQuit();
+}
+
+EventToken Application::addQuitVeto(std::function<bool()> handler) {
+  EventToken t{st().nextVeto++};
+  st().vetoes.push_back({t, std::move(handler)});
+  return t;
+}
+void Application::removeQuitVeto(EventToken token) {
+  std::erase_if(st().vetoes, [&](const QuitVeto& v) { return v.token == token; });
+}
+bool Application::askQuitVetoes() {
+  auto copy = st().vetoes;
+  for (auto& v : copy) {
+    try {
+      if (v.fn && !v.fn()) return false;
+    } catch (const std::exception& e) {
+      Log::exception(e);
+    }
+  }
+  return true;
+}
+Event<>& Application::quitting() { return st().quitting; }
+Event<bool>& Application::focusChanged() { return st().focusChanged; }
+
+void Application::openUrl(std::string_view url) {
+  Log::info("[Application] open URL " + std::string(url));
+  if (st().urlOpener) st().urlOpener(url);
+}
+void Application::setUrlOpener(std::function<void(std::string_view)> opener) { st().urlOpener = std::move(opener); }
+
+void Application::reset() { st() = State(); }
+
+}  // namespace engine

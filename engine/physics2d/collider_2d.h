@@ -1,0 +1,157 @@
+// 2D colliders: the shapes of a body (or, without a body up the hierarchy, of the world's static
+// ground). Every Box2D fixture a collider makes carries the collider, so contacts, ray hits and
+// overlaps report one collider per shape.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/physics2d/physics_types.h"
+
+class b2Body;
+class b2Fixture;
+class b2Shape;
+
+namespace engine {
+
+class PhysicsWorld2D;
+class RigidBody2D;
+
+// Collider-local (unscaled) -> body-local affine map: p' = m * p + t.
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1;  // column-major 2x2: x' = a*x + c*y, y' = b*x + d*y
+  float tx = 0, ty = 0;
+  Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  Affine2D operator*(const Affine2D& o) const;
+  bool operator==(const Affine2D&) const = default;
+  // Length scale along x and y of the map (for radii).
+  float scaleX() const;
+  float scaleY() const;
+  float angle() const;  // radians, of the mapped x axis
+};
+
+class Collider2D : public Behaviour {
+  ENGINE_TYPE(Collider2D, "Engine.Collider2D", Behaviour)
+
+ public:
+  Collider2D() = default;
+  Collider2D(const Collider2D& o);
+  ~Collider2D() override;
+  static void reflect(TypeBuilder<Collider2D>& t);
+
+  bool isTrigger() const { return isTrigger_; }
+  void setIsTrigger(bool t);
+  Vec2 offset() const { return offset_; }
+  void setOffset(Vec2 o);
+  PhysicsMaterial2D* sharedMaterial() const { return sharedMaterial_.get(); }
+  void setSharedMaterial(PhysicsMaterial2D* m);
+  float density() const { return density_; }
+  void setDensity(float d);
+  // Stored only.
+  bool usedByEffector = false;
+  bool usedByComposite = false;
+
+  // Nearest body up the hierarchy (null: the collider is static ground).
+  RigidBody2D* attachedRigidbody() const;
+  // World z of the collider's object (query depth filters).
+  float depth() const;
+  // World AABB of the built fixtures (zero box when unbuilt).
+  Vec2 boundsMin() const;
+  Vec2 boundsMax() const;
+  bool overlapPoint(Vec2 p) const;
+
+  const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
+  PhysicsWorld2D* world() const { return world_; }
+  // Shape parameters changed: rebuild at the next sync.
+  void markShapeDirty() { ++shapeVersion_; }
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+  // Appends the Box2D shapes (in body space) for a collider-local -> body-local map.
+  virtual void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const = 0;
+
+ private:
+  friend class PhysicsWorld2D;
+  void sync(PhysicsWorld2D& world);
+  void destroyFixtures();
+  void fixturesGone() { fixtures_.clear(); builtBody_ = nullptr; }
+
+  bool isTrigger_ = false;
+  Vec2 offset_;
+  Ref<PhysicsMaterial2D> sharedMaterial_;
+  float density_ = 1.0f;
+
+  PhysicsWorld2D* world_ = nullptr;
+  std::vector<b2Fixture*> fixtures_;
+  b2Body* builtBody_ = nullptr;
+  Affine2D builtMap_;
+  std::uint64_t builtVersion_ = 0;
+  std::uint64_t shapeVersion_ = 1;
+  bool warnedDegenerate_ = false;
+};
+
+class CircleCollider2D : public Collider2D {
+  ENGINE_TYPE(CircleCollider2D, "Engine.CircleCollider2D", Collider2D)
+ public:
+  static void reflect(TypeBuilder<CircleCollider2D>& t);
+  float radius() const { return radius_; }
+  void setRadius(float r);
+
+ protected:
+  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+
+ private:
+  float radius_ = 0.5f;
+};
+
+class BoxCollider2D : public Collider2D {
+  ENGINE_TYPE(BoxCollider2D, "Engine.BoxCollider2D", Collider2D)
+ public:
+  static void reflect(TypeBuilder<BoxCollider2D>& t);
+  Vec2 size() const { return size_; }
+  void setSize(Vec2 s);
+
+ protected:
+  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+
+ private:
+  Vec2 size_{1.0f, 1.0f};
+};
+
+class CapsuleCollider2D : public Collider2D {
+  ENGINE_TYPE(CapsuleCollider2D, "Engine.CapsuleCollider2D", Collider2D)
+ public:
+  static void reflect(TypeBuilder<CapsuleCollider2D>& t);
+  Vec2 size() const { return size_; }
+  void setSize(Vec2 s);
+  CapsuleDirection2D direction() const { return direction_; }
+  void setDirection(CapsuleDirection2D d);
+
+ protected:
+  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+
+ private:
+  Vec2 size_{0.5f, 1.0f};
+  CapsuleDirection2D direction_ = CapsuleDirection2D::Vertical;
+};
+
+// A simple polygon (convex or concave, no holes), cut into convex pieces of at most 8 vertices.
+class PolygonCollider2D : public Collider2D {
+  ENGINE_TYPE(PolygonCollider2D, "Engine.PolygonCollider2D", Collider2D)
+ public:
+  static void reflect(TypeBuilder<PolygonCollider2D>& t);
+  const std::vector<Vec2>& points() const { return points_; }
+  void setPoints(std::vector<Vec2> p);
+
+  // Convex pieces of a simple polygon (ear clipping, then greedy merging); empty on bad input.
+  static std::vector<std::vector<Vec2>> decompose(const std::vector<Vec2>& polygon);
+
+ protected:
+  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+
+ private:
+  std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+};
+
+}  // namespace engine

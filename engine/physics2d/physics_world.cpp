@@ -1,0 +1,672 @@
+#include "engine/physics2d/physics_world.h"
+
+#include <box2d/box2d.h>
+#include <box2d/b2_distance.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/base/static_reset.h"
+#include "engine/core/host_behaviour.h"
+#include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
+#include "engine/loop/time.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/joint_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "engine/scene/scene_record.h"
+
+namespace engine {
+
+namespace {
+
+constexpr float kRadToDeg = 57.29577951308232f;
+
+Collider2D* colliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+
+std::unique_ptr<PhysicsWorld2D>& defaultSlot() {
+  static std::unique_ptr<PhysicsWorld2D> w;
+  return w;
+}
+physics2d::Settings& settingsSlot() {
+  static physics2d::Settings s;
+  return s;
+}
+const StaticResetEntry kReset{"engine.physics2d", [] {
+                                defaultSlot().reset();
+                                settingsSlot() = {};
+                              }};
+
+template <class T>
+void eraseOne(std::vector<T*>& v, T* p) {
+  auto it = std::find(v.begin(), v.end(), p);
+  if (it != v.end()) v.erase(it);
+}
+
+}  // namespace
+
+// Records solver data during Step; nothing is dispatched from inside Box2D.
+class PhysicsWorld2D::Listener : public b2ContactListener {
+ public:
+  explicit Listener(PhysicsWorld2D& w) : w_(w) {}
+  void PreSolve(b2Contact* contact, const b2Manifold*) override {
+    ContactRecord& r = w_.records_[contact];
+    if (r.preSolved) return;
+    r.preSolved = true;
+    b2WorldManifold wm;
+    contact->GetWorldManifold(&wm);
+    b2Body* a = contact->GetFixtureA()->GetBody();
+    b2Body* b = contact->GetFixtureB()->GetBody();
+    for (int i = 0; i < contact->GetManifold()->pointCount && i < 2; ++i) {
+      b2Vec2 v = b->GetLinearVelocityFromWorldPoint(wm.points[i]) - a->GetLinearVelocityFromWorldPoint(wm.points[i]);
+      r.relVel[i] = {v.x, v.y};
+    }
+  }
+  void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
+    ContactRecord& r = w_.records_[contact];
+    for (int i = 0; i < impulse->count && i < 2; ++i) {
+      r.normalImpulse[i] = impulse->normalImpulses[i];
+      r.tangentImpulse[i] = impulse->tangentImpulses[i];
+    }
+    r.solved = true;
+  }
+
+ private:
+  PhysicsWorld2D& w_;
+};
+
+class PhysicsWorld2D::Filter : public b2ContactFilter {
+ public:
+  explicit Filter(PhysicsWorld2D& w) : w_(w) {}
+  bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+    Collider2D* a = colliderOf(fa);
+    Collider2D* b = colliderOf(fb);
+    if (a && b) {
+      if (a == b) return false;
+      if (w_.getIgnoreLayerCollision(a->sceneObject().layer(), b->sceneObject().layer())) return false;
+      if (!w_.ignoredPairs_.empty() && w_.getIgnoreCollision(*a, *b)) return false;
+    }
+    return b2ContactFilter::ShouldCollide(fa, fb);
+  }
+
+ private:
+  PhysicsWorld2D& w_;
+};
+
+bool ContactFilter2D::isFilteringDepth(float depth) const {
+  if (!useDepth) return false;
+  bool inside = depth >= minDepth && depth <= maxDepth;
+  return useOutsideDepth ? inside : !inside;
+}
+
+bool ContactFilter2D::isFilteringNormalAngle(Vec2 n) const {
+  if (!useNormalAngle) return false;
+  float a = std::atan2(n.y, n.x) * kRadToDeg;
+  if (a < 0.0f) a += 360.0f;
+  bool inside = a >= minNormalAngle && a <= maxNormalAngle;
+  return useOutsideNormalAngle ? inside : !inside;
+}
+
+// --- world ---
+
+PhysicsWorld2D::PhysicsWorld2D()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0f, -9.81f))),
+      listener_(std::make_unique<Listener>(*this)),
+      filter_(std::make_unique<Filter>(*this)) {
+  world_->SetContactListener(listener_.get());
+  world_->SetContactFilter(filter_.get());
+  world_->SetAllowSleeping(true);
+  world_->SetWarmStarting(true);
+  world_->SetContinuousPhysics(true);
+  b2BodyDef def;
+  def.type = b2_staticBody;
+  ground_ = world_->CreateBody(&def);
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+  // Components may outlive the world (scene record torn down first): detach them.
+  for (Joint2D* j : joints_) {
+    j->jointGone();
+    j->world_ = nullptr;
+  }
+  for (Collider2D* c : colliders_) {
+    c->fixturesGone();
+    c->world_ = nullptr;
+  }
+  for (RigidBody2D* b : bodies_) {
+    if (b->body_) {
+      b->velocity_ = b->velocity();
+      b->angularVelocity_ = b->angularVelocity();
+    }
+    b->body_ = nullptr;
+    b->world_ = nullptr;
+  }
+  world_->SetContactListener(nullptr);
+  world_->SetContactFilter(nullptr);
+}
+
+PhysicsWorld2D& PhysicsWorld2D::defaultWorld() {
+  auto& w = defaultSlot();
+  if (!w) w = std::make_unique<PhysicsWorld2D>();
+  return *w;
+}
+
+PhysicsWorld2D& PhysicsWorld2D::ofScene(Scene scene) {
+  if (auto* own = dynamic_cast<PhysicsWorld2D*>(scene.physics())) return *own;
+  return defaultWorld();
+}
+
+PhysicsWorld2D& PhysicsWorld2D::of(const SceneObject& object) { return ofScene(object.scene()); }
+
+Vec2 PhysicsWorld2D::gravity() const {
+  b2Vec2 g = world_->GetGravity();
+  return {g.x, g.y};
+}
+void PhysicsWorld2D::setGravity(Vec2 g) { world_->SetGravity(b2Vec2(g.x, g.y)); }
+
+void PhysicsWorld2D::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+    Log::error("ignoreLayerCollision: layer numbers must be between 0 and 31.");
+    return;
+  }
+  auto set = [&](int x, int y) {
+    if (ignore) layerIgnore_[x] |= (1u << y);
+    else layerIgnore_[x] &= ~(1u << y);
+  };
+  set(a, b);
+  set(b, a);
+  for (Collider2D* c : colliders_)
+    for (b2Fixture* f : c->fixtures_) f->Refilter();
+}
+bool PhysicsWorld2D::getIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+  return (layerIgnore_[a] >> b) & 1u;
+}
+void PhysicsWorld2D::ignoreCollision(const Collider2D& a, const Collider2D& b, bool ignore) {
+  auto key = std::minmax(a.instanceId(), b.instanceId());
+  if (ignore) ignoredPairs_.insert(key);
+  else ignoredPairs_.erase(key);
+  for (const Collider2D* c : {&a, &b})
+    for (b2Fixture* f : c->fixtures_) f->Refilter();
+}
+bool PhysicsWorld2D::getIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
+  return ignoredPairs_.count(std::minmax(a.instanceId(), b.instanceId())) != 0;
+}
+
+// --- registration ---
+
+void PhysicsWorld2D::addBody(RigidBody2D& body) {
+  if (body.world_ == this && body.body_) return;
+  if (body.world_ && body.world_ != this) body.world_->removeBody(body);
+  bodies_.push_back(&body);
+  body.createBody(*this);
+  // Colliders below (built on the ground or a parent body so far) and joints on it move over.
+  for (Collider2D* c : body.getComponentsInChildren<Collider2D>())
+    if (c->world_ == this) c->sync(*this);
+  for (Joint2D* j : body.getComponents<Joint2D>())
+    if (j->world_ == this) j->sync(*this);
+}
+
+void PhysicsWorld2D::removeBody(RigidBody2D& body) {
+  body.destroyBody();
+  body.world_ = nullptr;
+  eraseOne(bodies_, &body);
+}
+
+void PhysicsWorld2D::bodyDestroying(b2Body* b) {
+  for (Joint2D* j : joints_) {
+    b2Joint* bj = j->joint_;
+    if (bj && (bj->GetBodyA() == b || bj->GetBodyB() == b)) {
+      world_->DestroyJoint(bj);
+      j->jointGone();
+    }
+  }
+  for (Collider2D* c : colliders_)
+    if (c->builtBody_ == b) c->fixturesGone();
+}
+
+void PhysicsWorld2D::addCollider(Collider2D& c) {
+  if (c.world_ && c.world_ != this) c.world_->removeCollider(c);
+  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  c.sync(*this);
+}
+
+void PhysicsWorld2D::removeCollider(Collider2D& c) {
+  c.destroyFixtures();
+  RigidBody2D* rb = c.attachedRigidbody();
+  if (rb && rb->world_ == this) rb->applyMass();
+  c.world_ = nullptr;
+  eraseOne(colliders_, &c);
+  auto drop = [&](std::vector<Pair>& v) {
+    std::erase_if(v, [&](const Pair& p) { return p.a == &c || p.b == &c; });
+  };
+  if (!dispatching_) drop(pairs_);
+}
+
+void PhysicsWorld2D::addJoint(Joint2D& j) {
+  if (j.world_ && j.world_ != this) j.world_->removeJoint(j);
+  if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
+  j.sync(*this);
+}
+
+void PhysicsWorld2D::removeJoint(Joint2D& j) {
+  j.destroyJoint();
+  j.world_ = nullptr;
+  eraseOne(joints_, &j);
+}
+
+// --- stepping ---
+
+void PhysicsWorld2D::syncTransforms() {
+  for (RigidBody2D* b : bodies_) b->pushTransformIfChanged();
+  for (Collider2D* c : colliders_) c->sync(*this);
+  for (Joint2D* j : joints_) j->sync(*this);
+}
+
+void PhysicsWorld2D::simulate(float dt) {
+  if (world_->IsLocked() || dispatching_) {
+    Log::error("PhysicsWorld2D::simulate called from inside a physics callback; ignored.");
+    return;
+  }
+  syncTransforms();
+  if (!(dt > 0.0f) || !std::isfinite(dt)) return;
+  stepOnce(dt);
+}
+
+void PhysicsWorld2D::stepOnce(float dt) {
+  for (RigidBody2D* b : bodies_) b->beforeStep(dt);
+  records_.clear();
+  world_->Step(dt, kVelocityIterations, kPositionIterations);
+  ++stepCount_;
+  lastInvDt_ = 1.0f / dt;
+  writeBack();
+  collectPairs();
+  dispatchContacts();
+  checkBreaks();
+}
+
+void PhysicsWorld2D::writeBack() {
+  for (RigidBody2D* b : bodies_) b->afterStep();
+}
+
+void PhysicsWorld2D::collectPairs() {
+  current_.clear();
+  for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
+    if (!c->IsTouching() || !c->IsEnabled()) continue;
+    Collider2D* ca = colliderOf(c->GetFixtureA());
+    Collider2D* cb = colliderOf(c->GetFixtureB());
+    if (!ca || !cb || ca == cb) continue;
+    Pair* pair = nullptr;
+    for (Pair& p : current_)
+      if ((p.a == ca && p.b == cb) || (p.a == cb && p.b == ca)) {
+        pair = &p;
+        break;
+      }
+    if (!pair) {
+      current_.push_back({});
+      pair = &current_.back();
+      pair->a = ca;
+      pair->b = cb;
+      pair->la = ca->liveness();
+      pair->lb = cb->liveness();
+      pair->trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+      pair->awake = false;
+      pair->points.clear();
+    }
+    b2Body* ba = c->GetFixtureA()->GetBody();
+    b2Body* bb = c->GetFixtureB()->GetBody();
+    if (ba->IsAwake() || bb->IsAwake()) pair->awake = true;
+    if (pair->trigger) continue;
+    // Points as seen by pair->a: normal from b towards a.
+    bool flipped = pair->a != ca;
+    b2WorldManifold wm;
+    c->GetWorldManifold(&wm);
+    auto rec = records_.find(c);
+    for (int i = 0; i < c->GetManifold()->pointCount && i < 2; ++i) {
+      ContactPoint2D p;
+      p.point = {wm.points[i].x, wm.points[i].y};
+      Vec2 n{wm.normal.x, wm.normal.y};  // Box2D: from fixture A to fixture B
+      p.normal = flipped ? n : -n;
+      p.separation = wm.separations[i];
+      if (rec != records_.end()) {
+        p.normalImpulse = rec->second.normalImpulse[i];
+        p.tangentImpulse = rec->second.tangentImpulse[i];
+        Vec2 rv = rec->second.relVel[i];  // vB - vA
+        p.relativeVelocity = flipped ? -rv : rv;
+      }
+      pair->points.push_back(p);
+    }
+  }
+}
+
+void PhysicsWorld2D::deliver(const Pair& p, int kind, bool sideA) {
+  if (!p.la->alive || !p.lb->alive) return;
+  Collider2D* self = sideA ? p.a : p.b;
+  Collider2D* other = sideA ? p.b : p.a;
+  Collision2D col;
+  if (!p.trigger) {
+    col.collider = self;
+    col.otherCollider = other;
+    col.rigidbody = self->attachedRigidbody();
+    col.otherRigidbody = other->attachedRigidbody();
+    col.contacts = p.points;
+    if (!sideA)
+      for (ContactPoint2D& c : col.contacts) {
+        c.normal = -c.normal;
+        c.relativeVelocity = -c.relativeVelocity;
+      }
+    if (!col.contacts.empty()) col.relativeVelocity = col.contacts[0].relativeVelocity;
+  }
+  // Receivers: the collider's object, then its body's object when that is another one.
+  SceneObject* objs[2] = {&self->sceneObject(), nullptr};
+  if (RigidBody2D* rb = self->attachedRigidbody(); rb && &rb->sceneObject() != objs[0]) objs[1] = &rb->sceneObject();
+  for (SceneObject* o : objs) {
+    if (!o) continue;
+    std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> receivers;
+    for (auto& comp : o->components())
+      if (auto* hb = dynamic_cast<HostBehaviour*>(comp.get());
+          hb && hb->isCreated() && !hb->isDestroying() &&
+          (hb->type().hooks & (p.trigger ? kHookTrigger : kHookCollision)))
+        receivers.emplace_back(hb, hb->liveness());
+    for (auto& [hb, life] : receivers) {
+      if (!life->alive || !p.la->alive || !p.lb->alive) continue;
+      if (p.trigger) {
+        if (kind == 0) HookCaller::triggerBegin(*hb, *other);
+        else if (kind == 1) HookCaller::triggerStay(*hb, *other);
+        else HookCaller::triggerEnd(*hb, *other);
+      } else {
+        if (kind == 0) HookCaller::collisionBegin(*hb, col);
+        else if (kind == 1) HookCaller::collisionStay(*hb, col);
+        else HookCaller::collisionEnd(*hb, col);
+      }
+    }
+  }
+}
+
+void PhysicsWorld2D::dispatchContacts() {
+  dispatching_ = true;
+  auto findIn = [](std::vector<Pair>& v, const Pair& p) -> Pair* {
+    for (Pair& q : v)
+      if ((q.a == p.a && q.b == p.b) || (q.a == p.b && q.b == p.a)) return &q;
+    return nullptr;
+  };
+  // Keep the orientation a pair had when it began, so both sides stay stable across steps.
+  for (Pair& p : current_) {
+    Pair* prev = findIn(pairs_, p);
+    if (prev && prev->a != p.a) {
+      std::swap(p.a, p.b);
+      std::swap(p.la, p.lb);
+      for (ContactPoint2D& c : p.points) {
+        c.normal = -c.normal;
+        c.relativeVelocity = -c.relativeVelocity;
+      }
+    }
+  }
+  std::vector<Pair> current = current_;
+  std::vector<Pair> previous = pairs_;
+  for (const Pair& p : current) {
+    Pair* prev = findIn(previous, p);
+    int kind = prev ? 1 : 0;
+    if (kind == 1 && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
+    deliver(p, kind, true);
+    deliver(p, kind, false);
+  }
+  for (Pair& p : previous) {
+    if (findIn(current, p)) continue;
+    Pair ended = p;
+    ended.points.clear();
+    deliver(ended, 2, true);
+    deliver(ended, 2, false);
+  }
+  dispatching_ = false;
+  pairs_.clear();
+  for (Pair& p : current)
+    if (p.la->alive && p.lb->alive && p.a->world_ == this && p.b->world_ == this) pairs_.push_back(std::move(p));
+}
+
+void PhysicsWorld2D::checkBreaks() {
+  std::vector<std::pair<Joint2D*, std::shared_ptr<Liveness>>> broken;
+  for (Joint2D* j : joints_) {
+    if (!j->joint_) continue;
+    bool finiteF = std::isfinite(j->breakForce_), finiteT = std::isfinite(j->breakTorque_);
+    if (!finiteF && !finiteT) continue;
+    b2Vec2 f = j->joint_->GetReactionForce(lastInvDt_);
+    float t = j->joint_->GetReactionTorque(lastInvDt_);
+    if ((finiteF && f.Length() > j->breakForce_) || (finiteT && std::fabs(t) > j->breakTorque_))
+      broken.emplace_back(j, j->liveness());
+  }
+  for (auto& [j, life] : broken) {
+    if (!life->alive) continue;
+    if (j->world_ == this) removeJoint(*j);
+    j->setEnabled(false);
+    std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> receivers;
+    for (auto& comp : j->sceneObject().components())
+      if (auto* hb = dynamic_cast<HostBehaviour*>(comp.get());
+          hb && hb->isCreated() && !hb->isDestroying() && (hb->type().hooks & kHookJointBreak))
+        receivers.emplace_back(hb, hb->liveness());
+    for (auto& [hb, hl] : receivers)
+      if (hl->alive && life->alive) HookCaller::jointBreak(*hb, *j);
+  }
+}
+
+// --- queries ---
+
+bool PhysicsWorld2D::passes(const Collider2D& c, const ContactFilter2D& filter) const {
+  if (c.isTrigger() && (!filter.useTriggers || !queryTriggers)) return false;
+  if (filter.isFilteringLayer(c.sceneObject().layer())) return false;
+  if (filter.isFilteringDepth(c.depth())) return false;
+  return true;
+}
+
+int PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
+                            std::span<RayHit2D> results) {
+  syncTransforms();
+  rayScratch_.clear();
+  Vec2 dir = direction.normalized();
+  if (dir.sqrMagnitude() == 0.0f || !(distance >= 0.0f)) return 0;
+  if (!std::isfinite(distance)) distance = 100000.0f;
+  b2Vec2 p1(origin.x, origin.y), p2(origin.x + dir.x * distance, origin.y + dir.y * distance);
+  b2RayCastInput in;
+  in.p1 = p1;
+  in.p2 = p2;
+  in.maxFraction = 1.0f;
+  // Every fixture of every passing collider; one hit per collider (the nearest).
+  for (Collider2D* c : colliders_) {
+    if (!c->isActiveAndEnabled() || !passes(*c, filter)) continue;
+    RayHit2D best;
+    bool found = false;
+    for (b2Fixture* f : c->fixtures_) {
+      if (raysReportStartInside && f->TestPoint(p1)) {
+        best = {};
+        best.point = origin;
+        best.normal = -dir;
+        found = true;
+        break;
+      }
+      for (int i = 0; i < f->GetShape()->GetChildCount(); ++i) {
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, in, i)) continue;
+        if (found && out.fraction >= best.fraction) continue;
+        found = true;
+        best.fraction = out.fraction;
+        best.normal = {out.normal.x, out.normal.y};
+        best.point = origin + dir * (distance * out.fraction);
+      }
+    }
+    if (!found || filter.isFilteringNormalAngle(best.normal)) continue;
+    best.distance = distance * best.fraction;
+    best.collider = c;
+    best.rigidbody = c->attachedRigidbody();
+    best.transform = &c->transform();
+    rayScratch_.push_back(best);
+  }
+  std::stable_sort(rayScratch_.begin(), rayScratch_.end(), [](const RayHit2D& a, const RayHit2D& b) {
+    if (a.fraction != b.fraction) return a.fraction < b.fraction;
+    return a.collider->instanceId() < b.collider->instanceId();
+  });
+  int n = static_cast<int>(std::min(rayScratch_.size(), results.size()));
+  std::copy_n(rayScratch_.begin(), n, results.begin());
+  return n;
+}
+
+RayHit2D PhysicsWorld2D::raycastFirst(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter) {
+  RayHit2D hit;
+  raycast(origin, direction, distance, filter, std::span<RayHit2D>(&hit, 1));
+  return hit;
+}
+
+int PhysicsWorld2D::collectOverlaps(const void* shapePtr, const void* xfPtr, const ContactFilter2D& filter,
+                                    std::span<Collider2D*> results) {
+  const auto& shape = *static_cast<const b2Shape*>(shapePtr);
+  const auto& xf = *static_cast<const b2Transform*>(xfPtr);
+  overlapScratch_.clear();
+  for (Collider2D* c : colliders_) {
+    if (!c->isActiveAndEnabled() || !passes(*c, filter)) continue;
+    bool hit = false;
+    for (b2Fixture* f : c->fixtures_) {
+      const b2Transform& fx = f->GetBody()->GetTransform();
+      for (int i = 0; i < f->GetShape()->GetChildCount() && !hit; ++i)
+        if (b2TestOverlap(&shape, 0, f->GetShape(), i, xf, fx)) hit = true;
+      if (hit) break;
+    }
+    if (hit) overlapScratch_.push_back(c);
+  }
+  std::sort(overlapScratch_.begin(), overlapScratch_.end(),
+            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
+  int n = static_cast<int>(std::min(overlapScratch_.size(), results.size()));
+  std::copy_n(overlapScratch_.begin(), n, results.begin());
+  return n;
+}
+
+int PhysicsWorld2D::overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter,
+                                  std::span<Collider2D*> results) {
+  syncTransforms();
+  b2CircleShape s;
+  s.m_radius = std::max(radius, 0.0f);
+  b2Transform xf(b2Vec2(center.x, center.y), b2Rot(0.0f));
+  return collectOverlaps(&s, &xf, filter, results);
+}
+
+int PhysicsWorld2D::overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
+                               std::span<Collider2D*> results) {
+  syncTransforms();
+  if (!(size.x > 0.0f) || !(size.y > 0.0f)) return 0;
+  b2PolygonShape s;
+  s.SetAsBox(size.x * 0.5f, size.y * 0.5f);
+  b2Transform xf(b2Vec2(center.x, center.y), b2Rot(angleDeg / kRadToDeg));
+  return collectOverlaps(&s, &xf, filter, results);
+}
+
+int PhysicsWorld2D::overlapPoint(Vec2 point, const ContactFilter2D& filter, std::span<Collider2D*> results) {
+  syncTransforms();
+  overlapScratch_.clear();
+  for (Collider2D* c : colliders_)
+    if (c->isActiveAndEnabled() && passes(*c, filter) && c->overlapPoint(point)) overlapScratch_.push_back(c);
+  std::sort(overlapScratch_.begin(), overlapScratch_.end(),
+            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
+  int n = static_cast<int>(std::min(overlapScratch_.size(), results.size()));
+  std::copy_n(overlapScratch_.begin(), n, results.begin());
+  return n;
+}
+
+int PhysicsWorld2D::overlapCollider(Collider2D& collider, const ContactFilter2D& filter,
+                                    std::span<Collider2D*> results) {
+  syncTransforms();
+  std::vector<Collider2D*> found;
+  for (b2Fixture* own : collider.fixtures_) {
+    Collider2D* buf[64];
+    int n = collectOverlaps(own->GetShape(), &own->GetBody()->GetTransform(), filter, std::span<Collider2D*>(buf, 64));
+    for (int i = 0; i < n; ++i)
+      if (buf[i] != &collider && std::find(found.begin(), found.end(), buf[i]) == found.end()) found.push_back(buf[i]);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
+  int n = static_cast<int>(std::min(found.size(), results.size()));
+  std::copy_n(found.begin(), n, results.begin());
+  return n;
+}
+
+float PhysicsWorld2D::distance(Collider2D& a, Collider2D& b) {
+  syncTransforms();
+  if (a.fixtures_.empty() || b.fixtures_.empty()) return -1.0f;
+  float best = std::numeric_limits<float>::infinity();
+  for (b2Fixture* fa : a.fixtures_)
+    for (b2Fixture* fb : b.fixtures_) {
+      b2DistanceInput in;
+      in.proxyA.Set(fa->GetShape(), 0);
+      in.proxyB.Set(fb->GetShape(), 0);
+      in.transformA = fa->GetBody()->GetTransform();
+      in.transformB = fb->GetBody()->GetTransform();
+      in.useRadii = true;
+      b2SimplexCache cache;
+      cache.count = 0;
+      b2DistanceOutput out;
+      b2Distance(&out, &cache, &in);
+      best = std::min(best, out.distance);
+    }
+  return best;
+}
+
+// --- moving between worlds ---
+
+void PhysicsWorld2D::moveSubtree(SceneObject& root, PhysicsWorld2D& from, PhysicsWorld2D& to) {
+  if (&from == &to) return;
+  std::vector<RigidBody2D*> bodies;
+  std::vector<Collider2D*> colliders;
+  std::vector<Joint2D*> joints;
+  for (SceneObject* o : Hierarchy::subtree(root))
+    for (auto& c : o->components()) {
+      if (auto* b = dynamic_cast<RigidBody2D*>(c.get()); b && b->world_ == &from) bodies.push_back(b);
+      if (auto* k = dynamic_cast<Collider2D*>(c.get()); k && k->world_ == &from) colliders.push_back(k);
+      if (auto* j = dynamic_cast<Joint2D*>(c.get()); j && j->world_ == &from) joints.push_back(j);
+    }
+  // Joints that reach into the subtree from outside lose their Box2D joint too.
+  for (Joint2D* j : joints) from.removeJoint(*j);
+  for (Collider2D* c : colliders) from.removeCollider(*c);
+  for (RigidBody2D* b : bodies) from.removeBody(*b);
+  for (RigidBody2D* b : bodies) {
+    to.bodies_.push_back(b);
+    b->createBody(to);
+  }
+  for (Collider2D* c : colliders) to.addCollider(*c);
+  for (Joint2D* j : joints) to.addJoint(*j);
+}
+
+// --- installation ---
+
+namespace physics2d {
+
+Settings& settings() { return settingsSlot(); }
+
+void install(Engine& engine) {
+  SceneManager& sm = engine.scenes();
+  sm.setPhysicsFactory([](Scene, LocalPhysics mode) -> std::unique_ptr<ScenePhysics> {
+    if (mode == LocalPhysics::Physics2D) return std::make_unique<PhysicsWorld2D>();
+    return nullptr;
+  });
+  sm.setMoveHook([](SceneObject& root, Scene from, Scene to) {
+    PhysicsWorld2D::moveSubtree(root, PhysicsWorld2D::ofScene(from), PhysicsWorld2D::ofScene(to));
+  });
+  engine.addPhaseHook(Phase::FixedPhysics, [] {
+    if (settings().autoStep) PhysicsWorld2D::defaultWorld().simulate(Time::fixedDeltaTime());
+  });
+}
+
+}  // namespace physics2d
+
+void registerPhysics2DTypes(TypeRegistry& r) {
+  r.add<RigidBody2D>();
+  r.add<CircleCollider2D>();
+  r.add<BoxCollider2D>();
+  r.add<CapsuleCollider2D>();
+  r.add<PolygonCollider2D>();
+  r.add<HingeJoint2D>();
+  r.add<SliderJoint2D>();
+  r.add<SpringJoint2D>();
+  r.add<DistanceJoint2D>();
+  r.add<WheelJoint2D>();
+  r.add<FixedJoint2D>();
+}
+
+}  // namespace engine

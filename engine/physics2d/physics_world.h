@@ -1,0 +1,165 @@
+// One 2D physics world (a Box2D world plus a static ground body). The default world is shared
+// by every scene without its own physics and stepped by the engine's fixed step; a scene loaded
+// with local physics owns a world that only simulate() advances.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/base/math/vec2.h"
+#include "engine/physics2d/physics_types.h"
+#include "engine/scene/scene.h"
+
+class b2World;
+class b2Body;
+class b2Contact;
+class b2Fixture;
+
+namespace engine {
+
+class Engine;
+class SceneObject;
+class RigidBody2D;
+class Collider2D;
+class Joint2D;
+
+class PhysicsWorld2D final : public ScenePhysics {
+ public:
+  PhysicsWorld2D();
+  ~PhysicsWorld2D() override;
+  PhysicsWorld2D(const PhysicsWorld2D&) = delete;
+  PhysicsWorld2D& operator=(const PhysicsWorld2D&) = delete;
+
+  static constexpr int kVelocityIterations = 8;
+  static constexpr int kPositionIterations = 3;
+
+  // The world shared by scenes without their own physics (made on first use).
+  static PhysicsWorld2D& defaultWorld();
+  // The world of a scene: its own when loaded with local physics, else the default one.
+  static PhysicsWorld2D& ofScene(Scene scene);
+  static PhysicsWorld2D& of(const SceneObject& object);
+
+  // Pushes changed transforms, steps by dt, writes poses back, then delivers contacts and joint
+  // breaks. dt <= 0 only syncs.
+  void simulate(float dt);
+  // Pushes changed transforms and rebuilds changed colliders and joints (also done before queries).
+  void syncTransforms();
+  std::int64_t stepCount() const { return stepCount_; }
+
+  Vec2 gravity() const;
+  void setGravity(Vec2 g);
+  bool queryTriggers = true;
+  bool raysReportStartInside = true;
+
+  void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
+  bool getIgnoreLayerCollision(int layerA, int layerB) const;
+  void ignoreCollision(const Collider2D& a, const Collider2D& b, bool ignore = true);
+  bool getIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
+
+  // Every hit along the ray, sorted by fraction (ties by collider instance id); returns how
+  // many were written into `results`.
+  int raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
+              std::span<RayHit2D> results);
+  RayHit2D raycastFirst(Vec2 origin, Vec2 direction, float distance,
+                        const ContactFilter2D& filter = ContactFilter2D::noFilter());
+  // Overlap tests: colliders in instance-id order; returns how many were written.
+  int overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  int overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
+                 std::span<Collider2D*> results);
+  int overlapPoint(Vec2 point, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  int overlapCollider(Collider2D& collider, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  // Shortest distance between two colliders of this world (0 when they overlap; -1 when unbuilt).
+  float distance(Collider2D& a, Collider2D& b);
+
+  const std::vector<RigidBody2D*>& bodies() const { return bodies_; }
+
+  // Box2D access for the components of this layer.
+  b2World& b2() { return *world_; }
+  b2Body* groundBody() const { return ground_; }
+  float lastInvDt() const { return lastInvDt_; }
+
+  // Registration (components call these when they come and go).
+  void addBody(RigidBody2D& body);
+  void removeBody(RigidBody2D& body);
+  void addCollider(Collider2D& collider);
+  void removeCollider(Collider2D& collider);
+  void addJoint(Joint2D& joint);
+  void removeJoint(Joint2D& joint);
+  // The body's b2Body is going away: detach what hangs on it.
+  void bodyDestroying(b2Body* body);
+
+  // Moves the subtree's bodies, colliders and joints into `target` (pre-order; joints, then
+  // bodies leave; bodies, then joints arrive), keeping poses, velocities and awake flags.
+  static void moveSubtree(SceneObject& root, PhysicsWorld2D& from, PhysicsWorld2D& to);
+
+  class Listener;
+  class Filter;
+
+ private:
+  struct ContactRecord {
+    float normalImpulse[2] = {0, 0};
+    float tangentImpulse[2] = {0, 0};
+    Vec2 relVel[2];  // vB - vA at each manifold point
+    bool solved = false;
+    bool preSolved = false;
+  };
+  struct Pair {
+    Collider2D* a = nullptr;
+    Collider2D* b = nullptr;
+    std::shared_ptr<Liveness> la, lb;
+    bool trigger = false;
+    bool awake = true;
+    std::vector<ContactPoint2D> points;  // as seen by `a`
+  };
+  void stepOnce(float dt);
+  void writeBack();
+  void collectPairs();
+  void dispatchContacts();
+  void deliver(const Pair& p, int kind, bool sideA);
+  void checkBreaks();
+  bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
+  int collectOverlaps(const void* shape, const void* xf, const ContactFilter2D& filter,
+                      std::span<Collider2D*> results);
+
+  std::unique_ptr<b2World> world_;
+  std::unique_ptr<Listener> listener_;
+  std::unique_ptr<Filter> filter_;
+  b2Body* ground_ = nullptr;
+  std::vector<RigidBody2D*> bodies_;
+  std::vector<Collider2D*> colliders_;
+  std::vector<Joint2D*> joints_;
+  std::uint32_t layerIgnore_[32] = {};
+  std::set<std::pair<std::int32_t, std::int32_t>> ignoredPairs_;
+  std::map<const b2Contact*, ContactRecord> records_;
+  std::vector<Pair> pairs_, current_;
+  std::vector<RayHit2D> rayScratch_;
+  std::vector<Collider2D*> overlapScratch_;
+  std::int64_t stepCount_ = 0;
+  float lastInvDt_ = 0.0f;
+  bool dispatching_ = false;
+  friend class Listener;
+  friend class Filter;
+};
+
+namespace physics2d {
+
+// Physics settings of the engine's own stepping.
+struct Settings {
+  bool autoStep = true;  // the default world is simulated in every fixed step
+};
+Settings& settings();
+
+// Wires the physics layer into an engine: a world per scene loaded with local physics, worlds
+// follow moved objects, and the default world steps after onFixedStep.
+void install(Engine& engine);
+
+}  // namespace physics2d
+
+// Registers the physics component types.
+void registerPhysics2DTypes(TypeRegistry& registry);
+
+}  // namespace engine

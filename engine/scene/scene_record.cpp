@@ -1,0 +1,104 @@
+#include "engine/scene/scene_record.h"
+
+#include <algorithm>
+
+#include "engine/base/exceptions.h"
+
+namespace engine {
+
+SceneRecord::SceneRecord(std::int32_t handle, std::string name, int buildIndex)
+    : handle_(handle), name_(std::move(name)), buildIndex_(buildIndex) {}
+
+SceneRecord::~SceneRecord() {
+  roots_.clear();
+  // Children before parents: reverse creation order is not enough after re-parenting, so mark
+  // everything dead first; destructors do not touch the hierarchy.
+  for (auto& o : objects_) {
+    for (auto& c : o->components()) ObjectLifetime::markDead(*c);
+    ObjectLifetime::markDead(*o);
+  }
+  objects_.clear();
+}
+
+SceneObject& SceneRecord::create(std::string name, Transform* parent) {
+  auto o = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+  SceneObject& ref = *o;
+  objects_.push_back(std::move(o));
+  if (parent) {
+    if (parent->sceneObject().sceneRecord() != this)
+      throw ArgumentError("The parent belongs to another scene.", "parent");
+    ref.transform_->parent_ = parent;
+    parent->children_.push_back(ref.transform_);
+    ref.transform_->markDirty();
+  } else {
+    roots_.push_back(&ref);
+  }
+  return ref;
+}
+
+std::unique_ptr<SceneObject> SceneRecord::release(SceneObject& o) {
+  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
+  if (it == objects_.end()) return nullptr;
+  std::unique_ptr<SceneObject> out = std::move(*it);
+  objects_.erase(it);
+  std::erase(roots_, &o);
+  return out;
+}
+
+void SceneRecord::adopt(std::unique_ptr<SceneObject> o) {
+  o->scene_ = this;
+  objects_.push_back(std::move(o));
+}
+
+void SceneRecord::addRoot(SceneObject& o, int index) {
+  std::erase(roots_, &o);
+  if (index < 0 || index > static_cast<int>(roots_.size()))
+    roots_.push_back(&o);
+  else
+    roots_.insert(roots_.begin() + index, &o);
+}
+
+void SceneRecord::removeRoot(SceneObject& o) { std::erase(roots_, &o); }
+
+int SceneRecord::rootIndex(const SceneObject& o) const {
+  auto it = std::find(roots_.begin(), roots_.end(), &o);
+  return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
+}
+
+void SceneRecord::setRootIndex(SceneObject& o, int index) {
+  std::erase(roots_, &o);
+  index = std::clamp(index, 0, static_cast<int>(roots_.size()));
+  roots_.insert(roots_.begin() + index, &o);
+}
+
+std::vector<SceneObject*> Hierarchy::subtree(SceneObject& root) {
+  std::vector<SceneObject*> out;
+  auto walk = [&](auto& self, SceneObject& o) -> void {
+    out.push_back(&o);
+    for (Transform* t : o.transform().children()) self(self, t->sceneObject());
+  };
+  walk(walk, root);
+  return out;
+}
+
+Component& Hierarchy::attachClone(SceneObject& o, std::unique_ptr<Component> c) {
+  c->owner_ = &o;
+  c->setName(o.name());
+  Component& ref = *c;
+  o.components_.push_back(std::move(c));
+  return ref;
+}
+
+void Hierarchy::setActiveFlag(SceneObject& o, bool active) { o.active_ = active; }
+void Hierarchy::markPendingDestroy(SceneObject& o) { o.pendingDestroy_ = true; }
+void Hierarchy::markPendingDestroy(Component& c) { c.pendingDestroy_ = true; }
+
+void Hierarchy::moveSubtree(SceneObject& root, SceneRecord& from, SceneRecord& to) {
+  if (&from == &to) return;
+  for (SceneObject* o : subtree(root)) {
+    auto owned = from.release(*o);
+    if (owned) to.adopt(std::move(owned));
+  }
+}
+
+}  // namespace engine
