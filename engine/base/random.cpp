@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/static_reset.h"
+
 namespace engine {
 namespace {
 
@@ -16,6 +18,8 @@ Random::State makeState(int seed) {
 }
 
 Random::State g_state = makeState(0);
+
+const StaticResetEntry g_reset{"engine::Random", [] { g_state = makeState(0); }};
 
 }  // namespace
 

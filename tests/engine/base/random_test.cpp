@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+#include "engine/base/static_reset.h"
+
 namespace {
 
 std::vector<uint32_t> drawWords(int seed, int count) {
@@ -45,6 +47,15 @@ TEST(RandomTest, ZeroSeedStateIsNotAllZero) {
   bool anyNonZero = false;
   for (int i = 0; i < 8; ++i) anyNonZero |= engine::Random::nextUInt() != 0;
   EXPECT_TRUE(anyNonZero);
+}
+
+TEST(RandomTest, StaticResetRestoresTheStartState) {
+  engine::Random::initState(0);
+  const auto start = engine::Random::state();
+  engine::Random::initState(555);
+  engine::Random::nextUInt();
+  engine::StaticReset::resetAll();
+  EXPECT_EQ(engine::Random::state(), start);
 }
 
 TEST(RandomTest, DrawsStayInTheirRanges) {

@@ -1,0 +1,148 @@
+#include "simulation/solver/vidade_physics_solver.h"
+
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
+
+namespace Vt::VidadePhysics {
+
+using engine::JobHandle;
+using engine::Vec2;
+
+VidadePhysicsSolver::VidadePhysicsSolver() = default;
+
+VidadePhysicsSolver::~VidadePhysicsSolver() { dispose(); }
+
+VidadeState& VidadePhysicsSolver::init(const VidadePhysicsParameters& parameters, int jointCount, int linkCount,
+                                       ODESolverAlgorithm algorithm) {
+  if (jointCount < 0) throw engine::ArgumentOutOfRangeError("joint count must not be negative", "jointCount");
+  if (linkCount < 0) throw engine::ArgumentOutOfRangeError("link count must not be negative", "linkCount");
+  dispose();
+  odeSolver_ = createODESolver(algorithm, jointCount);
+  if (!odeSolver_)
+    engine::Log::error("[VidadePhysicsSolver] Unknown ODE solver algorithm " +
+                       std::to_string(static_cast<int>(algorithm)) + "; no integrator created");
+  forceComputer_ = std::make_unique<VidadeForceComputer>();
+  forceComputer_->initialize(parameters, jointCount, linkCount);
+  tmp_vidadeForceComputationResult_ = std::make_unique<VidadeForceComputationResult>(jointCount, linkCount);
+  tmp_positionAndVelocity_ = std::make_unique<VidadeJointPositionAndVelocity>(jointCount);
+  vidadeState_ = std::make_unique<VidadeState>(jointCount, linkCount);
+  physicsParams_ = parameters;
+  reportedBadMasses_ = 0;
+  return *vidadeState_;
+}
+
+void VidadePhysicsSolver::dispose() {
+  if (vidadeState_) vidadeState_->dispose();
+  vidadeState_.reset();
+  if (tmp_vidadeForceComputationResult_) tmp_vidadeForceComputationResult_->dispose();
+  tmp_vidadeForceComputationResult_.reset();
+  if (tmp_positionAndVelocity_) tmp_positionAndVelocity_->dispose();
+  tmp_positionAndVelocity_.reset();
+  if (odeSolver_) odeSolver_->dispose();
+  odeSolver_.reset();
+  if (forceComputer_) forceComputer_->dispose();
+  forceComputer_.reset();
+}
+
+void VidadePhysicsSolver::setVidadeState(std::unique_ptr<VidadeState> state) {
+  if (state) checkSizes(*state);
+  vidadeState_ = std::move(state);
+}
+
+void VidadePhysicsSolver::resetJointForces(VidadeState& state) {
+  for (Vec2& f : state.jointForces.span()) f = Vec2{};
+}
+
+std::unique_ptr<ODESolver> VidadePhysicsSolver::createODESolver(ODESolverAlgorithm algorithm, int jointCount) {
+  switch (algorithm) {
+    case ODESolverAlgorithm::Midpoint:
+      return std::make_unique<ODESolver_Midpoint>(jointCount);
+    case ODESolverAlgorithm::SemiExplicitEuler:
+      return std::make_unique<ODESolver_ExplicitEuler>();
+  }
+  return nullptr;
+}
+
+void VidadePhysicsSolver::checkSizes(const VidadeState& state) const {
+  if (!tmp_positionAndVelocity_ || !tmp_vidadeForceComputationResult_)
+    throw engine::InvalidOperationError("[VidadePhysicsSolver] Not initialized");
+  const int joints = tmp_positionAndVelocity_->position.length();
+  const int links = tmp_vidadeForceComputationResult_->linkBroken.length();
+  const bool ok = state.jointMasses.length() == joints && state.jointProperties.length() == joints &&
+                  state.jointExternalForces.length() == joints && state.jointForces.length() == joints &&
+                  state.jointPosAndVel.position.length() == joints &&
+                  state.jointPosAndVel.velocity.length() == joints && state.links.length() == links &&
+                  state.linkBroken.length() == links && state.linkBreakFactor.length() == links;
+  if (!ok)
+    throw engine::ArgumentError("[VidadePhysicsSolver] State does not match the initialized sizes (" +
+                                    std::to_string(joints) + " joints, " + std::to_string(links) + " links)",
+                                "state");
+}
+
+void VidadePhysicsSolver::checkJointMasses(const VidadeState& state) {
+  int bad = 0;
+  int first = -1;
+  const float* masses = state.jointMasses.data();
+  for (int j = 0, n = state.jointMasses.length(); j < n; ++j) {
+    if (!(masses[j] > 0.0f) || !std::isfinite(masses[j])) {
+      if (bad++ == 0) first = j;
+    }
+  }
+  // Reported when the number changes, not every step.
+  if (bad != reportedBadMasses_ && bad > 0)
+    engine::Log::error("[VidadePhysicsSolver] " + std::to_string(bad) +
+                       " joint(s) have a mass that is not a positive number (first: joint " + std::to_string(first) +
+                       ", mass " + std::to_string(masses[first]) + "); they are held like anchors");
+  reportedBadMasses_ = bad;
+}
+
+JobHandle VidadePhysicsSolver::computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier) {
+  return forceComputer_->schedule(state, *tmp_vidadeForceComputationResult_, deltaTime, jointForcesMultiplier);
+}
+
+void VidadePhysicsSolver::setODESolverInputOutputForJob(VidadeState& state, int step) {
+  const ODESolverInput input{&state.jointPosAndVel.position, &state.jointPosAndVel.velocity,
+                             &tmp_vidadeForceComputationResult_->jointAccelerations};
+  const ODESolverOutput output{&tmp_positionAndVelocity_->position, &tmp_positionAndVelocity_->velocity};
+  odeSolver_->setInputOutputForJob(step, input, output);
+}
+
+JobHandle VidadePhysicsSolver::solveMovement(int step, float deltaTime) {
+  return odeSolver_->scheduleJob(step, deltaTime);
+}
+
+void VidadePhysicsSolver::moveTempToOutput(VidadeState& state) {
+  swap(state.jointPosAndVel, *tmp_positionAndVelocity_);
+  swap(state.linkBreakFactor, tmp_vidadeForceComputationResult_->linkBreakFactor);
+  swap(state.linkBroken, tmp_vidadeForceComputationResult_->linkBroken);
+}
+
+JobHandle VidadePhysicsSolver::solveAllInPlace(VidadeState& state, float deltaTime, std::int32_t iterations,
+                                               bool waitForJobsFinish) {
+  checkSizes(state);
+  resetJointForces(state);
+  if (!odeSolver_) throw engine::InvalidOperationError("[VidadePhysicsSolver] No integrator to solve with");
+  JobHandle last;
+  if (iterations <= 0) return last;
+  checkJointMasses(state);
+  const float h = deltaTime / static_cast<float>(iterations);
+  for (std::int32_t iteration = 0; iteration < iterations; ++iteration) {
+    for (int step = 0; step < odeSolver_->stepCount(); ++step) {
+      const float multiplier = 1.0f / static_cast<float>(iterations * odeSolver_->stepCount());
+      last = computeForces(state, step == 0 ? h : 0.0f, multiplier);
+      last.complete();
+      setODESolverInputOutputForJob(state, step);
+      last = solveMovement(step, h);
+      last.complete();
+      moveTempToOutput(state);
+    }
+  }
+  if (waitForJobsFinish) last.complete();
+  return last;
+}
+
+}  // namespace Vt::VidadePhysics
