@@ -87,7 +87,7 @@ DateTimeParts Clock::utc(TimePoint t) {
 
 std::string Clock::formatLocal(TimePoint t) {
   const auto p = local(t);
-  char buf[32];
+  char buf[96];  // room for any int the compiler can imagine, so no truncation warning
   std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.year, p.month, p.day, p.hour, p.minute,
                 p.second);
   return buf;

@@ -10,16 +10,12 @@
 #include "engine/base/math/vec3.h"
 
 namespace engine {
-namespace {
-std::string fixed2(float v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", static_cast<double>(v));
+// --- Vec2 ---
+std::string Vec2::toString() const {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", static_cast<double>(x), static_cast<double>(y));
   return buf;
 }
-}  // namespace
-
-// --- Vec2 ---
-std::string Vec2::toString() const { return "(" + fixed2(x) + ", " + fixed2(y) + ")"; }
 Vec2 lerp(Vec2 a, Vec2 b, float t) { return lerpUnclamped(a, b, mathf::clamp01(t)); }
 Vec2 lerpUnclamped(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistance) {
@@ -44,7 +40,10 @@ Vec2 max(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
 
 // --- Vec3 ---
 std::string Vec3::toString() const {
-  return "(" + fixed2(x) + ", " + fixed2(y) + ", " + fixed2(z) + ")";
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", static_cast<double>(x), static_cast<double>(y),
+                static_cast<double>(z));
+  return buf;
 }
 Vec3 lerp(Vec3 a, Vec3 b, float t) { return lerpUnclamped(a, b, mathf::clamp01(t)); }
 Vec3 lerpUnclamped(Vec3 a, Vec3 b, float t) {
