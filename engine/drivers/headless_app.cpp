@@ -2,6 +2,8 @@
 #include "engine/drivers/headless_app.h"
 
 #include "engine/loop/application.h"
+#include "engine/gui/gui_context.h"
+#include "engine/platform/screen.h"
 
 namespace engine {
 
@@ -11,6 +13,9 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
   installEngineLayers(*engine_);
+  Screen::setSize(config_.width, config_.height);
+  if (auto* g = gui::contextOf(*engine_))
+    g->setDisplaySize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
   engine_->addPhaseHook(Phase::RawInput, [this] {
     if (script_) script_(engine_->timeState().frameCount);
   });

@@ -1,5 +1,11 @@
-#include "engine/drivers/engine_layers.h"
 #include "engine/drivers/window_app.h"
+
+#include "engine/drivers/engine_layers.h"
+#include "engine/gui/gui_context.h"
+#include "engine/platform/screen.h"
+#include "engine/render/render_device.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_module.h"
 
 #include <SDL2/SDL.h>
 
@@ -20,6 +26,8 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
 
 WindowApp::~WindowApp() {
   engine_.reset();
+  ui::setPresentDevice(nullptr);
+  presentDevice_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   if (sdlUp_) SDL_Quit();
@@ -44,6 +52,10 @@ bool WindowApp::open() {
     Log::error(std::string("[WindowApp] no renderer: ") + SDL_GetError());
     return false;
   }
+  presentDevice_ = std::make_unique<RenderDevice>(renderer_);
+  ui::setPresentDevice(presentDevice_.get());
+  if (auto* g = gui::contextOf(*engine_)) g->setRenderer(renderer_);
+  syncScreenSize();
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) {
       std::string loc = locales[0].language;
@@ -59,7 +71,9 @@ bool WindowApp::open() {
 
 void WindowApp::pumpEvents() {
   SDL_Event ev;
+  gui::GuiContext* guiContext = gui::contextOf(*engine_);
   while (SDL_PollEvent(&ev)) {
+    if (guiContext) guiContext->feedSdlEvent(ev);
     switch (ev.type) {
       case SDL_QUIT:
         engine_->requestQuit();
@@ -67,12 +81,48 @@ void WindowApp::pumpEvents() {
       case SDL_WINDOWEVENT:
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->setFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->setFocus(false);
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
+        break;
+      // Until the input layer owns raw devices, the mouse drives the UI pointer directly
+      // (screen pixels, y up).
+      case SDL_MOUSEMOTION:
+        ui::PointerInput::current().mouseMove(toScreen(ev.motion.x, ev.motion.y));
+        if (eventHook_) eventHook_(ev);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : (ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
+        ui::PointerInput::current().mouseMove(toScreen(ev.button.x, ev.button.y));
+        ui::PointerInput::current().mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
+        if (eventHook_) eventHook_(ev);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        ui::PointerInput::current().wheel(Vec2(static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)));
+        if (eventHook_) eventHook_(ev);
         break;
       default:
         if (eventHook_) eventHook_(ev);
         break;
     }
   }
+}
+
+void WindowApp::syncScreenSize() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  Screen::setSize(w, h);
+  if (auto* g = gui::contextOf(*engine_)) g->setDisplaySize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+Vec2 WindowApp::toScreen(int x, int y) const {
+  // Window coordinates are y down in window points; the renderer may have more pixels (high DPI).
+  int ww = 0, wh = 0, rw = 0, rh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &rw, &rh);
+  float sx = ww > 0 ? static_cast<float>(rw) / static_cast<float>(ww) : 1.0f;
+  float sy = wh > 0 ? static_cast<float>(rh) / static_cast<float>(wh) : 1.0f;
+  return {static_cast<float>(x) * sx, static_cast<float>(rh) - static_cast<float>(y) * sy};
 }
 
 int WindowApp::run(std::int64_t maxFrames) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/math/vec2.h"
 #include "engine/loop/engine.h"
 
 union SDL_Event;
@@ -13,6 +14,8 @@ struct SDL_Window;
 struct SDL_Renderer;
 
 namespace engine {
+
+class RenderDevice;
 
 struct WindowConfig {
   std::string title = "BridgeGame";
@@ -47,6 +50,9 @@ class WindowApp {
   std::unique_ptr<Engine> engine_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<RenderDevice> presentDevice_;
+  void syncScreenSize();
+  Vec2 toScreen(int x, int y) const;
   std::function<void(const SDL_Event&)> eventHook_;
   bool sdlUp_ = false;
 };

@@ -1,0 +1,169 @@
+#include "engine/render/render_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/base/log.h"
+
+namespace engine {
+
+namespace {
+SDL_Color toSdl(Color c) {
+  auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
+}
+}  // namespace
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+std::unique_ptr<RenderDevice> RenderDevice::createSoftware(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::error("[RenderDevice] Invalid software target size " + std::to_string(width) + "x" + std::to_string(height));
+    return nullptr;
+  }
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    Log::error(std::string("[RenderDevice] Unable to create surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+  if (!r) {
+    Log::error(std::string("[RenderDevice] Unable to create software renderer: ") + SDL_GetError());
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+  auto dev = std::unique_ptr<RenderDevice>(new RenderDevice(r));
+  dev->surface_ = surface;
+  dev->owns_ = true;
+  return dev;
+}
+
+RenderDevice::~RenderDevice() {
+  for (auto& [id, u] : uploads_)
+    if (u.texture) SDL_DestroyTexture(u.texture);
+  uploads_.clear();
+  if (owns_) {
+    SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+}
+
+int RenderDevice::width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int RenderDevice::height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void RenderDevice::clear(Color c) {
+  SDL_Color s = toSdl(c);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_RenderClear(renderer_);
+}
+
+SDL_Texture* RenderDevice::textureFor(const std::shared_ptr<Texture2D>& tex) {
+  const std::shared_ptr<Texture2D>& src = tex ? tex : Texture2D::white();
+  Upload& u = uploads_[src->id()];
+  if (u.texture && u.revision == src->revision()) return u.texture;
+  if (!u.texture) {
+    u.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->width(),
+                                  src->height());
+    if (!u.texture) {
+      Log::error(std::string("[RenderDevice] Unable to create texture: ") + SDL_GetError());
+      uploads_.erase(src->id());
+      return nullptr;
+    }
+    SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    u.source = src;
+  }
+  SDL_UpdateTexture(u.texture, nullptr, src->pixels().data(), src->width() * 4);
+  u.revision = src->revision();
+  return u.texture;
+}
+
+void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, const std::vector<UiVertex>& vertices,
+                                 const std::vector<int>& indices) {
+  if (vertices.empty() || indices.size() < 3) return;
+  SDL_Texture* t = textureFor(texture);
+  if (!t) return;
+  const float h = static_cast<float>(height());
+  scratchVertices_.resize(vertices.size() * sizeof(SDL_Vertex));
+  auto* out = reinterpret_cast<SDL_Vertex*>(scratchVertices_.data());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    const UiVertex& v = vertices[i];
+    out[i].position = SDL_FPoint{v.position.x, h - v.position.y};
+    out[i].color = toSdl(v.color);
+    out[i].tex_coord = SDL_FPoint{v.uv.x, 1.0f - v.uv.y};
+  }
+  if (SDL_RenderGeometry(renderer_, t, out, static_cast<int>(vertices.size()), indices.data(),
+                         static_cast<int>(indices.size())) != 0)
+    Log::error(std::string("[RenderDevice] Drawing failed: ") + SDL_GetError());
+}
+
+void RenderDevice::drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& c, Color color,
+                            Rect uv) {
+  std::vector<UiVertex> v = {{c[0], color, {uv.xMin(), uv.yMin()}},
+                             {c[1], color, {uv.xMin(), uv.yMax()}},
+                             {c[2], color, {uv.xMax(), uv.yMax()}},
+                             {c[3], color, {uv.xMax(), uv.yMin()}}};
+  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+  drawTriangles(texture, v, idx);
+}
+
+void RenderDevice::fillRect(Rect r, Color color) {
+  drawQuad(nullptr, {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMin(), r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.yMin()}},
+           color);
+}
+
+void RenderDevice::setClip(std::optional<Rect> r) {
+  if (!r) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    return;
+  }
+  const int h = height();
+  SDL_Rect s;
+  s.x = static_cast<int>(std::floor(r->xMin()));
+  s.w = std::max(0, static_cast<int>(std::ceil(r->xMax())) - s.x);
+  int top = static_cast<int>(std::floor(h - r->yMax()));
+  s.y = top;
+  s.h = std::max(0, static_cast<int>(std::ceil(h - r->yMin())) - top);
+  // An empty clip rectangle would switch clipping off in SDL; keep one invisible pixel instead.
+  if (s.w == 0 || s.h == 0) s = SDL_Rect{-1, -1, 1, 1};
+  SDL_RenderSetClipRect(renderer_, &s);
+}
+
+std::shared_ptr<Texture2D> RenderDevice::readPixels() const {
+  const int w = width(), h = height();
+  auto tex = std::make_shared<Texture2D>(w, h);
+  std::vector<Color32> px(static_cast<std::size_t>(w) * h);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
+    Log::error(std::string("[RenderDevice] Unable to read pixels: ") + SDL_GetError());
+    return tex;
+  }
+  tex->setPixels(std::move(px));
+  return tex;
+}
+
+void RenderDevice::present() { SDL_RenderPresent(renderer_); }
+
+void RenderDevice::collectGarbage() {
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    if (it->second.source.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = uploads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+// RenderDevice: one SDL_Renderer (a window's, or a software one on a memory surface for
+// headless screenshots) with the texture uploads and the 2D drawing calls the UI needs.
+// Positions are screen pixels with the origin bottom-left, y up; the device flips y.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/math/color.h"
+#include "engine/base/math/rect.h"
+#include "engine/base/math/vec2.h"
+#include "engine/render/texture_2d.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+struct UiVertex {
+  Vec2 position;  // screen pixels, y up
+  Color color;
+  Vec2 uv;        // 0..1, v = 0 at the bottom of the texture
+};
+
+class RenderDevice {
+ public:
+  // Wraps a renderer owned by someone else (the window driver).
+  explicit RenderDevice(SDL_Renderer* renderer);
+  // A software renderer on its own RGBA surface; null (logged) when SDL refuses.
+  static std::unique_ptr<RenderDevice> createSoftware(int width, int height);
+  ~RenderDevice();
+  RenderDevice(const RenderDevice&) = delete;
+  RenderDevice& operator=(const RenderDevice&) = delete;
+
+  SDL_Renderer* sdl() const { return renderer_; }
+  int width() const;
+  int height() const;
+
+  void clear(Color c);
+  // Triangles of `vertices` (indices in groups of three), textured with `texture` (null:
+  // white). Vertex colours multiply the texture.
+  void drawTriangles(const std::shared_ptr<Texture2D>& texture, const std::vector<UiVertex>& vertices,
+                     const std::vector<int>& indices);
+  // A quad from four corners in the order bottom-left, top-left, top-right, bottom-right.
+  void drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& corners, Color color,
+                Rect uv = Rect(0, 0, 1, 1));
+  void fillRect(Rect screenRect, Color color);
+  // Clip rectangle in screen pixels (y up); nullopt turns clipping off.
+  void setClip(std::optional<Rect> screenRect);
+
+  // The pixels drawn so far (rows top first).
+  std::shared_ptr<Texture2D> readPixels() const;
+  void present();
+
+  // Frees uploads of textures that no longer exist (called once per frame).
+  void collectGarbage();
+  std::size_t uploadedTextureCount() const { return uploads_.size(); }
+
+ private:
+  struct Upload {
+    std::weak_ptr<Texture2D> source;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t revision = 0;
+  };
+  SDL_Texture* textureFor(const std::shared_ptr<Texture2D>& tex);
+
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;  // software mode only
+  bool owns_ = false;
+  std::unordered_map<std::uint64_t, Upload> uploads_;
+  std::vector<std::uint8_t> scratchVertices_;
+};
+
+}  // namespace engine

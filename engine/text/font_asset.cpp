@@ -1,0 +1,158 @@
+#include "engine/text/font_asset.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <tuple>
+
+#include "engine/base/log.h"
+#include "engine/base/static_reset.h"
+
+namespace engine {
+
+namespace {
+
+struct FontState {
+  std::string defaultPath;
+  std::string fallbackPath;
+  std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> open;
+  std::set<std::string> failed;
+  bool ttfUp = false;
+};
+
+FontState& state() {
+  static FontState s;
+  return s;
+}
+
+void closeAll() {
+  auto& s = state();
+  for (auto& [k, f] : s.open)
+    if (f) TTF_CloseFont(f);
+  s.open.clear();
+  s.failed.clear();
+}
+
+bool ensureTtf() {
+  auto& s = state();
+  if (s.ttfUp) return true;
+  if (TTF_Init() != 0) {
+    Log::error(std::string("[FontCache] Unable to initialise SDL_ttf: ") + TTF_GetError());
+    return false;
+  }
+  s.ttfUp = true;
+  static const bool registered = [] {
+    StaticReset::add("engine.FontCache", [] { FontCache::clear(); });
+    return true;
+  }();
+  (void)registered;
+  return true;
+}
+
+std::string firstExisting(const std::vector<std::string>& candidates) {
+  std::error_code ec;
+  for (const auto& c : candidates)
+    if (std::filesystem::is_regular_file(c, ec)) return c;
+  return {};
+}
+
+void appendChain(const FontAsset* f, std::vector<const FontAsset*>& out) {
+  if (!f || std::find(out.begin(), out.end(), f) != out.end()) return;
+  out.push_back(f);
+  for (const auto& fb : f->fallbacks) appendChain(fb.get(), out);
+}
+
+}  // namespace
+
+const std::shared_ptr<FontAsset>& FontAsset::defaultAsset() {
+  static std::shared_ptr<FontAsset> asset = [] {
+    auto a = FontAsset::create("DejaVuSans", FontSettings::defaultFontPath());
+    a->fallbacks.push_back(FontAsset::create("WenQuanYiMicroHei", FontSettings::fallbackFontPath()));
+    return a;
+  }();
+  // Follow a changed setting without dropping references held by texts.
+  if (asset->path() != FontSettings::defaultFontPath() ||
+      (asset->fallbacks.size() == 1 && asset->fallbacks[0]->path() != FontSettings::fallbackFontPath())) {
+    auto fresh = FontAsset::create("DejaVuSans", FontSettings::defaultFontPath());
+    fresh->fallbacks.push_back(FontAsset::create("WenQuanYiMicroHei", FontSettings::fallbackFontPath()));
+    *asset = *fresh;
+  }
+  return asset;
+}
+
+std::vector<const FontAsset*> FontAsset::chain() const {
+  std::vector<const FontAsset*> out;
+  appendChain(this, out);
+  appendChain(defaultAsset().get(), out);
+  return out;
+}
+
+const std::vector<std::string>& FontSettings::defaultCandidates() {
+  static const std::vector<std::string> c = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/TTF/DejaVuSans.ttf",
+      "/usr/local/share/fonts/DejaVuSans.ttf",
+  };
+  return c;
+}
+
+const std::vector<std::string>& FontSettings::fallbackCandidates() {
+  static const std::vector<std::string> c = {
+      "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+      "/usr/share/fonts/wqy-microhei/wqy-microhei.ttc",
+      "/usr/share/fonts/TTF/wqy-microhei.ttc",
+      "/usr/local/share/fonts/wqy-microhei.ttc",
+  };
+  return c;
+}
+
+std::string FontSettings::defaultFontPath() {
+  auto& s = state();
+  return s.defaultPath.empty() ? firstExisting(defaultCandidates()) : s.defaultPath;
+}
+
+std::string FontSettings::fallbackFontPath() {
+  auto& s = state();
+  return s.fallbackPath.empty() ? firstExisting(fallbackCandidates()) : s.fallbackPath;
+}
+
+void FontSettings::setDefaultFontPath(std::string path) { state().defaultPath = std::move(path); }
+void FontSettings::setFallbackFontPath(std::string path) { state().fallbackPath = std::move(path); }
+
+void FontSettings::reset() {
+  state().defaultPath.clear();
+  state().fallbackPath.clear();
+}
+
+TTF_Font* FontCache::get(const std::string& path, int pixelSize, bool bold, bool italic) {
+  if (path.empty() || pixelSize <= 0 || !ensureTtf()) return nullptr;
+  auto& s = state();
+  auto key = std::make_tuple(path, pixelSize, bold, italic);
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  if (s.failed.contains(path)) return nullptr;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!f) {
+    Log::error("[FontCache] Unable to open font \"" + path + "\": " + TTF_GetError());
+    s.failed.insert(path);
+    return nullptr;
+  }
+  TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+  s.open.emplace(key, f);
+  return f;
+}
+
+bool FontCache::providesGlyph(const std::string& path, char32_t cp) {
+  TTF_Font* f = get(path, 16);
+  return f && TTF_GlyphIsProvided32(f, static_cast<Uint32>(cp)) != 0;
+}
+
+void FontCache::clear() {
+  closeAll();
+  FontSettings::reset();
+}
+
+}  // namespace engine

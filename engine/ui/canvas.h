@@ -1,0 +1,113 @@
+// Canvas: the root of a retained UI tree; lays out its RectTransforms and draws its graphics
+// in hierarchy order. CanvasScaler sets the canvas scale, CanvasGroup fades and blocks
+// subtrees, RectMask clips its descendants.
+#pragma once
+#include <optional>
+#include <vector>
+
+#include "engine/base/enum.h"
+#include "engine/base/math/rect.h"
+#include "engine/base/math/vec2.h"
+#include "engine/core/host_behaviour.h"
+
+namespace engine {
+class RenderDevice;
+class RectTransform;
+}
+
+namespace engine::ui {
+
+ENGINE_ENUM(CanvasRenderMode, (Overlay, 0), (CameraSpace, 1), (World, 2))
+ENGINE_ENUM(ScaleMode, (FixedPixels, 0), (ReferenceResolution, 1), (PhysicalSize, 2))
+
+class Graphic;
+
+class Canvas : public HostBehaviour {
+  ENGINE_TYPE(Canvas, "Engine.UI.Canvas", HostBehaviour)
+
+ public:
+  static void reflect(TypeBuilder<Canvas>& t);
+
+ public:
+  CanvasRenderMode renderMode = CanvasRenderMode::Overlay;
+  int sortingOrder = 0;
+
+  // Scale from canvas units to screen pixels (set by a CanvasScaler, else 1).
+  float scaleFactor() const { return scaleFactor_; }
+  void setScaleFactor(float s) { scaleFactor_ = s > 0 ? s : 1.0f; }
+  bool isRootCanvas() const;
+
+  // Root canvases that are enabled, in enable order.
+  static const std::vector<Canvas*>& all();
+  // Lays out every root canvas now (screen size from Screen).
+  static void forceUpdateCanvases();
+  // Draws every root canvas by sorting order (then enable order).
+  static void drawAll(RenderDevice& device);
+
+  // Graphics in draw order with their clip rectangles and alphas (filled by the layout).
+  struct DrawItem {
+    Graphic* graphic;
+    std::optional<Rect> clip;
+    float alpha;
+    bool blocksPointer;
+    bool interactable;
+  };
+  const std::vector<DrawItem>& drawList() const { return drawList_; }
+
+  void layout(int screenWidth, int screenHeight);
+  void draw(RenderDevice& device);
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  float scaleFactor_ = 1.0f;
+  std::vector<DrawItem> drawList_;
+};
+
+class CanvasScaler : public HostBehaviour {
+  ENGINE_TYPE(CanvasScaler, "Engine.UI.CanvasScaler", HostBehaviour)
+
+ public:
+  static void reflect(TypeBuilder<CanvasScaler>& t);
+
+ public:
+  ScaleMode uiScaleMode = ScaleMode::FixedPixels;
+  float scaleFactor = 1.0f;                 // FixedPixels
+  Vec2 referenceResolution{800, 600};       // ReferenceResolution
+  float matchWidthOrHeight = 0.0f;          // 0 width, 1 height (log-space blend)
+  float referencePixelsPerUnit = 100.0f;
+  float fallbackScreenDpi = 96.0f;          // PhysicalSize when the screen reports 0
+  float defaultSpriteDpi = 96.0f;
+
+  // The factor for a screen of the given size and dpi.
+  float computeScale(int screenWidth, int screenHeight, float dpi) const;
+};
+
+class CanvasGroup : public HostBehaviour {
+  ENGINE_TYPE(CanvasGroup, "Engine.UI.CanvasGroup", HostBehaviour)
+
+ public:
+  static void reflect(TypeBuilder<CanvasGroup>& t);
+
+ public:
+  float alpha = 1.0f;
+  bool interactable = true;
+  bool blocksPointer = true;
+  bool ignoreParents = false;
+};
+
+class RectMask : public HostBehaviour {
+  ENGINE_TYPE(RectMask, "Engine.UI.RectMask", HostBehaviour)
+
+ public:
+  static void reflect(TypeBuilder<RectMask>& t) { (void)t; }
+};
+
+// Screen rectangle (axis-aligned bounds of the world corners) of a RectTransform.
+Rect screenRect(const RectTransform& rt);
+// The RectTransform of the object (null when it has a plain Transform).
+RectTransform* rectOf(const SceneObject& o);
+
+}  // namespace engine::ui

@@ -1,0 +1,127 @@
+// Graphics of the retained UI: the base (colour, pointer target), images of sprites, raw
+// images of textures, and texts laid out with SDL2_ttf.
+#pragma once
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/base/enum.h"
+#include "engine/base/math/color.h"
+#include "engine/base/math/rect.h"
+#include "engine/core/host_behaviour.h"
+#include "engine/render/texture_2d.h"
+#include "engine/text/font_asset.h"
+#include "engine/text/text_layout.h"
+
+namespace engine {
+class RenderDevice;
+}
+
+namespace engine::ui {
+
+class Canvas;
+
+class Graphic : public HostBehaviour {
+  ENGINE_TYPE(Graphic, "Engine.UI.Graphic", HostBehaviour)
+
+ public:
+  static void reflect(TypeBuilder<Graphic>& t);
+
+ public:
+  Color color = Color::white();
+  bool pointerTarget = true;
+  // Set by selectable transitions; multiplies `color` when drawn.
+  Color tint = Color::white();
+
+  // The canvas this graphic draws in (its nearest root canvas), or null.
+  Canvas* canvas() const;
+  // Screen point inside the graphic's rectangle (rotation and scale respected).
+  virtual bool hitTest(Vec2 screenPoint) const;
+  // Draws with the canvas scale and the accumulated group alpha.
+  virtual void draw(RenderDevice& device, float canvasScale, float alpha) = 0;
+
+ protected:
+  std::array<Vec2, 4> screenCorners() const;
+};
+
+ENGINE_ENUM(ImageType, (Simple, 0), (Sliced, 1), (Filled, 3))
+ENGINE_ENUM(FillMethod, (Horizontal, 0), (Vertical, 1))
+
+class Image : public Graphic {
+  ENGINE_TYPE(Image, "Engine.UI.Image", Graphic)
+
+ public:
+  static void reflect(TypeBuilder<Image>& t);
+
+ public:
+  std::shared_ptr<Sprite> sprite;
+  ImageType imageType = ImageType::Simple;
+  FillMethod fillMethod = FillMethod::Horizontal;
+  int fillOrigin = 0;  // 0 left/bottom, 1 right/top
+  float fillAmount = 1.0f;
+  bool preserveAspect = false;
+
+  void draw(RenderDevice& device, float canvasScale, float alpha) override;
+};
+
+class RawImage : public Graphic {
+  ENGINE_TYPE(RawImage, "Engine.UI.RawImage", Graphic)
+
+ public:
+  static void reflect(TypeBuilder<RawImage>& t);
+
+ public:
+  std::shared_ptr<Texture2D> texture;
+  Rect uvRect{0, 0, 1, 1};
+
+  void draw(RenderDevice& device, float canvasScale, float alpha) override;
+};
+
+class Text : public Graphic {
+  ENGINE_TYPE(Text, "Engine.UI.Text", Graphic)
+
+ public:
+  static void reflect(TypeBuilder<Text>& t);
+
+ public:
+  Text() = default;
+  Text(const Text& o) = default;
+
+  const std::string& text() const { return text_; }
+  void setText(std::string text) { text_ = std::move(text); }
+  // Null means the default font.
+  const std::shared_ptr<FontAsset>& font() const { return font_; }
+  void setFont(std::shared_ptr<FontAsset> font) { font_ = std::move(font); }
+  int fontSize = 14;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  bool richText = true;
+  bool wrap = true;
+  float lineSpacing = 1.0f;
+
+  // Size of the unwrapped text in canvas units.
+  float preferredWidth() const;
+  // Height when wrapped to the current rect width (unwrapped when wrap is off).
+  float preferredHeight() const;
+  // Layout at `scale` for the current rect (what draw uses).
+  TextLayout layout(float scale) const;
+
+  void draw(RenderDevice& device, float canvasScale, float alpha) override;
+
+ private:
+  std::string text_;
+  std::shared_ptr<FontAsset> font_;
+};
+
+// The older plain text element; same renderer, rich text off by default.
+class LegacyText : public Text {
+  ENGINE_TYPE(LegacyText, "Engine.UI.LegacyText", Text)
+
+ public:
+  static void reflect(TypeBuilder<LegacyText>& t) { (void)t; }
+
+ public:
+  LegacyText() { richText = false; }
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,88 @@
+#include "engine/ui/ui_module.h"
+
+#include "engine/base/log.h"
+#include "engine/base/static_reset.h"
+#include "engine/loop/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/render/render_device.h"
+#include "engine/render/texture_2d.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/selectable.h"
+
+namespace engine {
+
+void registerRenderTypes(TypeRegistry& r) {
+  r.add<ui::Canvas>();
+  r.add<ui::CanvasScaler>();
+  r.add<ui::CanvasGroup>();
+  r.add<ui::RectMask>();
+  r.add<ui::Image>();
+  r.add<ui::RawImage>();
+  r.add<ui::Text>();
+  r.add<ui::LegacyText>();
+  r.add<ui::Selectable>();
+  r.add<ui::Button>();
+  r.add<ui::Toggle>();
+  r.add<ui::ToggleGroup>();
+  r.add<ui::Slider>();
+  r.add<ui::ScrollView>();
+  r.add<ui::EventSystem>();
+  r.add<ui::EventTrigger>();
+}
+
+namespace ui {
+
+namespace {
+RenderDevice*& deviceSlot() {
+  static RenderDevice* device = nullptr;
+  static const bool registered = [] {
+    StaticReset::add("engine.ui.PresentDevice", [] { device = nullptr; });
+    return true;
+  }();
+  (void)registered;
+  return device;
+}
+}  // namespace
+
+void setPresentDevice(RenderDevice* device) { deviceSlot() = device; }
+RenderDevice* presentDevice() { return deviceSlot(); }
+
+void install(Engine& engine) {
+  engine.addPhaseHook(Phase::Present, [] {
+    Canvas::forceUpdateCanvases();
+    if (RenderDevice* d = presentDevice()) {
+      Canvas::drawAll(*d);
+      d->collectGarbage();
+    }
+  });
+}
+
+std::shared_ptr<Texture2D> renderCanvases(int width, int height, Color clear) {
+  auto device = RenderDevice::createSoftware(width, height);
+  if (!device) return nullptr;
+  int sw = Screen::width(), sh = Screen::height();
+  if (sw != width || sh != height) Screen::setSize(width, height);
+  device->clear(clear);
+  Canvas::forceUpdateCanvases();
+  Canvas::drawAll(*device);
+  auto out = device->readPixels();
+  if (sw != width || sh != height) {
+    Screen::setSize(sw, sh);
+    Canvas::forceUpdateCanvases();
+  }
+  return out;
+}
+
+bool saveScreenshot(const std::string& path, Color clear) {
+  auto tex = renderCanvases(Screen::width(), Screen::height(), clear);
+  if (!tex) {
+    Log::error("[Screenshot] Unable to render \"" + path + "\"");
+    return false;
+  }
+  return tex->savePng(path);
+}
+
+}  // namespace ui
+}  // namespace engine
