@@ -1,0 +1,255 @@
+#include "persistence/profile/profiles_handler.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/base/log.h"
+#include "engine/loop/application.h"
+#include "engine/loop/time.h"
+#include "persistence/profile/a_profile_data_handler.h"
+#include "persistence/profile/profile_storage.h"
+
+namespace Vt::GameSDK::Profiles {
+
+using Serializer::DeSerializationStatus;
+
+namespace {
+
+std::string errorText(std::exception_ptr e) {
+  try {
+    if (e) std::rethrow_exception(e);
+  } catch (const std::exception& ex) {
+    return ex.what();
+  } catch (...) {
+  }
+  return "unknown error";
+}
+
+// Why the bytes are unusable, as the load's error line shows it.
+std::string failureOf(const ProfileFileReadResult& r) {
+  if (r.status != DeSerializationStatus::Success) return Serializer::toString(r.status);
+  return r.failure;
+}
+
+ProfileFileReadResult readBytes(const std::optional<std::vector<std::uint8_t>>& bytes) {
+  static const std::vector<std::uint8_t> none;
+  return readProfileFile(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>(none));
+}
+
+}  // namespace
+
+const char* profileStateName(ProfilesHandler::State state) {
+  switch (state) {
+    case ProfilesHandler::State::Unloaded: return "Unloaded";
+    case ProfilesHandler::State::Loading: return "Loading";
+    case ProfilesHandler::State::Loaded: return "Loaded";
+    case ProfilesHandler::State::Saving: return "Saving";
+  }
+  return "?";
+}
+
+void ProfilesHandler::setProfileState(State state) {
+  if (state == profileState_) return;
+  profileState_ = state;
+  setChanged();
+}
+
+engine::Routine ProfilesHandler::awakeEx() {
+  co_yield Essentials::SingletonInitializationBehaviour<ProfilesHandler>::awakeEx();
+  engine::detach(load(), this);
+  while (profileState_ == State::Loading) co_yield nullptr;
+}
+
+void ProfilesHandler::onEnableEx() {
+  Essentials::SingletonInitializationBehaviour<ProfilesHandler>::onEnableEx();
+  appState_ = AppStateLink::connect(*this);
+}
+
+void ProfilesHandler::onDisableEx() {
+  Essentials::SingletonInitializationBehaviour<ProfilesHandler>::onDisableEx();
+  AppStateLink::disconnect(appState_);
+}
+
+engine::Task<void> ProfilesHandler::load() {
+  engine::Ref<ProfilesHandler> self(this);
+  setProfileState(State::Loading);
+  std::exception_ptr failure;
+  try {
+    auto steps = loadSteps(self);
+    co_await steps;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) engine::Log::error("[ProfilesHandler] Loading the profile failed:\n" + errorText(failure));
+  if (self) self->setProfileState(State::Loaded);
+}
+
+engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self) {
+  // Awaited tasks are built first: temporaries inside a co_await expression are not safe here.
+  auto exists = ProfileStorage::doesProfileExist();
+  if (!co_await exists) {
+    if (!self) co_return;
+    // A missing file with a good backup (a lost rename, a file removed by hand) keeps the progress.
+    auto restoring = restoreBackup(self);
+    if (co_await restoring) co_return;
+    if (!self) co_return;
+    engine::Log::info("[ProfilesHandler] No profile-file exists. Creating new.", this);
+    createInitialProfile();
+    co_return;
+  }
+  auto reading = ProfileStorage::read();
+  std::optional<std::vector<std::uint8_t>> bytes = co_await reading;
+  if (!self) co_return;
+  ProfileFileReadResult read = readBytes(bytes);
+  if (read.ok()) {
+    serializedProfile_ = std::move(*read.profile);
+    const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
+    for (AProfileDataHandler* handler : handlers) feed(handler);
+    co_return;
+  }
+  engine::Log::error("[ProfilesHandler] Profile Deserialization failed: " + failureOf(read), this);
+  // The unusable file is kept for recovery; it is never replaced in place.
+  auto keeping = ProfileStorage::keepAside(false);
+  if (!co_await keeping) {
+    if (!self) co_return;
+    savesHeldBack_ = true;
+    engine::Log::error("[ProfilesHandler] The unreadable profile could not be kept aside; saving is held back.", this);
+  }
+  if (!self) co_return;
+  auto restoring = restoreBackup(self);
+  if (co_await restoring) co_return;
+  if (!self) co_return;
+  createInitialProfile();
+}
+
+engine::Task<bool> ProfilesHandler::restoreBackup(engine::Ref<ProfilesHandler> self) {
+  auto exists = ProfileStorage::doesBackupExist();
+  if (!co_await exists) co_return false;
+  auto reading = ProfileStorage::readBackup();
+  std::optional<std::vector<std::uint8_t>> bytes = co_await reading;
+  if (!self) co_return false;
+  ProfileFileReadResult read = readBytes(bytes);
+  if (!read.ok()) {
+    engine::Log::error("[ProfilesHandler] Profile backup unusable: " + failureOf(read), this);
+    auto keeping = ProfileStorage::keepAside(true);
+    co_await keeping;
+    co_return false;
+  }
+  engine::Log::warning(std::string("[ProfilesHandler] Restored the profile from ") + ProfileStorage::backupFilename,
+                       this);
+  serializedProfile_ = std::move(*read.profile);
+  const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
+  for (AProfileDataHandler* handler : handlers) feed(handler);
+  setProfileState(State::Loaded);
+  save();
+  co_return true;
+}
+
+void ProfilesHandler::feed(AProfileDataHandler* handler) {
+  const ProfileHandlerDataContainer* section = serializedProfile_.find(handler->profileDataHandlerId());
+  if (section)
+    handler->deserialize(section->ProfileHandlerData);
+  else
+    handler->createInitialProfile();
+}
+
+void ProfilesHandler::registerHandler(AProfileDataHandler* handler) {
+  if (ProfilesHandler* p = instance()) p->add(handler);
+}
+
+void ProfilesHandler::unRegisterHandler(AProfileDataHandler* handler) {
+  if (doesSingletonInstanceExist()) instance()->remove(handler);
+}
+
+void ProfilesHandler::add(AProfileDataHandler* handler) {
+  if (!handler || std::find(profileDataHandlers_.begin(), profileDataHandlers_.end(), handler) != profileDataHandlers_.end())
+    return;
+  profileDataHandlers_.push_back(handler);
+  feed(handler);
+}
+
+void ProfilesHandler::remove(AProfileDataHandler* handler) { std::erase(profileDataHandlers_, handler); }
+
+ProfilesHandler::SaveResult ProfilesHandler::save() {
+  if (profileState_ == State::Saving) return SaveResult::AlreadySaving;
+  if (profileState_ == State::Unloaded || profileState_ == State::Loading) {
+    engine::Log::error(std::string("[ProfilesHandler] Status is ") + profileStateName(profileState_) +
+                           ". Saving profile is not allwed and will be skipped",
+                       this);
+    return SaveResult::NotLoaded;
+  }
+  if (savesHeldBack_) {
+    engine::Log::error("[ProfilesHandler] Saving is held back: the unreadable profile could not be kept aside.", this);
+    return SaveResult::HeldBack;
+  }
+  setProfileState(State::Saving);
+  const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
+  for (AProfileDataHandler* handler : handlers) {
+    try {
+      Serializer::HostBytes data = handler->serialize();
+      serializedProfile_.replace(handler->profileDataHandlerId(), std::move(data));
+    } catch (...) {
+      engine::Log::error("[ProfilesHandler] Error serializing ProfileDataHandler " + handler->typeName() +
+                             " occured!\n" + errorText(std::current_exception()),
+                         this);
+    }
+  }
+  std::vector<std::uint8_t> bytes;
+  const DeSerializationStatus status = writeProfileFile(serializedProfile_, bytes);
+  if (status != DeSerializationStatus::Success) {
+    engine::Log::error(std::string("[ProfilesHandler] Error saving profile. Result: ") + Serializer::toString(status),
+                       this);
+    setProfileState(State::Loaded);
+    return SaveResult::NotBuilt;
+  }
+  engine::Ref<ProfilesHandler> self(this);
+  const bool written = ProfileStorage::write(bytes, [self] {
+    if (self) self->setProfileState(State::Loaded);
+  });
+  return written ? SaveResult::Written : SaveResult::WriteFailed;
+}
+
+ProfilesHandler::SaveResult ProfilesHandler::createInitialProfile() {
+  setProfileState(State::Loading);
+  serializedProfile_.ProfileHandlersData.clear();
+  const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
+  for (AProfileDataHandler* handler : handlers) {
+    try {
+      handler->clearData();
+    } catch (...) {
+      engine::Log::error("[ProfilesHandler] Error clearing ProfileDataHandler " + handler->typeName() + "\n" +
+                             errorText(std::current_exception()),
+                         this);
+    }
+  }
+  setProfileState(State::Loaded);
+  return save();
+}
+
+engine::Task<void> ProfilesHandler::createNewProfile() {
+  if (!engine::Application::isDebugBuild()) co_return;
+  engine::Ref<ProfilesHandler> self(this);
+  createInitialProfile();
+  while (self && self->profileState_ == State::Saving) co_await engine::nextFrame();
+  AppStateLink::restart(0);
+}
+
+bool ProfilesHandler::applicationStateChange(ApplicationState state) {
+  const std::int64_t frame = engine::Time::frameCount();
+  // Ignore the first frames of the run and of every resume.
+  if (frame < static_cast<std::int64_t>(lastResumeTime_) + 5) return true;
+  switch (state) {
+    case ApplicationState::Pause:
+      return saveProfile();
+    case ApplicationState::Quit:
+      // A pause in this or the previous frame has just saved.
+      if (AppStateLink::justPaused()) return true;
+      return saveProfile();
+    case ApplicationState::UnPause:
+      lastResumeTime_ = static_cast<std::int32_t>(frame);
+      return true;
+  }
+  return true;
+}
+
+}  // namespace Vt::GameSDK::Profiles
