@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/logging/host_send_log_logger.h"
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
 
   engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
   if (o.platform) engine::Application::setPlatform(*o.platform);
+  Vt::Essentials::HostSendLogBoot::install();
 
   if (o.headless) {
     engine::HeadlessApp app;

@@ -1,0 +1,24 @@
+#include "core/core_types.h"
+
+#include "core/app/app_state_handler.h"
+#include "core/app/app_store_link.h"
+#include "core/app/asset_bundle_preloader.h"
+#include "core/app/config_essentials.h"
+#include "core/app/frame_rate_controller.h"
+#include "core/app/persistent.h"
+#include "core/app/prevent_sleeping.h"
+#include "engine/core/type_registry.h"
+
+namespace Vt::Essentials {
+
+void registerCoreTypes(engine::TypeRegistry& registry) {
+  registry.add<AppStateHandler>();
+  registry.add<AppStoreLink>();
+  registry.add<AssetBundlePreloader>();
+  registry.add<Config_Essentials>();
+  registry.add<FrameRateController>();
+  registry.add<Persistent>();
+  registry.add<PreventSleeping>();
+}
+
+}  // namespace Vt::Essentials

@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/logging/host_send_log_logger.h"
+#include "core/logging/host_send_log_saver.h"
+#include "engine/base/log.h"
+#include "engine/loop/application.h"
+#include "engine/testing/engine_test.h"
+
+namespace Vt::Essentials {
+namespace {
+
+namespace fs = std::filesystem;
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class LogFileTest : public engine::testing::EngineTest {
+ protected:
+  fs::path current() const { return dataDir() / "temp" / "Current_Output_Log.txt"; }
+  fs::path previous() const { return dataDir() / "temp" / "Previous_Output_Log.txt"; }
+  // What a fresh process does before its first scene.
+  void bootFreshProcess() {
+    HostSendLogBoot::shutdown();
+    HostSendLogSaver::resetStatics();
+    HostSendLogBoot::onLoad();
+  }
+};
+
+TEST_F(LogFileTest, FirstStartMakesBothFilesEmptyThenTheFirstLineReplacesTheCurrentLog) {
+  HostSendLogBoot::onLoad();
+  ASSERT_TRUE(fs::is_directory(dataDir() / "temp"));
+  EXPECT_EQ(readAll(current()), "");
+  EXPECT_EQ(readAll(previous()), "");
+
+  engine::Log::info("[Game] first");
+  EXPECT_EQ(readAll(current()), kBom + "[Game] first\n");
+  engine::Log::info("[Game] second");
+  EXPECT_EQ(readAll(current()), kBom + "[Game] first\n[Game] second\n");
+  EXPECT_EQ(readAll(previous()), "");
+}
+
+TEST_F(LogFileTest, SecondStartKeepsTheFirstRunExactlyAndStartsAFreshCurrentLog) {
+  HostSendLogBoot::onLoad();
+  engine::Log::info("run one");
+  engine::Log::warning("careful");
+  const std::string firstRun = readAll(current());
+  ASSERT_EQ(firstRun, kBom + "run one\nWarning: careful\r\nStacktrace:\r\n\n");
+
+  bootFreshProcess();
+  EXPECT_EQ(readAll(previous()), firstRun);
+  EXPECT_EQ(readAll(current()), firstRun) << "the current log is replaced only by the first new line";
+  engine::Log::info("run two");
+  EXPECT_EQ(readAll(current()), kBom + "run two\n");
+  EXPECT_EQ(readAll(previous()), firstRun);
+}
+
+TEST_F(LogFileTest, EachLogTypeIsWrittenInItsOwnForm) {
+  HostSendLogBoot::onLoad();
+  engine::Log::info("plain");
+  engine::Log::assertion("checked");
+  engine::Log::error("broken");
+  engine::Log::write(engine::LogType::Exception, "IOError: disk");
+  EXPECT_EQ(readAll(current()), kBom +
+                                    "plain\n"
+                                    "Assert: checked\n"
+                                    "Error: broken\r\nStacktrace:\r\n\n"
+                                    "Exception: IOError: disk\r\nStacktrace:\r\n\n");
+}
+
+TEST_F(LogFileTest, PreparedMessageCarriesTheStackTrace) {
+  HostSendLogLogger::LogMessage m;
+  m.buildLogMessage("bad", "at Foo()", engine::LogType::Error);
+  EXPECT_EQ(m.toString(), "Error: bad\r\nStacktrace:\r\nat Foo()");
+  m.buildLogMessage("odd", "", static_cast<engine::LogType>(9));
+  EXPECT_EQ(m.toString(), "Error: bad\r\nStacktrace:\r\nat Foo()") << "an unknown type keeps the old text";
+}
+
+TEST_F(LogFileTest, UnwritableFolderGivesOneWarningPerMessageAndNoCascade) {
+  // "temp" is a file, so neither the folder nor the logs can be made.
+  std::ofstream(dataDir() / "temp") << "x";
+  HostSendLogBoot::onLoad();
+  ASSERT_NE(HostSendLogBoot::logger(), nullptr);
+  EXPECT_EQ(log().count("[HostSendLogSaver]", engine::LogType::Warning), 1) << log().dump();
+
+  log().clear();
+  engine::Log::info("one");
+  engine::Log::info("two");
+  EXPECT_EQ(log().count("[HostSendLogSaver]", engine::LogType::Warning), 2) << log().dump();
+  EXPECT_FALSE(HostSendLogSaver::dontWriteToFile()) << "the next message tries again";
+
+  // Once the folder is usable the log goes on.
+  fs::remove(dataDir() / "temp");
+  fs::create_directories(dataDir() / "temp");
+  engine::Log::info("three");
+  EXPECT_EQ(readAll(current()), kBom + "three\n");
+}
+
+TEST_F(LogFileTest, PreviousLogIsSplitAtEveryKindOfLineBreak) {
+  writeAll(current(), kBom + "a\r\nb\rc\n\nd");
+  HostSendLogBoot::onLoad();
+  EXPECT_EQ(HostSendLogSaver::getPreviousLog(), (std::vector<std::string>{"a", "b", "c", "", "d"}));
+
+  HostSendLogLogger* logger = HostSendLogBoot::logger();
+  logger->preparePreviousLog();
+  ASSERT_EQ(logger->previousLogMessages().size(), 5u);
+  EXPECT_EQ(logger->previousLogMessages()[3].type, engine::LogType::Log);
+  EXPECT_EQ(logger->previousLogMessages()[4]._condition, "d");
+}
+
+TEST_F(LogFileTest, MissingPreviousLogFailsToTheCaller) {
+  HostSendLogSaver::setPaths((dataDir() / "nowhere").string());
+  EXPECT_THROW(HostSendLogSaver::getPreviousLog(), engine::IOError);
+}
+
+TEST_F(LogFileTest, MemoryKeepsTheNewestMessagesWhileTheFileKeepsAll) {
+  HostSendLogBoot::onLoad();
+  HostSendLogLogger* logger = HostSendLogBoot::logger();
+  const std::size_t total = HostSendLogLogger::kMaxMessages + 5;
+  for (std::size_t i = 0; i < total; ++i) engine::Log::info("m" + std::to_string(i));
+  ASSERT_EQ(logger->logMessages().size(), HostSendLogLogger::kMaxMessages);
+  EXPECT_EQ(logger->logMessages().front()._condition, "m5");
+  EXPECT_EQ(logger->logMessages().back()._condition, "m" + std::to_string(total - 1));
+  EXPECT_EQ(HostSendLogSaver::splitLines(readAll(current())).size(), total);
+}
+
+TEST_F(LogFileTest, GetLogConcatenatesThePreparedMessages) {
+  HostSendLogBoot::onLoad();
+  engine::Log::info("a");
+  engine::Log::assertion("b");
+  EXPECT_EQ(HostSendLogBoot::logger()->getLog(), "aAssert: b");
+}
+
+TEST_F(LogFileTest, TheStartHookInstallsTheWriterOnceBeforeTheFirstScene) {
+  HostSendLogBoot::install();
+  bool sceneSawLogger = false;
+  app().scenes().add("Start", 0, [&](engine::SceneBuilder&) { sceneSawLogger = HostSendLogBoot::logger() != nullptr; });
+  app().start();
+  EXPECT_TRUE(sceneSawLogger);
+  HostSendLogLogger* first = HostSendLogBoot::logger();
+  HostSendLogBoot::onLoad();
+  EXPECT_EQ(HostSendLogBoot::logger(), first);
+  engine::Log::info("[Game] started");
+  app().step(3);
+  engine::Log::error("[Game] stopped");
+  EXPECT_EQ(readAll(current()), kBom + "[Game] started\nError: [Game] stopped\r\nStacktrace:\r\n\n");
+}
+
+}  // namespace
+}  // namespace Vt::Essentials
