@@ -132,7 +132,7 @@ TEST_F(LogFileTest, MemoryKeepsTheNewestMessagesWhileTheFileKeepsAll) {
   HostSendLogBoot::onLoad();
   HostSendLogLogger* logger = HostSendLogBoot::logger();
   const std::size_t total = HostSendLogLogger::kMaxMessages + 5;
-  for (std::size_t i = 0; i < total; ++i) engine::Log::info("m" + std::to_string(i));
+  for (std::size_t i = 0; i < total; ++i) engine::Log::info(std::string("m").append(std::to_string(i)));
   ASSERT_EQ(logger->logMessages().size(), HostSendLogLogger::kMaxMessages);
   EXPECT_EQ(logger->logMessages().front()._condition, "m5");
   EXPECT_EQ(logger->logMessages().back()._condition, "m" + std::to_string(total - 1));

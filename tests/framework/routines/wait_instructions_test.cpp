@@ -84,13 +84,15 @@ TEST_P(WaitInstructions, StatesAndFirst) {
   if (c.finishIndex >= 0) els[static_cast<std::size_t>(c.finishIndex)]->set(c.finishTo);
   EXPECT_EQ(all->state(), c.allAfter);
   EXPECT_EQ(any->state(), c.anyAfter);
-  if (c.anyFirst < 0)
+  if (c.anyFirst < 0) {
     EXPECT_EQ(any->first(), nullptr);
-  else
+  } else {
     EXPECT_EQ(any->first(), els[static_cast<std::size_t>(c.anyFirst)].get());
+  }
   // A finished instruction has let go of every element.
-  if (Vt::Essentials::isFinishedState(all->state()) && Vt::Essentials::isFinishedState(any->state()))
+  if (Vt::Essentials::isFinishedState(all->state()) && Vt::Essentials::isFinishedState(any->state())) {
     for (auto& e : els) EXPECT_EQ(e->waiters(), 0u);
+  }
   // Each reached a finished state by at most one notice per change.
   EXPECT_LE(allNotices, 1);
   EXPECT_LE(anyNotices, 1);
