@@ -6,12 +6,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/core_types.h"
 #include "core/logging/host_send_log_logger.h"
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/drivers/window_app.h"
 #include "engine/loop/application.h"
+#include "framework/framework_types.h"
+#include "persistence/persistence_types.h"
 
 namespace {
 
@@ -100,8 +103,11 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-void registerTypes(engine::TypeRegistry&) {
-  // The engine's own types are registered by the engine; game libraries add theirs here.
+void registerTypes(engine::TypeRegistry& types) {
+  // The engine registers its own types; each game library adds its own here.
+  Vt::Essentials::registerFrameworkTypes(types);
+  Vt::Essentials::registerCoreTypes(types);
+  Vt::GameSDK::registerPersistenceTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
