@@ -7,6 +7,7 @@
 #include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
 #include "core/app/prevent_sleeping.h"
+#include "core/debug/log_viewer/host_send_log.h"
 #include "engine/core/type_registry.h"
 
 namespace Vt::Essentials {
@@ -19,6 +20,8 @@ void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<FrameRateController>();
   registry.add<Persistent>();
   registry.add<PreventSleeping>();
+  registry.add<HostSendLog>();
+  registry.add<EnableHostSendLog>();
 }
 
 }  // namespace Vt::Essentials
