@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -83,9 +86,15 @@ class HostSendLogTest : public engine::testing::EngineTest {
   HostSendLog& makeViewer() {
     return makeViewer([](HostSendLog&) {});
   }
-  // Steps until the upload's answer is back on the main thread (bounded).
+  // Steps until the upload's answer is back on the main thread. The upload runs on a worker
+  // in real time while headless frames take no time, so each frame waits a little (at most ~6 s).
   void finishUpload(HostSendLog& v) {
-    ASSERT_TRUE(app().stepUntil([&] { return !v.uploading(); }, 600));
+    ASSERT_TRUE(app().stepUntil(
+        [&] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          return !v.uploading();
+        },
+        600));
     step(1);  // one more GUI pass for the Send button's state
   }
   void click(engine::Vec2 at) {
