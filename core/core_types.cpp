@@ -8,6 +8,9 @@
 #include "core/app/persistent.h"
 #include "core/app/prevent_sleeping.h"
 #include "core/debug/log_viewer/host_send_log.h"
+#include "core/localisation/configurable_localizer.h"
+#include "core/localisation/language_selector.h"
+#include "core/scene_helpers/scene_components.h"
 #include "engine/core/type_registry.h"
 
 namespace Vt::Essentials {
@@ -22,6 +25,10 @@ void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<PreventSleeping>();
   registry.add<HostSendLog>();
   registry.add<EnableHostSendLog>();
+  registry.add<ConfigurableLocalizer>();
+  registry.add<LanguageSelector>();
+  registry.add<UniqueSceneObjectByName>();
+  registry.add<ComponentCache>();
 }
 
 }  // namespace Vt::Essentials

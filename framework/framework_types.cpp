@@ -10,6 +10,10 @@
 #include "framework/bindings/logical_bindings.h"
 #include "framework/bindings/root_bindings.h"
 #include "framework/states/state_manager.h"
+#include "framework/objects/destroy_in_seconds.h"
+#include "framework/objects/object_pool_controller.h"
+#include "framework/objects/prefabs_services_provider.h"
+#include "framework/objects/shadow_prefab.h"
 
 namespace Vt::Essentials {
 
@@ -31,6 +35,10 @@ void registerFrameworkTypes(engine::TypeRegistry& registry) {
   registry.add<IntRootBindingDefaultValue>();
   registry.add<Vector3RootBindingDefaultValue>();
   registry.add<SiblingIndexBinding>();
+  registry.add<PoolableObject>();
+  registry.add<DestroyInSeconds>();
+  registry.add<PrefabsServicesProvider>();
+  registry.add<ShadowPrefab::ShadowPrefab>();
 }
 
 }  // namespace Vt::Essentials
