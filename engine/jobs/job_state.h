@@ -12,9 +12,14 @@
 
 namespace engine::jobs::detail {
 
+// Exactly one thread runs a job: whichever first sets `claimed` (its TBB task, or a thread that
+// completes it before that task starts). Every other completer sleeps on `done` and never waits
+// on `group`; the group is waited on once, by the thread that drops the last reference, so the
+// state is reused only after its task has let go of it.
 struct JobState {
   std::atomic<int> refs{0};
   std::atomic<bool> done{true};
+  std::atomic<bool> claimed{false};
   bool launched = false;  // a TBB task was started for it
   bool combined = false;  // only waits for its two dependencies
   JobMode mode = JobMode::Inline;
@@ -32,7 +37,8 @@ struct JobState {
 
 void retain(JobState* state) noexcept;
 void release(JobState* state) noexcept;
-// Runs the job on this thread (inline) or waits for its task (TBB); rethrows a stored error once.
+// Runs the job on this thread if nobody has started it, else waits until it is done; rethrows a
+// stored error once.
 void completeState(JobState* state);
 bool isStateCompleted(const JobState* state);
 

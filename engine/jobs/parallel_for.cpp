@@ -3,6 +3,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/global_control.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <memory>
 #include <vector>
@@ -36,17 +37,33 @@ void execute(detail::JobState* state) noexcept {
     state->dependency2.complete();
     if (state->run && state->length > 0) {
       if (state->mode == JobMode::Tbb && state->length > state->batch) {
-        tbb::parallel_for(
-            tbb::blocked_range<int>(0, state->length, static_cast<std::size_t>(state->batch)),
-            [state](const tbb::blocked_range<int>& r) { state->run(state->callable, r.begin(), r.end()); });
+        // Isolated: while this thread waits for its batches it runs only batches of this job,
+        // never another job that might depend on this one (which would wait on it forever).
+        tbb::this_task_arena::isolate([state] {
+          tbb::parallel_for(
+              tbb::blocked_range<int>(0, state->length, static_cast<std::size_t>(state->batch)),
+              [state](const tbb::blocked_range<int>& r) { state->run(state->callable, r.begin(), r.end()); });
+        });
       } else {
         state->run(state->callable, 0, state->length);
       }
     }
   } catch (...) {
+    std::lock_guard lock(state->mutex);
     state->error = std::current_exception();
   }
   state->done.store(true, std::memory_order_release);
+  state->done.notify_all();
+}
+
+// Runs the job here unless another thread already started it; then waits for it to be done.
+void runOrWait(detail::JobState* state) noexcept {
+  if (state->done.load(std::memory_order_acquire)) return;
+  if (!state->claimed.exchange(true, std::memory_order_acq_rel)) {
+    execute(state);
+    return;
+  }
+  while (!state->done.load(std::memory_order_acquire)) state->done.wait(false, std::memory_order_acquire);
 }
 
 }  // namespace
@@ -81,6 +98,7 @@ JobState* acquireState() {
   if (!state) state = new JobState();
   state->refs.store(1, std::memory_order_relaxed);
   state->done.store(true, std::memory_order_relaxed);
+  state->claimed.store(false, std::memory_order_relaxed);
   state->launched = false;
   state->combined = false;
   state->run = nullptr;
@@ -101,11 +119,15 @@ JobHandle launch(JobState* state, int length, int batch, RunRange run, DestroyCa
   state->destroy = destroy;
   state->dependency = dependency;
   state->mode = g_mode.load();
+  state->claimed.store(false, std::memory_order_relaxed);
   state->done.store(false, std::memory_order_release);
   JobHandle handle(state);
   if (state->mode == JobMode::Tbb) {
     state->launched = true;
-    state->group.run([state] { execute(state); });
+    // Starts the job early on a worker; a no-op if a completing thread got to it first.
+    state->group.run([state] {
+      if (!state->claimed.exchange(true, std::memory_order_acq_rel)) execute(state);
+    });
   }
   return handle;
 }
@@ -122,11 +144,14 @@ void release(JobState* state) noexcept {
   } catch (...) {
     Log::error("[JobHandle] A job that nobody completed failed with an unknown error");
   }
+  // The only wait on this group: its task has finished or never needed to run the job, so
+  // this returns once the task is gone and no longer touches the state.
   if (state->launched) {
     try {
       state->group.wait();
     } catch (...) {
     }
+    state->launched = false;
   }
   if (state->destroy) state->destroy(state->callable);
   state->destroy = nullptr;
@@ -147,11 +172,8 @@ void completeState(JobState* state) {
       a.complete();
       b.complete();
       state->done.store(true, std::memory_order_release);
-    } else if (state->launched) {
-      state->group.wait();
     } else {
-      std::lock_guard lock(state->mutex);
-      if (!state->done.load(std::memory_order_acquire)) execute(state);
+      runOrWait(state);
     }
   }
   std::exception_ptr error;
