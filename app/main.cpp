@@ -15,6 +15,8 @@
 #include "engine/loop/application.h"
 #include "framework/framework_types.h"
 #include "persistence/persistence_types.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "simulation/simulation_types.h"
 
 namespace {
 
@@ -108,10 +110,12 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::Essentials::registerFrameworkTypes(types);
   Vt::Essentials::registerCoreTypes(types);
   Vt::GameSDK::registerPersistenceTypes(types);
+  registerSimulationTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
   scenes.add("Startup", 0, [](engine::SceneBuilder&) {});
+  Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 
 }  // namespace
