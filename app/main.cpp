@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/demo_scene.h"
+#include "core/core_service_hooks.h"
 #include "core/core_types.h"
 #include "core/logging/host_send_log_logger.h"
 #include "engine/base/enum.h"
@@ -114,7 +116,8 @@ void registerTypes(engine::TypeRegistry& types) {
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
-  scenes.add("Startup", 0, [](engine::SceneBuilder&) {});
+  // Until the real start scene exists, the game opens on a small demo of the UI bases.
+  demo::registerDemoScene(scenes, 0);
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 
@@ -127,6 +130,7 @@ int main(int argc, char** argv) {
   engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
   if (o.platform) engine::Application::setPlatform(*o.platform);
   Vt::Essentials::HostSendLogBoot::install();
+  Vt::Essentials::installCoreServiceHooks();
 
   if (o.headless) {
     engine::HeadlessApp app;

@@ -2,15 +2,16 @@
 
 #include "core/app/app_state_handler.h"
 #include "core/app/app_store_link.h"
+#include "core/app/buttons/app_button_types.h"
 #include "core/app/asset_bundle_preloader.h"
 #include "core/app/config_essentials.h"
 #include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
 #include "core/app/prevent_sleeping.h"
-#include "core/debug/log_viewer/host_send_log.h"
 #include "core/localisation/configurable_localizer.h"
 #include "core/localisation/language_selector.h"
 #include "core/scene_helpers/scene_components.h"
+#include "core/debug/log_viewer/host_send_log.h"
 #include "engine/core/type_registry.h"
 
 namespace Vt::Essentials {
@@ -18,15 +19,16 @@ namespace Vt::Essentials {
 void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<AppStateHandler>();
   registry.add<AppStoreLink>();
+  registerAppButtonTypes(registry);
   registry.add<AssetBundlePreloader>();
   registry.add<Config_Essentials>();
   registry.add<FrameRateController>();
   registry.add<Persistent>();
   registry.add<PreventSleeping>();
-  registry.add<HostSendLog>();
-  registry.add<EnableHostSendLog>();
   registry.add<ConfigurableLocalizer>();
   registry.add<LanguageSelector>();
+  registry.add<HostSendLog>();
+  registry.add<EnableHostSendLog>();
   registry.add<UniqueSceneObjectByName>();
   registry.add<ComponentCache>();
 }

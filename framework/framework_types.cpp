@@ -14,6 +14,21 @@
 #include "framework/objects/object_pool_controller.h"
 #include "framework/objects/prefabs_services_provider.h"
 #include "framework/objects/shadow_prefab.h"
+#include "framework/ui/visibility/visibility.h"
+#include "framework/ui/visibility/visibility_animator.h"
+#include "framework/ui/visibility/visibility_animator_timeline.h"
+#include "framework/ui/visibility/visibility_delayer.h"
+#include "framework/ui/visibility/binding_visibilities.h"
+#include "framework/ui/visibility/dynamic_timeline_binder.h"
+#include "framework/ui/visibility/simple_visibilities.h"
+#include "framework/ui/visibility/state_manager_set_state_debug.h"
+#include "framework/ui/visibility/state_visibility.h"
+#include "framework/ui/binders/ui_binders.h"
+#include "framework/ui/binders/value_texts.h"
+#include "framework/ui/buttons/state_button.h"
+#include "framework/ui/fonts/runtime_fonts.h"
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
+#include "framework/ui/interactability/interactability_handler.h"
 
 namespace Vt::Essentials {
 
@@ -39,6 +54,37 @@ void registerFrameworkTypes(engine::TypeRegistry& registry) {
   registry.add<DestroyInSeconds>();
   registry.add<PrefabsServicesProvider>();
   registry.add<ShadowPrefab::ShadowPrefab>();
+  registry.add<Visibility<>>();
+  registry.add<AVisibilityAnimator>();
+  registry.add<AVisibilityAnimator_Generic>();
+  registry.add<EmergeVisibilityAnimator>();
+  registry.add<VanishVisibilityAnimator>();
+  registry.add<VisibilityAnimator_Timeline>();
+  registry.add<VisibilityDelayer>();
+  registry.add<StateVisibility>();
+  registry.add<StateManager_SetStateDebug>();
+  registry.add<BindingBoundVisibility>();
+  registry.add<BoolBindingVisibility>();
+  registry.add<IntBindingVisibility>();
+  registry.add<IntBindingMatchVisibility>();
+  registry.add<ListCountGreaterThresholdVisibility>();
+  registry.add<SingletonSystemStateVisibility>();
+  registry.add<TargetPlatformVisibility>();
+  registry.add<IsDebugBuildVisibility>();
+  registry.add<OnEnableVisibility>();
+  registry.add<DynamicTimelineBinder>();
+  registry.add<StateButton>();
+  registry.add<StateButton_AdditionalDisabledStates>();
+  registry.add<InteractabilityHandler>();
+  registry.add<SpriteToUIImageBinder>();
+  registry.add<RenderTextureToRawImageBinder>();
+  registry.add<ScrollRectNormalizedValue>();
+  registry.add<IntBindingValueText>();
+  registry.add<ComponentPropertyText>();
+  registry.add<ScreenBasedUIScaler>();
+  registry.add<ScreenBasedCanvasScaler>();
+  registry.add<Font::FontAssetRegistry>();
+  registry.add<Font::RuntimeFontAssetSetter>();
 }
 
 }  // namespace Vt::Essentials
