@@ -8,6 +8,7 @@
 #include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
 #include "core/app/prevent_sleeping.h"
+#include "core/debug/cheat_menu/cheat_gui_registration.h"
 #include "core/localisation/configurable_localizer.h"
 #include "core/localisation/language_selector.h"
 #include "core/scene_helpers/scene_components.h"
@@ -31,6 +32,7 @@ void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<EnableHostSendLog>();
   registry.add<UniqueSceneObjectByName>();
   registry.add<ComponentCache>();
+  CheatGui::registerCheatMenuTypes(registry);
 }
 
 }  // namespace Vt::Essentials

@@ -39,9 +39,10 @@ bool YieldCallbackList::remove(YieldCallback c) {
 
 namespace {
 // Copies for deliveries, reused so that a notice allocates nothing in the steady state.
+// Never destroyed, so the pooled copies stay reachable (and valid) until the process ends.
 std::vector<std::vector<YieldCallback>*>& copyPool() {
-  static std::vector<std::vector<YieldCallback>*> pool;
-  return pool;
+  static auto* pool = new std::vector<std::vector<YieldCallback>*>();
+  return *pool;
 }
 int& noticeDepth() {
   static int depth = 0;

@@ -1,0 +1,23 @@
+#include "core/debug/cheat_menu/cheat_gui_registration.h"
+
+#include "core/debug/cheat_menu/cheat_gui_button.h"
+#include "core/debug/cheat_menu/is_cheat_gui_active_visibility.h"
+#include "core/debug/tools/cheat_log_collider_info.h"
+#include "core/debug/tools/debug_log_rb_rotation.h"
+#include "core/debug/tools/system_info_in_cheat_gui.h"
+#include "engine/core/type_registry.h"
+
+namespace Vt::Essentials::CheatGui {
+
+void registerCheatGuiWindow(engine::TypeRegistry& registry);  // in cheat_gui.cpp
+
+void registerCheatMenuTypes(engine::TypeRegistry& registry) {
+  registerCheatGuiWindow(registry);
+  registry.add<CheatGuiButton>();
+  registry.add<IsCheatGuiActiveVisibility>();
+  registry.add<SystemInfoInCheatGUI>();
+  registry.add<CheatLogColliderInfo>();
+  registry.add<DebugLogRbRotation>();
+}
+
+}  // namespace Vt::Essentials::CheatGui
