@@ -110,6 +110,14 @@ GuiContext::GuiContext() {
 }
 
 GuiContext::~GuiContext() {
+  // A pass left open (the engine stopped between the GUI hooks) still holds the shared font
+  // atlas locked; close the frame so the atlas can be used and freed later.
+  if (inPass_) {
+    ImGuiContext* before = ImGui::GetCurrentContext();
+    renderer_.reset();  // close the frame without drawing it
+    endPass();
+    ImGui::SetCurrentContext(before == ctx_ ? nullptr : before);
+  }
   renderer_.reset();
   std::erase(live(), this);
   std::erase_if(installed(), [this](const Installed& i) { return i.context == this; });
