@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 
@@ -15,12 +16,37 @@ namespace engine {
 
 namespace {
 
+// Closes a font opened by the cache; SDL_ttf must still be initialised when it runs.
+struct FontCloser {
+  void operator()(TTF_Font* f) const noexcept {
+    if (f) TTF_CloseFont(f);
+  }
+};
+using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
+
+// Set once the process-wide state below has been destroyed at exit; later calls (from other
+// static destructors) see an empty cache instead of a destroyed object.
+bool stateGone = false;
+
 struct FontState {
   std::string defaultPath;
   std::string fallbackPath;
-  std::map<std::tuple<std::string, int, bool, bool>, TTF_Font*> open;
+  std::map<std::tuple<std::string, int, bool, bool>, FontHandle> open;
   std::set<std::string> failed;
   bool ttfUp = false;
+
+  FontState() = default;
+  FontState(const FontState&) = delete;
+  FontState& operator=(const FontState&) = delete;
+  // Every font is closed before SDL_ttf shuts down (closing after TTF_Quit would touch the
+  // released FreeType library).
+  ~FontState() {
+    open.clear();
+    failed.clear();
+    if (ttfUp) TTF_Quit();
+    ttfUp = false;
+    stateGone = true;
+  }
 };
 
 FontState& state() {
@@ -29,14 +55,14 @@ FontState& state() {
 }
 
 void closeAll() {
+  if (stateGone) return;
   auto& s = state();
-  for (auto& [k, f] : s.open)
-    if (f) TTF_CloseFont(f);
-  s.open.clear();
+  s.open.clear();  // the handles close their fonts
   s.failed.clear();
 }
 
 bool ensureTtf() {
+  if (stateGone) return false;
   auto& s = state();
   if (s.ttfUp) return true;
   if (TTF_Init() != 0) {
@@ -111,19 +137,26 @@ const std::vector<std::string>& FontSettings::fallbackCandidates() {
 }
 
 std::string FontSettings::defaultFontPath() {
+  if (stateGone) return firstExisting(defaultCandidates());
   auto& s = state();
   return s.defaultPath.empty() ? firstExisting(defaultCandidates()) : s.defaultPath;
 }
 
 std::string FontSettings::fallbackFontPath() {
+  if (stateGone) return firstExisting(fallbackCandidates());
   auto& s = state();
   return s.fallbackPath.empty() ? firstExisting(fallbackCandidates()) : s.fallbackPath;
 }
 
-void FontSettings::setDefaultFontPath(std::string path) { state().defaultPath = std::move(path); }
-void FontSettings::setFallbackFontPath(std::string path) { state().fallbackPath = std::move(path); }
+void FontSettings::setDefaultFontPath(std::string path) {
+  if (!stateGone) state().defaultPath = std::move(path);
+}
+void FontSettings::setFallbackFontPath(std::string path) {
+  if (!stateGone) state().fallbackPath = std::move(path);
+}
 
 void FontSettings::reset() {
+  if (stateGone) return;
   state().defaultPath.clear();
   state().fallbackPath.clear();
 }
@@ -132,17 +165,16 @@ TTF_Font* FontCache::get(const std::string& path, int pixelSize, bool bold, bool
   if (path.empty() || pixelSize <= 0 || !ensureTtf()) return nullptr;
   auto& s = state();
   auto key = std::make_tuple(path, pixelSize, bold, italic);
-  if (auto it = s.open.find(key); it != s.open.end()) return it->second;
+  if (auto it = s.open.find(key); it != s.open.end()) return it->second.get();
   if (s.failed.contains(path)) return nullptr;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  FontHandle f(TTF_OpenFont(path.c_str(), pixelSize));
   if (!f) {
     Log::error("[FontCache] Unable to open font \"" + path + "\": " + TTF_GetError());
     s.failed.insert(path);
     return nullptr;
   }
-  TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-  s.open.emplace(key, f);
-  return f;
+  TTF_SetFontStyle(f.get(), (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+  return s.open.emplace(std::move(key), std::move(f)).first->second.get();
 }
 
 bool FontCache::providesGlyph(const std::string& path, char32_t cp) {

@@ -45,7 +45,9 @@ class FontSettings {
   static void reset();
 };
 
-// Opened fonts by (file, pixel size, bold, italic). Main thread only.
+// Opened fonts by (file, pixel size, bold, italic). Main thread only. The cache owns every font
+// it opens: clear() closes them all, and at exit they are closed before SDL_ttf shuts down. A
+// returned pointer stays valid until the next clear().
 class FontCache {
  public:
   // Null (logged once per file) when the file cannot be opened.
