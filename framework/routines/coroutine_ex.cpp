@@ -13,12 +13,26 @@ class CoroutineEx::HostRoutine final : public engine::IEnumerator {
  public:
   explicit HostRoutine(CoroutineEx::Ptr co) : co_(std::move(co)) {}
 
+  // The engine drops a routine without stepping it once more when its host is destroyed, its
+  // routines are stopped or cleared, or it never starts (dead or inactive host). A runner still
+  // riding on it can never be resumed again: it ends here like a runner whose host went
+  // inactive, which also lets go of its self-reference.
+  ~HostRoutine() override {
+    if (handedOn_ || !co_ || co_->finished()) return;
+    try {
+      co_->stop();
+    } catch (...) {
+      engine::Log::exception(std::current_exception(), co_->behaviour());
+    }
+  }
+
   bool moveNext() override {
     CoroutineEx& c = *co_;
     const bool initial = !first_;
     first_ = false;
     c.stepToNextUnfinishedElement(initial);
     if (!c.isActive()) {
+      handedOn_ = true;
       c.stop();
       return false;
     }
@@ -31,6 +45,8 @@ class CoroutineEx::HostRoutine final : public engine::IEnumerator {
       cur_ = *w;
       return true;
     }
+    // From here the runner leaves this routine: it waits on an awaitable (or ends).
+    handedOn_ = true;
     if (auto* r = std::get_if<engine::YieldRef>(&y); r && asYield(*r)) {
       c.recurseIntoCoroutines(false);
       return false;
@@ -44,6 +60,7 @@ class CoroutineEx::HostRoutine final : public engine::IEnumerator {
  private:
   CoroutineEx::Ptr co_;
   bool first_ = true;
+  bool handedOn_ = false;  // moveNext returned false: the runner went on elsewhere or ended
   engine::Yielded cur_{};
 };
 

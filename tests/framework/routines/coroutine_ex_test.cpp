@@ -21,8 +21,21 @@ using Vt::Essentials::YieldAutoReset;
 using Vt::Essentials::yieldOf;
 using Vt::Essentials::YieldState;
 
+// An engine host that is no framework component: it never tells its runners it goes away.
+class PlainHost : public engine::HostBehaviour {
+  ENGINE_TYPE(PlainHost, "Tests.Routines.PlainHost", engine::HostBehaviour)
+};
+
 class CoroutineExTest : public FrameworkTest {
  protected:
+  void SetUp() override {
+    FrameworkTest::SetUp();
+    app().types().add<PlainHost>();
+  }
+  PlainHost& plainHost() {
+    auto& o = engine::SceneObject::create("PlainHost");
+    return o.addComponent<PlainHost>();
+  }
   Probe& host() {
     if (!host_) host_ = &makeProbe("Host");
     return *host_;
@@ -161,6 +174,43 @@ TEST_F(CoroutineExTest, HostOnInactiveObjectEndsDoneWithoutRunningTheRoutine) {
   auto co = CoroutineEx::start(&h, waitsOn(std::make_shared<Yield>(), trace), nullptr);
   EXPECT_EQ(co->state(), YieldState::Done);
   EXPECT_TRUE(trace.empty());
+}
+
+engine::Routine everyFrame(int& steps) {
+  for (;;) {
+    ++steps;
+    co_yield nullptr;
+  }
+}
+
+TEST_F(CoroutineExTest, DestroyingAPlainEngineHostEndsItsRunnerDoneAndFreesIt) {
+  int steps = 0;
+  PlainHost& h = plainHost();
+  auto co = CoroutineEx::start(&host(), everyFrame(steps), &h);
+  step(2);
+  ASSERT_EQ(co->state(), YieldState::Yielding);
+  int told = 0;
+  auto cb = [&](Vt::Essentials::IYield*) { ++told; };
+  co->subscribeStateChanged(Vt::Essentials::YieldCallback::callable(&cb));
+  engine::destroyImmediate(h.sceneObject());
+  EXPECT_EQ(co->state(), YieldState::Done);
+  EXPECT_EQ(told, 1);
+  const int before = steps;
+  step(2);
+  EXPECT_EQ(steps, before);
+  std::weak_ptr<CoroutineEx> weak = co;
+  co.reset();
+  EXPECT_TRUE(weak.expired()) << "nothing keeps a runner whose host is gone";
+}
+
+TEST_F(CoroutineExTest, ARunnerLeftByItsCallerIsFreedWhenItsHostIsDestroyed) {
+  int steps = 0;
+  PlainHost& h = plainHost();
+  std::weak_ptr<CoroutineEx> weak = CoroutineEx::start(&host(), everyFrame(steps), &h);
+  step(1);
+  ASSERT_FALSE(weak.expired()) << "a running runner keeps itself";
+  engine::destroyImmediate(h.sceneObject());
+  EXPECT_TRUE(weak.expired());
 }
 
 TEST_F(CoroutineExTest, MissingBehaviourIsAnArgumentError) {
