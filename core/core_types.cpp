@@ -12,6 +12,9 @@
 #include "core/localisation/configurable_localizer.h"
 #include "core/localisation/language_selector.h"
 #include "core/scene_helpers/scene_components.h"
+#include "core/ui_texts/application_version_text.h"
+#include "core/ui_texts/ui_text_localized.h"
+#include "core/ui_texts/ui_text_updater_int_animator.h"
 #include "core/debug/log_viewer/host_send_log.h"
 #include "engine/core/type_registry.h"
 
@@ -33,6 +36,10 @@ void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<UniqueSceneObjectByName>();
   registry.add<ComponentCache>();
   CheatGui::registerCheatMenuTypes(registry);
+  registry.add<UIText_Localized<>>();
+  registry.add<UIText_Localized_StaticToken>();
+  registry.add<UITextUpdaterIntAnimator>();
+  registry.add<ApplicationVersionText>();
 }
 
 }  // namespace Vt::Essentials

@@ -7,20 +7,9 @@
 
 #include "engine/base/math/color.h"
 #include "engine/base/math/vec2.h"
+#include "engine/base/text_anchor.h"
 
 namespace engine {
-
-enum class TextAnchor {
-  UpperLeft,
-  UpperCenter,
-  UpperRight,
-  MiddleLeft,
-  MiddleCenter,
-  MiddleRight,
-  LowerLeft,
-  LowerCenter,
-  LowerRight,
-};
 
 struct RectOffset {
   float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;

@@ -10,6 +10,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/rect.h"
 #include "engine/base/math/vec2.h"
+#include "engine/base/text_anchor.h"
 #include "engine/text/font_asset.h"
 #include "engine/text/rich_text.h"
 
@@ -17,9 +18,6 @@ namespace engine {
 
 class Texture2D;
 class RenderDevice;
-
-ENGINE_ENUM(TextAnchor, (UpperLeft, 0), (UpperCenter, 1), (UpperRight, 2), (MiddleLeft, 3), (MiddleCenter, 4),
-            (MiddleRight, 5), (LowerLeft, 6), (LowerCenter, 7), (LowerRight, 8))
 
 struct TextRun {
   std::string text;
