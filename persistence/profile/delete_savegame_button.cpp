@@ -1,7 +1,7 @@
 #include "persistence/profile/delete_savegame_button.h"
 
+#include "core/app/app_restarter.h"
 #include "engine/base/log.h"
-#include "persistence/profile/app_state_link.h"
 #include "persistence/profile/profiles_handler.h"
 
 namespace Vt::GameSDK::Profiles {
@@ -30,7 +30,7 @@ engine::Task<void> DeleteSavegameButton::deleteSavegame() {
     engine::Log::error("[DeleteSavegameButton] Deleting the save game failed; the game is not restarted.");
     co_return;
   }
-  AppStateLink::restart(0);
+  Essentials::AppRestarter::restart(0);
 }
 
 }  // namespace Vt::GameSDK::Profiles

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <exception>
 
+#include "core/app/app_restarter.h"
+#include "core/app/app_state_handler.h"
 #include "engine/base/log.h"
 #include "engine/loop/application.h"
 #include "engine/loop/time.h"
@@ -62,12 +64,12 @@ engine::Routine ProfilesHandler::awakeEx() {
 
 void ProfilesHandler::onEnableEx() {
   Essentials::SingletonInitializationBehaviour<ProfilesHandler>::onEnableEx();
-  appState_ = AppStateLink::connect(*this);
+  Essentials::AppStateHandler::registerOnStateChange(this);
 }
 
 void ProfilesHandler::onDisableEx() {
   Essentials::SingletonInitializationBehaviour<ProfilesHandler>::onDisableEx();
-  AppStateLink::disconnect(appState_);
+  Essentials::AppStateHandler::unRegisterOnStateChange(this);
 }
 
 engine::Task<void> ProfilesHandler::load() {
@@ -231,7 +233,7 @@ engine::Task<void> ProfilesHandler::createNewProfile() {
   engine::Ref<ProfilesHandler> self(this);
   createInitialProfile();
   while (self && self->profileState_ == State::Saving) co_await engine::nextFrame();
-  AppStateLink::restart(0);
+  Essentials::AppRestarter::restart(0);
 }
 
 bool ProfilesHandler::applicationStateChange(ApplicationState state) {
@@ -243,7 +245,7 @@ bool ProfilesHandler::applicationStateChange(ApplicationState state) {
       return saveProfile();
     case ApplicationState::Quit:
       // A pause in this or the previous frame has just saved.
-      if (AppStateLink::justPaused()) return true;
+      if (Essentials::AppStateHandler::justPaused()) return true;
       return saveProfile();
     case ApplicationState::UnPause:
       lastResumeTime_ = static_cast<std::int32_t>(frame);

@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "persistence/profile/app_state_link.h"
+#include "core/app/app_restarter.h"
+#include "engine/ui/selectable.h"
 #include "persistence/profile/delete_savegame_button.h"
 #include "tests/persistence/profile/profile_test_support.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using SaveResult = ProfilesHandler::SaveResult;
-using Vt::GameSDK::Profiles::AppStateLink;
+using Vt::Essentials::AppRestarter;
 
 int failingRename(const char*, const char*) {
   errno = EIO;
@@ -114,19 +115,33 @@ TEST_F(ProfileTest, AWriteInterruptedBeforeTheRenameLeavesThePreviousFileIntact)
   EXPECT_EQ(sectionsOf(backupPath()), (Sections{{"Levels", "unsaved"}}));
 }
 
-TEST_F(ProfileTest, DeletingTheSaveGameKeepsOnlyClearedRegisteredSectionsAndRestarts) {
+// Deletion through a real push button.
+class DeleteSavegameTest : public ProfileTest {
+ protected:
+  Vt::GameSDK::Profiles::DeleteSavegameButton& makeDeleteButton() {
+    auto& o = engine::SceneObject::create("Delete");
+    o.setActive(false);
+    o.addComponent<engine::ui::Button>();
+    auto& button = o.addComponent<Vt::GameSDK::Profiles::DeleteSavegameButton>();
+    o.setActive(true);
+    step(2);
+    return button;
+  }
+  static void press(engine::Component& c) { c.getComponent<engine::ui::Button>()->press(); }
+};
+
+TEST_F(DeleteSavegameTest, DeletingTheSaveGameKeepsOnlyClearedRegisteredSectionsAndRestarts) {
   putProfile({{"Levels", "L9"}, {"Rating", "1"}, {"Cairn", "c"}}, profilePath());
-  int restarts = 0;
-  AppStateLink::setRestart([&](float) { ++restarts; });
-  startProfiles();
+  engine::Ref<ProfilesHandler> profiles(&startProfiles());
   makeSection("Levels");
-  auto& o = engine::SceneObject::create("Delete");
-  auto& button = o.addComponent<Vt::GameSDK::Profiles::DeleteSavegameButton>();
-  step(2);
-  button.onClicked();
-  step(2);
-  EXPECT_EQ(restarts, 1);
+  auto& button = makeDeleteButton();
+  press(button);
+  // The blocking write ends the deletion within the click; the restart follows.
   EXPECT_FALSE(button.deleting());
+  EXPECT_TRUE(AppRestarter::restarting());
+  EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "cleared"}}));
+  ASSERT_TRUE(app().stepUntil([&] { return !profiles && !AppRestarter::restarting(); }, 30));
+  EXPECT_NOT_LOGGED(log(), "[AppRestarter] Restart failed.");
   EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "cleared"}}));
   // After the restart the handler starts from its stored cleared data, the others from scratch.
   reboot();
@@ -135,20 +150,37 @@ TEST_F(ProfileTest, DeletingTheSaveGameKeepsOnlyClearedRegisteredSectionsAndRest
   EXPECT_EQ(makeSection("Rating").text, "initial");
 }
 
-TEST_F(ProfileTest, ADeletionWhoseWriteFailsDoesNotRestart) {
+TEST_F(DeleteSavegameTest, ASecondDeletionBeforeTheRestartDoesNotRestartTwice) {
   putProfile({{"Levels", "L9"}}, profilePath());
-  int restarts = 0;
-  AppStateLink::setRestart([&](float) { ++restarts; });
-  auto handler = std::make_shared<RenameFailingHandler>();
-  startProfiles(handler);
+  engine::Ref<ProfilesHandler> profiles(&startProfiles());
   makeSection("Levels");
-  auto& o = engine::SceneObject::create("Delete");
-  auto& button = o.addComponent<Vt::GameSDK::Profiles::DeleteSavegameButton>();
-  step(2);
+  auto& button = makeDeleteButton();
+  press(button);
+  ASSERT_TRUE(AppRestarter::restarting());
+  const int writesBefore = log().count("[ProfileStorage] Writing profile complete");
+  press(button);
+  EXPECT_GT(log().count("[ProfileStorage] Writing profile complete"), writesBefore);
+  EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "cleared"}}));
+  ASSERT_TRUE(app().stepUntil([&] { return !profiles && !AppRestarter::restarting(); }, 30));
+  // Nothing is left to restart again.
+  step(5);
+  EXPECT_FALSE(AppRestarter::restarting());
+  EXPECT_NOT_LOGGED(log(), "[AppRestarter] Restart failed.");
+}
+
+TEST_F(DeleteSavegameTest, ADeletionWhoseWriteFailsDoesNotRestart) {
+  putProfile({{"Levels", "L9"}}, profilePath());
+  auto handler = std::make_shared<RenameFailingHandler>();
+  engine::Ref<ProfilesHandler> profiles(&startProfiles(handler));
+  makeSection("Levels");
+  auto& button = makeDeleteButton();
   handler->fail = true;
-  button.onClicked();
-  step(2);
-  EXPECT_EQ(restarts, 0);
+  press(button);
+  EXPECT_FALSE(AppRestarter::restarting());
+  step(5);
+  EXPECT_FALSE(AppRestarter::restarting());
+  EXPECT_TRUE(profiles) << "nothing was destroyed";
+  EXPECT_FALSE(button.deleting());
   EXPECT_LOGGED(log(), "[DeleteSavegameButton] Deleting the save game failed; the game is not restarted.");
   EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "L9"}}));
 }

@@ -1,11 +1,13 @@
-// Test support for the profile: a local file system, a ProfilesHandler, and section handlers
-// that keep plain text and record what they were told.
+// Test support for the profile: a local file system, the pause/quit coordinator, a
+// ProfilesHandler, and section handlers that keep plain text and record what they were told.
 #pragma once
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/app/app_state_handler.h"
+#include "core/core_types.h"
 #include "persistence/profile/a_profile_data_handler.h"
 #include "persistence/profile/profile_storage.h"
 #include "persistence/profile/profiles_handler.h"
@@ -88,7 +90,17 @@ class ProfileTest : public fstest::FileSystemTest {
  protected:
   void SetUp() override {
     FileSystemTest::SetUp();
+    Vt::Essentials::registerCoreTypes(app().types());
     app().types().add<TextSection>();
+    makeAppStateHandler();
+  }
+
+  // The coordinator that hands pause, resume and quit to the profile.
+  Vt::Essentials::AppStateHandler& makeAppStateHandler() {
+    auto& o = engine::SceneObject::create("AppStateHandler");
+    auto& h = o.addComponent<Vt::Essentials::AppStateHandler>();
+    step();
+    return h;
   }
 
 
@@ -98,8 +110,10 @@ class ProfileTest : public fstest::FileSystemTest {
     restartApp();
     Vt::Essentials::registerFrameworkTypes(app().types());
     Vt::GameSDK::registerPersistenceTypes(app().types());
+    Vt::Essentials::registerCoreTypes(app().types());
     app().types().add<TextSection>();
     startEmpty();
+    makeAppStateHandler();
     journal.clear();
   }
 

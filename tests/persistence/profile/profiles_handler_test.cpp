@@ -11,8 +11,8 @@ namespace profiletest {
 namespace {
 
 namespace fs = std::filesystem;
-using Vt::GameSDK::Profiles::AppStateLink;
-using Vt::GameSDK::Profiles::ApplicationState;
+using Vt::Essentials::AppStateHandler;
+using ApplicationState = Vt::Essentials::ApplicationState;
 using SaveResult = ProfilesHandler::SaveResult;
 
 TEST_F(ProfileTest, FirstStartWritesAnEmptyProfileAndHandlersStartFromTheirInitialData) {
@@ -105,8 +105,12 @@ TEST_F(ProfileTest, SavingBeforeTheLoadIsRefused) {
 // Counts the profile writes.
 int writes(const engine::testing::LogCapture& log) { return log.count("[ProfileStorage] Writing profile complete"); }
 
-TEST_F(ProfileTest, PauseAndQuitSaveThroughTheAppStateLink) {
+TEST_F(ProfileTest, PauseAndQuitSaveThroughTheAppStateHandler) {
   ProfilesHandler& profiles = startProfiles();
+  auto* coordinator = AppStateHandler::instance();
+  ASSERT_NE(coordinator, nullptr);
+  EXPECT_EQ(profiles.order(), 999);
+  EXPECT_EQ(coordinator->registrants(), (std::vector<Vt::Essentials::IAppStateListener*>{&profiles}));
   makeSection("Levels").text = "progress";
   step(5);
   const int before = writes(log());
@@ -114,33 +118,64 @@ TEST_F(ProfileTest, PauseAndQuitSaveThroughTheAppStateLink) {
   step();
   EXPECT_EQ(writes(log()), before + 1);
   EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "progress"}}));
-  // A quit right after the pause does not save again.
-  EXPECT_TRUE(AppStateLink::deliver(profiles, ApplicationState::Quit));
-  EXPECT_EQ(writes(log()), before + 1);
-  step(2);
-  EXPECT_TRUE(AppStateLink::deliver(profiles, ApplicationState::Quit));
+  // A quit in the pause's frame or the next does not save again; two frames later it does.
+  const std::int64_t pauseFrame = AppStateHandler::lastPauseFrame();
+  ASSERT_GE(pauseFrame, 0);
+  ASSERT_LE(engine::Time::frameCount(), pauseFrame + 1);
+  while (engine::Time::frameCount() <= pauseFrame + 1) {
+    EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Quit));
+    EXPECT_EQ(writes(log()), before + 1);
+    step();
+  }
+  EXPECT_EQ(engine::Time::frameCount(), pauseFrame + 2);
+  EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Quit));
   EXPECT_EQ(writes(log()), before + 2);
-  // A real quit request asks the profile too.
+  // Disabled, the profile is not asked.
+  profiles.sceneObject().setActive(false);
+  EXPECT_TRUE(coordinator->registrants().empty());
+  step(5);
+  coordinator->applicationPause(true);
+  EXPECT_EQ(writes(log()), before + 2);
+  coordinator->applicationPause(false);
+  profiles.sceneObject().setActive(true);
+  EXPECT_EQ(coordinator->registrants().size(), 1u);
+  // A real quit request asks the profile too, and the application closes.
+  step(5);
   app().requestQuit();
   step();
   EXPECT_EQ(writes(log()), before + 3);
+  EXPECT_TRUE(app().quitting());
 }
 
 TEST_F(ProfileTest, PauseAndQuitAreIgnoredForFiveFramesFromAResume) {
   ProfilesHandler& profiles = startProfiles();
+  AppStateHandler& coordinator = *AppStateHandler::instance();
   step(5);
   const int before = writes(log());
   const auto resumeFrame = engine::Time::frameCount();
-  EXPECT_TRUE(AppStateLink::deliver(profiles, ApplicationState::UnPause));
+  coordinator.applicationPause(false);
   EXPECT_EQ(profiles.lastResumeTime(), resumeFrame);
   for (int f = 0; f < 5; ++f) {
-    EXPECT_TRUE(AppStateLink::deliver(profiles, ApplicationState::Pause));
+    EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Pause));
     EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Quit));
     step();
   }
   EXPECT_EQ(writes(log()), before);
   EXPECT_EQ(engine::Time::frameCount(), resumeFrame + 5);
-  EXPECT_TRUE(AppStateLink::deliver(profiles, ApplicationState::Pause));
+  coordinator.applicationPause(true);
+  EXPECT_EQ(writes(log()), before + 1);
+}
+
+TEST_F(ProfileTest, APauseInTheFirstFramesOfTheRunDoesNotSave) {
+  ProfilesHandler& profiles = startProfiles();
+  ASSERT_LT(engine::Time::frameCount(), 4) << "the start-up took too many frames for this case";
+  const int before = writes(log());
+  while (engine::Time::frameCount() < 4) {
+    EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Pause));
+    step();
+  }
+  EXPECT_EQ(writes(log()), before);
+  EXPECT_TRUE(profiles.applicationStateChange(ApplicationState::Pause));
   EXPECT_EQ(writes(log()), before + 1);
 }
 
