@@ -8,6 +8,10 @@
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "simulation/spawning/consistent_physics_entity_spawner.h"
 #include "simulation/spawning/global_entity_instantiator.h"
+#include "simulation/stepper/debug/physics_stepper_debug_pause_button.h"
+#include "simulation/stepper/debug/physics_stepper_debug_step_button.h"
+#include "simulation/stepper/debug/physics_stepper_state_visibility.h"
+#include "simulation/stepper/debug/physics_stepper_step_text.h"
 #include "simulation/stepper/physics_checksum.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "simulation/stepper/random_seed.h"
@@ -18,6 +22,10 @@ void registerSimulationTypes(engine::TypeRegistry& registry) {
   registry.add<PhysicsStepper>();
   registry.add<PhysicsChecksum>();
   registry.add<RandomSeed>();
+  registry.add<PhysicsStepperDebugPauseButton>();
+  registry.add<PhysicsStepperDebugStepButton>();
+  registry.add<PhysicsStepperStateVisibility>();
+  registry.add<PhysicsStepperStepText>();
   registry.add<ConsistentPhysicsScene>();
   registry.add<GlobalEntityInstantiator>();
   registry.add<ConsistentPhysicsEntitySpawner>();
