@@ -103,7 +103,7 @@ class VisibilityTest : public fwtest::FrameworkTest {
     engine::SceneObject& o = engine::SceneObject::create("vis", parent);
     o.setActive(false);
     kids.clear();
-    for (int i = 0; i < children; ++i) kids.push_back(&engine::SceneObject::create("c" + std::to_string(i), &o.transform()));
+    for (int i = 0; i < children; ++i) kids.push_back(&engine::SceneObject::create(std::string("c").append(std::to_string(i)), &o.transform()));
     return o.addComponent<V>();
   }
   template <class A>
