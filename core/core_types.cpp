@@ -10,6 +10,7 @@
 #include "core/app/prevent_sleeping.h"
 #include "core/debug/cheat_menu/cheat_gui_registration.h"
 #include "core/localisation/configurable_localizer.h"
+#include "core/logging/set_stack_trace_log_type.h"
 #include "core/localisation/language_selector.h"
 #include "core/scene_helpers/scene_components.h"
 #include "core/ui_texts/application_version_text.h"
@@ -29,6 +30,7 @@ void registerCoreTypes(engine::TypeRegistry& registry) {
   registry.add<FrameRateController>();
   registry.add<Persistent>();
   registry.add<PreventSleeping>();
+  registry.add<SetStackTraceLogType>();
   registry.add<ConfigurableLocalizer>();
   registry.add<LanguageSelector>();
   registry.add<HostSendLog>();

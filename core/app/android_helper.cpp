@@ -1,5 +1,7 @@
 #include "core/app/android_helper.h"
 
+#include <string_view>
+
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/platform/android_bridge.h"
@@ -31,6 +33,18 @@ std::optional<std::string> AndroidHelper::getAdvertisingID() { return engine::An
 int AndroidHelper::getSdkVersion() { return engine::AndroidBridge::sdkLevel(); }
 std::optional<std::string> AndroidHelper::getDownloadsDirectory() {
   return engine::AndroidBridge::downloadsDirectory();
+}
+
+void AndroidHelper::makeVisible(const std::vector<std::string>& uris) {
+  constexpr std::string_view kFileScheme = "file://";
+  std::vector<std::string> local;
+  local.reserve(uris.size());
+  for (const std::string& uri : uris) {
+    std::string_view u = uri;
+    if (u.substr(0, kFileScheme.size()) == kFileScheme) u.remove_prefix(kFileScheme.size());
+    local.emplace_back(u);
+  }
+  engine::AndroidBridge::scanMediaFiles(local);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Vt::Essentials {
 
@@ -17,6 +18,9 @@ class AndroidHelper {
   static std::optional<std::string> getAdvertisingID();
   static int getSdkVersion();
   static std::optional<std::string> getDownloadsDirectory();
+  // Asks the system's media scanner to index the files behind the given URIs ("file://..."
+  // or plain local paths), so they show up in galleries and file browsers.
+  static void makeVisible(const std::vector<std::string>& uris);
 };
 
 // Whether the device is an Android TV, asked once and cached.

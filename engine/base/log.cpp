@@ -31,6 +31,9 @@ struct State {
   std::thread::id mainThread{};
   bool mainSet = false;
   std::string (*describer)(const Object*) = nullptr;
+  StackTraceLogType stackModes[5] = {StackTraceLogType::ScriptOnly, StackTraceLogType::ScriptOnly,
+                                     StackTraceLogType::ScriptOnly, StackTraceLogType::ScriptOnly,
+                                     StackTraceLogType::ScriptOnly};
 };
 
 State& state() {
@@ -168,11 +171,24 @@ void Log::setContextDescriber(std::string (*describer)(const Object*)) {
   s.describer = describer;
 }
 
+void Log::setStackTraceLogType(LogType type, StackTraceLogType mode) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  s.stackModes[static_cast<int>(type)] = mode;
+}
+
+StackTraceLogType Log::stackTraceLogType(LogType type) {
+  auto& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.stackModes[static_cast<int>(type)];
+}
+
 void Log::reset() {
   auto& s = state();
   std::lock_guard lock(s.mutex);
   s.listeners.clear();
   s.queued.clear();
+  for (auto& m : s.stackModes) m = StackTraceLogType::ScriptOnly;
 }
 
 }  // namespace engine

@@ -16,6 +16,10 @@ enum class LogType : int { Error = 0, Assert = 1, Warning = 2, Log = 3, Exceptio
 
 const char* logTypeName(LogType type);
 
+// How much stack trace is attached per kind of message. C++ has no portable stack traces, so
+// the mode is kept (and reported) but traces stay empty.
+enum class StackTraceLogType : int { None = 0, ScriptOnly = 1, Full = 2 };
+
 class Log {
  public:
   using Listener = std::function<void(const std::string& text, const std::string& stackTrace, LogType type)>;
@@ -46,7 +50,10 @@ class Log {
   // How a context object is described in stderr lines (set by the object model).
   static void setContextDescriber(std::string (*describer)(const Object*));
 
-  // Drops every listener and queued line (tests).
+  static void setStackTraceLogType(LogType type, StackTraceLogType mode);
+  static StackTraceLogType stackTraceLogType(LogType type);
+
+  // Drops every listener and queued line and restores the stack-trace modes (tests).
   static void reset();
 };
 

@@ -15,6 +15,10 @@ AndroidBridgeAnswers& current() {
   static AndroidBridgeAnswers a;
   return a;
 }
+std::vector<std::string>& scanned() {
+  static std::vector<std::string> v;
+  return v;
+}
 
 const StaticResetEntry kReset{"engine::AndroidBridge", [] { AndroidBridge::reset(); }};
 
@@ -63,6 +67,16 @@ std::optional<std::string> AndroidBridge::downloadsDirectory() {
   return ask([](const AndroidBridgeAnswers& a) { return a.downloadsDirectory; });
 }
 
+void AndroidBridge::scanMediaFiles(const std::vector<std::string>& localPaths) {
+  std::lock_guard lock(bridgeMutex());
+  if (!current().available) return;
+  scanned().insert(scanned().end(), localPaths.begin(), localPaths.end());
+}
+std::vector<std::string> AndroidBridge::scannedMediaFiles() {
+  std::lock_guard lock(bridgeMutex());
+  return scanned();
+}
+
 AndroidBridgeAnswers AndroidBridge::answers() {
   std::lock_guard lock(bridgeMutex());
   return current();
@@ -78,6 +92,7 @@ void AndroidBridge::setAvailable(bool available) {
 void AndroidBridge::reset() {
   std::lock_guard lock(bridgeMutex());
   current() = AndroidBridgeAnswers{};
+  scanned().clear();
 }
 
 }  // namespace engine

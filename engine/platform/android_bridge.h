@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,10 @@ class AndroidBridge {
   static std::optional<std::string> advertisingId();
   static bool isTelevision();
   static std::optional<std::string> downloadsDirectory();
+  // Asks the media scanner to index local files. The stand-in records the request (while the
+  // bridge is available) so callers can be checked.
+  static void scanMediaFiles(const std::vector<std::string>& localPaths);
+  static std::vector<std::string> scannedMediaFiles();
 
   static AndroidBridgeAnswers answers();
   static void setAnswers(AndroidBridgeAnswers answers);
