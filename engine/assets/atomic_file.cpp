@@ -1,6 +1,7 @@
 #include "engine/assets/atomic_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
@@ -15,7 +16,8 @@ std::string errnoText(const char* step) { return std::string(step) + ": " + std:
 
 }  // namespace
 
-AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                                      RenameStep rename) {
   namespace fs = std::filesystem;
   AtomicWriteResult result;
   std::error_code ec;
@@ -55,7 +57,7 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::
     result.error = errnoText("close");
     ok = false;
   }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+  if (ok && (rename ? rename : &::rename)(temp.c_str(), target.c_str()) != 0) {
     result.error = errnoText("rename");
     ok = false;
   }

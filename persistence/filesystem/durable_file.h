@@ -10,7 +10,7 @@
 
 namespace Vt::FileSystem {
 
-using RenameStep = int (*)(const char* from, const char* to);
+using RenameStep = engine::RenameStep;
 
 // Creates missing parent folders. On failure the target is untouched and the temp file removed.
 engine::AtomicWriteResult replaceFileDurably(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
