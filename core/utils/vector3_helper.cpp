@@ -54,6 +54,10 @@ Vec3 round(Vec3 v, float i) { return {NumberHelper::round(v.x, i), NumberHelper:
 Vec3 floor(Vec3 v, float i) { return {NumberHelper::floor(v.x, i), NumberHelper::floor(v.y, i), NumberHelper::floor(v.z, i)}; }
 Vec3 ceil(Vec3 v, float i) { return {NumberHelper::ceil(v.x, i), NumberHelper::ceil(v.y, i), NumberHelper::ceil(v.z, i)}; }
 
+engine::Vec3Int roundToInt(Vec3 v) {
+  return {engine::mathf::roundToInt(v.x), engine::mathf::roundToInt(v.y), engine::mathf::roundToInt(v.z)};
+}
+
 Vec3 toVector3(std::string_view s) {
   try {
     if (s.size() < 2) throw engine::FormatError("too short");

@@ -8,6 +8,7 @@
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"
 #include "engine/base/math/vec4.h"
+#include "engine/base/math/vec_int.h"
 
 namespace Vt::Essentials::Math {
 
@@ -28,6 +29,8 @@ Vec3 clamp(Vec3 v, Vec3 vMin, Vec3 vMax);
 Vec3 round(Vec3 v, float interval);
 Vec3 floor(Vec3 v, float interval);
 Vec3 ceil(Vec3 v, float interval);
+// Each component rounded to the nearest integer, halves to even.
+engine::Vec3Int roundToInt(Vec3 v);
 // The inverse of the engine's vector text "(x, y, z)"; logs
 // "[Vector3Helper:ToVector3]: Input string was in the wrong format!" and answers zero on failure.
 Vec3 toVector3(std::string_view s);

@@ -47,7 +47,9 @@ PointerInput& PointerInput::current() { return pointerState(); }
 void PointerInput::reset() { pointerState() = PointerInput(); }
 
 void PointerInput::mouseButton(int button, bool down) {
-  if (button >= 0 && button < 3) mouseHeld[button] = down;
+  if (button < 0 || button >= 3) return;
+  if (down && !mouseHeld[button]) mousePressedSinceUpdate[button] = true;
+  mouseHeld[button] = down;
 }
 
 void PointerInput::touchBegin(int id, Vec2 p) {
@@ -70,6 +72,7 @@ void PointerInput::touchEnd(int id) {
 
 void PointerInput::endFrame() {
   scrollDelta = {};
+  mousePressedSinceUpdate = {};
   std::erase_if(touches, [](const TouchPoint& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (auto& t : touches) t.phase = TouchPhase::Stationary;
 }
@@ -262,8 +265,10 @@ void EventSystem::process() {
         p.currentRaycast = left.currentRaycast;
         p.pointerEnter = left.pointerEnter;
       }
-      bool held = in.mouseHeld[b];
-      processPress(p, held && !prevHeld_[b], !held && prevHeld_[b]);
+      const bool held = in.mouseHeld[b];
+      const bool pressed = (held && !prevHeld_[b]) || in.mousePressedSinceUpdate[b];
+      const bool released = !held && (prevHeld_[b] || in.mousePressedSinceUpdate[b]);
+      processPress(p, pressed, released);
       if (held) processDrag(p);
       prevHeld_[b] = held;
     }

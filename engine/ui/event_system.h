@@ -33,6 +33,9 @@ class PointerInput {
   bool mousePresent = true;
   Vec2 mousePosition;
   std::array<bool, 3> mouseHeld{};
+  // A press since the last update, kept even when the button was released again before it
+  // (a quick click whose down and up arrive in one frame).
+  std::array<bool, 3> mousePressedSinceUpdate{};
   Vec2 scrollDelta;
   std::vector<TouchPoint> touches;
   std::function<void(PointerInput&)> feeder;

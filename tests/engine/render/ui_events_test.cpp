@@ -25,6 +25,23 @@ TEST_F(UiEventsTest, ClickOnButtonRaisesClickedOnceAndOnlyOverIt) {
   EXPECT_EQ(clicks, 2);
 }
 
+TEST_F(UiEventsTest, AQuickClickWhoseDownAndUpArriveInOneFrameStillClicks) {
+  eventSystem();
+  SceneObject& c = canvas();
+  auto& button = control<Button>(c, "Ok", {0, 0}, {100, 40});
+  int clicks = 0;
+  button.clicked.add([&] { ++clicks; });
+  input().mouseMove({400, 300});
+  step();
+  input().mouseButton(0, true);
+  input().mouseButton(0, false);
+  step();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button.isPressed());
+  step(2);
+  EXPECT_EQ(clicks, 1);  // reported once, not again in later frames
+}
+
 TEST_F(UiEventsTest, ReleasingOutsideTheButtonIsNoClick) {
   eventSystem();
   SceneObject& c = canvas();
