@@ -88,7 +88,7 @@ TEST(ContainerWrite, NullModelIsException) {
   EXPECT_EQ(PMS::serialize(DataProfileSerializer(), static_cast<const SerializedProfile*>(nullptr), nullptr, true, out),
             DeSerializationStatus::Exception);
   EXPECT_TRUE(out.empty());
-  EXPECT_EQ(log.texts(), std::vector<std::string>{"Can not save NULL profile to memory"});
+  EXPECT_EQ(texts(log), std::vector<std::string>{"Can not save NULL profile to memory"});
 }
 
 TEST(ContainerRead, CompressedRoundTrip) {
@@ -147,7 +147,7 @@ TEST(ContainerRead, CraftedFilesGiveEachStatus) {
     std::optional<SerializedSequences> data;
     std::optional<MetaData> meta;
     EXPECT_EQ(PMS::deserialize(MornProfileSerializer(), bytes, data, meta), c.status) << c.name;
-    EXPECT_EQ(log.lines.size(), c.logLines) << c.name;
+    EXPECT_EQ(log.lines().size(), c.logLines) << c.name;
     if (c.status != DeSerializationStatus::Success) {
       EXPECT_FALSE(data) << c.name;
     }
@@ -156,9 +156,9 @@ TEST(ContainerRead, CraftedFilesGiveEachStatus) {
   std::optional<SerializedSequences> data;
   std::optional<MetaData> meta;
   PMS::deserialize(MornProfileSerializer(), std::span<const uint8_t>(), data, meta);
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[0].text, "Deserializing default-Header failed and no fallbackHeaderType defined!");
-  EXPECT_EQ(log.lines[1].text.rfind("Exception during Deserialize Profile: ", 0), 0u);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[0].text, "Deserializing default-Header failed and no fallbackHeaderType defined!");
+  EXPECT_EQ(log.lines()[1].text.rfind("Exception during Deserialize Profile: ", 0), 0u);
 }
 
 TEST(ContainerRead, VersionUpgradeLineAndCallback) {
@@ -177,9 +177,9 @@ TEST(ContainerRead, VersionUpgradeLineAndCallback) {
   ASSERT_EQ(PMS::deserialize(MornProfileSerializer(), bytes, data, meta, upgrade), DeSerializationStatus::Success);
   EXPECT_EQ(seenOld, "1.0");
   EXPECT_EQ(seenNew, "1.1");
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].type, engine::LogType::Log);
-  EXPECT_EQ(log.lines[0].text,
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Log);
+  EXPECT_EQ(log.lines()[0].text,
             "[ProtoBufModelsSerializer] Model of type SerializedSequences was upgraded.\nSerialized version is 1.0. New "
             "version is 1.1\nUpgrade function gets called!");
 }
@@ -211,8 +211,8 @@ TEST(ContainerRead, LegacySceneHeaderFallback) {
             DeSerializationStatus::Success);
   EXPECT_EQ(data->sceneObjects.at(0).prefabName, "Old");
   EXPECT_FALSE(meta);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_NE(log.lines[0].text.find("Serialized version is Initial. New version is 1.0\nNo Upgrade function provided!"),
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].text.find("Serialized version is Initial. New version is 1.0\nNo Upgrade function provided!"),
             std::string::npos);
 
   // With a fallback, empty input still fails.

@@ -190,16 +190,16 @@ TEST(HostSerializerRuntime, TableDispatchAndMissingRules) {
   S::serializeObject(w, std::any(std::string("ab")));
   S::serializeObject(w, std::any(BitArray{}));  // no rule for bit arrays in the general writer
   EXPECT_EQ(w.byteArray(), hexBytes("03000000 02000000 6162"));
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text.rfind("No serialization-function found for type: ", 0), 0u);
-  EXPECT_EQ(log.lines[0].type, engine::LogType::Error);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text.rfind("No serialization-function found for type: ", 0), 0u);
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
 
   S r(w.byteArray());
   EXPECT_EQ(std::any_cast<int32_t>(S::deserializeObject(r, typeid(int32_t))), 3);
   std::any missing = S::deserializeObject(r, typeid(BitArray));
   EXPECT_FALSE(missing.has_value());
   EXPECT_EQ(r.index(), 4);  // nothing consumed
-  EXPECT_EQ(log.lines.back().text.rfind("No deserialization-function found for type: ", 0), 0u);
+  EXPECT_EQ(log.lines().back().text.rfind("No deserialization-function found for type: ", 0), 0u);
   EXPECT_EQ(std::any_cast<std::string>(S::deserializeObject(r, typeid(std::string))), "ab");
   EXPECT_THROW(S::serializeObject(w, std::any()), engine::NullReferenceError);
 }

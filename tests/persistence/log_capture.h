@@ -1,35 +1,19 @@
-// Collects log lines while a test runs.
+// Log capture (the engine's test helper) and a hex-bytes helper for the save-format tests.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "engine/base/log.h"
+#include "engine/testing/log_capture.h"
 
-class LogCapture {
- public:
-  struct Line {
-    std::string text;
-    engine::LogType type;
-  };
-  LogCapture() {
-    engine::Log::setEchoToStderr(false);
-    token_ = engine::Log::addListener(
-        [this](const std::string& text, const std::string&, engine::LogType type) { lines.push_back({text, type}); });
-  }
-  ~LogCapture() {
-    engine::Log::removeListener(token_);
-    engine::Log::setEchoToStderr(true);
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> out;
-    for (const auto& l : lines) out.push_back(l.text);
-    return out;
-  }
-  std::vector<Line> lines;
+using engine::testing::LogCapture;
 
- private:
-  int token_ = 0;
-};
+// The captured lines' texts, in order.
+inline std::vector<std::string> texts(const LogCapture& log) {
+  std::vector<std::string> out;
+  for (const auto& l : log.lines()) out.push_back(l.text);
+  return out;
+}
 
 inline std::vector<uint8_t> hexBytes(const std::string& hex) {
   std::vector<uint8_t> out;
