@@ -3,6 +3,13 @@
 set(GAME_WARNINGS -Wall -Wextra)
 set(GAME_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
+# Reuse compiled objects across build folders and work trees when ccache is installed.
+find_program(GAME_CCACHE ccache)
+if(GAME_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER ${GAME_CCACHE})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${GAME_CCACHE})
+endif()
+
 if(GAME_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
