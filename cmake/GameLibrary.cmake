@@ -36,8 +36,12 @@ function(game_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${GT_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   game_target_defaults(${name})
+  # The discovered tests get their environment from a launcher: a list given as the
+  # ENVIRONMENT property loses its separators on the way through discovery, so only the
+  # first variable would arrive.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;GAME_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               LABELS ${name} TIMEOUT 120)
+    PROPERTIES LABELS ${name} TIMEOUT 120)
 endfunction()

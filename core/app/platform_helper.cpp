@@ -1,26 +1,10 @@
 #include "core/app/platform_helper.h"
 
-#include <string>
+#include <string_view>
 
 #include "engine/base/enum.h"
-#include "engine/base/exceptions.h"
-#include "engine/base/log.h"
 
 namespace Vt::Essentials {
-
-PlatformHelper::Platform PlatformHelper::getPlatform(engine::RuntimePlatform rp) {
-  switch (rp) {
-    case engine::RuntimePlatform::OSXPlayer: return Platform::Mac;
-    case engine::RuntimePlatform::WindowsPlayer: return Platform::Windows;
-    case engine::RuntimePlatform::IPhonePlayer: return Platform::Ios;
-    case engine::RuntimePlatform::Android: return Platform::Android;
-    case engine::RuntimePlatform::LinuxPlayer: return Platform::Linux;
-  }
-  std::string name = engine::enumName(rp);
-  if (name.empty()) name = std::to_string(static_cast<int>(rp));
-  engine::Log::error("Runtime platform " + name + " is not mapped to a platform!");
-  throw engine::NotImplementedError("Runtime platform " + name + " is not mapped to a platform!");
-}
 
 bool PlatformHelper::isPlatformWithMouse() {
   switch (engine::Application::platform()) {
@@ -47,11 +31,9 @@ std::vector<PlatformHelper::Platform> PlatformHelper::platfomStrings() {
 }
 
 const char* PlatformHelper::platformName(Platform p) {
-  static const char* const names[] = {"Editor", "Ios",    "Android", "WP8",    "Windows",     "Mac",
-                                      "Linux",  "WebGL",  "XBoxOne", "PS4",    "Vita",        "Switch",
-                                      "WSA",    "XBoxOne_GDK", "XBoxScarlett_GDK", "PS5"};
-  const int i = static_cast<int>(p);
-  return i >= 0 && i <= static_cast<int>(Platform::PS5) ? names[i] : "";
+  // The declared names are string literals, so a non-empty view is terminated.
+  const std::string_view name = engine::enumDeclaredName(p);
+  return name.empty() ? "" : name.data();
 }
 
 }  // namespace Vt::Essentials

@@ -8,13 +8,11 @@ namespace Vt::Essentials {
 
 class PlatformHelper {
  public:
-  enum class Platform : int {
-    Editor = 0, Ios = 1, Android = 2, WP8 = 3, Windows = 4, Mac = 5, Linux = 6, WebGL = 7, XBoxOne = 8,
-    PS4 = 9, Vita = 10, Switch = 11, WSA = 12, XBoxOne_GDK = 13, XBoxScarlett_GDK = 14, PS5 = 15
-  };
+  // The engine owns the enumeration and its mapping; this name is kept for callers.
+  using Platform = engine::Platform;
 
   // NotImplementedError (after an error line) for a run-time platform without a mapping.
-  static Platform getPlatform(engine::RuntimePlatform runtimePlatform);
+  static Platform getPlatform(engine::RuntimePlatform runtimePlatform) { return engine::platformOf(runtimePlatform); }
   static Platform getPlatform() { return getPlatform(engine::Application::platform()); }
   static bool isPlatformWithMouse();
   static bool isPlatformWithTouchPad();

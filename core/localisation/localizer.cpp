@@ -1,6 +1,6 @@
 #include "core/localisation/localizer.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 
 namespace Vt::Essentials {

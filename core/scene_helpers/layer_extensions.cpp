@@ -1,6 +1,6 @@
 #include "core/scene_helpers/layer_extensions.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 
 namespace Vt::Essentials::LayerExtensions {

@@ -4,7 +4,7 @@
 #include <string>
 #include <type_traits>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"

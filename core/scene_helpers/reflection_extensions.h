@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/core/type_info.h"
 
 namespace Vt::Essentials::ReflectionExtensions {

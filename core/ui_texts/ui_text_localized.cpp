@@ -1,7 +1,7 @@
 #include "core/ui_texts/ui_text_localized.h"
 
 #include "core/ui_texts/text_tokens.h"
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

@@ -5,7 +5,7 @@
 
 #include "core/app/frame_rate_controller.h"
 #include "core/ui_texts/text_tokens.h"
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
 #include "engine/loop/time.h"

@@ -6,12 +6,28 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"
 
 namespace engine {
 namespace fs = std::filesystem;
+
+Platform platformOf(RuntimePlatform rp) {
+  switch (rp) {
+    case RuntimePlatform::OSXPlayer: return Platform::Mac;
+    case RuntimePlatform::WindowsPlayer: return Platform::Windows;
+    case RuntimePlatform::IPhonePlayer: return Platform::Ios;
+    case RuntimePlatform::Android: return Platform::Android;
+    case RuntimePlatform::LinuxPlayer: return Platform::Linux;
+  }
+  std::string name(enumName(rp));
+  if (name.empty()) name = std::to_string(static_cast<int>(rp));
+  const std::string message = "Runtime platform " + name + " is not mapped to a platform!";
+  Log::error(message);
+  throw NotImplementedError(message);
+}
 
 namespace {
 

@@ -13,6 +13,16 @@ namespace engine {
 ENGINE_ENUM(RuntimePlatform, (Android, 11), (LinuxPlayer, 13), (WindowsPlayer, 2), (OSXPlayer, 1),
             (IPhonePlayer, 8))
 
+// The game's own platform kinds, which content (platform visibilities, presets) names.
+ENGINE_ENUM(Platform, (Editor, 0), (Ios, 1), (Android, 2), (WP8, 3), (Windows, 4), (Mac, 5), (Linux, 6),
+            (WebGL, 7), (XBoxOne, 8), (PS4, 9), (Vita, 10), (Switch, 11), (WSA, 12), (XBoxOne_GDK, 13),
+            (XBoxScarlett_GDK, 14), (PS5, 15))
+
+// The one mapping from run-time platform to platform kind. A run-time platform without a
+// mapping logs an error and throws NotImplementedError: guessing one would pick wrong
+// input maps and presets.
+Platform platformOf(RuntimePlatform runtimePlatform);
+
 ENGINE_ENUM(SystemLanguage, (Afrikaans, 0), (Arabic, 1), (Basque, 2), (Belarusian, 3), (Bulgarian, 4),
             (Catalan, 5), (Chinese, 6), (Czech, 7), (Danish, 8), (Dutch, 9), (English, 10), (Estonian, 11),
             (Faroese, 12), (Finnish, 13), (French, 14), (German, 15), (Greek, 16), (Hebrew, 17),

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <regex>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/core/rect_transform.h"
 #include "framework/lifecycle/initializer.h"

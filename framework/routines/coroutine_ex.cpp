@@ -1,6 +1,6 @@
 #include "framework/routines/coroutine_ex.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"

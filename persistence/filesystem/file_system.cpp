@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 

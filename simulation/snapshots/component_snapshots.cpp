@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "simulation/snapshots/snapshot_component.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "framework/objects/scene_object_helper.h"
 #include "simulation/spawning/flippable.h"

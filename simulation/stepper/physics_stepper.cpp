@@ -4,7 +4,7 @@
 #include <exception>
 #include <typeinfo>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"

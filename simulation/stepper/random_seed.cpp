@@ -1,6 +1,6 @@
 #include "simulation/stepper/random_seed.h"
 
-#include "core/utils/random_helper.h"
+#include "utils/random_helper.h"
 #include "simulation/stepper/simulation_hooks.h"
 
 namespace Vt::GameSDK::ConsistentPhysics {

@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "core/cheats/cheat_gui_cursor.h"
-#include "core/utils/culture_neutral_parse.h"
-#include "core/utils/number_text.h"
+#include "utils/culture_neutral_parse.h"
+#include "utils/number_text.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"

@@ -1,6 +1,6 @@
 #include "core/debug/tools/debug_log_rb_rotation.h"
 
-#include "core/utils/number_text.h"
+#include "utils/number_text.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 

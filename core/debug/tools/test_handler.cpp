@@ -5,7 +5,7 @@
 
 #include "core/debug/tools/test_walker_behaviour.h"
 #include "core/scene_helpers/scene_object_extensions.h"
-#include "core/utils/random_helper.h"
+#include "utils/random_helper.h"
 #include "engine/base/log.h"
 #include "engine/jobs/parallel_for.h"
 #include "engine/loop/time.h"

@@ -1,6 +1,6 @@
 #include "core/debug/tools/test_walker_behaviour.h"
 
-#include "core/utils/random_helper.h"
+#include "utils/random_helper.h"
 #include "engine/loop/time.h"
 #include "engine/physics2d/rigid_body_2d.h"
 

@@ -6,19 +6,7 @@
 namespace Vt::Essentials {
 
 ScreenDimension::Platform ScreenDimension::currentPlatform() {
-  switch (engine::Application::platform()) {
-    case engine::RuntimePlatform::Android:
-      return Platform::Android;
-    case engine::RuntimePlatform::IPhonePlayer:
-      return Platform::Ios;
-    case engine::RuntimePlatform::WindowsPlayer:
-      return Platform::Windows;
-    case engine::RuntimePlatform::OSXPlayer:
-      return Platform::Mac;
-    case engine::RuntimePlatform::LinuxPlayer:
-    default:
-      return Platform::Linux;
-  }
+  return engine::platformOf(engine::Application::platform());
 }
 
 float ScreenDimension::getDefaultDPI(Platform platform, int screenWidth) {

@@ -1,13 +1,13 @@
 // Screen pixels per centimetre, from the reported DPI on phones and from an assumed DPI
 // elsewhere (or when the screen reports 0); used wherever on-screen distances are in cm.
 #pragma once
-#include "core/app/platform_helper.h"
+#include "engine/loop/application.h"
 
 namespace Vt::Essentials {
 
 class ScreenDimension {
  public:
-  using Platform = PlatformHelper::Platform;
+  using Platform = engine::Platform;
 
   static constexpr float centimetersPerInch = 2.54f;
   static constexpr float defaultDPiAssumption_Standalone = 175;
@@ -24,7 +24,7 @@ class ScreenDimension {
   static float getDefaultDPI(Platform platform, int screenWidth);
   static float getScreenWidthInCm(Platform platform, int screenWidth, float screenDpi);
 
-  // The running platform (the engine's run-time platforms all have a mapping).
+  // The running platform, by the engine's mapping (which throws for an unmapped one).
   static Platform currentPlatform();
 };
 

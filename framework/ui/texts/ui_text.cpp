@@ -1,6 +1,6 @@
 #include "framework/ui/texts/ui_text.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

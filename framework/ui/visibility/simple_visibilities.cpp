@@ -46,7 +46,7 @@ void TargetPlatformVisibility::onServiceChanged() {
     return;
   }
   if (!platform) return;
-  const auto p = static_cast<PlatformHelper::Platform>(*platform);
+  const auto p = static_cast<engine::Platform>(*platform);
   setVisible(std::find(visibleOn.begin(), visibleOn.end(), p) != visibleOn.end());
 }
 

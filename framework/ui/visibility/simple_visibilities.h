@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "core/app/platform_helper.h"
+#include "engine/loop/application.h"
 #include "framework/singletons/system_state.h"
 #include "framework/ui/visibility/list_creator.h"
 #include "framework/ui/visibility/visibility.h"
@@ -46,7 +46,7 @@ class TargetPlatformVisibility : public Visibility<> {
   ENGINE_TYPE(TargetPlatformVisibility, "Vt.Essentials.TargetPlatformVisibility", Visibility<>)
 
  public:
-  std::vector<PlatformHelper::Platform> visibleOn;
+  std::vector<engine::Platform> visibleOn;
 
   TargetPlatformVisibility() = default;
   TargetPlatformVisibility(const TargetPlatformVisibility& o) : Visibility<>(o), visibleOn(o.visibleOn) {}

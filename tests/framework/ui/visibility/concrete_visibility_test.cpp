@@ -251,9 +251,9 @@ TEST_F(ConcreteVisibilityTest, OnEnableAndDebugBuildVisibilitiesDecideOnEnable) 
 }
 
 TEST_F(ConcreteVisibilityTest, TargetPlatformIsLookedUpAndAnUnmappedPlatformChangesNothing) {
-  VisibilityAppHooks::currentPlatform = [] { return std::optional<int>(static_cast<int>(PlatformHelper::Platform::Android)); };
+  VisibilityAppHooks::currentPlatform = [] { return std::optional<int>(static_cast<int>(engine::Platform::Android)); };
   auto& v = makeVisibility<TargetPlatformVisibility>(1);
-  v.visibleOn = {PlatformHelper::Platform::Ios, PlatformHelper::Platform::Android};
+  v.visibleOn = {engine::Platform::Ios, engine::Platform::Android};
   activate(v);
   EXPECT_TRUE(kids[0]->activeSelf());
 
