@@ -47,7 +47,11 @@ void QuernFileSystemHandler::writeAllBytes(const std::string& fileName, const st
     return;
   }
   engine::AtomicWriteResult written = replaceFile(*path, bytes);
-  if (!written) throw engine::IOError("Could not write \"" + path->string() + "\": " + written.error);
+  if (!written) {
+    const std::string what = "Could not write \"" + path->string() + "\": " + written.error;
+    if (written.replaced) throw NotDurableError(what);
+    throw engine::IOError(what);
+  }
   response->setResult(CallResult::Ok);
 }
 
