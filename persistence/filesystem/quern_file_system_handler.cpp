@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 std::string QuernFileSystemHandler::userSpecificPath() const { return engine::Application::persistentDataDir() + "/"; }
 
 std::optional<fs::path> QuernFileSystemHandler::root(const std::string& path, PathAccess access) const {
+  if (engine::Application::persistentDataDir().empty()) {
+    engine::Log::error("[QuernFileSystemHandler]: No data folder; refused \"" + path + "\"");
+    return std::nullopt;
+  }
   PathRoots roots;
   roots.root = fs::path(userSpecificPath());
   // Level scene files are read from the shipped content folder.
