@@ -2,6 +2,7 @@
 // Each index must write only its own outputs; then both modes give identical results.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,6 +21,15 @@ namespace jobs {
 // Mode for jobs scheduled from now on; jobs already scheduled keep theirs.
 void setMode(JobMode mode);
 JobMode mode();
+
+// How many jobs have run in each mode since the last reset: lets a test prove which mode its
+// work really ran in, rather than which mode it asked for.
+struct JobRunCounts {
+  std::int64_t inlineJobs = 0;
+  std::int64_t tbbJobs = 0;
+};
+[[nodiscard]] JobRunCounts runCounts();
+void resetRunCounts();
 
 // Limits the TBB workers (including the completing thread) to `count`; 0 or less lifts the limit.
 void setMaxThreads(int count);

@@ -97,6 +97,23 @@ TEST_F(JobsTest, InlineJobRunsOnlyAtCompleteOnTheCallingThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(JobsTest, RunCountsReportTheModeEachJobRanIn) {
+  jobs::resetRunCounts();
+  jobs::setMode(JobMode::Inline);
+  JobHandle a = jobs::schedule([] {});
+  JobHandle b = jobs::scheduleParallelFor(100, 10, [](int) {});
+  EXPECT_EQ(jobs::runCounts().inlineJobs, 0) << "an inline job runs only when completed";
+  a.complete();
+  b.complete();
+  jobs::setMode(JobMode::Tbb);
+  jobs::scheduleParallelFor(100, 10, [](int) {}).complete();
+  const jobs::JobRunCounts counts = jobs::runCounts();
+  EXPECT_EQ(counts.inlineJobs, 2);
+  EXPECT_EQ(counts.tbbJobs, 1);
+  jobs::resetRunCounts();
+  EXPECT_EQ(jobs::runCounts().inlineJobs + jobs::runCounts().tbbJobs, 0);
+}
+
 TEST_F(JobsTest, EmptyHandleIsCompleted) {
   JobHandle h;
   EXPECT_TRUE(h.isCompleted());
