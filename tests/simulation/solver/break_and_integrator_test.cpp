@@ -214,12 +214,15 @@ TEST_F(SolverTest, LinksToMissingJointsOrMaterialsExertNoForce) {
   s.links[0].jointTo = 7;
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_EQ(s.jointPosAndVel.position[1].x, 1.5f);
+  // Links edited after a solve are announced; they are read again at the next solve.
   s.links[0] = VidadeLink{1.0f, 0, 1, 3};
+  solver.linksChanged();
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_EQ(s.jointPosAndVel.position[1].x, 1.5f);
   EXPECT_EQ(log.count(engine::LogType::Error, "link(s) refer to a joint or link type that does not exist"), 2);
   // Repaired by the caller: the spring acts again.
   s.links[0] = VidadeLink{1.0f, 0, 1, 0};
+  solver.linksChanged();
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_LT(s.jointPosAndVel.position[1].x, 1.5f);
 }

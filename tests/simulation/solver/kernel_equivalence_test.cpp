@@ -1,4 +1,4 @@
-// Every force kernel (scalar, SSE2, AVX2), inline and on TBB workers, reproduces bit for bit the
+// Every link kernel (scalar, SSE2, AVX2), inline and on TBB workers, reproduces bit for bit the
 // results recorded from the original scalar solver, over bridges that reach every branch of
 // the model: stretching and compression, breaks, rebound, caps, coincident joints, bad masses,
 // invalid links, both integrators and several iteration counts.
@@ -17,6 +17,7 @@ namespace {
 using namespace solver_test;
 using engine::JobMode;
 using engine::Vec2;
+using Vt::VidadePhysics::VidadeKernel;
 
 struct Scenario {
   const char* name;
@@ -114,23 +115,42 @@ class KernelEquivalenceTest : public ::testing::Test {
   void TearDown() override {
     engine::jobs::setMode(JobMode::Tbb);
     engine::jobs::setMaxThreads(0);
+    Vt::VidadePhysics::forceKernel(VidadeKernel::Auto);
   }
 };
 
-TEST_F(KernelEquivalenceTest, EveryModeReproducesTheRecordedResults) {
+TEST_F(KernelEquivalenceTest, EveryKernelAndModeReproducesTheRecordedResults) {
   struct Mode {
     JobMode mode;
     int threads;
   };
-  for (const Mode m : {Mode{JobMode::Inline, 0}, Mode{JobMode::Tbb, 1}, Mode{JobMode::Tbb, 2}, Mode{JobMode::Tbb, 8}}) {
-    engine::jobs::setMode(m.mode);
-    engine::jobs::setMaxThreads(m.threads);
-    for (const Scenario& c : kScenarios) {
-      SCOPED_TRACE(std::string(c.name) + (m.mode == JobMode::Inline ? " inline" : " tbb ") +
-                   std::to_string(m.threads));
-      EXPECT_EQ(runScenario(c, kSteps), c.golden);
+  int kernelsRun = 0;
+  for (VidadeKernel kernel : {VidadeKernel::Scalar, VidadeKernel::Sse2, VidadeKernel::Avx2}) {
+    if (!Vt::VidadePhysics::forceKernel(kernel)) {
+      ASSERT_NE(kernel, VidadeKernel::Sse2) << "every x86-64 processor runs the SSE2 kernel";
+      std::printf("%s kernel not supported here: not checked\n", Vt::VidadePhysics::kernelName(kernel));
+      continue;
+    }
+    ASSERT_EQ(Vt::VidadePhysics::activeKernel(), kernel);
+    ++kernelsRun;
+    for (const Mode m : {Mode{JobMode::Inline, 0}, Mode{JobMode::Tbb, 1}, Mode{JobMode::Tbb, 2}, Mode{JobMode::Tbb, 8}}) {
+      engine::jobs::setMode(m.mode);
+      engine::jobs::setMaxThreads(m.threads);
+      for (const Scenario& c : kScenarios) {
+        SCOPED_TRACE(std::string(c.name) + " " + Vt::VidadePhysics::kernelName(kernel) +
+                     (m.mode == JobMode::Inline ? std::string(" inline") : " tbb " + std::to_string(m.threads)));
+        EXPECT_EQ(runScenario(c, kSteps), c.golden);
+      }
     }
   }
+  EXPECT_GE(kernelsRun, 2);
+}
+
+TEST_F(KernelEquivalenceTest, AutoPicksTheWidestSupportedKernel) {
+  ASSERT_TRUE(Vt::VidadePhysics::forceKernel(VidadeKernel::Auto));
+  const VidadeKernel expected =
+      Vt::VidadePhysics::kernelSupported(VidadeKernel::Avx2) ? VidadeKernel::Avx2 : VidadeKernel::Sse2;
+  EXPECT_EQ(Vt::VidadePhysics::activeKernel(), expected);
 }
 
 }  // namespace
