@@ -159,6 +159,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
 }
 
 void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) const {
+  static_assert(sizeof(VidadeJointProperties) == 1, "the joint pass reads the static flags as bytes");
   const int begin = chunk * kJointBatch;
   const int end = std::min(begin + kJointBatch, jointCount);
   int bad = 0;
@@ -168,11 +169,34 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     if (!(m > 0.0f) || !std::isfinite(m)) {
       if (bad++ == 0) firstBad = j;
     }
-    executeJoint(j);
-    if (integration) integration->execute(j);
   }
   chunkBadMasses[chunk] = bad;
   chunkFirstBadMass[chunk] = firstBad;
+  int j = begin;
+  if (kernel != VidadeKernel::Scalar) {
+    JointPassArgs args;
+    args.linkStart = jointLinkStart;
+    args.linkEntries = jointLinkEntries;
+    args.linkForceX = linkForceX;
+    args.linkForceY = linkForceY;
+    args.masses = in_jointMasses;
+    args.isStatic = reinterpret_cast<const bool*>(in_jointProperties);
+    args.velocities = in_jointVelocities;
+    args.externalForces = in_jointExternalForces;
+    args.jointForces = inout_jointForces;
+    args.accelerations = out_jointAccelerations;
+    args.gravity = physicsParams.gravity;
+    args.maximumAcceleration = physicsParams.maximumAcceleration;
+    args.drag = physicsParams.drag;
+    args.dragMaxVelocity = physicsParams.dragMaxVelocity;
+    args.dragVelocityPower = physicsParams.dragVelocityPower;
+    args.maxDragGrowth = maxDragGrowth;
+    args.jointForcesMultiplier = jointForcesMultiplier;
+    j = kernel == VidadeKernel::Avx2 ? detail::jointPassAvx2(args, begin, end) : detail::jointPassSse2(args, begin, end);
+  }
+  for (; j < end; ++j) executeJoint(j);
+  if (integration)
+    for (int b = begin; b < end; ++b) integration->execute(b);
 }
 
 void VidadeForceComputer::initialize(const VidadePhysicsParameters& parameters, int jointCount, int linkCount) {

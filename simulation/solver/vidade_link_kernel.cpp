@@ -29,6 +29,9 @@ struct Sse2Ops {
   static F max(F a, F b) { return _mm_max_ps(a, b); }  // a > b ? a : b
   static F gt(F a, F b) { return _mm_cmpgt_ps(a, b); }
   static F lt(F a, F b) { return _mm_cmplt_ps(a, b); }
+  static F ge(F a, F b) { return _mm_cmpge_ps(a, b); }
+  static F neq(F a, F b) { return _mm_cmpneq_ps(a, b); }  // true for NaN, as != is
+  static F not_(F a) { return _mm_xor_ps(a, _mm_castsi128_ps(_mm_set1_epi32(-1))); }
   static F and_(F a, F b) { return _mm_and_ps(a, b); }
   static F or_(F a, F b) { return _mm_or_ps(a, b); }
   static F andnot(F mask, F x) { return _mm_andnot_ps(mask, x); }
@@ -36,6 +39,11 @@ struct Sse2Ops {
   static F abs(F a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a); }
   static F neg(F a) { return _mm_xor_ps(a, _mm_set1_ps(-0.0f)); }
   static int movemask(F mask) { return _mm_movemask_ps(mask); }
+  static F sqrtInDouble(F a) {
+    const __m128 lo = _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(a)));
+    const __m128 hi = _mm_cvtpd_ps(_mm_sqrt_pd(_mm_cvtps_pd(_mm_movehl_ps(a, a))));
+    return _mm_movelh_ps(lo, hi);
+  }
   // Four bools (one byte each) to lane masks.
   static F loadBool(const bool* p) {
     int bytes;
@@ -57,6 +65,7 @@ std::atomic<VidadeKernel> g_forced{VidadeKernel::Auto};
 
 namespace detail {
 int linkPassSse2(const LinkPassArgs& args, int begin, int end) { return linkPassBody<Sse2Ops>(args, begin, end); }
+int jointPassSse2(const JointPassArgs& args, int begin, int end) { return jointPassBody<Sse2Ops>(args, begin, end); }
 }  // namespace detail
 
 bool kernelSupported(VidadeKernel kernel) {

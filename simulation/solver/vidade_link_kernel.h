@@ -1,6 +1,6 @@
-// The link pass of the force evaluation over links stored as structure-of-arrays, with the
-// material constants folded in per link, four (SSE2) or eight (AVX2) links at a time and
-// branch-free. Every path gives exactly the bits of the scalar per-link evaluation.
+// The link and joint passes of the force evaluation, four (SSE2) or eight (AVX2) links or joints
+// at a time and branch-free, over links stored as structure-of-arrays with their material
+// constants folded in. Every path gives exactly the bits of the scalar evaluation.
 #pragma once
 #include <cstdint>
 
@@ -52,11 +52,34 @@ struct LinkPassArgs {
   bool evaluateBreaks = false;  // deltaTime > 0
 };
 
+struct JointPassArgs {
+  // Per joint gather lists of (link * 2 + isJointTo) in ascending link order.
+  const std::int32_t* linkStart = nullptr;
+  const std::int32_t* linkEntries = nullptr;
+  const float* linkForceX = nullptr;
+  const float* linkForceY = nullptr;
+  const float* masses = nullptr;
+  const bool* isStatic = nullptr;  // one byte per joint
+  const engine::Vec2* velocities = nullptr;
+  const engine::Vec2* externalForces = nullptr;
+  engine::Vec2* jointForces = nullptr;
+  engine::Vec2* accelerations = nullptr;
+  engine::Vec2 gravity;
+  float maximumAcceleration = 0.0f;
+  float drag = 0.0f;
+  float dragMaxVelocity = 0.0f;
+  float dragVelocityPower = 0.0f;
+  float maxDragGrowth = 0.0f;
+  float jointForcesMultiplier = 0.0f;
+};
+
 namespace detail {
-// Evaluate links from `begin` in whole vectors and return where they stopped; the caller
-// evaluates the remaining links (fewer than one vector) with the scalar code.
+// Evaluate links (joints) from `begin` in whole vectors and return where they stopped; the
+// caller evaluates the rest (fewer than one vector) with the scalar code.
 int linkPassSse2(const LinkPassArgs& args, int begin, int end);
 int linkPassAvx2(const LinkPassArgs& args, int begin, int end);
+int jointPassSse2(const JointPassArgs& args, int begin, int end);
+int jointPassAvx2(const JointPassArgs& args, int begin, int end);
 }  // namespace detail
 
 }  // namespace Vt::VidadePhysics

@@ -27,7 +27,8 @@ struct Scenario {
   float forceIncreasePower;
   float breakForceSmoothing;
   float dragVelocityPower;
-  bool oddJoints;  // coincident joints, bad masses, invalid links, caller-set broken flags
+  bool oddJoints;     // coincident joints, bad masses, caller-set broken flags
+  bool invalidLinks;  // links to a missing joint or material (the scalar path takes over)
   std::uint64_t golden;  // recorded from the original scalar solver
 };
 
@@ -84,6 +85,11 @@ std::uint64_t runScenario(const Scenario& c, int steps) {
     s.jointPosAndVel.velocity[5] = s.jointPosAndVel.velocity[4];
     s.jointMasses[7] = 0.0f;
     s.jointMasses[9] = std::nanf("");
+    s.jointMasses[s.jointCount - 3] = -1.0f;
+    s.jointMasses[s.jointCount - 4] = INFINITY;
+    s.jointPosAndVel.velocity[s.jointCount / 2] = {std::nanf(""), 0.0f};
+  }
+  if (c.invalidLinks && s.linkCount > 6) {
     s.links[2].jointTo = s.jointCount + 3;
     s.links[6].linkType = 9;
   }
@@ -101,13 +107,15 @@ std::uint64_t runScenario(const Scenario& c, int steps) {
 constexpr int kSteps = 40;
 
 const Scenario kScenarios[] = {
-    // name, algorithm, columns, iterations, power, smoothing, drag power, odd joints, golden
-    {"small euler", Algorithm::SemiExplicitEuler, 6, 1, 1.0f, 0.3f, 0.5f, false, 0x568d06ed090fe06bull},
-    {"small midpoint odd", Algorithm::Midpoint, 9, 1, 1.0f, 0.3f, 0.5f, true, 0x450741fcf2c5d65dull},
-    {"euler two iterations power", Algorithm::SemiExplicitEuler, 37, 2, 1.2f, 0.3f, 0.5f, true, 0x1e91509a683eaa7eull},
-    {"midpoint no smoothing", Algorithm::Midpoint, 53, 3, 1.0f, 0.0f, 0.7f, false, 0x7145408ae1db7793ull},
-    {"large euler odd", Algorithm::SemiExplicitEuler, 611, 1, 1.0f, 0.3f, 0.5f, true, 0xcce82a8bcd416706ull},
-    {"large midpoint power", Algorithm::Midpoint, 700, 2, 0.9f, 0.3f, 0.5f, false, 0xb2c3a19d4b42abd1ull},
+    // name, algorithm, columns, iterations, power, smoothing, drag power, odd joints, invalid links, golden
+    {"small euler", Algorithm::SemiExplicitEuler, 6, 1, 1.0f, 0.3f, 0.5f, false, false, 0x568d06ed090fe06bull},
+    {"small midpoint odd", Algorithm::Midpoint, 9, 1, 1.0f, 0.3f, 0.5f, true, false, 0x793287c59f5183f5ull},
+    {"euler two iterations power", Algorithm::SemiExplicitEuler, 37, 2, 1.2f, 0.3f, 0.5f, true, false, 0x51c7315408d4580cull},
+    {"midpoint no smoothing", Algorithm::Midpoint, 53, 3, 1.0f, 0.0f, 0.7f, false, false, 0x7145408ae1db7793ull},
+    {"large euler odd", Algorithm::SemiExplicitEuler, 611, 1, 1.0f, 0.3f, 0.5f, true, false, 0x7a134e4cc1483b50ull},
+    {"large midpoint power", Algorithm::Midpoint, 700, 2, 0.9f, 0.3f, 0.5f, false, false, 0xb2c3a19d4b42abd1ull},
+    {"midpoint invalid links", Algorithm::Midpoint, 41, 1, 1.0f, 0.3f, 0.5f, true, true, 0x897cb1724bf815c9ull},
+    {"large euler invalid links", Algorithm::SemiExplicitEuler, 611, 1, 1.0f, 0.3f, 0.5f, true, true, 0x19adc913bf1e27bfull},
 };
 
 class KernelEquivalenceTest : public ::testing::Test {
