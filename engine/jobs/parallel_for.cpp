@@ -97,6 +97,21 @@ int maxThreads() {
 
 namespace detail {
 
+void runParallelNow(int length, int batch, RunRange run, void* callable) {
+  const JobMode now = g_mode.load();
+  (now == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
+  if (length <= 0) return;
+  if (now != JobMode::Tbb || length <= batch) {
+    run(callable, 0, length);
+    return;
+  }
+  // Isolated for the same reason as a job's loop: this thread runs only batches of this loop.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(tbb::blocked_range<int>(0, length, static_cast<std::size_t>(batch)),
+                      [&](const tbb::blocked_range<int>& r) { run(callable, r.begin(), r.end()); });
+  });
+}
+
 JobState* acquireState() {
   StatePool& p = pool();
   JobState* state = nullptr;

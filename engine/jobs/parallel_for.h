@@ -78,6 +78,21 @@ JobHandle scheduleParallelFor(int length, int batch, F&& fn, const JobHandle& de
                         &detail::destroyCallable<Fn>, dependency);
 }
 
+namespace detail {
+void runParallelNow(int length, int batch, RunRange run, void* callable);
+}  // namespace detail
+
+// Runs fn(i) for every i in [0, length) in batches of `batch` and returns once all have run: in
+// Tbb mode on the calling thread together with the workers, in Inline mode on the calling thread
+// alone. For work the caller would complete at once anyway: no job state, no hand-over to a
+// worker, no sleeping while the workers run. Counts as one job in the mode it ran in.
+template <class F>
+void parallelFor(int length, int batch, F&& fn) {
+  using Fn = std::remove_reference_t<F>;
+  detail::runParallelNow(length < 0 ? 0 : length, batch < 1 ? 1 : batch, &detail::runRange<Fn>,
+                         const_cast<void*>(static_cast<const void*>(&fn)));
+}
+
 // A single job: fn() once, after `dependency`.
 template <class F>
 JobHandle schedule(F&& fn, const JobHandle& dependency = {}) {

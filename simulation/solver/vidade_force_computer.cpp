@@ -13,8 +13,12 @@ namespace Vt::VidadePhysics {
 using engine::Vec2;
 
 namespace {
-constexpr int kLinkBatch = 1024;
-constexpr int kJointBatch = 512;
+// Links and joints per chunk of a pass; a chunk changes only the scheduling, never the results.
+constexpr int kLinkBatch = 512;
+constexpr int kJointBatch = 256;
+// Up to this size a pass runs on the calling thread: a worker hand-off would cost more than it saves.
+constexpr int kSerialLinks = 1024;
+constexpr int kSerialJoints = 512;
 
 float signOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
@@ -359,16 +363,16 @@ engine::JobHandle VidadeForceComputer::schedule(VidadeState& state, VidadeForceC
   job_.chunkFirstBadMass = chunkFirstBadMass_.data();
 
   const VidadeForceComputerJob* job = &job_;
-  if (linkChunks_ <= 1 && jointChunks_ <= 1) {
-    // One chunk per pass: handing it to a worker would cost more than the work itself.
-    if (linkChunks_ == 1) job->executeLinkChunk(0);
-    if (jointChunks_ == 1) job->executeJointChunk(0);
+  if (linkCount_ <= kSerialLinks && jointCount_ <= kSerialJoints) {
+    for (int c = 0; c < linkChunks_; ++c) job->executeLinkChunk(c);
+    for (int c = 0; c < jointChunks_; ++c) job->executeJointChunk(c);
     return {};
   }
-  engine::JobHandle links =
-      engine::jobs::scheduleParallelFor(linkChunks_, 1, [job](int c) { job->executeLinkChunk(c); });
-  return engine::jobs::scheduleParallelFor(
-      jointChunks_, 1, [job](int c) { job->executeJointChunk(c); }, links);
+  // The caller completes the evaluation at once: both passes run now, this thread taking part,
+  // one fork-join each, instead of job hand-overs it would only wait for.
+  engine::jobs::parallelFor(linkChunks_, 1, [job](int c) { job->executeLinkChunk(c); });
+  engine::jobs::parallelFor(jointChunks_, 1, [job](int c) { job->executeJointChunk(c); });
+  return {};
 }
 
 }  // namespace Vt::VidadePhysics

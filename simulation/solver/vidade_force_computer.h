@@ -70,8 +70,9 @@ class VidadeForceComputer {
   };
 
   void initialize(const VidadePhysicsParameters& parameters, int jointCount, int linkCount);
-  // Schedules one evaluation on `state` with output into `result`, each joint integrated by
-  // `integration` (may be null) right after; the handle covers both passes.
+  // Runs one evaluation on `state` with output into `result`, each joint integrated by
+  // `integration` (may be null) right after, both passes in the job system's current mode;
+  // the returned handle is already complete.
   engine::JobHandle schedule(VidadeState& state, VidadeForceComputationResult& result, float deltaTime,
                              float jointForcesMultiplier, const SolverJob* integration = nullptr);
   // The links are read again at the next evaluation (they are read once, at the first).
