@@ -9,6 +9,8 @@ namespace engine {
 
 HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   if (!config_.dataRoot.empty()) Application::setPersistentDataDir(config_.dataRoot);
+  previousJobMode_ = jobs::mode();
+  jobs::setMode(config_.jobs);
   EngineConfig ec;
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
@@ -21,7 +23,10 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   });
 }
 
-HeadlessApp::~HeadlessApp() { engine_.reset(); }
+HeadlessApp::~HeadlessApp() {
+  engine_.reset();
+  jobs::setMode(previousJobMode_);
+}
 
 void HeadlessApp::start() { engine_->start(); }
 

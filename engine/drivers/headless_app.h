@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
+#include "engine/jobs/parallel_for.h"
 #include "engine/loop/engine.h"
 
 namespace engine {
 
 enum class RenderMode { None, Software };
-enum class JobMode { Inline, Tbb };
 
 struct HeadlessConfig {
   double frameTime = 1.0 / 60.0;
@@ -20,7 +20,7 @@ struct HeadlessConfig {
   RenderMode render = RenderMode::None;
   int width = 1280;      // screen size for Software rendering and layout
   int height = 720;
-  JobMode jobs = JobMode::Inline;
+  JobMode jobs = JobMode::Inline;  // the job system's mode while this app lives
 };
 
 class HeadlessApp {
@@ -57,6 +57,7 @@ class HeadlessApp {
   HeadlessConfig config_;
   std::unique_ptr<Engine> engine_;
   std::function<void(std::int64_t)> script_;
+  JobMode previousJobMode_ = JobMode::Tbb;
 };
 
 }  // namespace engine
