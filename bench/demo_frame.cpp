@@ -1,0 +1,97 @@
+// The demo start scene: CPU time and heap allocations of one steady headless frame, and the
+// time from an empty process to a started headless engine with that scene loaded.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "app/demo_scene.h"
+#include "core/core_types.h"
+#include "engine/base/static_reset.h"
+#include "engine/drivers/headless_app.h"
+#include "framework/framework_types.h"
+#include "persistence/persistence_types.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "simulation/simulation_types.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// What the game's headless start does before its first frame.
+std::unique_ptr<engine::HeadlessApp> startGame() {
+  engine::StaticReset::resetAll();
+  auto dir = std::filesystem::temp_directory_path() / "bench-demo-frame";
+  std::filesystem::create_directories(dir);
+  auto app = std::make_unique<engine::HeadlessApp>(engine::HeadlessConfig{.dataRoot = dir.string()});
+  Vt::Essentials::registerFrameworkTypes(app->types());
+  Vt::Essentials::registerCoreTypes(app->types());
+  Vt::GameSDK::registerPersistenceTypes(app->types());
+  registerSimulationTypes(app->types());
+  demo::registerDemoScene(app->scenes(), 0);
+  Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(app->scenes());
+  app->start();
+  return app;
+}
+
+// The first start in the process pays for everything built once per process (fonts, type
+// tables); it is registered first so nothing before it warms them.
+void BM_HeadlessStartUp_FirstInProcess(benchmark::State& state) {
+  for (auto _ : state) {
+    auto app = startGame();
+    app->step(1);
+    state.PauseTiming();
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HeadlessStartUp_FirstInProcess)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DemoFrame(benchmark::State& state) {
+  auto app = startGame();
+  app->step(120);  // past the scene's start-up work
+  const long long before = gAllocations.load();
+  for (auto _ : state) app->step(1);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HeadlessStartUp_Again(benchmark::State& state) {
+  for (auto _ : state) {
+    auto app = startGame();
+    app->step(1);
+    state.PauseTiming();
+    app.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_HeadlessStartUp_Again)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+}  // namespace
+
+BENCHMARK_MAIN();
