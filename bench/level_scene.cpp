@@ -143,7 +143,7 @@ struct Level {
   Vt::Essentials::StateManager* manager = nullptr;
   BridgeService bridge;
 
-  Level() {
+  explicit Level(bool allowSleeping) {
     engine::StaticReset::resetAll();
     auto dir = std::filesystem::temp_directory_path() / "bench-level-scene";
     std::filesystem::create_directories(dir);
@@ -198,16 +198,16 @@ struct Level {
     PhysicsStepper::registerConsistentService(&bridge);
     manager->set("Ingame", "SimulateMode");
     app->stepUntil([] { return PhysicsStepper::step() > 0; }, 50);
-    // Bodies never fall asleep, so every step costs the same; then the pile settles a little.
+    // Kept awake, every step costs the same (the worst case); else the pile settles as in the game.
     if (auto* w = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics())
-      w->b2().SetAllowSleeping(false);
+      w->b2().SetAllowSleeping(allowSleeping);
     app->step(150);
   }
   ~Level() { PhysicsStepper::unRegisterConsistentService(&bridge); }
 };
 
 void BM_LevelScene(benchmark::State& state) {
-  Level level;
+  Level level(state.range(0) != 0);
   const long long allocsBefore = gAllocations.load();
   const int32_t stepsBefore = PhysicsStepper::step();
   double seconds = 0.0;
@@ -226,7 +226,8 @@ void BM_LevelScene(benchmark::State& state) {
   state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
   state.counters["bridge_links"] = level.bridge.linkCount;
 }
-BENCHMARK(BM_LevelScene)->Unit(benchmark::kMicrosecond);
+// Argument: 1 lets resting bodies sleep (the game's setting), 0 keeps every body awake.
+BENCHMARK(BM_LevelScene)->ArgName("sleeping")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

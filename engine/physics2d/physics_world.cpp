@@ -38,6 +38,24 @@ const StaticResetEntry kReset{"engine.physics2d", [] {
                                 settingsSlot() = {};
                               }};
 
+// Identifies a collider pair regardless of which side Box2D put first.
+std::uint64_t pairKey(const Collider2D& a, const Collider2D& b) {
+  const auto x = static_cast<std::uint32_t>(a.instanceId()), y = static_cast<std::uint32_t>(b.instanceId());
+  const std::uint32_t lo = x < y ? x : y, hi = x < y ? y : x;
+  return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+// The body a collider's fixtures are built on; the hierarchy walk only for ground-built ones.
+RigidBody2D* bodyOf(const Collider2D& c) {
+  if (!c.fixtures().empty()) {
+    b2Body* b = c.fixtures().front()->GetBody();
+    if (auto* rb = reinterpret_cast<RigidBody2D*>(b->GetUserData().pointer)) return rb;
+  }
+  return c.attachedRigidbody();
+}
+
+std::uint64_t contactKey(const b2Contact* c) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c)); }
+
 template <class T>
 void eraseOne(std::vector<T*>& v, T* p) {
   auto it = std::find(v.begin(), v.end(), p);
@@ -51,7 +69,7 @@ class PhysicsWorld2D::Listener : public b2ContactListener {
  public:
   explicit Listener(PhysicsWorld2D& w) : w_(w) {}
   void PreSolve(b2Contact* contact, const b2Manifold*) override {
-    ContactRecord& r = w_.records_[contact];
+    ContactRecord& r = w_.recordOf(contact);
     if (r.preSolved) return;
     r.preSolved = true;
     b2WorldManifold wm;
@@ -64,7 +82,7 @@ class PhysicsWorld2D::Listener : public b2ContactListener {
     }
   }
   void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override {
-    ContactRecord& r = w_.records_[contact];
+    ContactRecord& r = w_.recordOf(contact);
     for (int i = 0; i < impulse->count && i < 2; ++i) {
       r.normalImpulse[i] = impulse->normalImpulses[i];
       r.tangentImpulse[i] = impulse->tangentImpulses[i];
@@ -116,6 +134,9 @@ PhysicsWorld2D::PhysicsWorld2D()
       filter_(std::make_unique<Filter>(*this)) {
   world_->SetContactListener(listener_.get());
   world_->SetContactFilter(filter_.get());
+  // Typical most points of one pair and receivers of one object; more grow once.
+  collision_.contacts.reserve(16);
+  receivers_.reserve(8);
   world_->SetAllowSleeping(true);
   world_->SetWarmStarting(true);
   world_->SetContinuousPhysics(true);
@@ -238,10 +259,10 @@ void PhysicsWorld2D::removeCollider(Collider2D& c) {
   if (rb && rb->world_ == this) rb->applyMass();
   c.world_ = nullptr;
   eraseOne(colliders_, &c);
-  auto drop = [&](std::vector<Pair>& v) {
-    std::erase_if(v, [&](const Pair& p) { return p.a == &c || p.b == &c; });
-  };
-  if (!dispatching_) drop(pairs_);
+  // Outside a dispatch its pairs are forgotten, so touching again begins anew.
+  if (!dispatching_)
+    for (Pair& p : pairs_)
+      if (p.a == &c || p.b == &c) p.removed = true;
 }
 
 void PhysicsWorld2D::addJoint(Joint2D& j) {
@@ -274,9 +295,27 @@ void PhysicsWorld2D::simulate(float dt) {
   stepOnce(dt);
 }
 
+namespace {
+// Grows with headroom, so a pile that shifts a little does not reallocate step after step.
+template <class V>
+void reserveFor(V& v, std::size_t n) {
+  if (v.capacity() < n) v.reserve(n + n / 2);
+}
+}  // namespace
+
 void PhysicsWorld2D::stepOnce(float dt) {
   for (RigidBody2D* b : bodies_) b->beforeStep(dt);
   records_.clear();
+  recordIndex_.clear();
+  // Box2D's contact count bounds the touching contacts and pairs of this step.
+  const auto contacts = static_cast<std::size_t>(std::max(0, world_->GetContactCount()));
+  reserveFor(records_, contacts);
+  recordIndex_.reserve(contacts);
+  reserveFor(current_, contacts);
+  reserveFor(touching_, contacts);
+  reserveFor(points_, 2 * contacts);
+  currentIndex_.reserve(contacts);
+  pairIndex_.reserve(contacts);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   ++stepCount_;
   lastInvDt_ = 1.0f / dt;
@@ -290,139 +329,158 @@ void PhysicsWorld2D::writeBack() {
   for (RigidBody2D* b : bodies_) b->afterStep();
 }
 
+PhysicsWorld2D::ContactRecord& PhysicsWorld2D::recordOf(const b2Contact* contact) {
+  const auto next = static_cast<std::int32_t>(records_.size());
+  const std::int32_t i = recordIndex_.insert(contactKey(contact), next);
+  if (i == next) records_.emplace_back();
+  return records_[static_cast<std::size_t>(i)];
+}
+
 void PhysicsWorld2D::collectPairs() {
   current_.clear();
+  currentIndex_.clear();
+  touching_.clear();
+  points_.clear();
+  // First pass: one pair per collider pair, in the order its first contact appears.
   for (b2Contact* c = world_->GetContactList(); c; c = c->GetNext()) {
     if (!c->IsTouching() || !c->IsEnabled()) continue;
     Collider2D* ca = colliderOf(c->GetFixtureA());
     Collider2D* cb = colliderOf(c->GetFixtureB());
     if (!ca || !cb || ca == cb) continue;
-    Pair* pair = nullptr;
-    for (Pair& p : current_)
-      if ((p.a == ca && p.b == cb) || (p.a == cb && p.b == ca)) {
-        pair = &p;
-        break;
+    const std::uint64_t key = pairKey(*ca, *cb);
+    const auto next = static_cast<std::int32_t>(current_.size());
+    const std::int32_t index = currentIndex_.insert(key, next);
+    if (index == next) {
+      Pair& pair = current_.emplace_back();
+      pair.key = key;
+      pair.a = ca;
+      pair.b = cb;
+      // Keep the orientation the pair had when it began, so both sides stay stable across steps.
+      if (std::int32_t prev = pairIndex_.find(key); prev != physics2d::FlatKeyIndex::kAbsent) {
+        const Pair& before = pairs_[static_cast<std::size_t>(prev)];
+        if (!before.removed && before.a == cb) std::swap(pair.a, pair.b);
       }
-    if (!pair) {
-      current_.push_back({});
-      pair = &current_.back();
-      pair->a = ca;
-      pair->b = cb;
-      pair->la = ca->liveness();
-      pair->lb = cb->liveness();
-      pair->trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
-      pair->awake = false;
-      pair->points.clear();
+      pair.la = pair.a->liveness();
+      pair.lb = pair.b->liveness();
+      pair.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+      pair.awake = false;
     }
-    b2Body* ba = c->GetFixtureA()->GetBody();
-    b2Body* bb = c->GetFixtureB()->GetBody();
-    if (ba->IsAwake() || bb->IsAwake()) pair->awake = true;
-    if (pair->trigger) continue;
-    // Points as seen by pair->a: normal from b towards a.
-    bool flipped = pair->a != ca;
+    Pair& pair = current_[static_cast<std::size_t>(index)];
+    if (c->GetFixtureA()->GetBody()->IsAwake() || c->GetFixtureB()->GetBody()->IsAwake()) pair.awake = true;
+    if (pair.trigger) continue;
+    pair.pointCount += static_cast<std::uint32_t>(std::min(c->GetManifold()->pointCount, 2));
+    touching_.emplace_back(c, index);
+  }
+  // Second pass: each pair's points side by side, in contact-list order.
+  std::uint32_t offset = 0;
+  for (Pair& p : current_) {
+    p.firstPoint = offset;
+    offset += p.pointCount;
+    p.pointCount = 0;
+  }
+  points_.resize(offset);
+  for (auto [c, index] : touching_) {
+    Pair& pair = current_[static_cast<std::size_t>(index)];
+    // Points as seen by pair.a: normal from b towards a.
+    const bool flipped = pair.a != colliderOf(c->GetFixtureA());
     b2WorldManifold wm;
     c->GetWorldManifold(&wm);
-    auto rec = records_.find(c);
+    const std::int32_t rec = recordIndex_.find(contactKey(c));
     for (int i = 0; i < c->GetManifold()->pointCount && i < 2; ++i) {
-      ContactPoint2D p;
+      ContactPoint2D& p = points_[pair.firstPoint + pair.pointCount++];
+      p = ContactPoint2D{};
       p.point = {wm.points[i].x, wm.points[i].y};
       Vec2 n{wm.normal.x, wm.normal.y};  // Box2D: from fixture A to fixture B
       p.normal = flipped ? n : -n;
       p.separation = wm.separations[i];
-      if (rec != records_.end()) {
-        p.normalImpulse = rec->second.normalImpulse[i];
-        p.tangentImpulse = rec->second.tangentImpulse[i];
-        Vec2 rv = rec->second.relVel[i];  // vB - vA
+      if (rec != physics2d::FlatKeyIndex::kAbsent) {
+        const ContactRecord& r = records_[static_cast<std::size_t>(rec)];
+        p.normalImpulse = r.normalImpulse[i];
+        p.tangentImpulse = r.tangentImpulse[i];
+        Vec2 rv = r.relVel[i];  // vB - vA
         p.relativeVelocity = flipped ? -rv : rv;
       }
-      pair->points.push_back(p);
     }
   }
 }
 
-void PhysicsWorld2D::deliver(const Pair& p, int kind, bool sideA) {
+void PhysicsWorld2D::deliver(const Pair& p, std::span<const ContactPoint2D> points, ContactPhase phase, bool sideA) {
   if (!p.la->alive || !p.lb->alive) return;
   Collider2D* self = sideA ? p.a : p.b;
   Collider2D* other = sideA ? p.b : p.a;
-  Collision2D col;
+  // Looked up per delivery: an earlier callback may have removed a body.
+  RigidBody2D* selfBody = bodyOf(*self);
+  Collision2D& col = collision_;
+  col.contacts.clear();
   if (!p.trigger) {
     col.collider = self;
     col.otherCollider = other;
-    col.rigidbody = self->attachedRigidbody();
-    col.otherRigidbody = other->attachedRigidbody();
-    col.contacts = p.points;
+    col.rigidbody = selfBody;
+    col.otherRigidbody = bodyOf(*other);
+    col.contacts.assign(points.begin(), points.end());
     if (!sideA)
       for (ContactPoint2D& c : col.contacts) {
         c.normal = -c.normal;
         c.relativeVelocity = -c.relativeVelocity;
       }
-    if (!col.contacts.empty()) col.relativeVelocity = col.contacts[0].relativeVelocity;
+    col.relativeVelocity = col.contacts.empty() ? Vec2{} : col.contacts[0].relativeVelocity;
   }
   // Receivers: the collider's object, then its body's object when that is another one.
   SceneObject* objs[2] = {&self->sceneObject(), nullptr};
-  if (RigidBody2D* rb = self->attachedRigidbody(); rb && &rb->sceneObject() != objs[0]) objs[1] = &rb->sceneObject();
+  if (selfBody && &selfBody->sceneObject() != objs[0]) objs[1] = &selfBody->sceneObject();
+  const std::uint32_t hook = p.trigger ? kHookTrigger : kHookCollision;
   for (SceneObject* o : objs) {
     if (!o) continue;
-    std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> receivers;
-    for (auto& comp : o->components())
-      if (auto* hb = dynamic_cast<HostBehaviour*>(comp.get());
-          hb && hb->isCreated() && !hb->isDestroying() &&
-          (hb->type().hooks & (p.trigger ? kHookTrigger : kHookCollision)))
-        receivers.emplace_back(hb, hb->liveness());
-    for (auto& [hb, life] : receivers) {
+    receivers_.clear();
+    for (auto& comp : o->components()) {
+      // The type's own flags instead of a dynamic_cast per component: this runs per pair and side.
+      const TypeInfo& t = comp->type();
+      if (!t.isHostBehaviour || !(t.hooks & hook)) continue;
+      auto* hb = static_cast<HostBehaviour*>(comp.get());
+      if (hb->isCreated() && !hb->isDestroying()) receivers_.emplace_back(hb, hb->liveness());
+    }
+    for (auto& [hb, life] : receivers_) {
       if (!life->alive || !p.la->alive || !p.lb->alive) continue;
       if (p.trigger) {
-        if (kind == 0) HookCaller::triggerBegin(*hb, *other);
-        else if (kind == 1) HookCaller::triggerStay(*hb, *other);
+        if (phase == ContactPhase::Begin) HookCaller::triggerBegin(*hb, *other);
+        else if (phase == ContactPhase::Stay) HookCaller::triggerStay(*hb, *other);
         else HookCaller::triggerEnd(*hb, *other);
       } else {
-        if (kind == 0) HookCaller::collisionBegin(*hb, col);
-        else if (kind == 1) HookCaller::collisionStay(*hb, col);
+        if (phase == ContactPhase::Begin) HookCaller::collisionBegin(*hb, col);
+        else if (phase == ContactPhase::Stay) HookCaller::collisionStay(*hb, col);
         else HookCaller::collisionEnd(*hb, col);
       }
     }
   }
+  receivers_.clear();
 }
 
 void PhysicsWorld2D::dispatchContacts() {
   dispatching_ = true;
-  auto findIn = [](std::vector<Pair>& v, const Pair& p) -> Pair* {
-    for (Pair& q : v)
-      if ((q.a == p.a && q.b == p.b) || (q.a == p.b && q.b == p.a)) return &q;
-    return nullptr;
-  };
-  // Keep the orientation a pair had when it began, so both sides stay stable across steps.
-  for (Pair& p : current_) {
-    Pair* prev = findIn(pairs_, p);
-    if (prev && prev->a != p.a) {
-      std::swap(p.a, p.b);
-      std::swap(p.la, p.lb);
-      for (ContactPoint2D& c : p.points) {
-        c.normal = -c.normal;
-        c.relativeVelocity = -c.relativeVelocity;
-      }
-    }
+  // Begun and staying pairs in contact-list order, then ended ones in last step's order.
+  for (const Pair& p : current_) {
+    const std::int32_t prev = pairIndex_.find(p.key);
+    const bool stays = prev != physics2d::FlatKeyIndex::kAbsent && !pairs_[static_cast<std::size_t>(prev)].removed;
+    if (stays && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
+    std::span<const ContactPoint2D> points(points_.data() + p.firstPoint, p.pointCount);
+    const ContactPhase phase = stays ? ContactPhase::Stay : ContactPhase::Begin;
+    deliver(p, points, phase, true);
+    deliver(p, points, phase, false);
   }
-  std::vector<Pair> current = current_;
-  std::vector<Pair> previous = pairs_;
-  for (const Pair& p : current) {
-    Pair* prev = findIn(previous, p);
-    int kind = prev ? 1 : 0;
-    if (kind == 1 && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
-    deliver(p, kind, true);
-    deliver(p, kind, false);
-  }
-  for (Pair& p : previous) {
-    if (findIn(current, p)) continue;
-    Pair ended = p;
-    ended.points.clear();
-    deliver(ended, 2, true);
-    deliver(ended, 2, false);
+  for (const Pair& p : pairs_) {
+    if (p.removed || currentIndex_.find(p.key) != physics2d::FlatKeyIndex::kAbsent) continue;
+    deliver(p, {}, ContactPhase::End, true);
+    deliver(p, {}, ContactPhase::End, false);
   }
   dispatching_ = false;
-  pairs_.clear();
-  for (Pair& p : current)
-    if (p.la->alive && p.lb->alive && p.a->world_ == this && p.b->world_ == this) pairs_.push_back(std::move(p));
+  // This step's pairs become the last step's; the buffers swap, so none is freed.
+  pairs_.swap(current_);
+  std::erase_if(pairs_, [this](const Pair& p) {
+    return !p.la->alive || !p.lb->alive || p.a->world_ != this || p.b->world_ != this;
+  });
+  pairIndex_.clear();
+  for (std::size_t i = 0; i < pairs_.size(); ++i) pairIndex_.insert(pairs_[i].key, static_cast<std::int32_t>(i));
+  current_.clear();
 }
 
 void PhysicsWorld2D::checkBreaks() {

@@ -3,7 +3,6 @@
 // with local physics owns a world that only simulate() advances.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <set>
 #include <span>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/math/vec2.h"
+#include "engine/physics2d/flat_key_index.h"
 #include "engine/physics2d/physics_types.h"
 #include "engine/scene/scene.h"
 
@@ -26,6 +26,7 @@ class SceneObject;
 class RigidBody2D;
 class Collider2D;
 class Joint2D;
+class HostBehaviour;
 
 class PhysicsWorld2D final : public ScenePhysics {
  public:
@@ -100,6 +101,7 @@ class PhysicsWorld2D final : public ScenePhysics {
   class Filter;
 
  private:
+  // Solver data of one Box2D contact, recorded during Step.
   struct ContactRecord {
     float normalImpulse[2] = {0, 0};
     float tangentImpulse[2] = {0, 0};
@@ -107,23 +109,29 @@ class PhysicsWorld2D final : public ScenePhysics {
     bool solved = false;
     bool preSolved = false;
   };
+  // A touching (collider, collider) pair; sub-fixture contacts are merged into it.
   struct Pair {
+    std::uint64_t key = 0;  // both instance ids, smaller first
     Collider2D* a = nullptr;
     Collider2D* b = nullptr;
     std::shared_ptr<Liveness> la, lb;
     bool trigger = false;
     bool awake = true;
-    std::vector<ContactPoint2D> points;  // as seen by `a`
+    bool removed = false;      // its collider left the world since the pair was recorded
+    std::uint32_t firstPoint = 0;  // into points_, as seen by `a`
+    std::uint32_t pointCount = 0;
   };
+  enum class ContactPhase { Begin, Stay, End };
   void stepOnce(float dt);
   void writeBack();
   void collectPairs();
   void dispatchContacts();
-  void deliver(const Pair& p, int kind, bool sideA);
+  void deliver(const Pair& p, std::span<const ContactPoint2D> points, ContactPhase phase, bool sideA);
   void checkBreaks();
   bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
   int collectOverlaps(const void* shape, const void* xf, const ContactFilter2D& filter,
                       std::span<Collider2D*> results);
+  ContactRecord& recordOf(const b2Contact* contact);
 
   std::unique_ptr<b2World> world_;
   std::unique_ptr<Listener> listener_;
@@ -134,8 +142,16 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::vector<Joint2D*> joints_;
   std::uint32_t layerIgnore_[32] = {};
   std::set<std::pair<std::int32_t, std::int32_t>> ignoredPairs_;
-  std::map<const b2Contact*, ContactRecord> records_;
-  std::vector<Pair> pairs_, current_;
+  // Per-step contact bookkeeping: flat tables reused across steps, so a warm step allocates
+  // nothing. Pairs keep the order Box2D's contact list gave them; the indexes only look up.
+  std::vector<ContactRecord> records_;
+  physics2d::FlatKeyIndex recordIndex_;
+  std::vector<Pair> pairs_, current_;  // last step's touching pairs, this step's
+  physics2d::FlatKeyIndex pairIndex_, currentIndex_;
+  std::vector<std::pair<b2Contact*, std::int32_t>> touching_;  // contact, index into current_
+  std::vector<ContactPoint2D> points_;
+  Collision2D collision_;
+  std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> receivers_;
   std::vector<RayHit2D> rayScratch_;
   std::vector<Collider2D*> overlapScratch_;
   std::int64_t stepCount_ = 0;
