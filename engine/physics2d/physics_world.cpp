@@ -517,12 +517,11 @@ bool PhysicsWorld2D::passes(const Collider2D& c, const ContactFilter2D& filter) 
   return true;
 }
 
-int PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
-                            std::span<RayHit2D> results) {
+void PhysicsWorld2D::findRayHits(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter) {
   syncTransforms();
   rayScratch_.clear();
   Vec2 dir = direction.normalized();
-  if (dir.sqrMagnitude() == 0.0f || !(distance >= 0.0f)) return 0;
+  if (dir.sqrMagnitude() == 0.0f || !(distance >= 0.0f)) return;
   if (!std::isfinite(distance)) distance = 100000.0f;
   b2Vec2 p1(origin.x, origin.y), p2(origin.x + dir.x * distance, origin.y + dir.y * distance);
   b2RayCastInput in;
@@ -559,14 +558,42 @@ int PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance, const C
     best.transform = &c->transform();
     rayScratch_.push_back(best);
   }
-  std::stable_sort(rayScratch_.begin(), rayScratch_.end(), [](const RayHit2D& a, const RayHit2D& b) {
+  // One hit per collider, so (fraction, id) is a total order: a plain sort is stable enough and,
+  // unlike stable_sort, needs no temporary buffer.
+  std::sort(rayScratch_.begin(), rayScratch_.end(), [](const RayHit2D& a, const RayHit2D& b) {
     if (a.fraction != b.fraction) return a.fraction < b.fraction;
     return a.collider->instanceId() < b.collider->instanceId();
   });
-  int n = static_cast<int>(std::min(rayScratch_.size(), results.size()));
-  std::copy_n(rayScratch_.begin(), n, results.begin());
-  return n;
 }
+
+namespace {
+template <class T>
+int copyOut(const std::vector<T>& found, std::span<T> results) {
+  const std::size_t n = std::min(found.size(), results.size());
+  std::copy_n(found.begin(), n, results.begin());
+  return static_cast<int>(n);
+}
+template <class T>
+int copyOut(const std::vector<T>& found, std::vector<T>& results) {
+  results.assign(found.begin(), found.end());
+  return static_cast<int>(found.size());
+}
+bool byInstanceId(const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); }
+}  // namespace
+
+int PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
+                            std::span<RayHit2D> results) {
+  findRayHits(origin, direction, distance, filter);
+  return copyOut(rayScratch_, results);
+}
+
+int PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
+                            std::vector<RayHit2D>& results) {
+  findRayHits(origin, direction, distance, filter);
+  return copyOut(rayScratch_, results);
+}
+
+
 
 RayHit2D PhysicsWorld2D::raycastFirst(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter) {
   RayHit2D hit;
@@ -574,13 +601,12 @@ RayHit2D PhysicsWorld2D::raycastFirst(Vec2 origin, Vec2 direction, float distanc
   return hit;
 }
 
-int PhysicsWorld2D::collectOverlaps(const void* shapePtr, const void* xfPtr, const ContactFilter2D& filter,
-                                    std::span<Collider2D*> results) {
+void PhysicsWorld2D::appendOverlaps(const void* shapePtr, const void* xfPtr, const ContactFilter2D& filter,
+                                    const Collider2D* except) {
   const auto& shape = *static_cast<const b2Shape*>(shapePtr);
   const auto& xf = *static_cast<const b2Transform*>(xfPtr);
-  overlapScratch_.clear();
   for (Collider2D* c : colliders_) {
-    if (!c->isActiveAndEnabled() || !passes(*c, filter)) continue;
+    if (c == except || !c->isActiveAndEnabled() || !passes(*c, filter)) continue;
     bool hit = false;
     for (b2Fixture* f : c->fixtures_) {
       const b2Transform& fx = f->GetBody()->GetTransform();
@@ -590,59 +616,81 @@ int PhysicsWorld2D::collectOverlaps(const void* shapePtr, const void* xfPtr, con
     }
     if (hit) overlapScratch_.push_back(c);
   }
-  std::sort(overlapScratch_.begin(), overlapScratch_.end(),
-            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
-  int n = static_cast<int>(std::min(overlapScratch_.size(), results.size()));
-  std::copy_n(overlapScratch_.begin(), n, results.begin());
-  return n;
+}
+
+void PhysicsWorld2D::findOverlaps(const OverlapShape& q, const ContactFilter2D& filter) {
+  syncTransforms();
+  overlapScratch_.clear();
+  switch (q.kind) {
+    case OverlapShape::Kind::Circle: {
+      b2CircleShape s;
+      s.m_radius = std::max(q.radius, 0.0f);
+      b2Transform xf(b2Vec2(q.center.x, q.center.y), b2Rot(0.0f));
+      appendOverlaps(&s, &xf, filter, nullptr);
+      break;
+    }
+    case OverlapShape::Kind::Box: {
+      if (!(q.size.x > 0.0f) || !(q.size.y > 0.0f)) return;
+      b2PolygonShape s;
+      s.SetAsBox(q.size.x * 0.5f, q.size.y * 0.5f);
+      b2Transform xf(b2Vec2(q.center.x, q.center.y), b2Rot(q.angleDeg / kRadToDeg));
+      appendOverlaps(&s, &xf, filter, nullptr);
+      break;
+    }
+    case OverlapShape::Kind::Point:
+      for (Collider2D* c : colliders_)
+        if (c->isActiveAndEnabled() && passes(*c, filter) && c->overlapPoint(q.center)) overlapScratch_.push_back(c);
+      break;
+    case OverlapShape::Kind::Collider:
+      // Each of its fixtures in turn; a collider touched by several counts once.
+      for (b2Fixture* own : q.collider->fixtures_)
+        appendOverlaps(own->GetShape(), &own->GetBody()->GetTransform(), filter, q.collider);
+      break;
+  }
+  std::sort(overlapScratch_.begin(), overlapScratch_.end(), byInstanceId);
+  overlapScratch_.erase(std::unique(overlapScratch_.begin(), overlapScratch_.end()), overlapScratch_.end());
 }
 
 int PhysicsWorld2D::overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter,
                                   std::span<Collider2D*> results) {
-  syncTransforms();
-  b2CircleShape s;
-  s.m_radius = std::max(radius, 0.0f);
-  b2Transform xf(b2Vec2(center.x, center.y), b2Rot(0.0f));
-  return collectOverlaps(&s, &xf, filter, results);
+  findOverlaps({.kind = OverlapShape::Kind::Circle, .center = center, .radius = radius}, filter);
+  return copyOut(overlapScratch_, results);
+}
+int PhysicsWorld2D::overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter,
+                                  std::vector<Collider2D*>& results) {
+  findOverlaps({.kind = OverlapShape::Kind::Circle, .center = center, .radius = radius}, filter);
+  return copyOut(overlapScratch_, results);
 }
 
 int PhysicsWorld2D::overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
                                std::span<Collider2D*> results) {
-  syncTransforms();
-  if (!(size.x > 0.0f) || !(size.y > 0.0f)) return 0;
-  b2PolygonShape s;
-  s.SetAsBox(size.x * 0.5f, size.y * 0.5f);
-  b2Transform xf(b2Vec2(center.x, center.y), b2Rot(angleDeg / kRadToDeg));
-  return collectOverlaps(&s, &xf, filter, results);
+  findOverlaps({.kind = OverlapShape::Kind::Box, .center = center, .size = size, .angleDeg = angleDeg}, filter);
+  return copyOut(overlapScratch_, results);
+}
+int PhysicsWorld2D::overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
+                               std::vector<Collider2D*>& results) {
+  findOverlaps({.kind = OverlapShape::Kind::Box, .center = center, .size = size, .angleDeg = angleDeg}, filter);
+  return copyOut(overlapScratch_, results);
 }
 
 int PhysicsWorld2D::overlapPoint(Vec2 point, const ContactFilter2D& filter, std::span<Collider2D*> results) {
-  syncTransforms();
-  overlapScratch_.clear();
-  for (Collider2D* c : colliders_)
-    if (c->isActiveAndEnabled() && passes(*c, filter) && c->overlapPoint(point)) overlapScratch_.push_back(c);
-  std::sort(overlapScratch_.begin(), overlapScratch_.end(),
-            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
-  int n = static_cast<int>(std::min(overlapScratch_.size(), results.size()));
-  std::copy_n(overlapScratch_.begin(), n, results.begin());
-  return n;
+  findOverlaps({.kind = OverlapShape::Kind::Point, .center = point}, filter);
+  return copyOut(overlapScratch_, results);
+}
+int PhysicsWorld2D::overlapPoint(Vec2 point, const ContactFilter2D& filter, std::vector<Collider2D*>& results) {
+  findOverlaps({.kind = OverlapShape::Kind::Point, .center = point}, filter);
+  return copyOut(overlapScratch_, results);
 }
 
 int PhysicsWorld2D::overlapCollider(Collider2D& collider, const ContactFilter2D& filter,
                                     std::span<Collider2D*> results) {
-  syncTransforms();
-  std::vector<Collider2D*> found;
-  for (b2Fixture* own : collider.fixtures_) {
-    Collider2D* buf[64];
-    int n = collectOverlaps(own->GetShape(), &own->GetBody()->GetTransform(), filter, std::span<Collider2D*>(buf, 64));
-    for (int i = 0; i < n; ++i)
-      if (buf[i] != &collider && std::find(found.begin(), found.end(), buf[i]) == found.end()) found.push_back(buf[i]);
-  }
-  std::sort(found.begin(), found.end(),
-            [](const Collider2D* a, const Collider2D* b) { return a->instanceId() < b->instanceId(); });
-  int n = static_cast<int>(std::min(found.size(), results.size()));
-  std::copy_n(found.begin(), n, results.begin());
-  return n;
+  findOverlaps({.kind = OverlapShape::Kind::Collider, .collider = &collider}, filter);
+  return copyOut(overlapScratch_, results);
+}
+int PhysicsWorld2D::overlapCollider(Collider2D& collider, const ContactFilter2D& filter,
+                                    std::vector<Collider2D*>& results) {
+  findOverlaps({.kind = OverlapShape::Kind::Collider, .collider = &collider}, filter);
+  return copyOut(overlapScratch_, results);
 }
 
 float PhysicsWorld2D::distance(Collider2D& a, Collider2D& b) {

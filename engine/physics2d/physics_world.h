@@ -61,18 +61,27 @@ class PhysicsWorld2D final : public ScenePhysics {
   void ignoreCollision(const Collider2D& a, const Collider2D& b, bool ignore = true);
   bool getIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
 
-  // Every hit along the ray, sorted by fraction (ties by collider instance id); returns how
-  // many were written into `results`.
+  // Every hit along the ray, sorted by fraction (ties by collider instance id), one per
+  // collider. The span form writes as many as fit and returns that count; the vector form
+  // replaces the vector's contents with all hits (keep the vector to reuse its memory).
   int raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
               std::span<RayHit2D> results);
+  int raycast(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter,
+              std::vector<RayHit2D>& results);
   RayHit2D raycastFirst(Vec2 origin, Vec2 direction, float distance,
                         const ContactFilter2D& filter = ContactFilter2D::noFilter());
-  // Overlap tests: colliders in instance-id order; returns how many were written.
+  // Overlap tests: colliders in instance-id order, span and vector forms as for raycast.
   int overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  int overlapCircle(Vec2 center, float radius, const ContactFilter2D& filter, std::vector<Collider2D*>& results);
   int overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
                  std::span<Collider2D*> results);
+  int overlapBox(Vec2 center, Vec2 size, float angleDeg, const ContactFilter2D& filter,
+                 std::vector<Collider2D*>& results);
   int overlapPoint(Vec2 point, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  int overlapPoint(Vec2 point, const ContactFilter2D& filter, std::vector<Collider2D*>& results);
+  // Every other collider overlapping any part of `collider`.
   int overlapCollider(Collider2D& collider, const ContactFilter2D& filter, std::span<Collider2D*> results);
+  int overlapCollider(Collider2D& collider, const ContactFilter2D& filter, std::vector<Collider2D*>& results);
   // Shortest distance between two colliders of this world (0 when they overlap; -1 when unbuilt).
   float distance(Collider2D& a, Collider2D& b);
 
@@ -129,8 +138,20 @@ class PhysicsWorld2D final : public ScenePhysics {
   void deliver(const Pair& p, std::span<const ContactPoint2D> points, ContactPhase phase, bool sideA);
   void checkBreaks();
   bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
-  int collectOverlaps(const void* shape, const void* xf, const ContactFilter2D& filter,
-                      std::span<Collider2D*> results);
+  // A query shape in world space.
+  struct OverlapShape {
+    enum class Kind { Circle, Box, Point, Collider };
+    Kind kind = Kind::Point;
+    Vec2 center{};
+    float radius = 0.0f;
+    Vec2 size{};
+    float angleDeg = 0.0f;
+    Collider2D* collider = nullptr;
+  };
+  // Fill the scratch lists with every result, sorted; the public queries copy them out.
+  void findRayHits(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter);
+  void findOverlaps(const OverlapShape& shape, const ContactFilter2D& filter);
+  void appendOverlaps(const void* shape, const void* xf, const ContactFilter2D& filter, const Collider2D* except);
   ContactRecord& recordOf(const b2Contact* contact);
 
   std::unique_ptr<b2World> world_;

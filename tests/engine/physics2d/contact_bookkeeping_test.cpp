@@ -3,10 +3,7 @@
 // step allocates nothing.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -20,29 +17,7 @@
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/testing/engine_test.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// Counts heap allocations of this test program (the steady-step test reads the difference).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "tests/engine/physics2d/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -180,9 +155,9 @@ TEST_F(ContactBookkeepingTest, AWarmStepWithListenersAllocatesNothing) {
   pile(SceneObject::create("Level"), 200, nullptr);
   world().b2().SetAllowSleeping(false);  // every step does the full work
   simulate(150);
-  const long long before = gAllocations.load();
+  const long long before = physics2d_test::allocationCount();
   simulate(50);
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(physics2d_test::allocationCount() - before, 0);
 }
 
 }  // namespace

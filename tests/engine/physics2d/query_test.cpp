@@ -1,0 +1,90 @@
+// Queries through a crowd: every hit comes back, in order, with no fixed cap, and a caller
+// that keeps its result vector pays no allocation per query.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/physics_world.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "engine/testing/engine_test.h"
+#include "tests/engine/physics2d/allocation_counter.h"
+
+namespace engine {
+namespace {
+
+constexpr int kCrowd = 150;  // well past any small fixed buffer
+
+class QueryTest : public testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    startEmpty();
+    physics2d::settings().autoStep = false;
+    // A row of static balls along x, one unit apart, from x = 1.
+    for (int i = 0; i < kCrowd; ++i) {
+      SceneObject& o = SceneObject::create(std::string("Z").append(std::to_string(i)));
+      o.transform().setPosition({1.0f + static_cast<float>(i), 0, 0});
+      o.addComponent<CircleCollider2D>().setRadius(0.3f);
+      crowd.push_back(o.getComponent<Collider2D>());
+    }
+  }
+  PhysicsWorld2D& world() { return PhysicsWorld2D::defaultWorld(); }
+  std::vector<Collider2D*> crowd;
+};
+
+TEST_F(QueryTest, RayThroughACrowdReturnsEveryHitNearestFirst) {
+  std::vector<RayHit2D> hits;
+  ASSERT_EQ(world().raycast({0, 0}, {1, 0}, 1000.0f, {}, hits), kCrowd);
+  ASSERT_EQ(hits.size(), static_cast<std::size_t>(kCrowd));
+  for (int i = 0; i < kCrowd; ++i) {
+    EXPECT_EQ(hits[static_cast<std::size_t>(i)].collider, crowd[static_cast<std::size_t>(i)]) << i;
+    EXPECT_NEAR(hits[static_cast<std::size_t>(i)].distance, 0.7f + static_cast<float>(i), 1e-2f);
+  }
+  // A span takes the nearest that fit.
+  RayHit2D few[10];
+  ASSERT_EQ(world().raycast({0, 0}, {1, 0}, 1000.0f, {}, few), 10);
+  EXPECT_EQ(few[9].collider, crowd[9]);
+  // A short ray only reaches the first ones.
+  EXPECT_EQ(world().raycast({0, 0}, {1, 0}, 3.0f, {}, hits), 3);
+  EXPECT_EQ(hits.size(), 3u);
+}
+
+TEST_F(QueryTest, OverlapsOverACrowdReturnEveryCollider) {
+  std::vector<Collider2D*> found;
+  const Vec2 middle{1.0f + (kCrowd - 1) * 0.5f, 0};
+  EXPECT_EQ(world().overlapCircle(middle, kCrowd * 0.5f + 1.0f, {}, found), kCrowd);
+  EXPECT_EQ(found, crowd);  // instance-id order is creation order here
+  EXPECT_EQ(world().overlapBox(middle, {kCrowd + 2.0f, 1.0f}, 0.0f, {}, found), kCrowd);
+  EXPECT_EQ(world().overlapPoint({1.1f, 0}, {}, found), 1);
+
+  // One long box over the whole row: every ball, not a capped few, and never itself.
+  SceneObject& bar = SceneObject::create("Bar");
+  bar.transform().setPosition({middle.x, middle.y, 0});
+  auto& box = bar.addComponent<BoxCollider2D>();
+  box.setSize({kCrowd + 2.0f, 0.5f});
+  EXPECT_EQ(world().overlapCollider(box, {}, found), kCrowd);
+  EXPECT_EQ(found, crowd);
+  std::vector<Collider2D*> spanBuffer(kCrowd + 5);
+  EXPECT_EQ(world().overlapCollider(box, {}, spanBuffer), kCrowd);
+}
+
+TEST_F(QueryTest, RepeatedQueriesIntoKeptVectorsAllocateNothing) {
+  std::vector<RayHit2D> hits;
+  std::vector<Collider2D*> found;
+  auto queries = [&] {
+    world().raycast({0, 0}, {1, 0}, 1000.0f, {}, hits);
+    world().overlapCircle({20, 0}, 30.0f, {}, found);
+    world().overlapCollider(*crowd[5], {}, found);
+  };
+  queries();  // warms the world's scratch lists and the caller's vectors
+  const long long before = physics2d_test::allocationCount();
+  for (int i = 0; i < 20; ++i) queries();
+  EXPECT_EQ(physics2d_test::allocationCount() - before, 0);
+  EXPECT_EQ(hits.size(), static_cast<std::size_t>(kCrowd));
+}
+
+}  // namespace
+}  // namespace engine
