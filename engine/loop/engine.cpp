@@ -68,7 +68,7 @@ void Engine::start() {
 
 int Engine::addPhaseHook(Phase phase, Hook fn) {
   const int t = nextHookToken_++;
-  hooks_.push_back({t, phase, std::move(fn)});
+  hooks_.push_back({t, phase, fn ? std::make_shared<Hook>(std::move(fn)) : nullptr});
   return t;
 }
 void Engine::removePhaseHook(int token) {
@@ -81,9 +81,9 @@ void Engine::runHooks(Phase phase) {
   const std::size_t n = hooks_.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (hooks_[i].phase != phase || !hooks_[i].fn) continue;
-    Hook fn = hooks_[i].fn;
+    const std::shared_ptr<Hook> fn = hooks_[i].fn;
     try {
-      fn();
+      (*fn)();
     } catch (...) {
       HookCaller::report(std::current_exception(), nullptr);
     }

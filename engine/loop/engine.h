@@ -99,7 +99,8 @@ class Engine {
   struct PhaseHookEntry {
     int token;
     Phase phase;
-    Hook fn;
+    // Shared so a running hook stays alive when it removes itself, without a copy per call.
+    std::shared_ptr<Hook> fn;
   };
   struct DestroyRequest {
     std::shared_ptr<Liveness> life;

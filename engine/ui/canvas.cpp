@@ -5,6 +5,7 @@
 
 #include "engine/base/static_reset.h"
 #include "engine/core/rect_transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
@@ -51,30 +52,105 @@ struct WalkState {
   bool interactable = true;
 };
 
+// What the layout needs of one object's components, found in one pass over them with one walk
+// up each type's base chain, without a cast or a list per type: the walk runs every frame
+// over every element.
+struct UiParts {
+  static constexpr int kFew = 4;
+  CanvasGroup* groups[kFew] = {};
+  Graphic* graphics[kFew] = {};
+  int groupCount = 0;
+  int graphicCount = 0;
+  bool many = false;  // rare: more than fit above, then looked up the slow way
+  RectMask* mask = nullptr;
+};
+
+enum class UiKind { Other, Group, Mask, Graphic };
+
+UiKind kindOf(const TypeInfo& type) {
+  static const TypeInfo* const group = &typeOf<CanvasGroup>();
+  static const TypeInfo* const mask = &typeOf<RectMask>();
+  static const TypeInfo* const graphic = &typeOf<Graphic>();
+  for (const TypeInfo* t = &type; t; t = t->base) {
+    if (t == graphic) return UiKind::Graphic;
+    if (t == group) return UiKind::Group;
+    if (t == mask) return UiKind::Mask;
+  }
+  return UiKind::Other;
+}
+
+UiParts partsOf(const SceneObject& o) {
+  UiParts parts;
+  for (const auto& c : o.components()) {
+    switch (kindOf(c->type())) {
+      case UiKind::Group:
+        if (parts.groupCount < UiParts::kFew) parts.groups[parts.groupCount++] = static_cast<CanvasGroup*>(c.get());
+        else parts.many = true;
+        break;
+      case UiKind::Graphic:
+        if (parts.graphicCount < UiParts::kFew) parts.graphics[parts.graphicCount++] = static_cast<Graphic*>(c.get());
+        else parts.many = true;
+        break;
+      case UiKind::Mask:
+        if (!parts.mask) parts.mask = static_cast<RectMask*>(c.get());
+        break;
+      case UiKind::Other:
+        break;
+    }
+  }
+  return parts;
+}
+
+void applyGroup(const CanvasGroup& g, WalkState& s) {
+  if (!g.enabled()) return;
+  if (g.ignoreParents) {
+    s.alpha = g.alpha;
+    s.blocks = g.blocksPointer;
+    s.interactable = g.interactable;
+  } else {
+    s.alpha *= g.alpha;
+    s.blocks = s.blocks && g.blocksPointer;
+    s.interactable = s.interactable && g.interactable;
+  }
+}
+
+void applyGroups(const SceneObject& o, const UiParts& parts, WalkState& s) {
+  if (parts.many) {
+    for (auto* g : o.getComponents<CanvasGroup>()) applyGroup(*g, s);
+    return;
+  }
+  for (int i = 0; i < parts.groupCount; ++i) applyGroup(*parts.groups[i], s);
+}
+
+void addGraphics(const SceneObject& o, const UiParts& parts, const WalkState& s, std::vector<Canvas::DrawItem>& out) {
+  auto add = [&](Graphic* g) {
+    if (g->enabled()) out.push_back({g, s.clip, s.alpha, s.blocks, s.interactable});
+  };
+  if (parts.many) {
+    for (auto* g : o.getComponents<Graphic>()) add(g);
+    return;
+  }
+  for (int i = 0; i < parts.graphicCount; ++i) add(parts.graphics[i]);
+}
+
+RectTransform* asRect(Transform& t) {
+  static const TypeInfo& rectType = typeOf<RectTransform>();
+  return t.type().isSubclassOf(rectType) ? static_cast<RectTransform*>(&t) : nullptr;
+}
+
 void walk(Transform& t, WalkState st, std::vector<Canvas::DrawItem>& out) {
-  auto* parentRt = dynamic_cast<RectTransform*>(&t);
+  RectTransform* parentRt = asRect(t);
   for (Transform* childT : t.children()) {
     SceneObject& o = childT->sceneObject();
     if (!o.activeSelf()) continue;
-    auto* rt = dynamic_cast<RectTransform*>(childT);
+    RectTransform* rt = asRect(*childT);
     if (rt && parentRt) place(*rt, *parentRt);
     WalkState s = st;
-    for (auto* g : o.getComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      if (g->ignoreParents) {
-        s.alpha = g->alpha;
-        s.blocks = g->blocksPointer;
-        s.interactable = g->interactable;
-      } else {
-        s.alpha *= g->alpha;
-        s.blocks = s.blocks && g->blocksPointer;
-        s.interactable = s.interactable && g->interactable;
-      }
-    }
-    for (auto* gr : o.getComponents<Graphic>())
-      if (gr->enabled() && rt) out.push_back({gr, s.clip, s.alpha, s.blocks, s.interactable});
+    const UiParts parts = partsOf(o);
+    applyGroups(o, parts, s);
+    if (rt) addGraphics(o, parts, s, out);
     WalkState childState = s;
-    if (auto* m = o.getComponent<RectMask>(); m && m->enabled() && rt) childState.clip = intersect(s.clip, screenRect(*rt));
+    if (parts.mask && parts.mask->enabled() && rt) childState.clip = intersect(s.clip, screenRect(*rt));
     walk(*childT, childState, out);
   }
 }
@@ -114,10 +190,17 @@ void Canvas::onDisable() { std::erase(canvasList(), this); }
 
 void Canvas::layout(int w, int h) {
   SceneObject& o = sceneObject();
-  RectTransform* rt = rectOf(o);
+  RectTransform* rt = asRect(o.transform());
   if (!rt) rt = &o.addRectTransform();
   float s = 1.0f;
-  if (auto* sc = o.getComponent<CanvasScaler>(); sc && sc->enabled()) s = sc->computeScale(w, h, Screen::dpi());
+  static const TypeInfo& scalerType = typeOf<CanvasScaler>();
+  CanvasScaler* sc = nullptr;
+  for (const auto& c : o.components())
+    if (c->type().isSubclassOf(scalerType)) {
+      sc = static_cast<CanvasScaler*>(c.get());
+      break;
+    }
+  if (sc && sc->enabled()) s = sc->computeScale(w, h, Screen::dpi());
   setScaleFactor(s);
   s = scaleFactor();
   // Every render mode is laid out over the screen for now (cameras draw nothing yet).
@@ -130,15 +213,10 @@ void Canvas::layout(int w, int h) {
   if (!nearlyEqual(rt->localScale(), scale)) rt->setLocalScale(scale);
   drawList_.clear();
   WalkState st;
-  for (auto* g : o.getComponents<CanvasGroup>())
-    if (g->enabled()) {
-      st.alpha *= g->alpha;
-      st.blocks = st.blocks && g->blocksPointer;
-      st.interactable = st.interactable && g->interactable;
-    }
-  for (auto* gr : o.getComponents<Graphic>())
-    if (gr->enabled()) drawList_.push_back({gr, std::nullopt, st.alpha, st.blocks, st.interactable});
-  if (auto* m = o.getComponent<RectMask>(); m && m->enabled()) st.clip = screenRect(*rt);
+  const UiParts parts = partsOf(o);
+  applyGroups(o, parts, st);
+  addGraphics(o, parts, st, drawList_);
+  if (parts.mask && parts.mask->enabled()) st.clip = screenRect(*rt);
   walk(*rt, st, drawList_);
 }
 
@@ -151,18 +229,47 @@ void Canvas::draw(RenderDevice& device) {
   device.setClip(std::nullopt);
 }
 
+namespace {
+// The canvases of one pass, kept between frames so a pass allocates nothing. A layout or draw
+// that starts another pass (a callback inside) gets its own copy instead.
+struct PassList {
+  std::vector<Canvas*> list;
+  bool busy = false;
+};
+
+template <class Fn>
+void forEachCopy(PassList& pass, const std::vector<Canvas*>& source, Fn&& fn) {
+  if (pass.busy) {
+    std::vector<Canvas*> copy = source;
+    fn(copy);
+    return;
+  }
+  pass.busy = true;
+  pass.list.assign(source.begin(), source.end());
+  fn(pass.list);
+  pass.busy = false;
+}
+}  // namespace
+
 void Canvas::forceUpdateCanvases() {
-  auto list = canvasList();
-  for (Canvas* c : list)
-    if (c->isRootCanvas() && c->isActiveAndEnabled()) c->layout(Screen::width(), Screen::height());
+  static PassList pass;
+  const int w = Screen::width(), h = Screen::height();
+  forEachCopy(pass, canvasList(), [&](std::vector<Canvas*>& list) {
+    for (Canvas* c : list)
+      if (c->isRootCanvas() && c->isActiveAndEnabled()) c->layout(w, h);
+  });
 }
 
 void Canvas::drawAll(RenderDevice& device) {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : canvasList())
-    if (c->isRootCanvas() && c->isActiveAndEnabled()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : roots) c->draw(device);
+  static PassList pass;
+  forEachCopy(pass, canvasList(), [&](std::vector<Canvas*>& roots) {
+    std::erase_if(roots, [](Canvas* c) { return !c->isRootCanvas() || !c->isActiveAndEnabled(); });
+    // By sorting order, enable order among equals; insertion sort is stable without a buffer.
+    for (std::size_t i = 1; i < roots.size(); ++i)
+      for (std::size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
+        std::swap(roots[j - 1], roots[j]);
+    for (Canvas* c : roots) c->draw(device);
+  });
 }
 
 void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {
