@@ -18,6 +18,7 @@ namespace {
 GuiContext& inPass() {
   GuiContext* c = GuiContext::current();
   if (!c || !c->inPass()) throw InvalidOperationError("GUI controls can only be used inside the GUI pass.");
+  c->openFrame();
   ImGui::SetCurrentContext(c->imgui());
   return *c;
 }

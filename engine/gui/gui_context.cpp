@@ -78,7 +78,7 @@ int sdlKey(SDL_Scancode s) {
 
 GuiContext::GuiContext() {
   ImGuiContext* before = ImGui::GetCurrentContext();
-  ctx_ = ImGui::CreateContext(&GuiFont::atlas());
+  ctx_ = ImGui::CreateContext(&GuiFont::unbuiltAtlas());
   ImGui::SetCurrentContext(ctx_);
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
@@ -212,29 +212,47 @@ void GuiContext::beginPass(float deltaTime) {
     endPass();
   }
   ImGui::SetCurrentContext(ctx_);
-  applyInput(deltaTime);
+  pass_ = PassState{};
+  inPass_ = true;
+  frameOpen_ = false;
+  passDeltaTime_ = deltaTime;
+  if (GuiFont::isBuilt()) openFrame();
+}
+
+void GuiContext::openFrame() {
+  if (!inPass_ || frameOpen_) return;
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  GuiFont::atlas();  // glyphs are needed from here on
+  ImGui::SetCurrentContext(ctx_);
+  applyInput(passDeltaTime_);
   const Vec2 size = displaySize();
   ImGui::GetIO().DisplaySize = ImVec2(size.x, size.y);
   ImGui::NewFrame();
-  pass_ = PassState{};
   ImGui::SetNextWindowPos(ImVec2(0, 0));
   ImGui::SetNextWindowSize(ImVec2(size.x, size.y));
   ImGui::Begin("##engine_gui", nullptr, kRootFlags);
-  inPass_ = true;
+  frameOpen_ = true;
+  if (before && before != ctx_) ImGui::SetCurrentContext(before);
 }
 
 void GuiContext::endPass() {
   if (!inPass_) return;
   ImGui::SetCurrentContext(ctx_);
-  if (!pass_.scrolls.empty()) {
-    Log::warning("GUI pass ended with " + std::to_string(pass_.scrolls.size()) + " scroll view(s) still open.");
-    while (!pass_.scrolls.empty()) {
-      ImGui::EndChild();
-      pass_.scrolls.pop_back();
+  if (frameOpen_) {
+    if (!pass_.scrolls.empty()) {
+      Log::warning("GUI pass ended with " + std::to_string(pass_.scrolls.size()) + " scroll view(s) still open.");
+      while (!pass_.scrolls.empty()) {
+        ImGui::EndChild();
+        pass_.scrolls.pop_back();
+      }
     }
+    ImGui::End();
+    ImGui::Render();
+  } else {
+    // Nothing drew: what was typed or scrolled meanwhile is not kept for a later pass.
+    input_.wheel = input_.wheelH = 0.0f;
+    input_.text.clear();
   }
-  ImGui::End();
-  ImGui::Render();
   inPass_ = false;
   ++passCount_;
   for (std::size_t i = 0; i < pressedSincePass_.size(); ++i) {
@@ -244,7 +262,8 @@ void GuiContext::endPass() {
       input_.mouseDown[i] = false;
     }
   }
-  if (renderer_ && renderer_->ready()) renderer_->render(*ImGui::GetDrawData());
+  if (frameOpen_ && renderer_ && renderer_->ready()) renderer_->render(*ImGui::GetDrawData());
+  frameOpen_ = false;
 }
 
 ImDrawData* GuiContext::drawData() const {

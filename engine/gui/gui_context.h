@@ -68,9 +68,13 @@ class GuiContext {
 
   // One GUI pass: begin, the gui:: calls of every component, end (renders when a renderer
   // is set). deltaTime <= 0 is treated as a tiny positive step.
+  // Until the shared font atlas is built, a pass opens its ImGui frame only when the first
+  // control asks for it (openFrame), so a GUI nobody draws costs no font at start-up.
   void beginPass(float deltaTime);
   void endPass();
   bool inPass() const { return inPass_; }
+  // Opens this pass's ImGui frame if not yet open (the gui:: controls call it).
+  void openFrame();
   std::int64_t passCount() const { return passCount_; }
   // Draw data of the last finished pass (null before the first).
   ImDrawData* drawData() const;
@@ -108,6 +112,8 @@ class GuiContext {
   std::unique_ptr<SdlGuiRenderer> renderer_;
   PassState pass_;
   bool inPass_ = false;
+  bool frameOpen_ = false;
+  float passDeltaTime_ = 0.0f;
   std::int64_t passCount_ = 0;
   std::vector<std::pair<unsigned, Vec2>> lastScrolls_;
   std::array<bool, 3> pressedSincePass_{};

@@ -23,7 +23,11 @@ struct Shared {
   ImFontAtlas atlas;
   ImFont* font = nullptr;
   std::string path;
-  Shared() {
+  bool built = false;
+  // Rasterising the glyphs takes a good part of a headless start-up, so only on first use.
+  void build() {
+    if (built) return;
+    built = true;
     if (std::filesystem::exists(kFontPath)) {
       font = atlas.AddFontFromFileTTF(kFontPath, kAtlasSize, nullptr, kRanges);
       if (font) path = kFontPath;
@@ -38,14 +42,22 @@ struct Shared {
   }
 };
 
-Shared& shared() {
+Shared& unbuilt() {
   static Shared s;
+  return s;
+}
+
+Shared& shared() {
+  Shared& s = unbuilt();
+  s.build();
   return s;
 }
 
 }  // namespace
 
 ImFontAtlas& GuiFont::atlas() { return shared().atlas; }
+ImFontAtlas& GuiFont::unbuiltAtlas() { return unbuilt().atlas; }
+bool GuiFont::isBuilt() { return unbuilt().built; }
 ImFont& GuiFont::font() { return *shared().font; }
 const std::string& GuiFont::path() { return shared().path; }
 

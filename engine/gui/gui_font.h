@@ -17,8 +17,12 @@ struct TextLine {
 
 class GuiFont {
  public:
-  // The shared atlas, built on first use.
+  // The shared atlas, built (fonts loaded, glyphs rasterised) on first use.
   static ImFontAtlas& atlas();
+  // The same atlas, not built yet when nothing has drawn or measured text: GUI contexts hold
+  // it from their creation but need its glyphs only once something draws.
+  static ImFontAtlas& unbuiltAtlas();
+  static bool isBuilt();
   static ImFont& font();
   // Path of the loaded font file; empty for the built-in font.
   static const std::string& path();
