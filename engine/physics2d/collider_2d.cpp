@@ -205,7 +205,17 @@ void Collider2D::sync(PhysicsWorld2D& world) {
   if (rb && (!rb->b2body() || rb->world() != &world)) rb = nullptr;
   b2Body* target = rb ? rb->b2body() : world.groundBody();
   Affine2D map = colliderToBody(*this, rb);
-  if (builtBody_ == target && builtVersion_ == shapeVersion_ && map == builtMap_) return;
+  const int layer = sceneObject().layer();
+  if (builtBody_ == target && builtVersion_ == shapeVersion_ && map == builtMap_) {
+    // A changed layer keeps the fixtures but filters their contacts again: touching pairs the
+    // layer matrix now ignores end at the next step.
+    if (layer != builtLayer_) {
+      builtLayer_ = layer;
+      for (b2Fixture* f : fixtures_) f->Refilter();
+    }
+    return;
+  }
+  builtLayer_ = layer;
   RigidBody2D* oldRb = builtBody_ && builtBody_ != world.groundBody()
                            ? reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer)
                            : nullptr;

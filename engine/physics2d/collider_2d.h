@@ -88,6 +88,7 @@ class Collider2D : public Behaviour {
   Affine2D builtMap_;
   std::uint64_t builtVersion_ = 0;
   std::uint64_t shapeVersion_ = 1;
+  int builtLayer_ = -1;  // the object's layer when the fixtures were last filtered
   bool warnedDegenerate_ = false;
 };
 

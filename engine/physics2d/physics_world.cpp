@@ -259,10 +259,30 @@ void PhysicsWorld2D::removeCollider(Collider2D& c) {
   if (rb && rb->world_ == this) rb->applyMass();
   c.world_ = nullptr;
   eraseOne(colliders_, &c);
-  // Outside a dispatch its pairs are forgotten, so touching again begins anew.
-  if (!dispatching_)
-    for (Pair& p : pairs_)
-      if (p.a == &c || p.b == &c) p.removed = true;
+  endPairsOf(c);
+}
+
+void PhysicsWorld2D::endPairsOf(const Collider2D& c) {
+  // Both sides hear the end now; touching again later begins anew.
+  const bool wasDispatching = dispatching_;
+  dispatching_ = true;  // no stepping from inside these callbacks
+  auto end = [&](std::vector<Pair>& list) {
+    // By index: callbacks may flag entries but never resize the lists.
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      Pair& p = list[i];
+      if (p.removed || (p.a != &c && p.b != &c)) continue;
+      const bool told = p.announced;
+      p.announced = false;
+      if (told) {
+        deliver(p, {}, ContactPhase::End, true);
+        deliver(p, {}, ContactPhase::End, false);
+      }
+      p.removed = true;
+    }
+  };
+  end(pairs_);
+  if (wasDispatching) end(current_);
+  dispatching_ = wasDispatching;
 }
 
 void PhysicsWorld2D::addJoint(Joint2D& j) {
@@ -406,11 +426,23 @@ void PhysicsWorld2D::collectPairs() {
 
 void PhysicsWorld2D::deliver(const Pair& p, std::span<const ContactPoint2D> points, ContactPhase phase, bool sideA) {
   if (!p.la->alive || !p.lb->alive) return;
+  if (phase != ContactPhase::End && p.removed) return;
+  // The outermost delivery uses the world's reused buffers; one nested in a callback its own.
+  Collision2D nestedCollision;
+  std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> nestedReceivers;
+  const bool nested = deliverDepth_ > 0;
+  Collision2D& col = nested ? nestedCollision : collision_;
+  auto& receivers = nested ? nestedReceivers : receivers_;
+  struct Depth {
+    int& d;
+    explicit Depth(int& v) : d(v) { ++d; }
+    ~Depth() { --d; }
+  } depth(deliverDepth_);
+
   Collider2D* self = sideA ? p.a : p.b;
   Collider2D* other = sideA ? p.b : p.a;
   // Looked up per delivery: an earlier callback may have removed a body.
   RigidBody2D* selfBody = bodyOf(*self);
-  Collision2D& col = collision_;
   col.contacts.clear();
   if (!p.trigger) {
     col.collider = self;
@@ -431,16 +463,17 @@ void PhysicsWorld2D::deliver(const Pair& p, std::span<const ContactPoint2D> poin
   const std::uint32_t hook = p.trigger ? kHookTrigger : kHookCollision;
   for (SceneObject* o : objs) {
     if (!o) continue;
-    receivers_.clear();
+    receivers.clear();
     for (auto& comp : o->components()) {
       // The type's own flags instead of a dynamic_cast per component: this runs per pair and side.
       const TypeInfo& t = comp->type();
       if (!t.isHostBehaviour || !(t.hooks & hook)) continue;
       auto* hb = static_cast<HostBehaviour*>(comp.get());
-      if (hb->isCreated() && !hb->isDestroying()) receivers_.emplace_back(hb, hb->liveness());
+      if (hb->isCreated() && !hb->isDestroying()) receivers.emplace_back(hb, hb->liveness());
     }
-    for (auto& [hb, life] : receivers_) {
+    for (auto& [hb, life] : receivers) {
       if (!life->alive || !p.la->alive || !p.lb->alive) continue;
+      if (phase != ContactPhase::End && p.removed) break;  // ended by an earlier receiver
       if (p.trigger) {
         if (phase == ContactPhase::Begin) HookCaller::triggerBegin(*hb, *other);
         else if (phase == ContactPhase::Stay) HookCaller::triggerStay(*hb, *other);
@@ -452,23 +485,32 @@ void PhysicsWorld2D::deliver(const Pair& p, std::span<const ContactPoint2D> poin
       }
     }
   }
-  receivers_.clear();
+  receivers.clear();
 }
 
 void PhysicsWorld2D::dispatchContacts() {
   dispatching_ = true;
-  // Begun and staying pairs in contact-list order, then ended ones in last step's order.
-  for (const Pair& p : current_) {
+  for (Pair& p : pairs_) p.announced = !p.removed;
+  // Begun and staying pairs in contact-list order, then ended ones in last step's order. By
+  // index: a callback that removes a collider flags entries but never resizes the lists.
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    Pair& p = current_[i];
+    if (p.removed) continue;
     const std::int32_t prev = pairIndex_.find(p.key);
-    const bool stays = prev != physics2d::FlatKeyIndex::kAbsent && !pairs_[static_cast<std::size_t>(prev)].removed;
-    if (stays && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
+    Pair* before = prev != physics2d::FlatKeyIndex::kAbsent ? &pairs_[static_cast<std::size_t>(prev)] : nullptr;
+    if (before && before->removed) before = nullptr;
+    if (before) before->announced = false;  // this step's entry carries the pair on
+    p.announced = true;
+    if (before && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
     std::span<const ContactPoint2D> points(points_.data() + p.firstPoint, p.pointCount);
-    const ContactPhase phase = stays ? ContactPhase::Stay : ContactPhase::Begin;
+    const ContactPhase phase = before ? ContactPhase::Stay : ContactPhase::Begin;
     deliver(p, points, phase, true);
     deliver(p, points, phase, false);
   }
-  for (const Pair& p : pairs_) {
-    if (p.removed || currentIndex_.find(p.key) != physics2d::FlatKeyIndex::kAbsent) continue;
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    Pair& p = pairs_[i];
+    if (p.removed || !p.announced) continue;
+    p.announced = false;
     deliver(p, {}, ContactPhase::End, true);
     deliver(p, {}, ContactPhase::End, false);
   }
@@ -476,7 +518,7 @@ void PhysicsWorld2D::dispatchContacts() {
   // This step's pairs become the last step's; the buffers swap, so none is freed.
   pairs_.swap(current_);
   std::erase_if(pairs_, [this](const Pair& p) {
-    return !p.la->alive || !p.lb->alive || p.a->world_ != this || p.b->world_ != this;
+    return p.removed || !p.la->alive || !p.lb->alive || p.a->world_ != this || p.b->world_ != this;
   });
   pairIndex_.clear();
   for (std::size_t i = 0; i < pairs_.size(); ++i) pairIndex_.insert(pairs_[i].key, static_cast<std::int32_t>(i));

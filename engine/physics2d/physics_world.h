@@ -127,6 +127,7 @@ class PhysicsWorld2D final : public ScenePhysics {
     bool trigger = false;
     bool awake = true;
     bool removed = false;      // its collider left the world since the pair was recorded
+    bool announced = false;    // receivers were told it began and not yet that it ended
     std::uint32_t firstPoint = 0;  // into points_, as seen by `a`
     std::uint32_t pointCount = 0;
   };
@@ -136,6 +137,8 @@ class PhysicsWorld2D final : public ScenePhysics {
   void collectPairs();
   void dispatchContacts();
   void deliver(const Pair& p, std::span<const ContactPoint2D> points, ContactPhase phase, bool sideA);
+  // Ends the announced pairs of a collider that leaves the world (disabled, destroyed, moved).
+  void endPairsOf(const Collider2D& collider);
   void checkBreaks();
   bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
   // A query shape in world space.
@@ -178,6 +181,7 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::int64_t stepCount_ = 0;
   float lastInvDt_ = 0.0f;
   bool dispatching_ = false;
+  int deliverDepth_ = 0;  // a callback that removes a collider delivers from inside a delivery
   friend class Listener;
   friend class Filter;
 };

@@ -53,6 +53,8 @@ class ContactBookkeepingTest : public testing::EngineTest {
     physics2d::settings().autoStep = false;
   }
   PhysicsWorld2D& world() { return PhysicsWorld2D::defaultWorld(); }
+  // Outlives the scene: tearing it down still ends the pairs left touching.
+  std::vector<std::string> journal;
   void simulate(int steps) {
     for (int i = 0; i < steps; ++i) world().simulate(0.02f);
   }
@@ -139,7 +141,6 @@ TEST_F(ContactBookkeepingTest, PiecesOfOneColliderMergeIntoOneCollisionWithAllTh
   u.addComponent<RigidBody2D>();
   auto& poly = u.addComponent<PolygonCollider2D>();
   poly.setPoints({{-1.5f, 0}, {1.5f, 0}, {1.5f, 2}, {0.5f, 2}, {0.5f, 1}, {-0.5f, 1}, {-0.5f, 2}, {-1.5f, 2}});
-  std::vector<std::string> journal;
   auto& j = u.addComponent<PairJournal>();
   j.journal = &journal;
   simulate(30);
@@ -158,6 +159,85 @@ TEST_F(ContactBookkeepingTest, AWarmStepWithListenersAllocatesNothing) {
   const long long before = physics2d_test::allocationCount();
   simulate(50);
   EXPECT_EQ(physics2d_test::allocationCount() - before, 0);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Takes its collider away the way `how` says when it first touches something.
+enum class Removal { DisableCollider, DeactivateObject, DestroyObject, DisableInsideBegin };
+
+class RemoveOnBegin : public HostBehaviour {
+  ENGINE_TYPE(RemoveOnBegin, "Tests.RemoveOnBegin", HostBehaviour)
+ public:
+  bool armed = false;
+
+ protected:
+  void onCollisionBegin(const Collision2D& c) override {
+    if (!armed) return;
+    armed = false;
+    c.collider->setEnabled(false);
+  }
+};
+
+class RemovalEndTest : public ContactBookkeepingTest, public ::testing::WithParamInterface<Removal> {};
+
+TEST_P(RemovalEndTest, TheOtherSideHearsOneEndAtOnceAndTouchingAgainBeginsAnew) {
+  wall("Floor", {0, -0.5f, 0}, {12, 1});
+  SceneObject& floor = *SceneObject::find("Floor");
+  floor.addComponent<PairJournal>().journal = &journal;
+  SceneObject& ball = SceneObject::create("Ball");
+  ball.transform().setPosition({0, 0.5f, 0});
+  ball.addComponent<RigidBody2D>();
+  auto& collider = ball.addComponent<CircleCollider2D>();
+  collider.setRadius(0.5f);
+  auto& remover = ball.addComponent<RemoveOnBegin>();
+  const Removal how = GetParam();
+  remover.armed = how == Removal::DisableInsideBegin;
+  simulate(how == Removal::DisableInsideBegin ? 3 : 10);
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front(), "Floor begin Ball");
+
+  if (how == Removal::DisableCollider) collider.setEnabled(false);
+  if (how == Removal::DeactivateObject) ball.setActive(false);
+  if (how == Removal::DestroyObject) Lifecycle::destroyObjectNow(ball);
+  // Told at once (inside the step for the callback case), not a step later.
+  ASSERT_EQ(journal.back(), "Floor end Ball");
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "Floor end Ball"), 1);
+  const std::size_t told = journal.size();
+  simulate(3);
+  EXPECT_EQ(journal.size(), told) << "nothing more about a pair that ended";
+
+  if (how == Removal::DestroyObject) return;
+  if (how == Removal::DeactivateObject) ball.setActive(true);
+  else collider.setEnabled(true);
+  simulate(2);
+  ASSERT_GT(journal.size(), told);
+  EXPECT_EQ(journal[told], "Floor begin Ball");
+}
+INSTANTIATE_TEST_SUITE_P(Ways, RemovalEndTest,
+                         ::testing::Values(Removal::DisableCollider, Removal::DeactivateObject, Removal::DestroyObject,
+                                           Removal::DisableInsideBegin));
+
+TEST_F(ContactBookkeepingTest, ALayerChangeTheMatrixIgnoresEndsTheContact) {
+  wall("Floor", {0, -0.5f, 0}, {12, 1});
+  SceneObject& ball = SceneObject::create("Ball");
+  ball.transform().setPosition({0, 0.5f, 0});
+  ball.addComponent<RigidBody2D>();
+  ball.addComponent<CircleCollider2D>().setRadius(0.5f);
+  ball.addComponent<PairJournal>().journal = &journal;
+  world().ignoreLayerCollision(0, 9);
+  simulate(10);
+  ASSERT_FALSE(journal.empty());
+  EXPECT_EQ(journal.front(), "Ball begin Floor");
+  ball.setLayer(9);
+  simulate(2);
+  EXPECT_EQ(journal.back(), "Ball end Floor");
+  simulate(50);
+  EXPECT_LT(ball.transform().position().y, -1.0f);  // falls through the floor now
 }
 
 }  // namespace

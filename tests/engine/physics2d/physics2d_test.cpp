@@ -54,6 +54,8 @@ class Physics2DTest : public testing::EngineTest {
     physics2d::settings().autoStep = false;  // tests step the world themselves
   }
   PhysicsWorld2D& world() { return PhysicsWorld2D::defaultWorld(); }
+  // Recorded callbacks; outlives the scene, whose teardown ends the pairs still touching.
+  std::vector<std::string> events;
   void simulate(int steps) {
     for (int i = 0; i < steps; ++i) world().simulate(0.02f);
   }
@@ -82,7 +84,6 @@ TEST_F(Physics2DTest, FallingBallIsPulledDownAndTransformFollows) {
 }
 
 TEST_F(Physics2DTest, BallLandingOnGroundReportsNormalTowardsReceiverAndPositiveImpulse) {
-  std::vector<std::string> events;
   SceneObject& g = ground();
   auto& gr = g.addComponent<ContactRecorder>();
   SceneObject& b = ball("Ball", {0, 1.2f, 0});
@@ -109,7 +110,6 @@ TEST_F(Physics2DTest, BallLandingOnGroundReportsNormalTowardsReceiverAndPositive
 }
 
 TEST_F(Physics2DTest, CollisionBeginStayEndInOrder) {
-  std::vector<std::string> events;
   ground();
   SceneObject& b = ball("Ball", {0, 1.0f, 0});
   b.addComponent<ContactRecorder>().events = &events;
@@ -124,7 +124,6 @@ TEST_F(Physics2DTest, CollisionBeginStayEndInOrder) {
 }
 
 TEST_F(Physics2DTest, TriggerReportsBeginStayEndAndNoImpulse) {
-  std::vector<std::string> events;
   SceneObject& t = SceneObject::create("Zone");
   t.transform().setPosition({0, 0, 0});
   auto& box = t.addComponent<BoxCollider2D>();
