@@ -1,3 +1,4 @@
+#include "engine/actions/action_input.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/headless_app.h"
 
@@ -14,6 +15,7 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
   installEngineLayers(*engine_);
+  actions::ActionInput::install(*engine_);
   Screen::setSize(config_.width, config_.height);
   if (auto* g = gui::contextOf(*engine_))
     g->setDisplaySize({static_cast<float>(config_.width), static_cast<float>(config_.height)});

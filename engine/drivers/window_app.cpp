@@ -1,5 +1,6 @@
 #include "engine/drivers/window_app.h"
 
+#include "engine/actions/action_input.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/sdl_input.h"
@@ -25,6 +26,7 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
   installEngineLayers(*engine_);
+  actions::ActionInput::install(*engine_);
 }
 
 WindowApp::~WindowApp() {
