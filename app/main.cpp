@@ -17,6 +17,8 @@
 #include "engine/input/input_script.h"
 #include "engine/loop/application.h"
 #include "framework/framework_types.h"
+#include "input/input_types.h"
+#include "input/pointer/pointer_type_manager.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
@@ -118,6 +120,7 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::Essentials::registerCoreTypes(types);
   Vt::GameSDK::registerPersistenceTypes(types);
   registerSimulationTypes(types);
+  Vt::GameSDK::PlayerInput::registerInputTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
@@ -136,6 +139,7 @@ int main(int argc, char** argv) {
   if (o.platform) engine::Application::setPlatform(*o.platform);
   Vt::Essentials::HostSendLogBoot::install();
   Vt::Essentials::installCoreServiceHooks();
+  Vt::GameSDK::PlayerInput::PointerTypeManager::installStartupHooks();
 
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
 

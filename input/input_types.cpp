@@ -1,0 +1,20 @@
+#include "input/input_types.h"
+
+#include "engine/core/type_registry.h"
+#include "input/pointer/pointer_type_manager.h"
+#include "input/pointer/pointer_type_setter_remap.h"
+#include "input/pointer/pointer_type_visibility.h"
+#include "input/pointer/remap_touch_controller_handler.h"
+
+namespace Vt::GameSDK::PlayerInput {
+
+void registerInputTypes(engine::TypeRegistry& registry) {
+  registry.add<PointerTypeManager>();
+  registry.add<Remap::PointerTypeSetter_Remap>();
+  registry.add<PointerTypeVisibility>();
+  registry.add<DeviceInput>();
+  registry.add<Remap::RemapTouchControllerHandler>();
+  registry.add<Remap::RemapAndroidHardwareControllerHandler>();
+}
+
+}  // namespace Vt::GameSDK::PlayerInput
