@@ -1,6 +1,9 @@
 #include "input/input_types.h"
 
 #include "engine/core/type_registry.h"
+#include "input/delegators/a_input_delegator_remap.h"
+#include "input/delegators/cursor_input_delegator_remap.h"
+#include "input/delegators/remap_touch_controller_tester.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "input/pointer/pointer_type_visibility.h"
@@ -15,6 +18,9 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<DeviceInput>();
   registry.add<Remap::RemapTouchControllerHandler>();
   registry.add<Remap::RemapAndroidHardwareControllerHandler>();
+  registry.add<Remap::AInputDelegator_Remap>();
+  registry.add<Remap::CursorInputDelegator_Remap>();
+  registry.add<Remap::RemapTouchControllerTester>();
 }
 
 }  // namespace Vt::GameSDK::PlayerInput
