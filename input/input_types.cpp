@@ -4,6 +4,8 @@
 #include "input/delegators/a_input_delegator_remap.h"
 #include "input/delegators/cursor_input_delegator_remap.h"
 #include "input/delegators/remap_touch_controller_tester.h"
+#include "input/focus/input_focus_stack.h"
+#include "input/focus/remap_controller_map_handler.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "input/pointer/pointer_type_visibility.h"
@@ -21,6 +23,8 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<Remap::AInputDelegator_Remap>();
   registry.add<Remap::CursorInputDelegator_Remap>();
   registry.add<Remap::RemapTouchControllerTester>();
+  registry.add<Remap::InputFocusStack>();
+  registry.add<Remap::RemapControllerMapHandler>();
 }
 
 }  // namespace Vt::GameSDK::PlayerInput
