@@ -14,6 +14,7 @@
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/drivers/window_app.h"
+#include "engine/input/input_script.h"
 #include "engine/loop/application.h"
 #include "framework/framework_types.h"
 #include "persistence/persistence_types.h"
@@ -28,6 +29,7 @@ struct Options {
   std::string dataDir;
   std::optional<engine::SystemLanguage> language;
   std::optional<engine::RuntimePlatform> platform;
+  std::string inputScript;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -40,6 +42,7 @@ void usage(std::FILE* to) {
                "  --data-dir DIR      persistent data folder\n"
                "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
                "  --platform NAME     android or linux\n"
+               "  --input-script FILE timed raw input for a headless run (format: README)\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -100,6 +103,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         o.platform = engine::RuntimePlatform::LinuxPlayer;
       else
         return bad("unknown platform '" + v + "' (android or linux)");
+    } else if (arg == "--input-script") {
+      if (!needValue(o.inputScript)) return bad("--input-script needs a file");
     } else {
       return bad("unknown argument '" + std::string(argv[i]) + "'");
     }
@@ -132,8 +137,18 @@ int main(int argc, char** argv) {
   Vt::Essentials::HostSendLogBoot::install();
   Vt::Essentials::installCoreServiceHooks();
 
+  if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+
   if (o.headless) {
     engine::HeadlessApp app;
+    if (!o.inputScript.empty()) {
+      try {
+        app.input().append(engine::loadInputScript(o.inputScript));
+      } catch (const engine::InputScriptError& e) {
+        std::fprintf(stderr, "game: input script refused: %s\n", e.what());
+        return 2;
+      }
+    }
     if (o.language) engine::Application::setSystemLanguage(*o.language);
     registerTypes(app.types());
     registerScenes(app.scenes());

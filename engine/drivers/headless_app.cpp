@@ -1,6 +1,7 @@
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/headless_app.h"
 
+#include "engine/input/input_devices.h"
 #include "engine/loop/application.h"
 #include "engine/gui/gui_context.h"
 #include "engine/platform/screen.h"
@@ -17,7 +18,11 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   if (auto* g = gui::contextOf(*engine_))
     g->setDisplaySize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
   engine_->addPhaseHook(Phase::RawInput, [this] {
-    if (script_) script_(engine_->timeState().frameCount);
+    InputDevices& devices = InputDevices::current();
+    devices.beginFrame(static_cast<float>(ticksToSeconds(engine_->timeState().unscaledDelta)));
+    const std::int64_t frame = engine_->timeState().frameCount;
+    input_.pump(frame, devices);
+    if (script_) script_(frame);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/scripted_input.h"
 #include "engine/loop/engine.h"
 
 namespace engine {
@@ -50,13 +51,17 @@ class HeadlessApp {
   void requestQuit() { engine_->requestQuit(); }
   bool quitting() const { return engine_->quitting(); }
 
-  // Called at the raw-input pump of every frame with the frame number (scripted input).
+  // Scripted raw input: immediate calls land in the next frame, at(frame, ...) by frame number.
+  ScriptedInput& input() { return input_; }
+  // Called at the raw-input pump of every frame with the frame number, after the scripted
+  // events of that frame were applied to InputDevices::current().
   void setInputScript(std::function<void(std::int64_t frame)> script);
 
  private:
   HeadlessConfig config_;
   std::unique_ptr<Engine> engine_;
   std::function<void(std::int64_t)> script_;
+  ScriptedInput input_;
 };
 
 }  // namespace engine
