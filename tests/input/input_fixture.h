@@ -1,10 +1,11 @@
 // Shared set-up for the cursor and camera tests: an 800 x 600 headless scene with a state
-// manager, the cursor and a perspective camera looking straight at the construction plane.
+// manager and the cursor under a services provider, and and a perspective camera looking straight at the construction plane.
 #pragma once
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/testing/engine_test.h"
+#include "framework/lookup/top_down_services_provider.h"
 #include "framework/states/state_manager.h"
 #include "input/cursor/cursor_position.h"
 
@@ -17,6 +18,7 @@ class InputTest : public engine::testing::EngineTest {
     engine::Screen::setSize(800, 600);
     startEmpty();
     services = &engine::SceneObject::create("Services");
+    services->addComponent<Vt::Essentials::HierarchyServicesProvider>();
     stateManager = &services->addComponent<Vt::Essentials::StateManager>();
     cursor = &services->addComponent<Vt::GameSDK::Cursor::CursorPosition>();
     step(2);
