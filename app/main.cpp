@@ -16,6 +16,8 @@
 #include "engine/drivers/window_app.h"
 #include "engine/input/input_script.h"
 #include "engine/loop/application.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_registry.h"
 #include "framework/framework_types.h"
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
@@ -32,6 +34,8 @@ struct Options {
   std::optional<engine::SystemLanguage> language;
   std::optional<engine::RuntimePlatform> platform;
   std::string inputScript;
+  std::string screenshot;
+  std::string scene;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -45,6 +49,8 @@ void usage(std::FILE* to) {
                "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
                "  --platform NAME     android or linux\n"
                "  --input-script FILE timed raw input for a headless run (format: README)\n"
+               "  --screenshot FILE   headless: write the last rendered frame as PNG\n"
+               "  --scene NAME        open this scene instead of the start scene\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -107,6 +113,10 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         return bad("unknown platform '" + v + "' (android or linux)");
     } else if (arg == "--input-script") {
       if (!needValue(o.inputScript)) return bad("--input-script needs a file");
+    } else if (arg == "--screenshot") {
+      if (!needValue(o.screenshot)) return bad("--screenshot needs a file");
+    } else if (arg == "--scene") {
+      if (!needValue(o.scene)) return bad("--scene needs a scene name");
     } else {
       return bad("unknown argument '" + std::string(argv[i]) + "'");
     }
@@ -129,6 +139,16 @@ void registerScenes(engine::SceneRegistry& scenes) {
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 
+// Queues a single load of a registered scene; an unknown name is refused with a message.
+bool openScene(engine::SceneManager& manager, const engine::SceneRegistry& scenes, const std::string& name) {
+  if (!scenes.find(name)) {
+    std::fprintf(stderr, "game: unknown scene '%s'\n", name.c_str());
+    return false;
+  }
+  manager.loadScene(name);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,9 +162,12 @@ int main(int argc, char** argv) {
   Vt::GameSDK::PlayerInput::PointerTypeManager::installStartupHooks();
 
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+  if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
 
   if (o.headless) {
-    engine::HeadlessApp app;
+    engine::HeadlessConfig config;
+    if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
+    engine::HeadlessApp app(config);
     if (!o.inputScript.empty()) {
       try {
         app.input().append(engine::loadInputScript(o.inputScript));
@@ -157,10 +180,12 @@ int main(int argc, char** argv) {
     registerTypes(app.types());
     registerScenes(app.scenes());
     app.start();
+    if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
     engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
     const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
     engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");
+    if (!o.screenshot.empty() && !app.saveLastFrame(o.screenshot)) return 1;
     return 0;
   }
 
@@ -172,6 +197,7 @@ int main(int argc, char** argv) {
   if (o.language) engine::Application::setSystemLanguage(*o.language);
   registerTypes(app.engine().types());
   registerScenes(app.engine().sceneRegistry());
+  if (!o.scene.empty() && !openScene(app.engine().scenes(), app.engine().sceneRegistry(), o.scene)) return 2;
   engine::Log::info("[Game] started");
   return app.run(o.frames);
 }

@@ -11,6 +11,9 @@
 
 namespace engine {
 
+class RenderDevice;
+class Texture2D;
+
 enum class RenderMode { None, Software };
 enum class JobMode { Inline, Tbb };
 
@@ -53,6 +56,12 @@ class HeadlessApp {
 
   // Scripted raw input: immediate calls land in the next frame, at(frame, ...) by frame number.
   ScriptedInput& input() { return input_; }
+  // Software rendering: the pixels of the last frame drawn (null before the first frame, or
+  // without a software target).
+  [[nodiscard]] std::shared_ptr<Texture2D> lastFrame() const;
+  // lastFrame written as PNG; false (logged) when there is none or writing fails.
+  bool saveLastFrame(const std::string& path) const;
+
   // Called at the raw-input pump of every frame with the frame number, after the scripted
   // events of that frame were applied to InputDevices::current().
   void setInputScript(std::function<void(std::int64_t frame)> script);
@@ -60,6 +69,8 @@ class HeadlessApp {
  private:
   HeadlessConfig config_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<RenderDevice> device_;
+  bool drewFrame_ = false;
   std::function<void(std::int64_t)> script_;
   ScriptedInput input_;
 };

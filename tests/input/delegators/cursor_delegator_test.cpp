@@ -5,9 +5,9 @@
 #include "engine/platform/screen.h"
 #include "input/delegators/cursor_input_delegator_remap.h"
 #include "input/delegators/remap_touch_controller_tester.h"
-#include "tests/input/input_test_support.h"
+#include "tests/input/remap_test_support.h"
 
-namespace inputtest {
+namespace remaptest {
 namespace {
 
 using Vt::GameSDK::PlayerInput::Remap::AInputDelegator_Remap;
@@ -29,10 +29,10 @@ struct Moves {
   void onMoved(Vec2 v, bool delta) { list.emplace_back(v, delta); }
 };
 
-class CursorDelegatorTest : public InputTest {
+class CursorDelegatorTest : public RemapInputTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    RemapInputTest::SetUp();
     app().types().add<CountingDelegator>();
     manager();
   }
@@ -160,4 +160,4 @@ TEST_F(CursorDelegatorTest, TesterLogsButtonsAndAxes) {
 }
 
 }  // namespace
-}  // namespace inputtest
+}  // namespace remaptest

@@ -7,9 +7,9 @@
 #include "engine/scene/instantiate.h"
 #include "input/focus/input_focus_stack.h"
 #include "input/focus/remap_controller_map_handler.h"
-#include "tests/input/input_test_support.h"
+#include "tests/input/remap_test_support.h"
 
-namespace inputtest {
+namespace remaptest {
 namespace {
 
 using Vt::GameSDK::PlayerInput::Remap::InputFocusStack;
@@ -26,10 +26,10 @@ class JournalChecker : public InputFocusStackChecker {
   void DeActivate() override { calls.push_back("DeActivate"); }
 };
 
-class InputFocusTest : public InputTest {
+class InputFocusTest : public RemapInputTest {
  protected:
   void SetUp() override {
-    InputTest::SetUp();
+    RemapInputTest::SetUp();
     app().types().add<JournalChecker>();
   }
   RemapControllerMapHandler& handler() {
@@ -232,4 +232,4 @@ TEST_F(InputFocusTest, DebugSectionDrawsATitleAndOneLinePerAction) {
 }
 
 }  // namespace
-}  // namespace inputtest
+}  // namespace remaptest

@@ -2,12 +2,12 @@
 
 #include "engine/platform/screen.h"
 #include "input/pointer/pointer_type_visibility.h"
-#include "tests/input/input_test_support.h"
+#include "tests/input/remap_test_support.h"
 
-namespace inputtest {
+namespace remaptest {
 namespace {
 
-class PointerTypeTest : public InputTest {
+class PointerTypeTest : public RemapInputTest {
  protected:
   // Moves the mouse a little in each of n frames.
   void moveMouseFor(int frames) {
@@ -159,4 +159,4 @@ TEST_F(PointerTypeTest, VisibilityFollowsThePointerType) {
 }
 
 }  // namespace
-}  // namespace inputtest
+}  // namespace remaptest

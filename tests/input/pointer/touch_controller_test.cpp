@@ -2,15 +2,15 @@
 
 #include "engine/scene/instantiate.h"
 #include "input/pointer/remap_touch_controller_handler.h"
-#include "tests/input/input_test_support.h"
+#include "tests/input/remap_test_support.h"
 
-namespace inputtest {
+namespace remaptest {
 namespace {
 
 using Vt::GameSDK::PlayerInput::Remap::RemapAndroidHardwareControllerHandler;
 using Vt::GameSDK::PlayerInput::Remap::RemapTouchControllerHandler;
 
-class TouchControllerTest : public InputTest {
+class TouchControllerTest : public RemapInputTest {
  protected:
   RemapTouchControllerHandler& handler(bool onRelease = true) {
     auto& h = add<RemapTouchControllerHandler>("Touch");
@@ -102,4 +102,4 @@ TEST_F(TouchControllerTest, MissingControllerIsLoggedAndTheHandlerStaysInert) {
 }
 
 }  // namespace
-}  // namespace inputtest
+}  // namespace remaptest

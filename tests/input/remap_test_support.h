@@ -14,14 +14,14 @@
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 
-namespace inputtest {
+namespace remaptest {
 
 using namespace engine;
 using Vt::GameSDK::PlayerInput::PointerType;
 using Vt::GameSDK::PlayerInput::PointerTypeManager;
 using Vt::GameSDK::PlayerInput::Remap::PointerTypeSetter_Remap;
 
-class InputTest : public engine::testing::EngineTest {
+class RemapInputTest : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
@@ -72,4 +72,4 @@ class InputTest : public engine::testing::EngineTest {
   PointerTypeSetter_Remap* setter_ = nullptr;
 };
 
-}  // namespace inputtest
+}  // namespace remaptest
