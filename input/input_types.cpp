@@ -2,7 +2,10 @@
 
 #include "engine/core/type_registry.h"
 #include "input/delegators/a_input_delegator_remap.h"
+#include "input/delegators/camera_input_delegator_remap.h"
 #include "input/delegators/cursor_input_delegator_remap.h"
+#include "input/delegators/moveable_element_input_delegator_remap.h"
+#include "input/delegators/selected_element_input_delegator_binder.h"
 #include "input/delegators/remap_touch_controller_tester.h"
 #include "input/focus/input_focus_stack.h"
 #include "input/focus/remap_controller_map_handler.h"
@@ -23,6 +26,9 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<Remap::AInputDelegator_Remap>();
   registry.add<Remap::CursorInputDelegator_Remap>();
   registry.add<Remap::RemapTouchControllerTester>();
+  registry.add<Remap::CameraInputDelegator_Remap>();
+  registry.add<Remap::MoveableElementInputDelegator_Remap>();
+  registry.add<SelectedElementInputDelegatorBinder>();
   registry.add<Remap::InputFocusStack>();
   registry.add<Remap::RemapControllerMapHandler>();
 }

@@ -9,6 +9,7 @@
 #include "engine/loop/time.h"
 #include "engine/platform/screen.h"
 #include "framework/ui/scaling/screen_dimension.h"
+#include "input/cursor/cursor_pointer.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 
 namespace Vt::GameSDK::PlayerInput {
@@ -39,6 +40,7 @@ void PointerTypeManager::setLastPointerType(PointerType value) {
                     pointerTypeName(value));
   lastPointerType_ = value;
   engine::InputDevices::current().setCursorVisible(value == PointerType::MOUSE);
+  Cursor::CursorPointerSource::set(static_cast<Cursor::CursorPointer>(static_cast<int>(value)));
   setChanged();
   OnInputTypeChanged.invokeEach([this](std::exception_ptr e) { engine::Log::exception(e, this); });
 }
