@@ -156,6 +156,11 @@ int main(int argc, char** argv) {
   if (auto code = parse(argc, argv, o)) return *code;
 
   engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
+  // Without a usable data folder nothing could be saved: say so and stop.
+  if (auto problem = engine::Application::preparePersistentDataDir()) {
+    std::fprintf(stderr, "game: %s\n", problem->c_str());
+    return 1;
+  }
   if (o.platform) engine::Application::setPlatform(*o.platform);
   Vt::Essentials::HostSendLogBoot::install();
   Vt::Essentials::installCoreServiceHooks();

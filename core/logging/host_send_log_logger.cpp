@@ -102,6 +102,8 @@ void HostSendLogBoot::onLoad() {
   auto& logger = theLogger();
   if (logger) return;
   const std::string& path = engine::Application::persistentDataDir();
+  // No data folder: no log file, rather than one at the top of the file system.
+  if (path.empty()) return;
   HostSendLogSaver::setPaths(path);
   HostSendLogSaver::copyCurrentLogToPreviousLog();
   logger = std::make_unique<HostSendLogLogger>(path);

@@ -1,8 +1,12 @@
 #include "core/logging/host_send_log_saver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/base/exceptions.h"
@@ -37,12 +41,55 @@ void reportFailure(const std::exception& e) {
   st().dontWriteToFile = false;
 }
 
+// The log files are opened without following a link at their name, so a link planted there
+// can neither be written through nor copied into an upload. A fresh file replaces whatever is
+// at the name (a link is removed, not followed).
 void writeAll(const std::string& file, const std::string& bytes, std::ios::openmode mode) {
-  std::ofstream out(file, std::ios::binary | mode);
-  if (!out) throw engine::IOError("Could not open " + file + " for writing");
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw engine::IOError("Could not write " + file);
+  const bool append = (mode & std::ios::app) == std::ios::app;
+  if (!append && ::unlink(file.c_str()) != 0 && errno != ENOENT)
+    throw engine::IOError("Could not replace " + file + ": " + std::strerror(errno));
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_EXCL);
+  const int fd = ::open(file.c_str(), flags, 0666);
+  if (fd < 0) throw engine::IOError("Could not open " + file + " for writing: " + std::strerror(errno));
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      throw engine::IOError("Could not write " + file + ": " + std::strerror(err));
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) throw engine::IOError("Could not write " + file + ": " + std::strerror(errno));
+}
+
+// The whole file, read without following a link at its name.
+std::string readAll(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw engine::IOError("Could not read " + file + ": not a regular file");
+  }
+  std::string out;
+  char buf[16 * 1024];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const int err = n < 0 ? errno : 0;
+    ::close(fd);
+    if (err != 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(err));
+    return out;
+  }
 }
 
 }  // namespace
@@ -64,11 +111,18 @@ void HostSendLogSaver::copyCurrentLogToPreviousLog() {
       fs::create_directories(dir, ec);
       if (ec) throw engine::IOError("Could not create " + dir.string() + ": " + ec.message());
     }
-    if (!fs::exists(s.previousLogFileName, ec)) writeAll(s.previousLogFileName, {}, std::ios::trunc);
-    if (fs::exists(s.currentLogFileName, ec)) {
-      fs::copy_file(s.currentLogFileName, s.previousLogFileName, fs::copy_options::overwrite_existing, ec);
-      if (ec) throw engine::IOError("Could not copy " + s.currentLogFileName + ": " + ec.message());
+    if (fs::exists(fs::symlink_status(s.currentLogFileName, ec))) {
+      // What cannot be read as a plain file (a planted link) is not carried over.
+      std::string last;
+      try {
+        last = readAll(s.currentLogFileName);
+      } catch (const std::exception& e) {
+        reportFailure(e);
+      }
+      writeAll(s.previousLogFileName, last, std::ios::trunc);
     } else {
+      if (!fs::is_regular_file(fs::symlink_status(s.previousLogFileName, ec)))
+        writeAll(s.previousLogFileName, {}, std::ios::trunc);
       writeAll(s.currentLogFileName, {}, std::ios::trunc);
     }
   } catch (const std::exception& e) {
@@ -96,13 +150,7 @@ void HostSendLogSaver::writeLogMessage(const std::string& logMessage) {
   }
 }
 
-std::vector<std::string> HostSendLogSaver::getPreviousLog() {
-  std::ifstream in(st().previousLogFileName, std::ios::binary);
-  if (!in) throw engine::IOError("Could not read " + st().previousLogFileName);
-  std::ostringstream buf;
-  buf << in.rdbuf();
-  return splitLines(buf.str());
-}
+std::vector<std::string> HostSendLogSaver::getPreviousLog() { return splitLines(readAll(st().previousLogFileName)); }
 
 std::vector<std::string> HostSendLogSaver::splitLines(const std::string& bytes) {
   std::vector<std::string> lines;

@@ -11,20 +11,50 @@ namespace engine {
 
 struct AtomicWriteResult {
   bool ok = false;
+  // The target holds the new bytes (the rename happened), even when a later step failed.
+  bool replaced = false;
   std::string error;  // what failed, without the file's contents
   explicit operator bool() const { return ok; }
+};
+
+// The system calls of one atomic write, replaceable so tests can fail any one of them.
+// Each answers like the POSIX call of the same name (-1 and errno on failure).
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int open(const char* path, int flags, mode_t mode);
+  virtual int fchmod(int fd, mode_t mode);
+  virtual ssize_t write(int fd, const void* data, size_t size);
+  virtual int fsync(int fd);
+  virtual int close(int fd);
+  virtual int rename(const char* from, const char* to);
+  virtual int unlink(const char* path);
+
+  // The real calls.
+  static FileCalls& system();
 };
 
 // The step that moves the temp file over the target; replaceable so a failing rename can be
 // exercised in tests. Null means the system's rename.
 using RenameStep = int (*)(const char* from, const char* to);
 
-// Creates missing parent folders. `mode` is the new file's permission bits (the temp file
-// is created with them, so the data is never readable by others, even briefly).
+struct AtomicWriteOptions {
+  // The new file's permission bits; the temp file is created with them, so the data is never
+  // readable by others, even briefly.
+  mode_t mode = 0644;
+  FileCalls* calls = nullptr;  // null: the system's calls
+};
+
+// Creates missing parent folders. The temp file "<target>.tmp" is created exclusively and a
+// link planted there is removed, never followed. Ok only when the bytes and the rename are
+// on disk (the folder synced); `replaced` tells whether the target changed.
+AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
+                                      const AtomicWriteOptions& options);
 AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                       mode_t mode = 0644, RenameStep rename = nullptr);
 
-// Whole file, or nothing when it cannot be read (missing, a folder, no permission).
+// Whole file, or nothing when it cannot be read (missing, a folder, no permission); `error`
+// gets the reason with the system's text.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace engine

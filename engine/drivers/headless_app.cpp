@@ -15,6 +15,8 @@ namespace engine {
 
 HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   if (!config_.dataRoot.empty()) Application::setPersistentDataDir(config_.dataRoot);
+  previousJobMode_ = jobs::mode();
+  jobs::setMode(config_.jobs);
   EngineConfig ec;
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
@@ -40,6 +42,7 @@ HeadlessApp::~HeadlessApp() {
   if (device_ && ui::presentDevice() == device_.get()) ui::setPresentDevice(nullptr);
   engine_.reset();
   device_.reset();
+  jobs::setMode(previousJobMode_);
 }
 
 std::shared_ptr<Texture2D> HeadlessApp::lastFrame() const {

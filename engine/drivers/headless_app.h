@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/input/scripted_input.h"
+#include "engine/jobs/parallel_for.h"
 #include "engine/loop/engine.h"
 
 namespace engine {
@@ -15,7 +16,6 @@ class RenderDevice;
 class Texture2D;
 
 enum class RenderMode { None, Software };
-enum class JobMode { Inline, Tbb };
 
 struct HeadlessConfig {
   double frameTime = 1.0 / 60.0;
@@ -24,7 +24,7 @@ struct HeadlessConfig {
   RenderMode render = RenderMode::None;
   int width = 1280;      // screen size for Software rendering and layout
   int height = 720;
-  JobMode jobs = JobMode::Inline;
+  JobMode jobs = JobMode::Inline;  // the job system's mode while this app lives
 };
 
 class HeadlessApp {
@@ -73,6 +73,7 @@ class HeadlessApp {
   bool drewFrame_ = false;
   std::function<void(std::int64_t)> script_;
   ScriptedInput input_;
+  JobMode previousJobMode_ = JobMode::Tbb;
 };
 
 }  // namespace engine

@@ -16,6 +16,8 @@ namespace engine::jobs {
 namespace {
 
 std::atomic<JobMode> g_mode{JobMode::Tbb};
+std::atomic<std::int64_t> g_inlineRuns{0};
+std::atomic<std::int64_t> g_tbbRuns{0};
 
 std::mutex g_controlMutex;
 std::unique_ptr<tbb::global_control> g_threadLimit;
@@ -32,6 +34,7 @@ StatePool& pool() {
 }
 
 void execute(detail::JobState* state) noexcept {
+  (state->mode == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
   try {
     state->dependency.complete();
     state->dependency2.complete();
@@ -71,6 +74,15 @@ void runOrWait(detail::JobState* state) noexcept {
 void setMode(JobMode mode) { g_mode.store(mode); }
 JobMode mode() { return g_mode.load(); }
 
+JobRunCounts runCounts() {
+  return {g_inlineRuns.load(std::memory_order_relaxed), g_tbbRuns.load(std::memory_order_relaxed)};
+}
+
+void resetRunCounts() {
+  g_inlineRuns.store(0, std::memory_order_relaxed);
+  g_tbbRuns.store(0, std::memory_order_relaxed);
+}
+
 void setMaxThreads(int count) {
   std::lock_guard lock(g_controlMutex);
   g_threadLimit.reset();  // the smallest of several live limits would apply
@@ -84,6 +96,21 @@ int maxThreads() {
 }
 
 namespace detail {
+
+void runParallelNow(int length, int batch, RunRange run, void* callable) {
+  const JobMode now = g_mode.load();
+  (now == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
+  if (length <= 0) return;
+  if (now != JobMode::Tbb || length <= batch) {
+    run(callable, 0, length);
+    return;
+  }
+  // Isolated for the same reason as a job's loop: this thread runs only batches of this loop.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(tbb::blocked_range<int>(0, length, static_cast<std::size_t>(batch)),
+                      [&](const tbb::blocked_range<int>& r) { run(callable, r.begin(), r.end()); });
+  });
+}
 
 JobState* acquireState() {
   StatePool& p = pool();

@@ -2,6 +2,7 @@
 // Each index must write only its own outputs; then both modes give identical results.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -20,6 +21,15 @@ namespace jobs {
 // Mode for jobs scheduled from now on; jobs already scheduled keep theirs.
 void setMode(JobMode mode);
 JobMode mode();
+
+// How many jobs have run in each mode since the last reset: lets a test prove which mode its
+// work really ran in, rather than which mode it asked for.
+struct JobRunCounts {
+  std::int64_t inlineJobs = 0;
+  std::int64_t tbbJobs = 0;
+};
+[[nodiscard]] JobRunCounts runCounts();
+void resetRunCounts();
 
 // Limits the TBB workers (including the completing thread) to `count`; 0 or less lifts the limit.
 void setMaxThreads(int count);
@@ -66,6 +76,21 @@ JobHandle scheduleParallelFor(int length, int batch, F&& fn, const JobHandle& de
   }
   return detail::launch(state, length < 0 ? 0 : length, batch < 1 ? 1 : batch, &detail::runRange<Fn>,
                         &detail::destroyCallable<Fn>, dependency);
+}
+
+namespace detail {
+void runParallelNow(int length, int batch, RunRange run, void* callable);
+}  // namespace detail
+
+// Runs fn(i) for every i in [0, length) in batches of `batch` and returns once all have run: in
+// Tbb mode on the calling thread together with the workers, in Inline mode on the calling thread
+// alone. For work the caller would complete at once anyway: no job state, no hand-over to a
+// worker, no sleeping while the workers run. Counts as one job in the mode it ran in.
+template <class F>
+void parallelFor(int length, int batch, F&& fn) {
+  using Fn = std::remove_reference_t<F>;
+  detail::runParallelNow(length < 0 ? 0 : length, batch < 1 ? 1 : batch, &detail::runRange<Fn>,
+                         const_cast<void*>(static_cast<const void*>(&fn)));
 }
 
 // A single job: fn() once, after `dependency`.

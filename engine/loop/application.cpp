@@ -1,6 +1,12 @@
 #include "engine/loop/application.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -65,17 +71,42 @@ State& st() {
 
 StaticResetEntry g_reset{"engine.Application", [] { Application::reset(); }};
 
-std::string defaultPersistentDir() {
-  if (const char* env = std::getenv("ENGINE_PERSISTENT_DATA"); env && *env) return env;
+// The account's home from the password database, never from a shared folder.
+std::optional<std::string> accountHome() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<std::size_t>(size > 0 ? size : 16384));
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+    return std::nullopt;
+  const fs::path home(found->pw_dir);
+  if (!home.is_absolute()) return std::nullopt;
+  return home.string();
+}
+
+bool absoluteValue(const char* value) { return value && *value && fs::path(value).is_absolute(); }
+
+}  // namespace
+
+std::optional<std::string> Application::defaultPersistentDataDir(std::string* problem) {
+  if (const char* env = std::getenv("ENGINE_PERSISTENT_DATA"); env && *env) return std::string(env);
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+  // A relative XDG_DATA_HOME is to be ignored (XDG base directory rules), and so is a relative HOME.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); absoluteValue(xdg)) {
     base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
+  } else if (const char* home = std::getenv("HOME"); absoluteValue(home)) {
     base = fs::path(home) / ".local" / "share";
-  else
-    base = fs::temp_directory_path();
+  } else if (auto account = accountHome()) {
+    base = fs::path(*account) / ".local" / "share";
+  } else {
+    if (problem)
+      *problem = "no home folder is known (HOME is not set and the account has none); choose one with --data-dir";
+    return std::nullopt;
+  }
   return (base / "BridgeGame").string();
 }
+
+namespace {
 
 std::string findContentDir(std::string_view executablePath) {
   if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) return env;
@@ -146,7 +177,17 @@ void Application::setPlaying(bool p) { st().playing = p; }
 
 const std::string& Application::persistentDataDir() {
   auto& s = st();
-  if (s.persistentDir.empty()) s.persistentDir = defaultPersistentDir();
+  if (s.persistentDir.empty()) {
+    std::string problem;
+    if (auto dir = defaultPersistentDataDir(&problem)) {
+      s.persistentDir = *dir;
+    } else {
+      // Empty: the callers refuse to work without a folder rather than fall back to a shared one.
+      if (!s.persistentMade) Log::error("No persistent data folder: " + problem);
+      s.persistentMade = true;
+      return s.persistentDir;
+    }
+  }
   if (!s.persistentMade) {
     std::error_code ec;
     fs::create_directories(s.persistentDir, ec);
@@ -170,8 +211,31 @@ const std::string& Application::dataDir() {
 }
 void Application::setDataDir(std::string dir) { st().dataDir = std::move(dir); }
 
+std::optional<std::string> Application::preparePersistentDataDir() {
+  auto& s = st();
+  std::string problem;
+  if (s.persistentDir.empty()) {
+    auto dir = defaultPersistentDataDir(&problem);
+    if (!dir) return "No folder for saves: " + problem + ".";
+    s.persistentDir = *dir;
+  }
+  const std::string& dir = s.persistentDir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (ec) return "The data folder '" + dir + "' cannot be created: " + ec.message() + ".";
+  if (!fs::is_directory(dir, ec)) return "The data folder '" + dir + "' is not a folder.";
+  s.persistentMade = true;
+  // Creating a file is the only test of writing that holds for every user, root included.
+  std::string probe = (fs::path(dir) / ".write-test-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "The data folder '" + dir + "' cannot be written: " + std::strerror(errno) + ".";
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return std::nullopt;
+}
+
 void Application::resolvePaths(std::string_view dataDirArg, std::string_view executablePath) {
-  setPersistentDataDir(dataDirArg.empty() ? defaultPersistentDir() : std::string(dataDirArg));
+  setPersistentDataDir(dataDirArg.empty() ? defaultPersistentDataDir().value_or(std::string()) : std::string(dataDirArg));
   st().streamingDir = findContentDir(executablePath);
   st().dataDir = st().streamingDir;
 }

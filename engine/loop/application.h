@@ -2,6 +2,7 @@
 // its veto chain and the focus/quitting events.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,7 +56,7 @@ class Application {
   static bool isFocused();
   static bool isPlaying();
 
-  // Writable folder for saves, prefs and logs (made on first use).
+  // Writable folder for saves, prefs and logs (made on first use); empty when none is known.
   static const std::string& persistentDataDir();
   static void setPersistentDataDir(std::string dir);
   // Read-only content folder.
@@ -67,6 +68,13 @@ class Application {
   // Picks the folders from the command line value (may be empty), ENGINE_PERSISTENT_DATA,
   // XDG_DATA_HOME/HOME, GAME_CONTENT_DIR and the executable's location.
   static void resolvePaths(std::string_view dataDirArg, std::string_view executablePath);
+  // The data folder when none is given: ENGINE_PERSISTENT_DATA, else "BridgeGame" in an absolute
+  // XDG_DATA_HOME, in "$HOME/.local/share", or in the account's home from the password
+  // database. None (with the reason) when no home is known: never a shared folder.
+  static std::optional<std::string> defaultPersistentDataDir(std::string* problem = nullptr);
+  // Makes the data folder and checks that a file can be created in it; the message for the
+  // player when it cannot.
+  static std::optional<std::string> preparePersistentDataDir();
 
   static SystemLanguage systemLanguage();
   static void setSystemLanguage(SystemLanguage l);

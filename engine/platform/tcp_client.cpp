@@ -22,16 +22,18 @@ NetResult fromErrno(int err) {
     case ETIMEDOUT:
       return NetResult::failure(NetError::TimedOut, std::strerror(err));
     case EPIPE:
+      return NetResult::failure(NetError::Closed, std::strerror(err));
     case ECONNRESET:
     case ECONNABORTED:
-      return NetResult::failure(NetError::Closed, std::strerror(err));
+      return NetResult::failure(NetError::Reset, std::strerror(err));
     default:
       return NetResult::failure(NetError::Other, std::strerror(err));
   }
 }
 
 int remainingMs(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  // Rounded up, so a time-out is only reported once the deadline has passed.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 1 << 30));
 }
 
@@ -49,6 +51,7 @@ TcpClient& TcpClient::operator=(TcpClient&& other) noexcept {
     peerClosed_ = std::exchange(other.peerClosed_, false);
     sendTimeout_ = other.sendTimeout_;
     receiveTimeout_ = other.receiveTimeout_;
+    deadline_ = other.deadline_;
   }
   return *this;
 }
@@ -70,9 +73,14 @@ NetResult TcpClient::waitFor(short events, Clock::time_point deadline) const {
   }
 }
 
+Clock::time_point TcpClient::stepDeadline(Duration timeout) const {
+  const auto own = Clock::now() + timeout;
+  return deadline_ && *deadline_ < own ? *deadline_ : own;
+}
+
 NetResult TcpClient::connect(const std::string& host, std::uint16_t port, Duration timeout) {
   close();
-  const auto deadline = Clock::now() + timeout;
+  const auto deadline = stepDeadline(timeout);
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
@@ -118,7 +126,7 @@ NetResult TcpClient::connect(const std::string& host, std::uint16_t port, Durati
 
 NetResult TcpClient::sendAll(std::string_view data) {
   if (fd_ < 0) return NetResult::failure(NetError::NotConnected);
-  const auto deadline = Clock::now() + sendTimeout_;
+  const auto deadline = stepDeadline(sendTimeout_);
   std::size_t sent = 0;
   while (sent < data.size()) {
     const ssize_t n = ::send(fd_, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
@@ -145,7 +153,7 @@ NetResult TcpClient::receiveSome(std::string& out, std::size_t maxBytes) {
     return NetResult::success(n);
   }
   if (peerClosed_) return NetResult::failure(NetError::Closed);
-  const auto deadline = Clock::now() + receiveTimeout_;
+  const auto deadline = stepDeadline(receiveTimeout_);
   char buf[4096];
   while (true) {
     const ssize_t n = ::recv(fd_, buf, std::min(sizeof buf, maxBytes), 0);
@@ -169,7 +177,7 @@ NetResult TcpClient::receiveSome(std::string& out, std::size_t maxBytes) {
 NetResult TcpClient::receiveLine(std::string& line, std::size_t maxLength) {
   if (fd_ < 0) return NetResult::failure(NetError::NotConnected);
   line.clear();
-  const auto deadline = Clock::now() + receiveTimeout_;
+  const auto deadline = stepDeadline(receiveTimeout_);
   while (true) {
     const auto nl = pending_.find('\n');
     if (nl != std::string::npos) {

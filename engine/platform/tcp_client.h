@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@
 
 namespace engine::net {
 
+// Closed: the peer ended the stream in order; Reset: it aborted the connection.
 ENGINE_ENUM(NetError, (None, 0), (Refused, 1), (TimedOut, 2), (Closed, 3), (HostNotFound, 4), (NotConnected, 5),
-            (TooLong, 6), (Other, 7))
+            (TooLong, 6), (Other, 7), (Reset, 8))
 
 struct NetResult {
   NetError error = NetError::None;
@@ -44,6 +46,10 @@ class TcpClient {
   // Time-outs of the send and receive calls below (default 5 s each).
   void setSendTimeout(Duration t) { sendTimeout_ = t; }
   void setReceiveTimeout(Duration t) { receiveTimeout_ = t; }
+  // One deadline over every later call (connect included): no call waits past it, however
+  // many calls there are. None by default.
+  void setDeadline(std::chrono::steady_clock::time_point deadline) { deadline_ = deadline; }
+  void clearDeadline() { deadline_.reset(); }
 
   // Sends every byte or fails; a peer that went away gives Closed.
   NetResult sendAll(std::string_view data);
@@ -56,12 +62,15 @@ class TcpClient {
  private:
   // Waits for readiness; false when the time ran out.
   NetResult waitFor(short events, std::chrono::steady_clock::time_point deadline) const;
+  // Now plus the call's own time-out, but never past the overall deadline.
+  std::chrono::steady_clock::time_point stepDeadline(Duration timeout) const;
 
   int fd_ = -1;
   std::string pending_;  // received bytes not yet handed out
   bool peerClosed_ = false;
   Duration sendTimeout_{5000};
   Duration receiveTimeout_{5000};
+  std::optional<std::chrono::steady_clock::time_point> deadline_;
 };
 
 }  // namespace engine::net

@@ -1,5 +1,6 @@
 #include "persistence/filesystem/file_system.h"
 
+#include <chrono>
 #include <filesystem>
 #include <thread>
 
@@ -16,6 +17,7 @@ namespace {
 struct Statics {
   bool locked = false;
   IUserContextGate* userContext = nullptr;
+  std::chrono::milliseconds blockingTimeout = FileSystem::defaultBlockingTimeout;
 };
 Statics& statics() {
   static Statics s;
@@ -40,8 +42,20 @@ engine::Task<void> callWhenRead(engine::Task<std::shared_ptr<Response_Data>> tas
 
 std::string parentOf(const std::string& filePath) { return std::filesystem::path(filePath).parent_path().string(); }
 
-void spinWhileWorking(const Response& response) {
-  while (response.result() == CallResult::Working) std::this_thread::yield();
+// False when the handler has not answered in time (one that answers on a later frame never
+// can while the main thread waits here).
+bool waitWhileWorking(const Response& response) {
+  const auto deadline = std::chrono::steady_clock::now() + statics().blockingTimeout;
+  while (response.result() == CallResult::Working) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+std::string timedOutText(const char* op, const std::string& path) {
+  return std::string("[FileSystem] ") + op + "Sync timed out after " +
+         std::to_string(statics().blockingTimeout.count()) + " ms: the handler did not answer. filePath: " + path;
 }
 
 }  // namespace
@@ -58,6 +72,8 @@ const char* callResultName(CallResult result) {
 bool FileSystem::locked() { return statics().locked; }
 void FileSystem::setLocked(bool value) { statics().locked = value; }
 void FileSystem::setUserContextGate(IUserContextGate* gate) { statics().userContext = gate; }
+void FileSystem::setBlockingTimeout(std::chrono::milliseconds timeout) { statics().blockingTimeout = timeout; }
+std::chrono::milliseconds FileSystem::blockingTimeout() { return statics().blockingTimeout; }
 void FileSystem::resetStatics() { statics() = Statics{}; }
 
 engine::Task<void> FileSystem::awaitLock() {
@@ -197,7 +213,10 @@ CallResult FileSystem::blockingOperation(Op op, const std::string& path, const s
   auto handler = fs->implementation;
   if (op == Op::WriteAllBytes && (ensureDirectoryExists || fs->alwaysEnsureDirectoriesExists)) {
     handler->directoryCreate(parentOf(path), response);
-    spinWhileWorking(*response);
+    if (!waitWhileWorking(*response)) {
+      engine::Log::error(timedOutText("WriteAllBytes -> DirectoryCreate", path));
+      return CallResult::Error;
+    }
     if (response->result() != CallResult::Ok) {
       engine::Log::error(std::string("[FileSystem] Error in WriteAllBytesSync -> DirectoryCreate. Result: ") +
                          callResultName(response->result()) + " filePath: " + path);
@@ -206,7 +225,10 @@ CallResult FileSystem::blockingOperation(Op op, const std::string& path, const s
     response->setResult(CallResult::Working);
   }
   call(*handler, response);
-  spinWhileWorking(*response);
+  if (!waitWhileWorking(*response)) {
+    engine::Log::error(timedOutText(opName(op), path));
+    return CallResult::Error;
+  }
   logResult(op, true, response->result(), path);
   return response->result();
 }

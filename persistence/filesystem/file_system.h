@@ -2,6 +2,7 @@
 // configured platform handler, each with a callback, as an awaitable and blocking. It starts
 // the handler after the platform user context has settled and refuses work until it is ready.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,6 +75,10 @@ class FileSystem : public Essentials::SingletonSystem<FileSystem> {
   static void directoryDelete(std::string path, std::function<void(CallResult)> callback);
 
   // --- blocking forms: only while Initialized, for handlers that answer before returning ---
+  // A handler that has not answered within the blocking time-out gives Error (logged).
+  static constexpr std::chrono::milliseconds defaultBlockingTimeout{10000};
+  static void setBlockingTimeout(std::chrono::milliseconds timeout);
+  static std::chrono::milliseconds blockingTimeout();
   // `bytes` gets the response's data (none after most errors).
   static CallResult readAllBytesSync(const std::string& filePath, std::optional<std::vector<std::uint8_t>>& bytes);
   static CallResult writeAllBytesSync(const std::string& filePath, const std::vector<std::uint8_t>& bytes,

@@ -10,6 +10,23 @@ fs::path normalFolder(const fs::path& p) {
   if (!n.empty() && !n.has_filename()) n = n.parent_path();
   return n;
 }
+// Both sides with their links resolved; a path that cannot be resolved is never inside.
+bool reallyWithin(const fs::path& path, const fs::path& folder) {
+  std::error_code ec;
+  const fs::path realFolder = fs::weakly_canonical(folder, ec);
+  if (ec) return false;
+  const fs::path realPath = fs::weakly_canonical(path, ec);
+  if (ec) return false;
+  return isWithin(realPath, realFolder);
+}
+
+bool readableWithin(const PathRoots& roots, const fs::path& path) {
+  if (reallyWithin(path, roots.root)) return true;
+  for (const auto& folder : roots.readOnly)
+    if (!folder.empty() && reallyWithin(path, folder)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool isWithin(const fs::path& path, const fs::path& folder) {
@@ -25,17 +42,23 @@ bool isWithin(const fs::path& path, const fs::path& folder) {
 
 std::optional<fs::path> resolveHandlerPath(const PathRoots& roots, const std::string& path, PathAccess access) {
   const fs::path given(path);
+  std::optional<fs::path> normal;
   if (given.is_absolute()) {
-    const fs::path normal = normalFolder(given);
-    if (isWithin(normal, roots.root)) return normal;
-    if (access == PathAccess::Read) {
+    const fs::path candidate = normalFolder(given);
+    if (isWithin(candidate, roots.root)) {
+      normal = candidate;
+    } else if (access == PathAccess::Read) {
       for (const auto& folder : roots.readOnly)
-        if (!folder.empty() && isWithin(normal, folder)) return normal;
+        if (!folder.empty() && isWithin(candidate, folder)) normal = candidate;
     }
-    return std::nullopt;
+  } else {
+    const fs::path candidate = normalFolder(roots.root / given);
+    if (isWithin(candidate, roots.root)) normal = candidate;
   }
-  const fs::path normal = normalFolder(roots.root / given);
-  if (!isWithin(normal, roots.root)) return std::nullopt;
+  if (!normal) return std::nullopt;
+  // The text says inside; a link on the way (or at the end) may still lead out.
+  const bool inside = access == PathAccess::Write ? reallyWithin(*normal, roots.root) : readableWithin(roots, *normal);
+  if (!inside) return std::nullopt;
   return normal;
 }
 

@@ -16,7 +16,8 @@ struct PathRoots {
 enum class PathAccess { Read, Write };
 
 // The normalised path, or none when it leaves the allowed folders (".." past the root, an
-// absolute path elsewhere, a write below a read-only folder).
+// absolute path elsewhere, a write below a read-only folder, a link that leads outside: the
+// check compares the real paths of both).
 std::optional<std::filesystem::path> resolveHandlerPath(const PathRoots& roots, const std::string& path,
                                                         PathAccess access);
 

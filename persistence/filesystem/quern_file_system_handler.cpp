@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 std::string QuernFileSystemHandler::userSpecificPath() const { return engine::Application::persistentDataDir() + "/"; }
 
 std::optional<fs::path> QuernFileSystemHandler::root(const std::string& path, PathAccess access) const {
+  if (engine::Application::persistentDataDir().empty()) {
+    engine::Log::error("[QuernFileSystemHandler]: No data folder; refused \"" + path + "\"");
+    return std::nullopt;
+  }
   PathRoots roots;
   roots.root = fs::path(userSpecificPath());
   // Level scene files are read from the shipped content folder.
@@ -47,7 +51,11 @@ void QuernFileSystemHandler::writeAllBytes(const std::string& fileName, const st
     return;
   }
   engine::AtomicWriteResult written = replaceFile(*path, bytes);
-  if (!written) throw engine::IOError("Could not write \"" + path->string() + "\": " + written.error);
+  if (!written) {
+    const std::string what = "Could not write \"" + path->string() + "\": " + written.error;
+    if (written.replaced) throw NotDurableError(what);
+    throw engine::IOError(what);
+  }
   response->setResult(CallResult::Ok);
 }
 

@@ -17,7 +17,8 @@ class QuernFileSystemHandler : public FileSystemImplementationBase {
 
   void initialize(std::shared_ptr<Response> response) override;
   void deInitialize(std::shared_ptr<Response> response) override;
-  // Throws engine::IOError when the platform write fails (the facade passes it on).
+  // Throws engine::IOError when the platform write fails, NotDurableError when the bytes are
+  // in place but the folder could not be synced (the facade passes both on).
   void writeAllBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes,
                      std::shared_ptr<Response> response) override;
   void readAllBytes(const std::string& fileName, std::shared_ptr<Response_Data> response) override;

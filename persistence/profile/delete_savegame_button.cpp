@@ -24,7 +24,7 @@ engine::Task<void> DeleteSavegameButton::deleteSavegame() {
   const ProfilesHandler::SaveResult recreated = profiles->createInitialProfile();
   const ProfilesHandler::SaveResult saved = profiles->save();
   while (profiles && profiles->profileState() == ProfilesHandler::State::Saving) co_await engine::nextFrame();
-  const bool written = recreated == ProfilesHandler::SaveResult::Written || saved == ProfilesHandler::SaveResult::Written;
+  const bool written = ProfilesHandler::profileWritten(recreated) || ProfilesHandler::profileWritten(saved);
   if (!written) {
     // Restarting now would bring the old progress back as if the deletion had worked.
     engine::Log::error("[DeleteSavegameButton] Deleting the save game failed; the game is not restarted.");

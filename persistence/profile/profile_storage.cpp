@@ -1,8 +1,11 @@
 #include "persistence/profile/profile_storage.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/log.h"
+#include "persistence/filesystem/durable_file.h"
 #include "persistence/filesystem/file_system.h"
 #include "persistence/filesystem/file_system_extensions.h"
 
@@ -25,15 +28,20 @@ engine::Task<std::optional<std::vector<std::uint8_t>>> readFile(std::string name
   co_return *response->data();
 }
 
+enum class FileWrite { Ok, NotDurable, Failed };
+
 // The blocking write; a thrown platform error counts as an answered Error.
-bool writeFile(const char* name, const std::vector<std::uint8_t>& bytes, std::string& error) {
+FileWrite writeFile(const char* name, const std::vector<std::uint8_t>& bytes, std::string& error) {
   try {
-    if (FsFacade::writeAllBytesSync(name, bytes, false) == CallResult::Ok) return true;
+    if (FsFacade::writeAllBytesSync(name, bytes, false) == CallResult::Ok) return FileWrite::Ok;
     error = "the file system answered Error";
+  } catch (const FileSystem::NotDurableError& e) {
+    error = e.what();
+    return FileWrite::NotDurable;
   } catch (const std::exception& e) {
     error = e.what();
   }
-  return false;
+  return FileWrite::Failed;
 }
 
 }  // namespace
@@ -58,32 +66,72 @@ engine::Task<std::optional<std::vector<std::uint8_t>>> ProfileStorage::readBacku
   return readFile(backupFilename);
 }
 
-bool ProfileStorage::write(const std::vector<std::uint8_t>& bytes, const std::function<void()>& onDone) {
+ProfileStorage::WriteOutcome ProfileStorage::write(const std::vector<std::uint8_t>& bytes,
+                                                  const std::function<void()>& onDone) {
   std::string error;
-  const bool ok = writeFile(serializedProfileFilename, bytes, error);
-  if (!ok) {
+  const FileWrite main = writeFile(serializedProfileFilename, bytes, error);
+  WriteOutcome outcome = WriteOutcome::Written;
+  if (main == FileWrite::Failed) {
     engine::Log::error("[ProfileStorage] Error writing profile!\n" + error);
+    outcome = WriteOutcome::Failed;
   } else {
-    engine::Log::info("[ProfileStorage] Writing profile complete");
+    if (main == FileWrite::NotDurable) {
+      engine::Log::error("[ProfileStorage] The profile was written but may not survive a power loss!\n" + error);
+      outcome = WriteOutcome::NotDurable;
+    } else {
+      engine::Log::info("[ProfileStorage] Writing profile complete");
+    }
+    // The backup only ever follows a main file that holds the same bytes. A failed one is
+    // written again by the next save.
     std::string backupError;
-    if (!writeFile(backupFilename, bytes, backupError))
-      engine::Log::warning("[ProfileStorage] Error writing profile backup!\n" + backupError);
+    if (writeFile(backupFilename, bytes, backupError) != FileWrite::Ok) {
+      engine::Log::error("[ProfileStorage] Error writing profile backup!\n" + backupError);
+      if (outcome == WriteOutcome::Written) outcome = WriteOutcome::BackupFailed;
+    }
   }
   if (onDone) onDone();
-  return ok;
+  return outcome;
 }
 
 engine::Task<bool> ProfileStorage::keepAside(bool backup) {
   const char* from = backup ? backupFilename : serializedProfileFilename;
   const char* to = backup ? corruptBackupFilename : corruptFilename;
-  auto moving = FileSystem::FileSystemExtensions::moveFileAsync(from, to);
-  const CallResult moved = co_await moving;
-  if (moved == CallResult::Ok) {
-    engine::Log::warning(std::string("[ProfileStorage] Kept the unreadable file aside as ") + to);
+  auto moving = FileSystem::FileSystemExtensions::moveAsideAsync(from, to);
+  const std::optional<std::string> kept = co_await moving;
+  if (kept) {
+    engine::Log::warning("[ProfileStorage] Kept the unreadable file aside as " + *kept);
     co_return true;
   }
   engine::Log::error(std::string("[ProfileStorage] Could not keep the unreadable file aside as ") + to);
   co_return false;
+}
+
+ProfileStorage::Kind ProfileStorage::kindOf(const char* name) {
+  namespace fs = std::filesystem;
+  FsFacade* facade = FsFacade::doesSingletonInstanceExist(true) ? FsFacade::instance() : nullptr;
+  auto handler = facade ? facade->implementation : nullptr;
+  if (!handler) return Kind::Unknown;
+  const std::optional<fs::path> path = handler->resolvePath(name);
+  if (!path) return Kind::Unknown;
+  std::error_code ec;
+  const fs::file_status status = fs::status(*path, ec);
+  if (status.type() == fs::file_type::not_found) return Kind::Missing;
+  if (ec) return Kind::Unknown;
+  return status.type() == fs::file_type::regular ? Kind::File : Kind::Other;
+}
+
+engine::Task<void> ProfileStorage::removeStaleTemporaries() {
+  for (const char* name : {temporaryFilename, backupTemporaryFilename}) {
+    auto test = FsFacade::exists(name);
+    if (co_await test != CallResult::Ok) continue;
+    engine::Log::warning(std::string("[ProfileStorage] Removing ") + name + " left by an interrupted save");
+    try {
+      auto deleting = FsFacade::deleteFile(name);
+      co_await deleting;
+    } catch (const std::exception& e) {
+      engine::Log::error(std::string("[ProfileStorage] Could not remove ") + name + ": " + e.what());
+    }
+  }
 }
 
 }  // namespace Vt::GameSDK::Profiles

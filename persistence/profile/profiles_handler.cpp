@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "core/app/app_restarter.h"
 #include "core/app/app_state_handler.h"
@@ -86,8 +87,30 @@ engine::Task<void> ProfilesHandler::load() {
   if (self) self->setProfileState(State::Loaded);
 }
 
+void ProfilesHandler::holdSavesBack(std::string reason) {
+  savesHeldBack_ = true;
+  heldBackReason_ = std::move(reason);
+  engine::Log::error("[ProfilesHandler] " + heldBackReason_ + "; saving is held back for this run.", this);
+}
+
 engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self) {
   // Awaited tasks are built first: temporaries inside a co_await expression are not safe here.
+  auto cleaning = ProfileStorage::removeStaleTemporaries();
+  co_await cleaning;
+  if (!self) co_return;
+  if (ProfileStorage::kindOf(ProfileStorage::serializedProfileFilename) == ProfileStorage::Kind::Other) {
+    // A folder or a FIFO in its place would make every save fail.
+    engine::Log::error("[ProfilesHandler] Profile.dat is not a regular file; keeping it aside.", this);
+    auto keeping = ProfileStorage::keepAside(false);
+    const bool kept = co_await keeping;
+    if (!self) co_return;
+    if (!kept) holdSavesBack("Something that is not a file is at Profile.dat and could not be moved");
+    auto restoring = restoreBackup(self);
+    if (co_await restoring) co_return;
+    if (!self) co_return;
+    createInitialProfile();
+    co_return;
+  }
   auto exists = ProfileStorage::doesProfileExist();
   if (!co_await exists) {
     if (!self) co_return;
@@ -102,6 +125,16 @@ engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self)
   auto reading = ProfileStorage::read();
   std::optional<std::vector<std::uint8_t>> bytes = co_await reading;
   if (!self) co_return;
+  if (!bytes) {
+    // A file that is there but cannot be read (no permission, an I/O error) is not damaged:
+    // it is left alone, and nothing may replace it in this run.
+    holdSavesBack("Profile.dat exists but cannot be read; it is left as it is");
+    auto restoring = restoreBackup(self);
+    if (co_await restoring) co_return;
+    if (!self) co_return;
+    createInitialProfile();
+    co_return;
+  }
   ProfileFileReadResult read = readBytes(bytes);
   if (read.ok()) {
     serializedProfile_ = std::move(*read.profile);
@@ -114,8 +147,7 @@ engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self)
   auto keeping = ProfileStorage::keepAside(false);
   if (!co_await keeping) {
     if (!self) co_return;
-    savesHeldBack_ = true;
-    engine::Log::error("[ProfilesHandler] The unreadable profile could not be kept aside; saving is held back.", this);
+    holdSavesBack("The unreadable profile could not be kept aside");
   }
   if (!self) co_return;
   auto restoring = restoreBackup(self);
@@ -181,7 +213,7 @@ ProfilesHandler::SaveResult ProfilesHandler::save() {
     return SaveResult::NotLoaded;
   }
   if (savesHeldBack_) {
-    engine::Log::error("[ProfilesHandler] Saving is held back: the unreadable profile could not be kept aside.", this);
+    engine::Log::error("[ProfilesHandler] Saving is held back: " + heldBackReason_ + ".", this);
     return SaveResult::HeldBack;
   }
   setProfileState(State::Saving);
@@ -205,10 +237,16 @@ ProfilesHandler::SaveResult ProfilesHandler::save() {
     return SaveResult::NotBuilt;
   }
   engine::Ref<ProfilesHandler> self(this);
-  const bool written = ProfileStorage::write(bytes, [self] {
+  const ProfileStorage::WriteOutcome written = ProfileStorage::write(bytes, [self] {
     if (self) self->setProfileState(State::Loaded);
   });
-  return written ? SaveResult::Written : SaveResult::WriteFailed;
+  switch (written) {
+    case ProfileStorage::WriteOutcome::Written: return SaveResult::Written;
+    case ProfileStorage::WriteOutcome::BackupFailed: return SaveResult::BackupFailed;
+    case ProfileStorage::WriteOutcome::NotDurable: return SaveResult::NotDurable;
+    case ProfileStorage::WriteOutcome::Failed: break;
+  }
+  return SaveResult::WriteFailed;
 }
 
 ProfilesHandler::SaveResult ProfilesHandler::createInitialProfile() {

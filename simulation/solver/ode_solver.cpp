@@ -35,9 +35,13 @@ void ODESolver_ExplicitEuler::setInputOutputForJob(int, const ODESolverInput& in
   solverJob_ = jobFor(input, output);
 }
 
-engine::JobHandle ODESolver_ExplicitEuler::scheduleJob(int, float deltaTime) {
+engine::JobHandle ODESolver_ExplicitEuler::scheduleJob(int step, float deltaTime) {
+  return prepareJob(step, deltaTime)->schedule();
+}
+
+const SolverJob* ODESolver_ExplicitEuler::prepareJob(int, float deltaTime) {
   solverJob_.deltaTime = deltaTime;
-  return solverJob_.schedule();
+  return &solverJob_;
 }
 
 ODESolver_Midpoint::ODESolver_Midpoint(int bodyCount)
@@ -63,13 +67,17 @@ void ODESolver_Midpoint::setInputOutputForJob(int step, const ODESolverInput& in
 }
 
 engine::JobHandle ODESolver_Midpoint::scheduleJob(int step, float deltaTime) {
+  return prepareJob(step, deltaTime)->schedule();
+}
+
+const SolverJob* ODESolver_Midpoint::prepareJob(int step, float deltaTime) {
   if (step == 0) {
     solverJob0_.deltaTime = deltaTime * 0.5f;
-    return solverJob0_.schedule();
+    return &solverJob0_;
   }
   if (step == 1) {
     solverJob1_.deltaTime = deltaTime;
-    return solverJob1_.schedule();
+    return &solverJob1_;
   }
   throw engine::InvalidOperationError("Invalid ODE step " + std::to_string(step));
 }

@@ -54,6 +54,9 @@ class ODESolver {
   virtual void setInputOutputForJob(int step, const ODESolverInput& input, const ODESolverOutput& output) = 0;
   virtual int stepCount() const = 0;
   virtual engine::JobHandle scheduleJob(int step, float deltaTime) = 0;
+  // The job of sub-step `step` with its deltaTime set, not scheduled: for a caller that runs it
+  // body by body inside its own job (the force evaluation, right after each acceleration).
+  virtual const SolverJob* prepareJob(int step, float deltaTime) = 0;
 };
 
 class ODESolver_ExplicitEuler final : public ODESolver {
@@ -62,6 +65,7 @@ class ODESolver_ExplicitEuler final : public ODESolver {
   void setInputOutputForJob(int step, const ODESolverInput& input, const ODESolverOutput& output) override;
   int stepCount() const override { return 1; }
   engine::JobHandle scheduleJob(int step, float deltaTime) override;
+  const SolverJob* prepareJob(int step, float deltaTime) override;
 
  private:
   SolverJob solverJob_;
@@ -73,8 +77,9 @@ class ODESolver_Midpoint final : public ODESolver {
   void dispose() override;
   void setInputOutputForJob(int step, const ODESolverInput& input, const ODESolverOutput& output) override;
   int stepCount() const override { return 2; }
-  // Throws InvalidOperationError "Invalid ODE step <step>" for a step other than 0 or 1.
+  // Both throw InvalidOperationError "Invalid ODE step <step>" for a step other than 0 or 1.
   engine::JobHandle scheduleJob(int step, float deltaTime) override;
+  const SolverJob* prepareJob(int step, float deltaTime) override;
 
  private:
   SolverJob solverJob0_;

@@ -1,12 +1,15 @@
 // Force evaluation of the mass-spring model: spring, damping and break state per link, then
-// gravity, drag and the acceleration limit per joint. Both passes run as parallel jobs; each
-// joint gathers its links' forces in link order, so the sums match a sequential pass bit for bit.
+// gravity, drag and the acceleration limit per joint, and optionally the integration of each
+// joint right after its acceleration. Both passes run as parallel jobs over chunks; each joint
+// gathers its links' forces in link order, so the sums match a sequential pass bit for bit.
 #pragma once
 #include <cstdint>
 
 #include "engine/base/math/vec2.h"
 #include "engine/jobs/job_handle.h"
 #include "engine/jobs/native_array.h"
+#include "simulation/solver/ode_solver.h"
+#include "simulation/solver/vidade_link_kernel.h"
 #include "simulation/solver/vidade_physics_parameters.h"
 #include "simulation/solver/vidade_state.h"
 
@@ -35,37 +38,79 @@ class VidadeForceComputer {
     float* out_linkBreakFactor = nullptr;
     // Gather buffers: the force each link puts on its jointTo (jointFrom gets the negative),
     // and per joint the list of (link * 2 + isJointTo) in ascending link order.
-    engine::Vec2* linkForces = nullptr;
+    float* linkForceX = nullptr;
+    float* linkForceY = nullptr;
     const std::int32_t* jointLinkStart = nullptr;
     const std::int32_t* jointLinkEntries = nullptr;
     const std::uint8_t* linkValid = nullptr;
+    LinkConstants linkConstants;
     // Values that are the same for every link or joint of one evaluation, computed once by
     // the same expressions: exp(-deltaTime / smoothing) and dragMaxVelocity^dragVelocityPower.
     float smoothingDecay = 0.0f;
     float maxDragGrowth = 0.0f;
+    int linkCount = 0;
+    int jointCount = 0;
+    VidadeKernel kernel = VidadeKernel::Scalar;  // Scalar whenever a link is invalid
+    // Run for each joint once its acceleration is known (null: accelerations only).
+    const SolverJob* integration = nullptr;
+    // Per joint chunk: joints without a usable mass, and the first of them (-1: none).
+    std::int32_t* chunkBadMasses = nullptr;
+    std::int32_t* chunkFirstBadMass = nullptr;
 
+    // The scalar reference evaluation of one link.
     void executeLink(int link) const;
     void executeJoint(int joint) const;
+    void executeLinkChunk(int chunk) const;
+    void executeJointChunk(int chunk) const;
+  };
+
+  struct MassReport {
+    int badJoints = 0;
+    int firstBadJoint = -1;
   };
 
   void initialize(const VidadePhysicsParameters& parameters, int jointCount, int linkCount);
-  // Schedules one evaluation on `state` with output into `result`; the handle covers both passes.
+  // Runs one evaluation on `state` with output into `result`, each joint integrated by
+  // `integration` (may be null) right after, both passes in the job system's current mode;
+  // the returned handle is already complete.
   engine::JobHandle schedule(VidadeState& state, VidadeForceComputationResult& result, float deltaTime,
-                             float jointForcesMultiplier);
+                             float jointForcesMultiplier, const SolverJob* integration = nullptr);
+  // The links are read again at the next evaluation (they are read once, at the first).
+  void linksChanged() { adjacencyBuilt_ = false; }
+  // Joints without a usable mass in the last completed evaluation.
+  [[nodiscard]] MassReport massReport() const;
   void dispose();
 
  private:
-  void rebuildAdjacencyIfLinksChanged(const VidadeState& state);
+  void rebuildLinks(const VidadeState& state);
 
   VidadeForceComputerJob job_;
   int jointCount_ = 0;
   int linkCount_ = 0;
   bool adjacencyBuilt_ = false;
-  engine::NativeArray<engine::Vec2> linkForces_;
+  bool allLinksValid_ = true;
+  int linkChunks_ = 0;
+  int jointChunks_ = 0;
+  engine::NativeArray<float> linkForceX_;
+  engine::NativeArray<float> linkForceY_;
   engine::NativeArray<std::int32_t> jointLinkStart_;
   engine::NativeArray<std::int32_t> jointLinkEntries_;
   engine::NativeArray<std::uint8_t> linkValid_;
-  engine::NativeArray<VidadeLink> adjacencyLinks_;  // the links the gather lists were built from
+  engine::NativeArray<std::int32_t> chunkBadMasses_;
+  engine::NativeArray<std::int32_t> chunkFirstBadMass_;
+  // Structure-of-arrays copies of the links with their material constants.
+  engine::NativeArray<std::int32_t> linkFrom_;
+  engine::NativeArray<std::int32_t> linkTo_;
+  engine::NativeArray<float> linkRest_;
+  engine::NativeArray<float> linkKStretch_;
+  engine::NativeArray<float> linkKCompress_;
+  engine::NativeArray<float> linkReference_;
+  engine::NativeArray<float> linkBreakStretchNeg_;
+  engine::NativeArray<float> linkBreakCompress_;
+  engine::NativeArray<float> linkRebound_;
+  engine::NativeArray<float> linkDampStretch_;
+  engine::NativeArray<float> linkDampCompress_;
+  engine::NativeArray<VidadeLink> builtFrom_;  // debug builds only: catches edits without linksChanged()
 };
 
 }  // namespace Vt::VidadePhysics

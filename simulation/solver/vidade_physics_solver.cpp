@@ -51,6 +51,11 @@ void VidadePhysicsSolver::dispose() {
 void VidadePhysicsSolver::setVidadeState(std::unique_ptr<VidadeState> state) {
   if (state) checkSizes(*state);
   vidadeState_ = std::move(state);
+  linksChanged();
+}
+
+void VidadePhysicsSolver::linksChanged() {
+  if (forceComputer_) forceComputer_->linksChanged();
 }
 
 void VidadePhysicsSolver::resetJointForces(VidadeState& state) {
@@ -83,25 +88,21 @@ void VidadePhysicsSolver::checkSizes(const VidadeState& state) const {
                                 "state");
 }
 
-void VidadePhysicsSolver::checkJointMasses(const VidadeState& state) {
-  int bad = 0;
-  int first = -1;
-  const float* masses = state.jointMasses.data();
-  for (int j = 0, n = state.jointMasses.length(); j < n; ++j) {
-    if (!(masses[j] > 0.0f) || !std::isfinite(masses[j])) {
-      if (bad++ == 0) first = j;
-    }
-  }
-  // Reported when the number changes, not every step.
-  if (bad != reportedBadMasses_ && bad > 0)
-    engine::Log::error("[VidadePhysicsSolver] " + std::to_string(bad) +
-                       " joint(s) have a mass that is not a positive number (first: joint " + std::to_string(first) +
-                       ", mass " + std::to_string(masses[first]) + "); they are held like anchors");
-  reportedBadMasses_ = bad;
+void VidadePhysicsSolver::reportJointMasses(const VidadeState& state) {
+  // Counted by the joint pass itself; reported when the number changes, not every step.
+  const VidadeForceComputer::MassReport report = forceComputer_->massReport();
+  if (report.badJoints != reportedBadMasses_ && report.badJoints > 0)
+    engine::Log::error("[VidadePhysicsSolver] " + std::to_string(report.badJoints) +
+                       " joint(s) have a mass that is not a positive number (first: joint " +
+                       std::to_string(report.firstBadJoint) + ", mass " +
+                       std::to_string(state.jointMasses[report.firstBadJoint]) + "); they are held like anchors");
+  reportedBadMasses_ = report.badJoints;
 }
 
-JobHandle VidadePhysicsSolver::computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier) {
-  return forceComputer_->schedule(state, *tmp_vidadeForceComputationResult_, deltaTime, jointForcesMultiplier);
+JobHandle VidadePhysicsSolver::computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier,
+                                             const SolverJob* integration) {
+  return forceComputer_->schedule(state, *tmp_vidadeForceComputationResult_, deltaTime, jointForcesMultiplier,
+                                  integration);
 }
 
 void VidadePhysicsSolver::setODESolverInputOutputForJob(VidadeState& state, int step) {
@@ -109,10 +110,6 @@ void VidadePhysicsSolver::setODESolverInputOutputForJob(VidadeState& state, int 
                              &tmp_vidadeForceComputationResult_->jointAccelerations};
   const ODESolverOutput output{&tmp_positionAndVelocity_->position, &tmp_positionAndVelocity_->velocity};
   odeSolver_->setInputOutputForJob(step, input, output);
-}
-
-JobHandle VidadePhysicsSolver::solveMovement(int step, float deltaTime) {
-  return odeSolver_->scheduleJob(step, deltaTime);
 }
 
 void VidadePhysicsSolver::moveTempToOutput(VidadeState& state) {
@@ -128,16 +125,17 @@ JobHandle VidadePhysicsSolver::solveAllInPlace(VidadeState& state, float deltaTi
   if (!odeSolver_) throw engine::InvalidOperationError("[VidadePhysicsSolver] No integrator to solve with");
   JobHandle last;
   if (iterations <= 0) return last;
-  checkJointMasses(state);
   const float h = deltaTime / static_cast<float>(iterations);
   for (std::int32_t iteration = 0; iteration < iterations; ++iteration) {
     for (int step = 0; step < odeSolver_->stepCount(); ++step) {
       const float multiplier = 1.0f / static_cast<float>(iterations * odeSolver_->stepCount());
-      last = computeForces(state, step == 0 ? h : 0.0f, multiplier);
-      last.complete();
+      // Each joint is integrated as soon as its acceleration is known: it reads only its own.
       setODESolverInputOutputForJob(state, step);
-      last = solveMovement(step, h);
+      const SolverJob* integration = odeSolver_->prepareJob(step, h);
+      last = computeForces(state, step == 0 ? h : 0.0f, multiplier, integration);
       last.complete();
+      // The masses stay the same through one call: the first evaluation's count holds.
+      if (iteration == 0 && step == 0) reportJointMasses(state);
       moveTempToOutput(state);
     }
   }

@@ -32,6 +32,9 @@ class VidadePhysicsSolver {
   engine::JobHandle solveAllInPlace(VidadeState& state, float deltaTime, std::int32_t iterations,
                                     bool waitForJobsFinish);
   void dispose();
+  // Call after editing `links` of a state that has been solved: links are read once, at the
+  // first solve after init or setVidadeState, and again at the first solve after this call.
+  void linksChanged();
 
   static void resetJointForces(VidadeState& state);
 
@@ -45,10 +48,11 @@ class VidadePhysicsSolver {
  private:
   static std::unique_ptr<ODESolver> createODESolver(ODESolverAlgorithm algorithm, int jointCount);
   void checkSizes(const VidadeState& state) const;
-  void checkJointMasses(const VidadeState& state);
-  engine::JobHandle computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier);
+  void reportJointMasses(const VidadeState& state);
+  // One force evaluation with the integration of sub-step `step` fused into its joint pass.
+  engine::JobHandle computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier,
+                                  const SolverJob* integration);
   void setODESolverInputOutputForJob(VidadeState& state, int step);
-  engine::JobHandle solveMovement(int step, float deltaTime);
   void moveTempToOutput(VidadeState& state);
 
   std::unique_ptr<ODESolver> odeSolver_;

@@ -3,14 +3,15 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -47,6 +48,8 @@ UploadResult fromNet(const NetResult& r, bool connecting) {
     case NetError::Closed:
     case NetError::NotConnected:
       return fail(UploadOutcome::ConnectionClosed, "HostSendLog: Connection closed by the server");
+    case NetError::Reset:
+      return fail(UploadOutcome::ConnectionClosed, "HostSendLog: Connection reset by the server");
     case NetError::TooLong:
       return fail(UploadOutcome::Other, "HostSendLog: Server answer too long");
     default:
@@ -68,8 +71,9 @@ enum class ReadFile { Ok, Missing, Failed };
 
 ReadFile readFile(const std::string& path, std::string& bytes) {
   std::error_code ec;
-  const bool exists = fs::exists(path, ec);
-  if (ec) {
+  const fs::file_status status = fs::symlink_status(path, ec);
+  const bool exists = status.type() != fs::file_type::not_found;
+  if (exists && ec) {
     engine::Log::error("HostSendLog: Can not send file: " + path + " " + ec.message());
     return ReadFile::Missing;
   }
@@ -77,13 +81,28 @@ ReadFile readFile(const std::string& path, std::string& bytes) {
     engine::Log::error("HostSendLog: File does not exist: " + path);
     return ReadFile::Missing;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return ReadFile::Failed;
-  std::ostringstream s;
-  s << in.rdbuf();
-  if (in.bad()) return ReadFile::Failed;
-  bytes = std::move(s).str();
-  return ReadFile::Ok;
+  // A link planted at a log file's name is not followed: its target is not sent.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return ReadFile::Failed;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadFile::Failed;
+  }
+  std::string out;
+  char buf[16 * 1024];
+  while (true) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      out.append(buf, static_cast<std::size_t>(n));
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    ::close(fd);
+    if (n < 0) return ReadFile::Failed;
+    bytes = std::move(out);
+    return ReadFile::Ok;
+  }
 }
 
 }  // namespace
@@ -164,7 +183,15 @@ UploadResult HostSendLogConnectionClient::upload(const UploadRequest& request) {
     std::uint16_t port = 0;
     if (!parsePort(request.port, port)) return fail(UploadOutcome::InvalidPort, "HostSendLog: Invalid port");
 
+    // One deadline for the whole upload: every step's own time-out ends there at the latest.
+    const auto deadline = std::chrono::steady_clock::now() + request.totalTimeout;
+    auto fromNet = [&](const NetResult& r, bool connecting) {
+      if (r.error == NetError::TimedOut && std::chrono::steady_clock::now() >= deadline)
+        return fail(UploadOutcome::TimedOut, "HostSendLog: Upload did not finish in time");
+      return Vt::Essentials::fromNet(r, connecting);
+    };
     engine::net::TcpClient client;
+    client.setDeadline(deadline);
     if (auto r = client.connect(request.host, port, request.connectTimeout); !r) return fromNet(r, true);
     client.setSendTimeout(request.ioTimeout);
     client.setReceiveTimeout(request.ioTimeout);
@@ -197,12 +224,15 @@ UploadResult HostSendLogConnectionClient::upload(const UploadRequest& request) {
 
     std::string line;
     const NetResult answer = client.receiveLine(line);
-    if (answer.error == NetError::Closed) {
-      engine::Log::info("HostSendLog: Successfully sent log");
-      return {UploadOutcome::NoAnswerLine, {}};
-    }
+    // Only the server's own answer tells that the log arrived; a close or reset without one
+    // may have lost any part of it.
+    if (answer.error == NetError::Closed)
+      return fail(UploadOutcome::NoAnswerLine, "HostSendLog: Server closed the connection without an answer");
     if (!answer) return fromNet(answer, false);
-    engine::Log::info("HostSendLog: Successfully sent log");
+    if (line == "Received")
+      engine::Log::info("HostSendLog: Successfully sent log");
+    else
+      engine::Log::warning("HostSendLog: The server did not accept the log: " + line);
     return {UploadOutcome::Answered, std::move(line)};
   } catch (const std::exception& e) {
     return fail(UploadOutcome::Other, std::string("HostSendLog: Upload failed: ") + e.what());

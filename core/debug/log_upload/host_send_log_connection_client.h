@@ -22,7 +22,7 @@ ENGINE_ENUM(UploadOutcome, (Answered, 0), (NoAnswerLine, 1), (ConnectTimedOut, 2
 
 struct UploadResult {
   UploadOutcome outcome = UploadOutcome::Other;
-  // The answer line (Answered), empty (NoAnswerLine), else a failure text without secrets.
+  // The answer line (Answered), else a failure text without secrets.
   std::string response;
 
   bool succeeded() const { return outcome == UploadOutcome::Answered && response == "Received"; }
@@ -52,7 +52,9 @@ struct UploadRequest {
   DeviceHeaderInfo device;
   HostLookup lookup;  // null: the system's resolver
   std::chrono::milliseconds connectTimeout{5000};
-  std::chrono::milliseconds ioTimeout{5000};
+  std::chrono::milliseconds ioTimeout{5000};  // each send and the answer
+  // The whole upload, connect to answer: a server that reads slowly cannot hold it longer.
+  std::chrono::milliseconds totalTimeout{30000};
 };
 
 class HostSendLogConnectionClient {

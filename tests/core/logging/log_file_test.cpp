@@ -111,6 +111,35 @@ TEST_F(LogFileTest, UnwritableFolderGivesOneWarningPerMessageAndNoCascade) {
   EXPECT_EQ(readAll(current()), kBom + "three\n");
 }
 
+TEST_F(LogFileTest, LinksPlantedAtTheLogFilesAreNeitherWrittenThroughNorCopied) {
+  const fs::path outside = dataDir().parent_path() / ("outside-of-" + dataDir().filename().string());
+  fs::create_directories(outside);
+  writeAll(outside / "secret", "not yours");
+  writeAll(outside / "other", "not yours either");
+  fs::create_directories(dataDir() / "temp");
+  fs::create_symlink(outside / "secret", current());
+  fs::create_symlink(outside / "other", previous());
+
+  HostSendLogBoot::onLoad();
+  engine::Log::info("first");
+  engine::Log::info("second");
+  EXPECT_EQ(readAll(outside / "secret"), "not yours");
+  EXPECT_EQ(readAll(outside / "other"), "not yours either");
+  EXPECT_FALSE(fs::is_symlink(current()));
+  EXPECT_EQ(readAll(current()), kBom + "first\nsecond\n");
+  // The linked file's content never reaches the previous log (which an upload sends).
+  EXPECT_EQ(readAll(previous()).find("not yours"), std::string::npos);
+
+  // A link planted while the game runs stops the appends instead of redirecting them.
+  fs::remove(current());
+  fs::create_symlink(outside / "secret", current());
+  log().clear();
+  engine::Log::info("third");
+  EXPECT_EQ(readAll(outside / "secret"), "not yours");
+  EXPECT_EQ(log().count("[HostSendLogSaver]", engine::LogType::Warning), 1) << log().dump();
+  fs::remove_all(outside);
+}
+
 TEST_F(LogFileTest, PreviousLogIsSplitAtEveryKindOfLineBreak) {
   writeAll(current(), kBom + "a\r\nb\rc\n\nd");
   HostSendLogBoot::onLoad();

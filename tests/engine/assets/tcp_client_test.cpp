@@ -128,3 +128,35 @@ TEST(TcpClientTest, OverlongLineFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TcpClientTest, AResetIsToldApartFromAnOrderlyClose) {
+  LoopbackServer server([](int c) {
+    LoopbackServer::readLine(c);
+    linger l{1, 0};  // a zero linger turns the close into a reset
+    ::setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  });
+  TcpClient client;
+  ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 2000ms));
+  ASSERT_TRUE(client.sendAll("hello\n"));
+  client.setReceiveTimeout(2000ms);
+  std::string line;
+  EXPECT_EQ(client.receiveLine(line).error, NetError::Reset);
+}
+
+TEST(TcpClientTest, TheOverallDeadlineCutsEveryLaterCallShort) {
+  LoopbackServer server([](int c) { LoopbackServer::readLine(c); });  // never answers
+  TcpClient client;
+  ASSERT_TRUE(client.connect("127.0.0.1", server.port(), 2000ms));
+  client.setReceiveTimeout(5000ms);
+  client.setDeadline(std::chrono::steady_clock::now() + 100ms);
+  std::string line;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(client.receiveLine(line).error, NetError::TimedOut);
+  EXPECT_EQ(client.receiveLine(line).error, NetError::TimedOut);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2000ms) << "each call waited its own time-out";
+  client.sendAll("done\n");
+}
+
+}  // namespace

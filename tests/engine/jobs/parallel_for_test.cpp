@@ -97,6 +97,48 @@ TEST_F(JobsTest, InlineJobRunsOnlyAtCompleteOnTheCallingThread) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+TEST_F(JobsTest, RunCountsReportTheModeEachJobRanIn) {
+  jobs::resetRunCounts();
+  jobs::setMode(JobMode::Inline);
+  JobHandle a = jobs::schedule([] {});
+  JobHandle b = jobs::scheduleParallelFor(100, 10, [](int) {});
+  EXPECT_EQ(jobs::runCounts().inlineJobs, 0) << "an inline job runs only when completed";
+  a.complete();
+  b.complete();
+  jobs::setMode(JobMode::Tbb);
+  jobs::scheduleParallelFor(100, 10, [](int) {}).complete();
+  const jobs::JobRunCounts counts = jobs::runCounts();
+  EXPECT_EQ(counts.inlineJobs, 2);
+  EXPECT_EQ(counts.tbbJobs, 1);
+  jobs::resetRunCounts();
+  EXPECT_EQ(jobs::runCounts().inlineJobs + jobs::runCounts().tbbJobs, 0);
+}
+
+TEST_F(JobsTest, ImmediateParallelForRunsEveryIndexOnceBeforeReturningInEitherMode) {
+  for (JobMode mode : {JobMode::Inline, JobMode::Tbb}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    jobs::setMode(mode);
+    jobs::resetRunCounts();
+    std::vector<std::atomic<int>> hits(3000);
+    std::atomic<bool> callerTookPart{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    jobs::parallelFor(static_cast<int>(hits.size()), 16, [&](int i) {
+      hits[static_cast<std::size_t>(i)].fetch_add(1);
+      if (std::this_thread::get_id() == caller) callerTookPart = true;
+    });
+    for (const std::atomic<int>& h : hits) ASSERT_EQ(h.load(), 1);
+    EXPECT_TRUE(callerTookPart.load());
+    const jobs::JobRunCounts counts = jobs::runCounts();
+    EXPECT_EQ(mode == JobMode::Tbb ? counts.tbbJobs : counts.inlineJobs, 1);
+    EXPECT_EQ(mode == JobMode::Tbb ? counts.inlineJobs : counts.tbbJobs, 0);
+    EXPECT_THROW(jobs::parallelFor(100, 4,
+                                   [](int i) {
+                                     if (i == 57) throw std::runtime_error("index 57");
+                                   }),
+                 std::runtime_error);
+  }
+}
+
 TEST_F(JobsTest, EmptyHandleIsCompleted) {
   JobHandle h;
   EXPECT_TRUE(h.isCompleted());

@@ -177,6 +177,34 @@ TEST_F(FileSystemTest, AHandlerErrorThrownDuringAWriteReachesTheBlockingCaller) 
   EXPECT_TRUE(write.isFaulted());
 }
 
+// Keeps every write and read pending, as a handler that answers on a later frame does.
+class SilentHandler : public QuernFileSystemHandler {
+ public:
+  std::vector<std::shared_ptr<Vt::FileSystem::Response>> pending;
+  void writeAllBytes(const std::string&, const std::vector<std::uint8_t>&,
+                     std::shared_ptr<Vt::FileSystem::Response> r) override {
+    pending.push_back(std::move(r));
+  }
+  void readAllBytes(const std::string&, std::shared_ptr<Vt::FileSystem::Response_Data> r) override {
+    pending.push_back(std::move(r));
+  }
+};
+
+TEST_F(FileSystemTest, ABlockingCallWhoseHandlerNeverAnswersTimesOutWithAnError) {
+  auto handler = std::make_shared<SilentHandler>();
+  makeFacade(handler);
+  EXPECT_EQ(FileSystem::blockingTimeout(), FileSystem::defaultBlockingTimeout);
+  FileSystem::setBlockingTimeout(std::chrono::milliseconds(30));
+  EXPECT_EQ(FileSystem::writeAllBytesSync("Profile.dat", bytesOf("x")), CallResult::Error);
+  EXPECT_LOGGED(log(), "[FileSystem] WriteAllBytesSync timed out after 30 ms: the handler did not answer. "
+                       "filePath: Profile.dat");
+  std::optional<std::vector<std::uint8_t>> bytes;
+  EXPECT_EQ(FileSystem::readAllBytesSync("Profile.dat", bytes), CallResult::Error);
+  EXPECT_FALSE(bytes.has_value());
+  EXPECT_LOGGED(log(), "[FileSystem] ReadAllBytesSync timed out after 30 ms");
+  EXPECT_EQ(handler->pending.size(), 2u);
+}
+
 TEST_F(FileSystemTest, MoveReplacesTheDestinationAndNeverTouchesItForAMissingSource) {
   makeLocalFacade();
   putFile(dataDir() / "dest.bin", "keep me");

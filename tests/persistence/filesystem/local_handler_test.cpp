@@ -153,3 +153,66 @@ TEST_F(FileSystemTest, ConsoleHandlersAnswerErrorSoTheFacadeNeverInitializes) {
 
 }  // namespace
 }  // namespace fstest
+
+namespace fstest {
+namespace {
+
+// Links planted inside the data folder never lead the handler outside it.
+TEST_F(LocalHandlerTest, LinksInsideTheDataFolderThatLeadOutsideAreRefused) {
+  const fs::path outside = data().parent_path() / ("outside-of-" + data().filename().string());
+  fs::remove_all(outside);
+  fs::create_directories(outside);
+  putFile(outside / "victim.txt", "not yours");
+  fs::create_directory_symlink(outside, data() / "linked-folder");
+  fs::create_symlink(outside / "victim.txt", data() / "linked-file.txt");
+  fs::create_symlink(outside / "new.txt", data() / "dangling-to-outside.txt");
+
+  const char* writes[] = {"linked-folder/victim.txt", "linked-folder/new.txt", "linked-file.txt"};
+  for (const char* name : writes) {
+    SCOPED_TRACE(name);
+    log().clear();
+    EXPECT_EQ(FileSystem::writeAllBytesSync(name, bytesOf("overwritten")), CallResult::Error);
+    EXPECT_LOGGED(log(), std::string("[QuernFileSystemHandler]: Refused path outside the data folders: \"") + name);
+    std::optional<std::vector<std::uint8_t>> bytes;
+    EXPECT_EQ(FileSystem::readAllBytesSync(name, bytes), CallResult::Error);
+    EXPECT_EQ(FileSystem::deleteFileSync(name), CallResult::Error);
+  }
+  EXPECT_EQ(FileSystem::directoryDeleteSync("linked-folder"), CallResult::Error);
+  EXPECT_EQ(FileSystem::directoryCreateSync("linked-folder/sub"), CallResult::Error);
+  // A dangling link is replaced by the write (the rename does not follow it), never written through.
+  EXPECT_EQ(FileSystem::writeAllBytesSync("dangling-to-outside.txt", bytesOf("mine")), CallResult::Ok);
+  EXPECT_EQ(fileText(data() / "dangling-to-outside.txt"), "mine");
+  EXPECT_FALSE(fs::is_symlink(data() / "dangling-to-outside.txt"));
+  // An absolute path through the link is refused as well.
+  EXPECT_EQ(FileSystem::writeAllBytesSync((data() / "linked-folder" / "abs.txt").string(), bytesOf("x")),
+            CallResult::Error);
+
+  EXPECT_EQ(fileText(outside / "victim.txt"), "not yours");
+  EXPECT_FALSE(fs::exists(outside / "new.txt"));
+  EXPECT_FALSE(fs::exists(outside / "abs.txt"));
+  EXPECT_FALSE(fs::exists(outside / "sub"));
+  // A link that stays inside is fine.
+  fs::create_directories(data() / "real");
+  fs::create_directory_symlink(data() / "real", data() / "alias");
+  EXPECT_EQ(FileSystem::writeAllBytesSync("alias/ok.txt", bytesOf("ok")), CallResult::Ok);
+  EXPECT_EQ(fileText(data() / "real" / "ok.txt"), "ok");
+  fs::remove_all(outside);
+}
+
+TEST(HandlerPaths, AFolderReachedThroughALinkIsComparedByItsRealPath) {
+  const fs::path base = fs::temp_directory_path() / ("handler-paths-" + std::to_string(::getpid()));
+  fs::remove_all(base);
+  fs::create_directories(base / "real-data");
+  fs::create_directory_symlink(base / "real-data", base / "data");
+  Vt::FileSystem::PathRoots roots{base / "data", {}};
+  using Vt::FileSystem::PathAccess;
+  EXPECT_EQ(Vt::FileSystem::resolveHandlerPath(roots, "Profile.dat", PathAccess::Write), base / "data" / "Profile.dat");
+  EXPECT_EQ(Vt::FileSystem::resolveHandlerPath(roots, (base / "data" / "f").string(), PathAccess::Read),
+            base / "data" / "f");
+  fs::create_symlink("/etc", base / "real-data" / "etc");
+  EXPECT_FALSE(Vt::FileSystem::resolveHandlerPath(roots, "etc/passwd", PathAccess::Read));
+  fs::remove_all(base);
+}
+
+}  // namespace
+}  // namespace fstest

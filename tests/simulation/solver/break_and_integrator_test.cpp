@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "engine/jobs/parallel_for.h"
 #include "tests/simulation/solver/solver_test_support.h"
@@ -214,12 +215,15 @@ TEST_F(SolverTest, LinksToMissingJointsOrMaterialsExertNoForce) {
   s.links[0].jointTo = 7;
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_EQ(s.jointPosAndVel.position[1].x, 1.5f);
+  // Links edited after a solve are announced; they are read again at the next solve.
   s.links[0] = VidadeLink{1.0f, 0, 1, 3};
+  solver.linksChanged();
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_EQ(s.jointPosAndVel.position[1].x, 1.5f);
   EXPECT_EQ(log.count(engine::LogType::Error, "link(s) refer to a joint or link type that does not exist"), 2);
   // Repaired by the caller: the spring acts again.
   s.links[0] = VidadeLink{1.0f, 0, 1, 0};
+  solver.linksChanged();
   solver.solveAllInPlace(s, 0.125f, 1, true);
   EXPECT_LT(s.jointPosAndVel.position[1].x, 1.5f);
 }
@@ -242,6 +246,25 @@ TEST_F(SolverTest, InitReplacesEverythingAndRejectsForeignStates) {
   solver.dispose();
   EXPECT_EQ(solver.vidadeState(), nullptr);
   EXPECT_THROW(solver.solveAllInPlace(foreign, 0.125f, 1, true), engine::InvalidOperationError);
+}
+
+TEST_F(SolverTest, AReplacedStateHasItsOwnLinksRead) {
+  std::vector<VidadeLinkParameters> types{material(100.0f, 100.0f)};
+  VidadeState& first = twoJoints(solver, quietParameters(types), 1.5f, 1.0f);
+  solver.solveAllInPlace(first, 0.125f, 1, true);
+  ASSERT_LT(first.jointPosAndVel.position[1].x, 1.5f);
+  // The same joints, but the link's rest length is its current length: no force at all.
+  auto replacement = std::make_unique<VidadeState>(2, 1);
+  replacement->jointMasses[0] = 1.0f;
+  replacement->jointMasses[1] = 2.0f;
+  replacement->jointProperties[0].isStatic = true;
+  replacement->jointPosAndVel.position[1] = {3.0f, 0.0f};
+  replacement->links[0] = VidadeLink{3.0f, 0, 1, 0};
+  solver.setVidadeState(std::move(replacement));
+  VidadeState& second = *solver.vidadeState();
+  solver.solveAllInPlace(second, 0.125f, 1, true);
+  EXPECT_EQ(second.jointPosAndVel.position[1].x, 3.0f);
+  EXPECT_EQ(second.jointForces[1].x, 0.0f);
 }
 
 TEST_F(SolverTest, UnknownAlgorithmCreatesNoIntegrator) {

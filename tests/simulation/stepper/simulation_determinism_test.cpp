@@ -1,5 +1,6 @@
-// The same level and inputs give bit-identical body states every step: across runs of one
-// level (stop, then start again) and across engines with inline and threaded jobs.
+// The same level and inputs give bit-identical body and bridge states every step: across runs
+// of one level (stop, then start again) and across engines with inline and threaded jobs. The
+// job system's own counts prove that each engine ran its jobs in the mode it was given.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include "simulation/snapshots/physics/joint2d_snapshot.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "tests/simulation/solver/solver_test_support.h"
 
 namespace simtest {
 namespace {
@@ -33,14 +35,41 @@ void mix(uint64_t& h, const void* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
 }
 
-// Hashes position, angle and velocities of every body after each step.
+// A mass-spring truss stepped by the solver at its service order; large enough that each pass
+// spans several job batches, so the solver really schedules jobs.
+struct TrussService : IConsistentPhysicsService {
+  std::vector<solver_test::VidadeLinkParameters> types{solver_test::material(3000.0f, 4000.0f, 300.0f, 400.0f)};
+  solver_test::Truss truss = solver_test::makeTruss(700);
+  mutable solver_test::VidadePhysicsSolver solver;
+  int32_t order() const override {
+    return Vt::GameSDK::ConsistentPhysics::toOrder(
+        Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsServiceOrder::VidadePhysicsSolver);
+  }
+  Action initializeSimulation() const override {
+    return [this] {
+      solver_test::VidadePhysicsParameters p;
+      p.linkTypes = types;
+      solver_test::loadTruss(solver, p, truss, solver_test::Algorithm::Midpoint);
+    };
+  }
+  Action updateConsistent() const override {
+    return [this] { solver.solveAllInPlace(*solver.vidadeState(), PhysicsStepper::deltaTime(), 1, true); };
+  }
+};
+
+// Hashes position, angle and velocities of every body and the truss state after each step.
 struct BodyHasher : IConsistentPhysicsService {
   std::vector<engine::RigidBody2D*> bodies;
+  const TrussService* truss = nullptr;
   std::vector<uint64_t> hashes;
   int32_t order() const override { return 1000; }
   Action updateConsistent() const override {
     return [this] {
       uint64_t h = 1469598103934665603ull;
+      if (const auto* state = truss->solver.vidadeState()) {
+        const uint64_t t = solver_test::hashState(*state);
+        mix(h, &t, sizeof t);
+      }
       for (engine::RigidBody2D* b : bodies) {
         engine::Vec2 p = b->position(), v = b->velocity();
         float a = b->rotation(), w = b->angularVelocity();
@@ -66,7 +95,12 @@ engine::RigidBody2D& box(engine::SceneObject& root, const char* name, engine::Ve
 
 // One level: a ground, a stack of tilted boxes and a hinged pendulum, run `runs` times for
 // `steps` steps each (a stop between runs restores snapshot 0). Returns the per-step hashes.
-std::vector<std::vector<uint64_t>> runLevel(engine::JobMode jobs, int runs, int steps) {
+struct LevelRuns {
+  std::vector<std::vector<uint64_t>> hashes;
+  engine::jobs::JobRunCounts jobs;
+};
+
+LevelRuns runLevel(engine::JobMode jobs, int runs, int steps) {
   engine::StaticReset::resetAll();
   auto dir = std::filesystem::temp_directory_path() / "simulation-determinism";
   std::filesystem::create_directories(dir);
@@ -111,33 +145,45 @@ std::vector<std::vector<uint64_t>> runLevel(engine::JobMode jobs, int runs, int 
   so.setActive(true);
   engine::SceneObject::create("PhysicsScene").addComponent<Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene>();
   app.step(5);
+  TrussService trussService;
+  hasher.truss = &trussService;
+  PhysicsStepper::registerConsistentService(&trussService);
   PhysicsStepper::registerConsistentService(&hasher);
+  engine::jobs::resetRunCounts();
 
-  std::vector<std::vector<uint64_t>> out;
+  LevelRuns out;
   for (int r = 0; r < runs; ++r) {
     hasher.hashes.clear();
     manager.set("Ingame", "SimulateMode");
     app.stepUntil([&] { return static_cast<int>(hasher.hashes.size()) >= steps; }, steps + 20);
     hasher.hashes.resize(static_cast<std::size_t>(steps));
-    out.push_back(hasher.hashes);
+    out.hashes.push_back(hasher.hashes);
     manager.set("Ingame", "BuildMode");
     app.step(1);
   }
   PhysicsStepper::unRegisterConsistentService(&hasher);
+  PhysicsStepper::unRegisterConsistentService(&trussService);
+  out.jobs = engine::jobs::runCounts();
   return out;
 }
 
 TEST(SimulationDeterminism, RunsAreBitIdenticalAcrossRestartsAndJobModes) {
   constexpr int kSteps = 120;
-  auto inlineRuns = runLevel(engine::JobMode::Inline, 2, kSteps);
-  auto tbbRuns = runLevel(engine::JobMode::Tbb, 1, kSteps);
-  ASSERT_EQ(inlineRuns.size(), 2u);
-  ASSERT_EQ(inlineRuns[0].size(), static_cast<std::size_t>(kSteps));
+  const LevelRuns inlineRuns = runLevel(engine::JobMode::Inline, 2, kSteps);
+  const LevelRuns tbbRuns = runLevel(engine::JobMode::Tbb, 1, kSteps);
+  // Each engine ran its jobs in its own mode, and only in that one.
+  EXPECT_GT(inlineRuns.jobs.inlineJobs, 0);
+  EXPECT_EQ(inlineRuns.jobs.tbbJobs, 0);
+  EXPECT_GT(tbbRuns.jobs.tbbJobs, 0);
+  EXPECT_EQ(tbbRuns.jobs.inlineJobs, 0);
+  ASSERT_EQ(inlineRuns.hashes.size(), 2u);
+  ASSERT_EQ(tbbRuns.hashes.size(), 1u);
+  ASSERT_EQ(inlineRuns.hashes[0].size(), static_cast<std::size_t>(kSteps));
   // The bodies moved: the hashes are not all alike.
-  EXPECT_NE(inlineRuns[0].front(), inlineRuns[0].back());
+  EXPECT_NE(inlineRuns.hashes[0].front(), inlineRuns.hashes[0].back());
   for (int i = 0; i < kSteps; ++i) {
-    ASSERT_EQ(inlineRuns[0][i], inlineRuns[1][i]) << "restarted run differs at step " << i;
-    ASSERT_EQ(inlineRuns[0][i], tbbRuns[0][i]) << "threaded jobs differ at step " << i;
+    ASSERT_EQ(inlineRuns.hashes[0][i], inlineRuns.hashes[1][i]) << "restarted run differs at step " << i;
+    ASSERT_EQ(inlineRuns.hashes[0][i], tbbRuns.hashes[0][i]) << "threaded jobs differ at step " << i;
   }
 }
 

@@ -155,8 +155,10 @@ TEST_F(ConnectionClientTest, AnswersAndSilencesAreToldApart) {
       {"received", LoopbackCollector::Reply::Line, "Received", UploadOutcome::Answered, "Received", true},
       {"server refuses the password", LoopbackCollector::Reply::Line, "Invalid Password", UploadOutcome::Answered,
        "Invalid Password", false},
-      {"closed without a line", LoopbackCollector::Reply::CloseWithoutLine, "", UploadOutcome::NoAnswerLine, "",
-       false},
+      {"closed without a line", LoopbackCollector::Reply::CloseWithoutLine, "", UploadOutcome::NoAnswerLine,
+       "HostSendLog: Server closed the connection without an answer", false},
+      {"reset instead of an answer", LoopbackCollector::Reply::Reset, "", UploadOutcome::ConnectionClosed,
+       "HostSendLog: Connection reset by the server", false},
       {"never answers", LoopbackCollector::Reply::Silent, "", UploadOutcome::TimedOut,
        "HostSendLog: Server did not answer in time", false},
   };
@@ -169,9 +171,59 @@ TEST_F(ConnectionClientTest, AnswersAndSilencesAreToldApart) {
     EXPECT_EQ(result.outcome, c.outcome);
     EXPECT_EQ(result.response, c.response);
     EXPECT_EQ(result.succeeded(), c.success);
+    EXPECT_EQ(log().count("HostSendLog: Successfully sent log"), c.success ? 1 : 0) << log().dump();
+    log().clear();
     // Even without files the stream is complete: BOM, version, end line.
     EXPECT_EQ(server.received(), "\xEF\xBB\xBFV2.0\n" + kEnd + "\n");
   }
+}
+
+TEST_F(ConnectionClientTest, AServerThatClosesAtOnceIsAFailure) {
+  // With files, so the client is still sending or waiting when the close arrives.
+  writeFile(dataDir() / "extra.txt", std::string(200 * 1024, 'x'));
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    LoopbackCollector server(LoopbackCollector::Reply::CloseAtOnce, "", kEnd);
+    UploadRequest r = request(server.port());
+    r.files.emplace_back((dataDir() / "extra.txt").string(), false, "");
+    const UploadResult result = Client::upload(r);
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(result.outcome == UploadOutcome::ConnectionClosed || result.outcome == UploadOutcome::NoAnswerLine)
+        << engine::enumName(result.outcome) << ": " << result.response;
+    EXPECT_NOT_LOGGED(log(), "HostSendLog: Successfully sent log");
+  }
+}
+
+TEST_F(ConnectionClientTest, ASlowReaderCannotHoldTheUploadPastItsOverallDeadline) {
+  // Five files of 100 KiB to a server that takes a few KiB at a time: the sends together
+  // take far longer than the whole upload may.
+  for (int i = 0; i < 5; ++i) writeFile(dataDir() / ("big" + std::to_string(i) + ".txt"), std::string(100 * 1024, 'a' + i));
+  LoopbackCollector server(LoopbackCollector::Reply::ReadSlowly, "", kEnd);
+  UploadRequest r = request(server.port());
+  for (int i = 0; i < 5; ++i) r.files.emplace_back((dataDir() / ("big" + std::to_string(i) + ".txt")).string(), false, "");
+  r.ioTimeout = 5000ms;
+  r.totalTimeout = 800ms;
+  const auto start = std::chrono::steady_clock::now();
+  const UploadResult result = Client::upload(r);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(result.outcome, UploadOutcome::TimedOut);
+  EXPECT_EQ(result.response, "HostSendLog: Upload did not finish in time");
+  EXPECT_NOT_LOGGED(log(), "HostSendLog: Successfully sent log");
+  // Far less than even one send's own time-out.
+  EXPECT_LT(took, 2000ms);
+}
+
+TEST_F(ConnectionClientTest, ALinkPlantedAtALogFileIsNotSent) {
+  const fs::path outside = dataDir().parent_path() / ("outside-of-" + dataDir().filename().string());
+  writeFile(outside / "secret.txt", "top secret");
+  fs::create_symlink(outside / "secret.txt", dataDir() / "linked.txt");
+  LoopbackCollector server(LoopbackCollector::Reply::Line, "Received", kEnd);
+  UploadRequest r = request(server.port());
+  r.files.emplace_back((dataDir() / "linked.txt").string(), false, "");
+  const UploadResult result = Client::upload(r);
+  EXPECT_EQ(result.outcome, UploadOutcome::FileError);
+  EXPECT_EQ(server.received().find(Base64::encode("top secret")), std::string::npos);
+  fs::remove_all(outside);
 }
 
 TEST_F(ConnectionClientTest, FailuresBeforeSendingAreToldApartAndSendNothing) {

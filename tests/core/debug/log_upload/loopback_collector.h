@@ -1,5 +1,6 @@
 // A one-connection collecting server on 127.0.0.1 for the upload tests: records every byte
-// until the end line arrives (or 3 s pass), then answers, closes or stays silent.
+// until the end line arrives (or 3 s pass), then answers, closes, resets or stays silent; or
+// closes at once; or reads slowly, a little at a time.
 #pragma once
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -18,7 +19,7 @@ namespace Vt::Essentials::testing {
 
 class LoopbackCollector {
  public:
-  enum class Reply { Line, CloseWithoutLine, Silent };
+  enum class Reply { Line, CloseWithoutLine, Silent, Reset, CloseAtOnce, ReadSlowly };
 
   LoopbackCollector(Reply reply, std::string answer, std::string endLine)
       : reply_(reply), answer_(std::move(answer)), endLine_(std::move(endLine) + "\n") {
@@ -30,6 +31,11 @@ class LoopbackCollector {
     socklen_t len = sizeof addr;
     ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
+    if (reply_ == Reply::ReadSlowly) {
+      // A small window, so the sender's buffers cannot swallow the upload.
+      int size = 4096;
+      ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    }
     ::listen(fd_, 1);
     thread_ = std::thread([this] { serve(); });
   }
@@ -77,6 +83,26 @@ class LoopbackCollector {
     if (c < 0) return;
     ++connections_;
     char buf[4096];
+    if (reply_ == Reply::CloseAtOnce) {
+      ::close(c);
+      return;
+    }
+    if (reply_ == Reply::ReadSlowly) {
+      // 2 KiB every 10 ms until the client goes away or the time is up.
+      while (!stop_ && left() > 0) {
+        pollfd p{c, POLLIN, 0};
+        if (::poll(&p, 1, left()) <= 0) break;
+        const ssize_t n = ::recv(c, buf, 2048, 0);
+        if (n <= 0) break;
+        {
+          std::lock_guard lock(mutex_);
+          bytes_.append(buf, static_cast<std::size_t>(n));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ::close(c);
+      return;
+    }
     for (;;) {
       {
         std::lock_guard lock(mutex_);
@@ -93,6 +119,10 @@ class LoopbackCollector {
     if (reply_ == Reply::Line) {
       const std::string line = answer_ + "\n";
       ::send(c, line.data(), line.size(), MSG_NOSIGNAL);
+    } else if (reply_ == Reply::Reset) {
+      // A zero linger turns the close into a reset.
+      linger l{1, 0};
+      ::setsockopt(c, SOL_SOCKET, SO_LINGER, &l, sizeof l);
     } else if (reply_ == Reply::Silent) {
       // Stays open without a word until the client gives up (or the test ends).
       while (!stop_ && left() > 0) {

@@ -263,7 +263,7 @@ TEST_F(HostSendLogTest, FailuresShowTheirOwnTextAndEnableSendAgain) {
   const Case cases[] = {
       {"server says the password is wrong", LoopbackCollector::Reply::Line, "Invalid Password",
        "Failed:\nInvalid Password"},
-      {"closed without a line", LoopbackCollector::Reply::CloseWithoutLine, "", "Failed:\n"},
+      {"closed without a line", LoopbackCollector::Reply::CloseWithoutLine, "", "Failed:\nHostSendLog: Server closed the connection without an answer"},
       {"refused", std::nullopt, "", "Failed:\nHostSendLog: Connection refused by the server"},
   };
   auto& v = makeViewer();
