@@ -41,7 +41,11 @@ bool SdlInput::handle(const SDL_Event& ev, InputDevices& d) {
   switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-      if (ev.key.repeat == 0) d.keyboard().setKey(static_cast<Key>(ev.key.keysym.scancode), ev.type == SDL_KEYDOWN);
+      if (ev.key.repeat == 0) {
+        // A device's back button reaches the game as Escape.
+        const SDL_Scancode sc = ev.key.keysym.scancode == SDL_SCANCODE_AC_BACK ? SDL_SCANCODE_ESCAPE : ev.key.keysym.scancode;
+        d.keyboard().setKey(static_cast<Key>(sc), ev.type == SDL_KEYDOWN);
+      }
       return true;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID && !d.simulateMouseWithTouches()) return true;

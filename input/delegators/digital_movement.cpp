@@ -1,6 +1,13 @@
 #include "input/delegators/digital_movement.h"
 
+#include "engine/base/static_reset.h"
+#include "input/delegators/input_sensitivity.h"
+
 namespace Vt::GameSDK::PlayerInput::Remap {
+
+namespace {
+const engine::StaticResetEntry kReset{"Vt.GameSDK.PlayerInput.InputSensitivity", [] { InputSensitivity::reset(); }};
+}  // namespace
 
 engine::AnimationCurve defaultDigitalSpeedCurve() {
   return engine::AnimationCurve({engine::Keyframe{0.0f, 100.0f, 0.0f, 0.0f}, engine::Keyframe{1.0f, 650.0f, 0.0f, 0.0f}});
