@@ -74,7 +74,9 @@ bool SdlInput::handle(const SDL_Event& ev, InputDevices& d) {
                    (1.0f - ev.tfinger.y) * static_cast<float>(Screen::height())};
       const auto id = static_cast<std::int64_t>(ev.tfinger.fingerId);
       if (ev.type == SDL_FINGERDOWN) {
-        const SDL_TouchDeviceType type = SDL_GetTouchDeviceType(ev.tfinger.touchId);
+        // SDL's touch registry exists only with video up (a hand-made event has none).
+        const SDL_TouchDeviceType type =
+            SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetTouchDeviceType(ev.tfinger.touchId) : SDL_TOUCH_DEVICE_DIRECT;
         d.touch().begin(id, p, type == SDL_TOUCH_DEVICE_DIRECT ? TouchType::Direct : TouchType::Indirect);
       } else if (ev.type == SDL_FINGERMOTION) {
         d.touch().move(id, p);
