@@ -14,8 +14,13 @@
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/drivers/window_app.h"
+#include "engine/input/input_script.h"
 #include "engine/loop/application.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_registry.h"
 #include "framework/framework_types.h"
+#include "input/input_types.h"
+#include "input/pointer/pointer_type_manager.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
@@ -28,6 +33,9 @@ struct Options {
   std::string dataDir;
   std::optional<engine::SystemLanguage> language;
   std::optional<engine::RuntimePlatform> platform;
+  std::string inputScript;
+  std::string screenshot;
+  std::string scene;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -40,6 +48,9 @@ void usage(std::FILE* to) {
                "  --data-dir DIR      persistent data folder\n"
                "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
                "  --platform NAME     android or linux\n"
+               "  --input-script FILE timed raw input for a headless run (format: README)\n"
+               "  --screenshot FILE   headless: write the last rendered frame as PNG\n"
+               "  --scene NAME        open this scene instead of the start scene\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -100,6 +111,12 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
         o.platform = engine::RuntimePlatform::LinuxPlayer;
       else
         return bad("unknown platform '" + v + "' (android or linux)");
+    } else if (arg == "--input-script") {
+      if (!needValue(o.inputScript)) return bad("--input-script needs a file");
+    } else if (arg == "--screenshot") {
+      if (!needValue(o.screenshot)) return bad("--screenshot needs a file");
+    } else if (arg == "--scene") {
+      if (!needValue(o.scene)) return bad("--scene needs a scene name");
     } else {
       return bad("unknown argument '" + std::string(argv[i]) + "'");
     }
@@ -113,12 +130,23 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::Essentials::registerCoreTypes(types);
   Vt::GameSDK::registerPersistenceTypes(types);
   registerSimulationTypes(types);
+  Vt::GameSDK::PlayerInput::registerInputTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
   // Until the real start scene exists, the game opens on a small demo of the UI bases.
   demo::registerDemoScene(scenes, 0);
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
+}
+
+// Queues a single load of a registered scene; an unknown name is refused with a message.
+bool openScene(engine::SceneManager& manager, const engine::SceneRegistry& scenes, const std::string& name) {
+  if (!scenes.find(name)) {
+    std::fprintf(stderr, "game: unknown scene '%s'\n", name.c_str());
+    return false;
+  }
+  manager.loadScene(name);
+  return true;
 }
 
 }  // namespace
@@ -136,17 +164,33 @@ int main(int argc, char** argv) {
   if (o.platform) engine::Application::setPlatform(*o.platform);
   Vt::Essentials::HostSendLogBoot::install();
   Vt::Essentials::installCoreServiceHooks();
+  Vt::GameSDK::PlayerInput::PointerTypeManager::installStartupHooks();
+
+  if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+  if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
 
   if (o.headless) {
-    engine::HeadlessApp app;
+    engine::HeadlessConfig config;
+    if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
+    engine::HeadlessApp app(config);
+    if (!o.inputScript.empty()) {
+      try {
+        app.input().append(engine::loadInputScript(o.inputScript));
+      } catch (const engine::InputScriptError& e) {
+        std::fprintf(stderr, "game: input script refused: %s\n", e.what());
+        return 2;
+      }
+    }
     if (o.language) engine::Application::setSystemLanguage(*o.language);
     registerTypes(app.types());
     registerScenes(app.scenes());
     app.start();
+    if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
     engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
     const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
     engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");
+    if (!o.screenshot.empty() && !app.saveLastFrame(o.screenshot)) return 1;
     return 0;
   }
 
@@ -158,6 +202,7 @@ int main(int argc, char** argv) {
   if (o.language) engine::Application::setSystemLanguage(*o.language);
   registerTypes(app.engine().types());
   registerScenes(app.engine().sceneRegistry());
+  if (!o.scene.empty() && !openScene(app.engine().scenes(), app.engine().sceneRegistry(), o.scene)) return 2;
   engine::Log::info("[Game] started");
   return app.run(o.frames);
 }

@@ -6,10 +6,14 @@
 #include <memory>
 #include <string>
 
+#include "engine/input/scripted_input.h"
 #include "engine/jobs/parallel_for.h"
 #include "engine/loop/engine.h"
 
 namespace engine {
+
+class RenderDevice;
+class Texture2D;
 
 enum class RenderMode { None, Software };
 
@@ -50,13 +54,25 @@ class HeadlessApp {
   void requestQuit() { engine_->requestQuit(); }
   bool quitting() const { return engine_->quitting(); }
 
-  // Called at the raw-input pump of every frame with the frame number (scripted input).
+  // Scripted raw input: immediate calls land in the next frame, at(frame, ...) by frame number.
+  ScriptedInput& input() { return input_; }
+  // Software rendering: the pixels of the last frame drawn (null before the first frame, or
+  // without a software target).
+  [[nodiscard]] std::shared_ptr<Texture2D> lastFrame() const;
+  // lastFrame written as PNG; false (logged) when there is none or writing fails.
+  bool saveLastFrame(const std::string& path) const;
+
+  // Called at the raw-input pump of every frame with the frame number, after the scripted
+  // events of that frame were applied to InputDevices::current().
   void setInputScript(std::function<void(std::int64_t frame)> script);
 
  private:
   HeadlessConfig config_;
   std::unique_ptr<Engine> engine_;
+  std::unique_ptr<RenderDevice> device_;
+  bool drewFrame_ = false;
   std::function<void(std::int64_t)> script_;
+  ScriptedInput input_;
   JobMode previousJobMode_ = JobMode::Tbb;
 };
 

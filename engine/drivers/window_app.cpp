@@ -1,6 +1,9 @@
 #include "engine/drivers/window_app.h"
 
+#include "engine/actions/action_input.h"
 #include "engine/drivers/engine_layers.h"
+#include "engine/input/input_devices.h"
+#include "engine/input/sdl_input.h"
 #include "engine/gui/gui_context.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
@@ -9,6 +12,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -22,10 +26,12 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
   ec.fixedDelta = config_.fixedDelta;
   engine_ = std::make_unique<Engine>(ec);
   installEngineLayers(*engine_);
+  actions::ActionInput::install(*engine_);
 }
 
 WindowApp::~WindowApp() {
   engine_.reset();
+  sdlInput_.reset();
   ui::setPresentDevice(nullptr);
   presentDevice_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -65,15 +71,45 @@ bool WindowApp::open() {
     SDL_free(locales);
   }
   Application::setUrlOpener([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
+  sdlInput_ = std::make_unique<SdlInput>([this](int x, int y) { return toScreen(x, y); });
+  InputDevices::current().touch().setSupported(SDL_GetNumTouchDevices() > 0, false);
   engine_->addPhaseHook(Phase::RawInput, [this] { pumpEvents(); });
   return true;
 }
 
+namespace {
+
+// The UI pointer reads the raw mouse and touches; a tap whose press and release fell into
+// one frame still reaches it as a press.
+void feedUiPointer(const InputDevices& in, ui::PointerInput& ui) {
+  const Mouse& m = in.mouse();
+  ui.mousePresent = m.present();
+  ui.mouseMove(m.position());
+  for (int b = 0; b < Mouse::kButtons; ++b) {
+    if (m.pressed(b)) ui.mouseButton(b, true);
+    ui.mouseButton(b, m.held(b));
+  }
+  if (m.wheel().sqrMagnitude() > 0.0f) ui.wheel(m.wheel());
+  for (const Touch& t : in.touch().touches()) {
+    const int id = static_cast<int>(t.fingerId);
+    const bool known = std::any_of(ui.touches.begin(), ui.touches.end(), [id](const ui::TouchPoint& p) { return p.id == id; });
+    if (!known || t.phase == TouchPhase::Began) ui.touchBegin(id, t.position);
+    else ui.touchMove(id, t.position);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) ui.touchEnd(id);
+  }
+}
+
+}  // namespace
+
 void WindowApp::pumpEvents() {
   SDL_Event ev;
   gui::GuiContext* guiContext = gui::contextOf(*engine_);
+  InputDevices& devices = InputDevices::current();
+  devices.beginFrame(static_cast<float>(ticksToSeconds(engine_->timeState().unscaledDelta)));
+  sdlInput_->beforePump(devices);
   while (SDL_PollEvent(&ev)) {
     if (guiContext) guiContext->feedSdlEvent(ev);
+    sdlInput_->handle(ev, devices);
     switch (ev.type) {
       case SDL_QUIT:
         engine_->requestQuit();
@@ -83,29 +119,12 @@ void WindowApp::pumpEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->setFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
         break;
-      // Until the input layer owns raw devices, the mouse drives the UI pointer directly
-      // (screen pixels, y up).
-      case SDL_MOUSEMOTION:
-        ui::PointerInput::current().mouseMove(toScreen(ev.motion.x, ev.motion.y));
-        if (eventHook_) eventHook_(ev);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : (ev.button.button == SDL_BUTTON_RIGHT ? 1 : 2);
-        ui::PointerInput::current().mouseMove(toScreen(ev.button.x, ev.button.y));
-        ui::PointerInput::current().mouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN);
-        if (eventHook_) eventHook_(ev);
-        break;
-      }
-      case SDL_MOUSEWHEEL:
-        ui::PointerInput::current().wheel(Vec2(static_cast<float>(ev.wheel.x), static_cast<float>(ev.wheel.y)));
-        if (eventHook_) eventHook_(ev);
-        break;
       default:
-        if (eventHook_) eventHook_(ev);
         break;
     }
+    if (eventHook_) eventHook_(ev);
   }
+  feedUiPointer(devices, ui::PointerInput::current());
 }
 
 void WindowApp::syncScreenSize() {

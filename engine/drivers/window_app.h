@@ -16,6 +16,7 @@ struct SDL_Renderer;
 namespace engine {
 
 class RenderDevice;
+class SdlInput;
 
 struct WindowConfig {
   std::string title = "BridgeGame";
@@ -38,7 +39,7 @@ class WindowApp {
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
 
-  // Input events (keyboard, mouse, touch, controllers, text) for the input layer.
+  // Every SDL event after the raw devices took it in (for extra platform handling).
   void setEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
   // Runs frames until a quit goes through or maxFrames (>0) frames ran. Returns the exit code.
   int run(std::int64_t maxFrames = 0);
@@ -54,6 +55,7 @@ class WindowApp {
   void syncScreenSize();
   Vec2 toScreen(int x, int y) const;
   std::function<void(const SDL_Event&)> eventHook_;
+  std::unique_ptr<SdlInput> sdlInput_;
   bool sdlUp_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 
@@ -93,14 +94,24 @@ SDL_Texture* RenderDevice::textureFor(const std::shared_ptr<Texture2D>& tex) {
 void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, const std::vector<UiVertex>& vertices,
                                  const std::vector<int>& indices) {
   if (vertices.empty() || indices.size() < 3) return;
-  SDL_Texture* t = textureFor(texture);
-  if (!t) return;
+  // Untextured geometry goes without a texture: the software renderer draws nothing for
+  // textured triangles whose uvs all coincide.
+  SDL_Texture* t = nullptr;
+  if (texture) {
+    t = textureFor(texture);
+    if (!t) return;
+  }
   const float h = static_cast<float>(height());
   scratchVertices_.resize(vertices.size() * sizeof(SDL_Vertex));
   auto* out = reinterpret_cast<SDL_Vertex*>(scratchVertices_.data());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     const UiVertex& v = vertices[i];
-    out[i].position = SDL_FPoint{v.position.x, h - v.position.y};
+    Vec2 p = v.position;
+    if (projection_) {
+      const Vec3 s = projection_->worldToScreenPoint(Vec3{p.x, p.y, projectionZ_});
+      p = Vec2{s.x, s.y};
+    }
+    out[i].position = SDL_FPoint{p.x, h - p.y};
     out[i].color = toSdl(v.color);
     out[i].tex_coord = SDL_FPoint{v.uv.x, 1.0f - v.uv.y};
   }

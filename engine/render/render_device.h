@@ -20,6 +20,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class Camera;
+
 struct UiVertex {
   Vec2 position;  // screen pixels, y up
   Color color;
@@ -52,6 +54,13 @@ class RenderDevice {
   // Clip rectangle in screen pixels (y up); nullopt turns clipping off.
   void setClip(std::optional<Rect> screenRect);
 
+  // While set, every vertex position is a world (x, y) at depth `worldZ` and is projected
+  // through the camera (world-space canvases). Null turns it off.
+  void setWorldProjection(const Camera* camera, float worldZ = 0.0f) {
+    projection_ = camera;
+    projectionZ_ = worldZ;
+  }
+
   // The pixels drawn so far (rows top first).
   std::shared_ptr<Texture2D> readPixels() const;
   void present();
@@ -73,6 +82,8 @@ class RenderDevice {
   bool owns_ = false;
   std::unordered_map<std::uint64_t, Upload> uploads_;
   std::vector<std::uint8_t> scratchVertices_;
+  const Camera* projection_ = nullptr;
+  float projectionZ_ = 0.0f;
 };
 
 }  // namespace engine

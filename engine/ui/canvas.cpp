@@ -171,8 +171,15 @@ Rect screenRect(const RectTransform& rt) {
   return Rect::minMax(x0, y0, x1, y1);
 }
 
+Camera* Canvas::drawingCamera() const {
+  if (renderMode == CanvasRenderMode::Overlay) return nullptr;
+  Camera* c = worldCamera.get();
+  return c && c->isActiveAndEnabled() ? c : nullptr;
+}
+
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
   t.field("renderMode", &Canvas::renderMode);
+  t.field("worldCamera", &Canvas::worldCamera);
   t.field("sortingOrder", &Canvas::sortingOrder);
 }
 
@@ -203,14 +210,19 @@ void Canvas::layout(int w, int h) {
   if (sc && sc->enabled()) s = sc->computeScale(w, h, Screen::dpi());
   setScaleFactor(s);
   s = scaleFactor();
-  // Every render mode is laid out over the screen for now (cameras draw nothing yet).
-  if (rt->pivot() != Vec2{0.5f, 0.5f}) rt->setPivot({0.5f, 0.5f});
-  Vec2 size{w / s, h / s};
-  if (rt->sizeDelta() != size) rt->setSizeDelta(size);
-  Vec3 pos{w / 2.0f, h / 2.0f, 0.0f};
-  if (!nearlyEqual(rt->localPosition(), pos)) rt->setLocalPosition(pos);
-  Vec3 scale{s, s, 1.0f};
-  if (!nearlyEqual(rt->localScale(), scale)) rt->setLocalScale(scale);
+  Camera* cam = drawingCamera();
+  // A world canvas keeps the placement and size its owner gave it.
+  if (!(cam && renderMode == CanvasRenderMode::World)) {
+    Rect area(0, 0, static_cast<float>(w), static_cast<float>(h));
+    if (cam) area = cam->pixelRect();
+    if (rt->pivot() != Vec2{0.5f, 0.5f}) rt->setPivot({0.5f, 0.5f});
+    Vec2 size{area.width / s, area.height / s};
+    if (rt->sizeDelta() != size) rt->setSizeDelta(size);
+    Vec3 pos{area.x + area.width / 2.0f, area.y + area.height / 2.0f, 0.0f};
+    if (!nearlyEqual(rt->localPosition(), pos)) rt->setLocalPosition(pos);
+    Vec3 scale{s, s, 1.0f};
+    if (!nearlyEqual(rt->localScale(), scale)) rt->setLocalScale(scale);
+  }
   drawList_.clear();
   WalkState st;
   const UiParts parts = partsOf(o);
@@ -221,11 +233,17 @@ void Canvas::layout(int w, int h) {
 }
 
 void Canvas::draw(RenderDevice& device) {
+  Camera* cam = drawingCamera();
+  const bool world = cam && renderMode == CanvasRenderMode::World;
+  const std::optional<Rect> area = cam ? std::optional<Rect>(cam->pixelRect()) : std::nullopt;
+  if (world) device.setWorldProjection(cam, transform().position().z);
   for (const DrawItem& item : drawList_) {
     if (item.alpha <= 0) continue;
-    device.setClip(item.clip);
+    // Clip rectangles of a world canvas are in world units; only the camera area clips there.
+    device.setClip(world ? area : (area ? intersect(item.clip, *area) : item.clip));
     HookCaller::guarded(*item.graphic, [&] { item.graphic->draw(device, scaleFactor_, item.alpha); });
   }
+  device.setWorldProjection(nullptr);
   device.setClip(std::nullopt);
 }
 
@@ -263,13 +281,25 @@ void Canvas::forceUpdateCanvases() {
 void Canvas::drawAll(RenderDevice& device) {
   static PassList pass;
   forEachCopy(pass, canvasList(), [&](std::vector<Canvas*>& roots) {
-    std::erase_if(roots, [](Canvas* c) { return !c->isRootCanvas() || !c->isActiveAndEnabled(); });
+    std::erase_if(roots, [](Canvas* c) { return !c->isRootCanvas() || !c->isActiveAndEnabled() || c->drawingCamera(); });
     // By sorting order, enable order among equals; insertion sort is stable without a buffer.
     for (std::size_t i = 1; i < roots.size(); ++i)
       for (std::size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
         std::swap(roots[j - 1], roots[j]);
     for (Canvas* c : roots) c->draw(device);
   });
+}
+
+void Canvas::drawForCamera(RenderDevice& device, Camera& camera) {
+  static std::vector<Canvas*> roots;  // reused every frame
+  roots.clear();
+  for (Canvas* c : canvasList())
+    if (c->isRootCanvas() && c->isActiveAndEnabled() && c->drawingCamera() == &camera) roots.push_back(c);
+  // Stable insertion sort: std::stable_sort may take a buffer from the heap every frame.
+  for (std::size_t i = 1; i < roots.size(); ++i)
+    for (std::size_t j = i; j > 0 && roots[j - 1]->sortingOrder > roots[j]->sortingOrder; --j)
+      std::swap(roots[j - 1], roots[j]);
+  for (Canvas* c : roots) c->draw(device);
 }
 
 void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {

@@ -9,6 +9,8 @@
 #include "engine/base/math/rect.h"
 #include "engine/base/math/vec2.h"
 #include "engine/core/host_behaviour.h"
+#include "engine/core/ref.h"
+#include "engine/render/camera.h"
 
 namespace engine {
 class RenderDevice;
@@ -31,6 +33,13 @@ class Canvas : public HostBehaviour {
  public:
   CanvasRenderMode renderMode = CanvasRenderMode::Overlay;
   int sortingOrder = 0;
+  // CameraSpace: laid out over this camera's pixel area and drawn after its world; World:
+  // the canvas's rectangles are world units, projected through it. Without one (or with a
+  // disabled one) the canvas draws as an overlay.
+  Ref<Camera> worldCamera;
+
+  // The camera this canvas draws through now, or null (overlay).
+  [[nodiscard]] Camera* drawingCamera() const;
 
   // Scale from canvas units to screen pixels (set by a CanvasScaler, else 1).
   float scaleFactor() const { return scaleFactor_; }
@@ -41,8 +50,10 @@ class Canvas : public HostBehaviour {
   static const std::vector<Canvas*>& all();
   // Lays out every root canvas now (screen size from Screen).
   static void forceUpdateCanvases();
-  // Draws every root canvas by sorting order (then enable order).
+  // Draws every root overlay canvas by sorting order (then enable order).
   static void drawAll(RenderDevice& device);
+  // Draws the root canvases bound to `camera` (called after that camera's world pass).
+  static void drawForCamera(RenderDevice& device, Camera& camera);
 
   // Graphics in draw order with their clip rectangles and alphas (filled by the layout).
   struct DrawItem {

@@ -4,7 +4,9 @@
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -14,6 +16,11 @@
 namespace engine {
 
 void registerRenderTypes(TypeRegistry& r) {
+  r.add<Camera>();
+  r.add<SpriteRenderer>();
+  r.add<MeshRenderer>();
+  r.add<LineRenderer>();
+  r.add<GridRenderer>();
   r.add<ui::Canvas>();
   r.add<ui::CanvasScaler>();
   r.add<ui::CanvasGroup>();
@@ -53,6 +60,7 @@ void install(Engine& engine) {
   engine.addPhaseHook(Phase::Present, [] {
     Canvas::forceUpdateCanvases();
     if (RenderDevice* d = presentDevice()) {
+      renderCameras(*d, &Canvas::drawForCamera);
       Canvas::drawAll(*d);
       d->collectGarbage();
     }
@@ -66,6 +74,7 @@ std::shared_ptr<Texture2D> renderCanvases(int width, int height, Color clear) {
   if (sw != width || sh != height) Screen::setSize(width, height);
   device->clear(clear);
   Canvas::forceUpdateCanvases();
+  renderCameras(*device, &Canvas::drawForCamera);
   Canvas::drawAll(*device);
   auto out = device->readPixels();
   if (sw != width || sh != height) {

@@ -1,0 +1,19 @@
+// A rule that rewrites the construction cursor's screen position (clamping, offsets for a
+// finger); the cursor applies the active ones in descending priority.
+#pragma once
+#include <cstdint>
+
+#include "engine/base/math/vec2.h"
+
+namespace Vt::GameSDK::Cursor {
+
+class ICursorPositionManipulator {
+ public:
+  virtual ~ICursorPositionManipulator() = default;
+  // True when it changed the position (then `manipulated` holds the new one).
+  virtual bool Perform(engine::Vec2 cursorPosition_SS, engine::Vec2& cursorPosition_SS_Manipulated) = 0;
+  [[nodiscard]] virtual bool Active() = 0;
+  [[nodiscard]] virtual std::int32_t Priority() const = 0;
+};
+
+}  // namespace Vt::GameSDK::Cursor

@@ -1,0 +1,36 @@
+#include "input/input_types.h"
+
+#include "engine/core/type_registry.h"
+#include "input/delegators/a_input_delegator_remap.h"
+#include "input/delegators/camera_input_delegator_remap.h"
+#include "input/delegators/cursor_input_delegator_remap.h"
+#include "input/delegators/moveable_element_input_delegator_remap.h"
+#include "input/delegators/selected_element_input_delegator_binder.h"
+#include "input/delegators/remap_touch_controller_tester.h"
+#include "input/focus/input_focus_stack.h"
+#include "input/focus/remap_controller_map_handler.h"
+#include "input/pointer/pointer_type_manager.h"
+#include "input/pointer/pointer_type_setter_remap.h"
+#include "input/pointer/pointer_type_visibility.h"
+#include "input/pointer/remap_touch_controller_handler.h"
+
+namespace Vt::GameSDK::PlayerInput {
+
+void registerInputTypes(engine::TypeRegistry& registry) {
+  registry.add<PointerTypeManager>();
+  registry.add<Remap::PointerTypeSetter_Remap>();
+  registry.add<PointerTypeVisibility>();
+  registry.add<DeviceInput>();
+  registry.add<Remap::RemapTouchControllerHandler>();
+  registry.add<Remap::RemapAndroidHardwareControllerHandler>();
+  registry.add<Remap::AInputDelegator_Remap>();
+  registry.add<Remap::CursorInputDelegator_Remap>();
+  registry.add<Remap::RemapTouchControllerTester>();
+  registry.add<Remap::CameraInputDelegator_Remap>();
+  registry.add<Remap::MoveableElementInputDelegator_Remap>();
+  registry.add<SelectedElementInputDelegatorBinder>();
+  registry.add<Remap::InputFocusStack>();
+  registry.add<Remap::RemapControllerMapHandler>();
+}
+
+}  // namespace Vt::GameSDK::PlayerInput
