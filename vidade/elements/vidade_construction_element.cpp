@@ -6,6 +6,7 @@
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
+#include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -54,16 +55,18 @@ bool VidadeConstructionElement::destroyElement() {
   // The removal command destroys this object; the liveness reference tells whether it is gone.
   engine::Ref<VidadeConstructionElement> self(this);
   isDestroying_ = true;
+  const std::size_t pending = VidadeLinkComponent::pendingDetachCount();
   bool removed = false;
   try {
     removed = destroyElementImpl();
   } catch (...) {
+    VidadeLinkComponent::flushPendingDetaches(pending);
     if (self) isDestroying_ = false;
     throw;
   }
-  if (!self) return removed;
-  if (removed && isInitialized_) deInit();
-  isDestroying_ = false;
+  if (self && removed && isInitialized_) deInit();
+  if (self) isDestroying_ = false;
+  VidadeLinkComponent::flushPendingDetaches(pending);
   return removed;
 }
 

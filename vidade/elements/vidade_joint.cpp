@@ -151,6 +151,15 @@ void VidadeJoint::detachLink(VidadeLinkComponent* link) {
   if (attachedLinks_.empty() && !grounded_) destroyElement();
 }
 
+void VidadeJoint::detachRemovedLink(const VidadeLinkComponent* link) {
+  if (isDestroying()) return;
+  auto it = std::find(attachedLinks_.begin(), attachedLinks_.end(), link);
+  if (it == attachedLinks_.end()) return;
+  attachedLinks_.erase(it);
+  massDirty_ = true;
+  if (attachedLinks_.empty() && !grounded_) destroyElement();
+}
+
 void VidadeJoint::ignoreDynamicCollisions(VidadeLinkComponent* link, bool ignore) {
   if (link == nullptr || !link->isDynamic() || !link->isTrack()) return;
   engine::Collider2D* track = link->trackCollider.get();

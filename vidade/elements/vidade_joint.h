@@ -61,6 +61,8 @@ class VidadeJoint : public VidadeConstructionElement {
 
   void attachLink(VidadeLinkComponent* link, int index);
   void detachLink(VidadeLinkComponent* link);
+  // As detachLink for a link whose object is already gone (only its address is compared).
+  void detachRemovedLink(const VidadeLinkComponent* link);
   void ignoreDynamicCollisions(VidadeLinkComponent* link, bool ignore);
 
   [[nodiscard]] engine::Vec2 getBodyPosition() const;

@@ -57,11 +57,33 @@ void VidadeLinkComponent::init(VidadeJoint* jointFrom, VidadeJoint* jointTo, boo
   setChanged();
 }
 
+std::vector<VidadeLinkComponent::PendingDetach>& VidadeLinkComponent::pendingDetaches() {
+  static std::vector<PendingDetach> pending;
+  return pending;
+}
+
+void VidadeLinkComponent::flushPendingDetaches(std::size_t from) {
+  auto& pending = pendingDetaches();
+  while (pending.size() > from) {
+    PendingDetach p = pending[from];
+    pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(from));
+    if (VidadeJoint* j = p.joint.get()) j->detachRemovedLink(p.link);
+  }
+}
+
 void VidadeLinkComponent::deInitElementImpl() {
   (isPreviewElement() ? previewLinksRegistry() : linksRegistry()).unRegister(this);
   registryIndex_ = -1;
-  if (VidadeJoint* j0 = joints_[0].get()) j0->detachLink(this);
-  if (VidadeJoint* j1 = joints_[1].get()) j1->detachLink(this);
+  for (auto& ref : joints_) {
+    VidadeJoint* j = ref.get();
+    if (j == nullptr) continue;
+    if (isDestroying()) {
+      j->ignoreDynamicCollisions(this, false);
+      pendingDetaches().push_back({ref, this});
+    } else {
+      j->detachLink(this);
+    }
+  }
   isBroken_ = false;
   textureScaleU = 1.0f;
   joints_[0] = nullptr;

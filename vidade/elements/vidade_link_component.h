@@ -89,11 +89,22 @@ class VidadeLinkComponent : public VidadeConstructionElement {
   [[nodiscard]] std::int32_t actualCosts() const override;
   [[nodiscard]] float rigidbodyMass() const override;
 
+  // A link removed through destroyElement leaves its joints only after its removal was recorded,
+  // so an undo rebuilds the joints before the link. The destruction queues the detaches here.
+  [[nodiscard]] static std::size_t pendingDetachCount() { return pendingDetaches().size(); }
+  static void flushPendingDetaches(std::size_t from);
+
  protected:
   void deInitElementImpl() override;
   bool destroyElementImpl() override;
 
  private:
+  struct PendingDetach {
+    engine::Ref<VidadeJoint> joint;
+    const VidadeLinkComponent* link;
+  };
+  static std::vector<PendingDetach>& pendingDetaches();
+
   std::array<engine::Ref<VidadeJoint>, 2> joints_;
   float initialLinkLength_ = 0.0f;
   float currentLinkLength_ = 0.0f;
