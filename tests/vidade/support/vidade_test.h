@@ -52,8 +52,8 @@ class VidadeTest : public simtest::SimulationTest {
     p.massPerLength = 1.0f;
     p.breakForceStretching = 1e9f;
     p.breakForceCompressing = 1e9f;
-    p.forceLinearStretching = 50000.0f;
-    p.forceLinearCompressing = 50000.0f;
+    p.forceLinearStretching = 20000.0f;
+    p.forceLinearCompressing = 20000.0f;
     p.velocityDamping = 200.0f;
     return p;
   }
@@ -104,6 +104,7 @@ class VidadeTest : public simtest::SimulationTest {
     services.addComponent<V::VidadeJointReachHandler>();
     manager = &services.addComponent<V::VidadePhysicsSolverManager>();
     manager->setAvailableLinkElements({woodConfig});
+    manager->physicsConfig.iterations = 8;  // stiff links need short sub-steps
     services.setActive(true);
     engine::SceneObject::create("PhysicsScene").addComponent<Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene>();
     root = &engine::SceneObject::create("DeserializationRoot");

@@ -1,0 +1,210 @@
+// Real bridges under the coupled simulation: a Warren truss carries its weight and a load, the
+// same span without diagonals collapses, a cable hangs; links break and joints follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "tests/vidade/support/vidade_test.h"
+#include "vidade/builder/vidade_link_validation.h"
+
+namespace vidadetest {
+namespace {
+
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+
+// Pushes one joint down by a constant force before each engine step.
+struct LoadService : Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService {
+  engine::Vec2 at;
+  engine::Vec2 force;
+  int32_t order() const override { return 3; }
+  Action beforePhysics2D() const override {
+    return [this] {
+      if (V::VidadeJoint* j = V::VidadeJointRegistry::getVidadeJointAtPosition(
+              V::VidadeJoint::jointsRegistry().elements, at))
+        j->addImpactForce(force);
+    };
+  }
+};
+
+class BridgePhysicsTest : public VidadeTest {
+ protected:
+  void SetUp() override {
+    VidadeTest::SetUp();
+    makeBridgeLevel();
+  }
+  void TearDown() override {
+    PhysicsStepper::unRegisterConsistentService(&load);
+    VidadeTest::TearDown();
+  }
+
+  // Span 8 from (0, 0) to (8, 0): bottom joints at whole x, top joints at x + 0.5, y = 1.
+  void warren(bool diagonals) {
+    for (int i = 0; i < 8; ++i) {
+      const float x = static_cast<float>(i);
+      build({x, 0.0f}, {x + 1.0f, 0.0f});
+      if (i < 7) build({x + 0.5f, 1.0f}, {x + 1.5f, 1.0f});
+      if (diagonals) {
+        build({x, 0.0f}, {x + 0.5f, 1.0f});
+        build({x + 0.5f, 1.0f}, {x + 1.0f, 0.0f});
+      }
+    }
+  }
+  void run(int steps) {
+    setState("SimulateMode");
+    ASSERT_TRUE(runUntilStepping());
+    const int start = PhysicsStepper::step();
+    app().stepUntil([&] { return PhysicsStepper::step() >= start + steps; }, steps + 10);
+  }
+  // The solver's position of the joint built at `at`.
+  engine::Vec2 solverPosition(engine::Vec2 at) const {
+    const auto& simulated = manager->simulatedJoints();
+    for (std::size_t i = 0; i < simulated.size(); ++i)
+      if (simulated[i] && V::VidadeBuilder::areJointPositionsTheSame(simulated[i]->buildPosition(), at))
+        return manager->vidadeState()->jointPosAndVel.position[static_cast<int>(i)];
+    ADD_FAILURE() << "no joint at " << at.x << "," << at.y;
+    return {};
+  }
+  // The mean solver position of the joints at `at` over the next `steps` steps (one per frame):
+  // the bridges sway lightly damped, and the mean is their resting shape.
+  std::vector<engine::Vec2> meanPositions(const std::vector<engine::Vec2>& at, int steps) {
+    std::vector<engine::Vec2> sum(at.size());
+    for (int i = 0; i < steps; ++i) {
+      step(1);
+      for (std::size_t k = 0; k < at.size(); ++k) sum[k] = sum[k] + solverPosition(at[k]);
+    }
+    for (auto& v : sum) v = v / static_cast<float>(steps);
+    return sum;
+  }
+  int brokenLinks() const {
+    int n = 0;
+    for (const auto& l : manager->simulatedLinks())
+      if (l && l->isBroken()) ++n;
+    return n;
+  }
+  LoadService load;
+};
+
+TEST_F(BridgePhysicsTest, AWarrenTrussCarriesItsWeightAndALoad) {
+  anchor({0, 0});
+  anchor({8, 0});
+  setBridge([this] { warren(true); });
+  load.at = {4.0f, 0.0f};
+  load.force = {0.0f, -18.0f};  // three joint weights
+  PhysicsStepper::registerConsistentService(&load);
+  run(150);
+  ASSERT_EQ(manager->simulatedLinks().size(), 31u);
+  const auto mean = meanPositions({{4.0f, 0.0f}, {4.5f, 1.0f}}, 110);
+  EXPECT_EQ(brokenLinks(), 0);
+  // As a beam of two chords (EA = 20000, h = 1, so EI = EA h^2 / 2 = 10000) with about
+  // 4.2 mass per unit length under g = 6 (w = 25) and the load P = 18 at midspan:
+  // 5 w L^4 / (384 EI) + P L^3 / (48 EI) = 0.133 + 0.019 = 0.15. Shear in the diagonals adds
+  // to that; the mean deflection stays within three times the beam value.
+  const float sag = -mean[0].y;
+  std::printf("truss midspan deflection %.4f\n", sag);
+  EXPECT_GT(sag, 0.05f);
+  EXPECT_LT(sag, 0.45f);
+  EXPECT_GT(mean[1].y, 0.55f);
+  // The body of a joint follows its solver position.
+  EXPECT_NEAR(jointAt({4.0f, 0.0f})->getBodyPosition().y, solverPosition({4.0f, 0.0f}).y, 0.05f);
+}
+
+TEST_F(BridgePhysicsTest, WithoutDiagonalsTheSameSpanCollapses) {
+  anchor({0, 0});
+  anchor({8, 0});
+  setBridge([this] { warren(false); });
+  run(100);
+  // The top chord is held by nothing and falls; the bottom chord hangs far below the truss's bound.
+  std::printf("chords top %.3f bottom %.3f\n", solverPosition({4.5f, 1.0f}).y, solverPosition({4.0f, 0.0f}).y);
+  EXPECT_LT(solverPosition({4.5f, 1.0f}).y, -2.0f);
+  EXPECT_LT(solverPosition({4.0f, 0.0f}).y, -0.6f);
+}
+
+TEST_F(BridgePhysicsTest, ACableHangsInACatenaryLikeCurve) {
+  Vt::VidadePhysics::VidadeLinkParameters cable = wood();
+  cable.forceLinearStretching = 5000.0f;
+  cable.forceLinearCompressing = 0.0f;  // a rope pushes nothing
+  auto cableConfig = makeLinkConfig(3, cable);
+  manager->setAvailableLinkElements({woodConfig, cableConfig});
+  anchor({0, 0});
+  anchor({8, 0});
+  setBridge([this, cableConfig] {
+    for (int i = 0; i < 8; ++i) build({static_cast<float>(i), 0.0f}, {static_cast<float>(i + 1), 0.0f}, cableConfig);
+  });
+  run(150);
+  std::vector<engine::Vec2> at;
+  for (int i = 1; i < 8; ++i) at.push_back({static_cast<float>(i), 0.0f});
+  const auto mean = meanPositions(at, 150);
+  // A chain held by its own stretch: tension T = w L^2 / (8 s) and stretch 8 s^2 / (3 L) give
+  // s^3 = 3 w L^4 / (64 k) with w = 12 (joints and rope), k = 5000: s = 0.77.
+  const float mid = mean[3].y;
+  std::printf("cable midpoint %.3f\n", mid);
+  EXPECT_LT(mid, -0.38f);
+  EXPECT_GT(mid, -1.6f);
+  // Lowest in the middle, falling monotonically towards it and symmetric.
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_LT(mean[i + 1].y, mean[i].y) << i;
+    EXPECT_NEAR(mean[i].y, mean[6 - i].y, 0.02f) << i;
+  }
+}
+
+TEST_F(BridgePhysicsTest, OverloadedLinksBreakWithoutUndoAndTheirLonelyJointsGo) {
+  Vt::VidadePhysics::VidadeLinkParameters weak = wood();
+  weak.breakForceStretching = 5.0f;
+  weak.breakForceCompressing = 5.0f;
+  weak.massPerLength = 5.0f;
+  auto weakConfig = makeLinkConfig(4, weak);
+  manager->setAvailableLinkElements({weakConfig});
+  anchor({0, 0});
+  setBridge([this, weakConfig] { build({0.0f, 0.0f}, {2.0f, 0.0f}, weakConfig); });
+  run(60);
+  ASSERT_EQ(manager->simulatedLinks().size(), 1u);
+  V::VidadeLinkComponent* link = manager->simulatedLinks()[0].get();
+  ASSERT_NE(link, nullptr);
+  EXPECT_TRUE(link->isBroken());
+  EXPECT_TRUE(manager->vidadeState()->linkBroken[0]);
+  // The free end lost its only link and was destroyed; its solver slot stays.
+  EXPECT_EQ(manager->simulatedJoints().size(), 2u);
+  EXPECT_FALSE(static_cast<bool>(manager->simulatedJoints()[1]));
+  EXPECT_FALSE(ChangeHistory::canUndo());
+  // The broken link still counts against the budget until the run's clean-up.
+  EXPECT_EQ(budgetHandler->currentCosts(), 200);
+}
+
+TEST_F(BridgePhysicsTest, SolverSlotsFollowTheRunsListsEvenWhenAnAnchorRegisteredLate) {
+  anchor({0, 0});
+  setBridge([this] {
+    build({0.0f, 0.0f}, {1.0f, 0.0f});
+    // An anchor that joins after the built joints (a spawned object, say).
+    anchor({2, 0});
+    build({1.0f, 0.0f}, {2.0f, 0.0f});
+  });
+  run(50);
+  const auto& s = *manager->vidadeState();
+  ASSERT_EQ(s.linkCount, 2);
+  for (int k = 0; k < s.linkCount; ++k) {
+    const V::VidadeLinkComponent* l = manager->simulatedLinks()[static_cast<std::size_t>(k)].get();
+    EXPECT_EQ(manager->simulatedJoints()[static_cast<std::size_t>(s.links[k].jointFrom)].get(), l->getJoint(0));
+    EXPECT_EQ(manager->simulatedJoints()[static_cast<std::size_t>(s.links[k].jointTo)].get(), l->getJoint(1));
+  }
+  EXPECT_EQ(brokenLinks(), 0);
+}
+
+TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {
+  using M = V::VidadePhysicsSolverManager;
+  EXPECT_FLOAT_EQ(M::exponentialSmoothing(3.0f, 5.0f, 0.0f, 0.02f), 5.0f);
+  // The reaction force applied to a moving parent per step: 1 - exp(-0.02 / 0.1), about 18 %.
+  const engine::Vec2 applied = M::exponentialSmoothing(engine::Vec2::zero(), engine::Vec2{100.0f, 0.0f}, 0.1f, 0.02f);
+  EXPECT_NEAR(applied.x, 18.1f, 0.05f);
+  // A constant raw factor 1.5 from 0 passes 1 on the sixth step of 0.02 s.
+  float f = 0.0f;
+  int steps = 0;
+  while (f <= 1.0f && steps < 100) {
+    f = M::exponentialSmoothing(f, 1.5f, 0.1f, 0.02f);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 6);
+}
+
+}  // namespace
+}  // namespace vidadetest
