@@ -55,17 +55,18 @@ bool VidadeConstructionElement::destroyElement() {
   // The removal command destroys this object; the liveness reference tells whether it is gone.
   engine::Ref<VidadeConstructionElement> self(this);
   isDestroying_ = true;
+  removingThroughHistory_ = true;
   const std::size_t pending = VidadeLinkComponent::pendingDetachCount();
   bool removed = false;
   try {
     removed = destroyElementImpl();
   } catch (...) {
+    if (self) isDestroying_ = removingThroughHistory_ = false;
     VidadeLinkComponent::flushPendingDetaches(pending);
-    if (self) isDestroying_ = false;
     throw;
   }
   if (self && removed && isInitialized_) deInit();
-  if (self) isDestroying_ = false;
+  if (self) isDestroying_ = removingThroughHistory_ = false;
   VidadeLinkComponent::flushPendingDetaches(pending);
   return removed;
 }

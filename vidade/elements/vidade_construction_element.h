@@ -34,6 +34,8 @@ class VidadeConstructionElement : public Essentials::InitializationBehaviour<>, 
   [[nodiscard]] bool isPreviewElement() const { return isPreviewElement_; }
   [[nodiscard]] bool isDestroying() const { return isDestroying_; }
   [[nodiscard]] bool isInitialized() const { return isInitialized_; }
+  // Inside destroyElement: the removal's side effects wait until the removal is recorded.
+  [[nodiscard]] bool isRemovingThroughHistory() const { return removingThroughHistory_; }
 
   std::vector<FrameExternalCollisionContainer>& frameExternalCollisions() { return frameExternalCollisions_; }
   const std::vector<FrameExternalCollisionContainer>& frameExternalCollisions() const {
@@ -87,6 +89,7 @@ class VidadeConstructionElement : public Essentials::InitializationBehaviour<>, 
   bool isPreviewElement_ = false;
   bool isDestroying_ = false;
   bool isInitialized_ = false;
+  bool removingThroughHistory_ = false;
 };
 
 }  // namespace Vt::VavaveReriRIZ

@@ -77,7 +77,7 @@ void VidadeLinkComponent::deInitElementImpl() {
   for (auto& ref : joints_) {
     VidadeJoint* j = ref.get();
     if (j == nullptr) continue;
-    if (isDestroying()) {
+    if (isRemovingThroughHistory()) {
       j->ignoreDynamicCollisions(this, false);
       pendingDetaches().push_back({ref, this});
     } else {

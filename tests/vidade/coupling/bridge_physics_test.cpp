@@ -38,18 +38,6 @@ class BridgePhysicsTest : public VidadeTest {
     VidadeTest::TearDown();
   }
 
-  // Span 8 from (0, 0) to (8, 0): bottom joints at whole x, top joints at x + 0.5, y = 1.
-  void warren(bool diagonals) {
-    for (int i = 0; i < 8; ++i) {
-      const float x = static_cast<float>(i);
-      build({x, 0.0f}, {x + 1.0f, 0.0f});
-      if (i < 7) build({x + 0.5f, 1.0f}, {x + 1.5f, 1.0f});
-      if (diagonals) {
-        build({x, 0.0f}, {x + 0.5f, 1.0f});
-        build({x + 0.5f, 1.0f}, {x + 1.0f, 0.0f});
-      }
-    }
-  }
   void run(int steps) {
     setState("SimulateMode");
     ASSERT_TRUE(runUntilStepping());
@@ -188,6 +176,21 @@ TEST_F(BridgePhysicsTest, SolverSlotsFollowTheRunsListsEvenWhenAnAnchorRegistere
     EXPECT_EQ(manager->simulatedJoints()[static_cast<std::size_t>(s.links[k].jointTo)].get(), l->getJoint(1));
   }
   EXPECT_EQ(brokenLinks(), 0);
+}
+
+TEST_F(BridgePhysicsTest, StoppingARunWipesTheBridgeAndLeavesTheAnchorsClean) {
+  V::VidadeJoint& a = anchor({0, 0});
+  setBridge([this] { build({0.0f, 0.0f}, {1.0f, 0.0f}); });
+  run(5);
+  ASSERT_EQ(a.attachedLinks().size(), 1u);
+  setState("BuildMode");
+  step(2);
+  EXPECT_TRUE(a.attachedLinks().empty());
+  EXPECT_TRUE(links().empty());
+  EXPECT_EQ(joints().size(), 1u);
+  EXPECT_FALSE(ChangeHistory::canUndo());
+  EXPECT_EQ(budgetHandler->currentCosts(), 0);
+  EXPECT_FLOAT_EQ(a.vidadeJointMass(), 1.0f);
 }
 
 TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {

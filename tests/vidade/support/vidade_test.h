@@ -35,28 +35,25 @@ struct RunStartService : Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsServi
   Action initializeSimulation() const override { return onInit; }
 };
 
-class VidadeTest : public simtest::SimulationTest {
- protected:
-  void SetUp() override {
-    simtest::SimulationTest::SetUp();
-    registerVidadeTypes(app().types());
-    makeTemplates();
-  }
-  void TearDown() override {
-    if (runStart_.onInit) Vt::GameSDK::ConsistentPhysics::PhysicsStepper::unRegisterConsistentService(&runStart_);
-    simtest::SimulationTest::TearDown();
-  }
+inline Vt::VidadePhysics::VidadeLinkParameters wood() {
+  Vt::VidadePhysics::VidadeLinkParameters p;
+  p.massPerLength = 1.0f;
+  p.breakForceStretching = 1e9f;
+  p.breakForceCompressing = 1e9f;
+  p.forceLinearStretching = 20000.0f;
+  p.forceLinearCompressing = 20000.0f;
+  p.velocityDamping = 200.0f;
+  return p;
+}
 
-  static Vt::VidadePhysics::VidadeLinkParameters wood() {
-    Vt::VidadePhysics::VidadeLinkParameters p;
-    p.massPerLength = 1.0f;
-    p.breakForceStretching = 1e9f;
-    p.breakForceCompressing = 1e9f;
-    p.forceLinearStretching = 20000.0f;
-    p.forceLinearCompressing = 20000.0f;
-    p.velocityDamping = 200.0f;
-    return p;
-  }
+// The bridge's templates and level services; works on whichever engine is current.
+struct BridgeLevel {
+  std::shared_ptr<V::VidadeJointElementConfig> jointConfig;
+  std::shared_ptr<V::VidadeLinkElementConfig> woodConfig;
+  V::FixedBudgetProvider* provider = nullptr;
+  V::ConstructionBudgetHandler* budgetHandler = nullptr;
+  V::VidadePhysicsSolverManager* manager = nullptr;
+  engine::SceneObject* root = nullptr;
 
   void makeTemplates() {
     jointConfig = std::make_shared<V::VidadeJointElementConfig>();
@@ -69,7 +66,6 @@ class VidadeTest : public simtest::SimulationTest {
     jt.addComponent<V::VidadeJoint>().elementConfig = jointConfig;
     jt.addComponent<V::VidadeJointColliderForcesHandler>();
     jointConfig->prefab = &jt;
-
     woodConfig = makeLinkConfig(2, wood());
   }
 
@@ -92,9 +88,8 @@ class VidadeTest : public simtest::SimulationTest {
     return c;
   }
 
-  // The level's bridge services, an anchor list, and a physics scene.
-  void makeBridgeLevel(int budget = 100000) {
-    makeLevel();
+  // Budget, reach handler, solver manager, a physics scene and the level root.
+  void makeServices(int budget) {
     auto& services = engine::SceneObject::create("BridgeServices");
     services.setActive(false);
     provider = &services.addComponent<V::FixedBudgetProvider>();
@@ -108,11 +103,9 @@ class VidadeTest : public simtest::SimulationTest {
     services.setActive(true);
     engine::SceneObject::create("PhysicsScene").addComponent<Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene>();
     root = &engine::SceneObject::create("DeserializationRoot");
-    step(2);
-    drain();
   }
 
-  V::VidadeJoint& anchor(engine::Vec2 at) {
+  V::VidadeJoint& anchor(engine::Vec2 at) const {
     auto& o = engine::SceneObject::create("Anchor", &root->transform());
     o.setActive(false);
     o.transform().setPosition({at.x, at.y, 0.0f});
@@ -122,14 +115,12 @@ class VidadeTest : public simtest::SimulationTest {
     j.grounded_ = true;
     j.elementConfig = jointConfig;
     o.setActive(true);
-    step(1);
-    drain();
     return j;
   }
 
   // Builds a real link through the history (recorded unless `record` is false).
   V::VidadeLinkComponent* build(engine::Vec2 a, engine::Vec2 b, std::shared_ptr<V::VidadeLinkElementConfig> config = {},
-                                bool record = true) {
+                                bool record = true) const {
     V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
     c.LinkConfig = config ? config : woodConfig;
     c.StartJointPosition_PS = a;
@@ -137,6 +128,47 @@ class VidadeTest : public simtest::SimulationTest {
     V::AddRemoveVidadeLink::BuildVidadeLinkCommand out;
     if (!ChangeHistory::performCommand(c, &out, record)) return nullptr;
     return out.VidadeLinkInstance.get();
+  }
+
+  // An 8-unit Warren truss from (0, 0) to (8, 0): bottom joints at whole x, top joints at
+  // x + 0.5, y = 1; without diagonals only the two chords.
+  void warren(bool diagonals) const {
+    for (int i = 0; i < 8; ++i) {
+      const float x = static_cast<float>(i);
+      build({x, 0.0f}, {x + 1.0f, 0.0f});
+      if (i < 7) build({x + 0.5f, 1.0f}, {x + 1.5f, 1.0f});
+      if (diagonals) {
+        build({x, 0.0f}, {x + 0.5f, 1.0f});
+        build({x + 0.5f, 1.0f}, {x + 1.0f, 0.0f});
+      }
+    }
+  }
+};
+
+class VidadeTest : public simtest::SimulationTest, public BridgeLevel {
+ protected:
+  void SetUp() override {
+    simtest::SimulationTest::SetUp();
+    registerVidadeTypes(app().types());
+    makeTemplates();
+  }
+  void TearDown() override {
+    if (runStart_.onInit) Vt::GameSDK::ConsistentPhysics::PhysicsStepper::unRegisterConsistentService(&runStart_);
+    simtest::SimulationTest::TearDown();
+  }
+
+  void makeBridgeLevel(int budget = 100000) {
+    makeLevel();
+    makeServices(budget);
+    step(2);
+    drain();
+  }
+
+  V::VidadeJoint& anchor(engine::Vec2 at) {
+    V::VidadeJoint& j = BridgeLevel::anchor(at);
+    step(1);
+    drain();
+    return j;
   }
 
   // The bridge is rebuilt by `builder` at every run start (history locked), as a saved bridge is.
@@ -152,12 +184,6 @@ class VidadeTest : public simtest::SimulationTest {
   static std::vector<V::VidadeLinkComponent*>& links() { return V::VidadeLinkComponent::linksRegistry().elements; }
   static V::VidadeJoint* jointAt(engine::Vec2 p) { return V::VidadeJointRegistry::getVidadeJointAtPosition(joints(), p); }
 
-  std::shared_ptr<V::VidadeJointElementConfig> jointConfig;
-  std::shared_ptr<V::VidadeLinkElementConfig> woodConfig;
-  V::FixedBudgetProvider* provider = nullptr;
-  V::ConstructionBudgetHandler* budgetHandler = nullptr;
-  V::VidadePhysicsSolverManager* manager = nullptr;
-  engine::SceneObject* root = nullptr;
   RunStartService runStart_;
 };
 
