@@ -19,6 +19,7 @@
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 namespace {
 
@@ -113,6 +114,7 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::Essentials::registerCoreTypes(types);
   Vt::GameSDK::registerPersistenceTypes(types);
   registerSimulationTypes(types);
+  registerVidadeTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
