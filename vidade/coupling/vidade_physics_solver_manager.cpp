@@ -184,6 +184,13 @@ void VidadePhysicsSolverManager::initVidadeState() {
   }
 }
 
+void VidadePhysicsSolverManager::refreshLiveness() {
+  liveJoints_.resize(simulatedJoints_.size());
+  liveLinks_.resize(simulatedLinks_.size());
+  for (std::size_t i = 0; i < simulatedJoints_.size(); ++i) liveJoints_[i] = live(simulatedJoints_[i]);
+  for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) liveLinks_[i] = live(simulatedLinks_[i]);
+}
+
 void VidadePhysicsSolverManager::breakLink(int linkIndex) {
   if (vidadeState_ == nullptr || linkIndex < 0 || linkIndex >= static_cast<int>(simulatedLinks_.size())) return;
   VidadeState& s = *vidadeState_;
@@ -192,6 +199,11 @@ void VidadePhysicsSolverManager::breakLink(int linkIndex) {
   const engine::Vec2 velB = s.jointPosAndVel.velocity[record.jointTo];
   if (VidadeLinkComponent* link = simulatedLinks_[static_cast<std::size_t>(linkIndex)].get()) link->breakLink(velA, velB);
   s.linkBroken[linkIndex] = true;
+  // A joint left without links is gone now; later loops of this action must not touch it.
+  for (const std::int32_t j : {record.jointFrom, record.jointTo}) {
+    const auto k = static_cast<std::size_t>(j);
+    if (k < liveJoints_.size() && !simulatedJoints_[k]) liveJoints_[k] = nullptr;
+  }
 }
 
 void VidadePhysicsSolverManager::beforeHostPhysics() {
@@ -203,8 +215,9 @@ void VidadePhysicsSolverManager::beforeHostPhysics() {
   VidadeState& s = *vidadeState_;
   const float dt = PhysicsStepper::deltaTime();
   const float scale = physicsConfig.externalForceScale != 0.0f ? physicsConfig.externalForceScale : 1.0f;
+  refreshLiveness();
   for (std::size_t i = 0; i < simulatedJoints_.size(); ++i) {
-    VidadeJoint* j = live(simulatedJoints_[i]);
+    VidadeJoint* j = liveJoints_[i];
     if (j == nullptr) continue;
     const int k = static_cast<int>(i);
     if (j->hasDynamicParent()) {
@@ -224,7 +237,7 @@ void VidadePhysicsSolverManager::beforeHostPhysics() {
     }
   }
   for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) {
-    VidadeLinkComponent* l = live(simulatedLinks_[i]);
+    VidadeLinkComponent* l = liveLinks_[i];
     if (l == nullptr) continue;
     const int k = static_cast<int>(i);
     const float breakFactor = s.linkBreakFactor[k];
@@ -265,15 +278,16 @@ void VidadePhysicsSolverManager::afterHostPhysics() {
   if (vidadeState_ == nullptr) return;
   VidadeState& s = *vidadeState_;
   const float dt = PhysicsStepper::deltaTime();
+  refreshLiveness();
   for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) {
-    VidadeLinkComponent* l = live(simulatedLinks_[i]);
+    VidadeLinkComponent* l = liveLinks_[i];
     if (l == nullptr) continue;
     const int k = static_cast<int>(i);
     if (l->isBroken()) s.linkBroken[k] = true;
     l->calculateFrameCollisionForces(physicsConfig);
   }
   for (std::size_t i = 0; i < simulatedJoints_.size(); ++i) {
-    VidadeJoint* j = live(simulatedJoints_[i]);
+    VidadeJoint* j = liveJoints_[i];
     if (j == nullptr || !(j->isDynamic() || j->hasDynamicParent())) continue;
     const int k = static_cast<int>(i);
     if (j->hasDynamicParent() || j->wasCollisionThisFrame()) {
@@ -287,7 +301,7 @@ void VidadePhysicsSolverManager::afterHostPhysics() {
     j->frameExternalCollisions().clear();
   }
   for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) {
-    VidadeLinkComponent* l = live(simulatedLinks_[i]);
+    VidadeLinkComponent* l = liveLinks_[i];
     if (l == nullptr) continue;
     const int k = static_cast<int>(i);
     const bool moved = l->isMovedByHostPhysics();

@@ -72,6 +72,8 @@ class VidadePhysicsSolverManager : public Essentials::SingletonInitializationBeh
   void startRun();
   void initSolver();
   void initVidadeState();
+  // Which simulated elements still exist and are enabled, read once per action.
+  void refreshLiveness();
 
   VidadePhysics::VidadePhysicsSolver solver_;
   std::vector<std::shared_ptr<VidadeLinkElementConfig>> availableLinkElements_;
@@ -80,6 +82,8 @@ class VidadePhysicsSolverManager : public Essentials::SingletonInitializationBeh
   VidadePhysics::VidadeState* vidadeState_ = nullptr;
   std::vector<engine::Ref<VidadeJoint>> simulatedJoints_;
   std::vector<engine::Ref<VidadeLinkComponent>> simulatedLinks_;
+  std::vector<VidadeJoint*> liveJoints_;          // null: destroyed or disabled
+  std::vector<VidadeLinkComponent*> liveLinks_;
   Action before_;
   Action after_;
   bool registered_ = false;

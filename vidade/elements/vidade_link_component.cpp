@@ -343,6 +343,11 @@ bool VidadeLinkComponent::doesOverlap(engine::Vec2 start, engine::Vec2 end) cons
   const VidadeJoint* j1 = joints_[1].get();
   if (j0 == nullptr || j1 == nullptr) return false;
   const engine::Vec2 from = j0->buildPosition(), to = j1->buildPosition();
+  // Segments whose boxes, grown by the nearness distance, do not meet cannot overlap.
+  const float m = kMinOverlappingLinkJointDistance;
+  if (std::max(from.x, to.x) + m < std::min(start.x, end.x) || std::max(start.x, end.x) + m < std::min(from.x, to.x) ||
+      std::max(from.y, to.y) + m < std::min(start.y, end.y) || std::max(start.y, end.y) + m < std::min(from.y, to.y))
+    return false;
   return doesOverlap(from, to, start, end) || doesOverlap(start, end, from, to);
 }
 
