@@ -234,8 +234,8 @@ void BM_ValidateLinkAgainst500(benchmark::State& state) {
   for (auto _ : state) {
     x += 0.37f;
     if (x > 120.0f) x = 0.0f;
-    const auto r = V::VidadeBuilder::validateLink(*b.wood, {x, 2.0f}, {x + 2.3f, 2.5f},
-                                                  V::VidadeBuilder::BuildingChecks::Everything, links);
+    const auto r = V::VidadeLinkValidation::validateLink(*b.wood, {x, 2.0f}, {x + 2.3f, 2.5f},
+                                                  V::VidadeLinkValidation::BuildingChecks::Everything, links);
     benchmark::DoNotOptimize(r);
   }
   state.counters["links"] = static_cast<double>(links.size());
@@ -251,10 +251,10 @@ void BM_ValidateLinkAgainst500WithoutNoBuildAreas(benchmark::State& state) {
     if (x > 120.0f) x = 0.0f;
     bool any = false;
     for (const V::VidadeLinkComponent* l : links) any |= l->doesOverlap({x, 2.0f}, {x + 2.3f, 2.5f});
-    const auto r = V::VidadeBuilder::validateLink(
+    const auto r = V::VidadeLinkValidation::validateLink(
         *b.wood, {x, 2.0f}, {x + 2.3f, 2.5f},
-        V::VidadeBuilder::BuildingChecks::Length | V::VidadeBuilder::BuildingChecks::Money |
-            V::VidadeBuilder::BuildingChecks::BuildLimit,
+        V::VidadeLinkValidation::BuildingChecks::Length | V::VidadeLinkValidation::BuildingChecks::Money |
+            V::VidadeLinkValidation::BuildingChecks::BuildLimit,
         links);
     benchmark::DoNotOptimize(any);
     benchmark::DoNotOptimize(r);

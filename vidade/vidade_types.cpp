@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "vidade/budget/construction_budget_handler.h"
+#include "vidade/builder/vidade_builder.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
@@ -20,6 +21,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeJoint>();
   registry.add<VidadeLinkComponent>();
   registry.add<VidadeJointReachHandler>();
+  registry.add<VidadeBuilder>();
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();

@@ -21,13 +21,13 @@ using ConsistentPhysicsScene = GameSDK::ConsistentPhysics::ConsistentPhysicsScen
 constexpr int kQueryCapacity = 32;
 
 bool doesObjectPreventBuilding(const engine::Collider2D* c) {
-  return c != nullptr && c->enabled() && c->sceneObject().compareTag(VidadeBuilder::kDisallowBuildingTag);
+  return c != nullptr && c->enabled() && c->sceneObject().compareTag(VidadeLinkValidation::kDisallowBuildingTag);
 }
 
 // Colliders that prevent building around a point; returns how many were kept.
 int preventingAround(engine::PhysicsWorld2D& world, engine::Vec2 p, std::array<engine::Collider2D*, kQueryCapacity>& out) {
   std::array<engine::Collider2D*, kQueryCapacity> found{};
-  const int n = world.overlapCircle(p, VidadeBuilder::CircleCastRadius, engine::ContactFilter2D::noFilter(), found);
+  const int n = world.overlapCircle(p, VidadeLinkValidation::CircleCastRadius, engine::ContactFilter2D::noFilter(), found);
   int kept = 0;
   for (int i = 0; i < n; ++i)
     if (doesObjectPreventBuilding(found[static_cast<std::size_t>(i)])) out[static_cast<std::size_t>(kept++)] = found[static_cast<std::size_t>(i)];
@@ -57,13 +57,13 @@ bool pointIn(engine::PhysicsWorld2D& world, engine::Vec2 p, const std::array<eng
 
 }  // namespace
 
-bool VidadeBuilder::areJointPositionsTheSame(engine::Vec2 a, engine::Vec2 b) { return engine::distance(a, b) < kEpsilon; }
+bool VidadeLinkValidation::areJointPositionsTheSame(engine::Vec2 a, engine::Vec2 b) { return engine::distance(a, b) < kEpsilon; }
 
-bool VidadeBuilder::isMaximumLinkCountReached() {
+bool VidadeLinkValidation::isMaximumLinkCountReached() {
   return static_cast<std::int32_t>(VidadeLinkComponent::linksRegistry().elements.size()) >= kMaximumAllowedLinks;
 }
 
-bool VidadeBuilder::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end) {
+bool VidadeLinkValidation::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end) {
   engine::PhysicsWorld2D* world = ConsistentPhysicsScene::physicsContextScenePhysics();
   if (world == nullptr) return false;  // no physics scene yet: nothing can obstruct
   std::array<engine::Collider2D*, kQueryCapacity> startColliders{}, endColliders{};
@@ -85,7 +85,7 @@ bool VidadeBuilder::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 en
          simpleObstructed(*world, q1, q2);
 }
 
-VidadeBuilder::BuildingResult VidadeBuilder::validateLink(const VidadeLinkElementConfig& config, engine::Vec2 start,
+VidadeLinkValidation::BuildingResult VidadeLinkValidation::validateLink(const VidadeLinkElementConfig& config, engine::Vec2 start,
                                                           engine::Vec2 end, BuildingChecks checks,
                                                           std::span<VidadeLinkComponent* const> links,
                                                           const VidadeLinkComponent* except) {

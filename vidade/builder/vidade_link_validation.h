@@ -11,7 +11,8 @@ namespace Vt::VavaveReriRIZ {
 class VidadeLinkComponent;
 class VidadeLinkElementConfig;
 
-struct VidadeBuilder {
+// The validation rules; the builder component offers them under its own name too.
+struct VidadeLinkValidation {
   enum class BuildingResult : std::int32_t {
     Unknown = 0,
     Ok = 1,
@@ -44,10 +45,10 @@ struct VidadeBuilder {
   [[nodiscard]] static bool isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end);
 };
 
-constexpr VidadeBuilder::BuildingChecks operator|(VidadeBuilder::BuildingChecks a, VidadeBuilder::BuildingChecks b) {
-  return static_cast<VidadeBuilder::BuildingChecks>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
+constexpr VidadeLinkValidation::BuildingChecks operator|(VidadeLinkValidation::BuildingChecks a, VidadeLinkValidation::BuildingChecks b) {
+  return static_cast<VidadeLinkValidation::BuildingChecks>(static_cast<std::int32_t>(a) | static_cast<std::int32_t>(b));
 }
-constexpr bool hasCheck(VidadeBuilder::BuildingChecks set, VidadeBuilder::BuildingChecks flag) {
+constexpr bool hasCheck(VidadeLinkValidation::BuildingChecks set, VidadeLinkValidation::BuildingChecks flag) {
   return (static_cast<std::int32_t>(set) & static_cast<std::int32_t>(flag)) != 0;
 }
 

@@ -215,12 +215,12 @@ void VidadeJoint::updateAndValidateAttachedLinks() {
       link->setIsValid(false);
       continue;
     }
-    const auto result = VidadeBuilder::validateLink(
+    const auto result = VidadeLinkValidation::validateLink(
         *config, j0->buildPosition(), j1->buildPosition(),
-        VidadeBuilder::BuildingChecks::Length | VidadeBuilder::BuildingChecks::Money |
-            VidadeBuilder::BuildingChecks::Collision,
+        VidadeLinkValidation::BuildingChecks::Length | VidadeLinkValidation::BuildingChecks::Money |
+            VidadeLinkValidation::BuildingChecks::Collision,
         VidadeLinkComponent::linksRegistry().elements, link);
-    link->setIsValid(result == VidadeBuilder::BuildingResult::Ok);
+    link->setIsValid(result == VidadeLinkValidation::BuildingResult::Ok);
   }
 }
 

@@ -59,7 +59,7 @@ std::vector<SerializedVidadeJoint> VidadeJointRegistry::getVidadeData() const {
 VidadeJoint* VidadeJointRegistry::getVidadeJointAtPosition(std::span<VidadeJoint* const> elements,
                                                            engine::Vec2 position_PS) {
   for (VidadeJoint* j : elements)
-    if (j != nullptr && VidadeBuilder::areJointPositionsTheSame(j->buildPosition(), position_PS)) return j;
+    if (j != nullptr && VidadeLinkValidation::areJointPositionsTheSame(j->buildPosition(), position_PS)) return j;
   return nullptr;
 }
 
@@ -67,7 +67,7 @@ std::vector<VidadeJoint*> VidadeJointRegistry::getVidadeJointsAtPosition(std::sp
                                                                          engine::Vec2 position_PS) {
   std::vector<VidadeJoint*> out;
   for (VidadeJoint* j : elements)
-    if (j != nullptr && VidadeBuilder::areJointPositionsTheSame(j->buildPosition(), position_PS)) out.push_back(j);
+    if (j != nullptr && VidadeLinkValidation::areJointPositionsTheSame(j->buildPosition(), position_PS)) out.push_back(j);
   return out;
 }
 
@@ -136,9 +136,9 @@ void VidadeJointRegistry::findJointsInBuildRangeOfJoint(std::span<VidadeJoint* c
   const VidadeLinkElementConfig& strut = *linkElementConfig->autoBuildConfig;
   for (VidadeJoint* j : elements) {
     if (j == nullptr || excluded(j)) continue;
-    if (VidadeBuilder::validateLink(strut, startJoint->buildPosition(), j->buildPosition(),
-                                    VidadeBuilder::BuildingChecks::Length | VidadeBuilder::BuildingChecks::Collision,
-                                    linksToCheckForCollision) == VidadeBuilder::BuildingResult::Ok)
+    if (VidadeLinkValidation::validateLink(strut, startJoint->buildPosition(), j->buildPosition(),
+                                    VidadeLinkValidation::BuildingChecks::Length | VidadeLinkValidation::BuildingChecks::Collision,
+                                    linksToCheckForCollision) == VidadeLinkValidation::BuildingResult::Ok)
       resultJoints->push_back(j);
   }
 }

@@ -48,7 +48,7 @@ class BridgePhysicsTest : public VidadeTest {
   engine::Vec2 solverPosition(engine::Vec2 at) const {
     const auto& simulated = manager->simulatedJoints();
     for (std::size_t i = 0; i < simulated.size(); ++i)
-      if (simulated[i] && V::VidadeBuilder::areJointPositionsTheSame(simulated[i]->buildPosition(), at))
+      if (simulated[i] && V::VidadeLinkValidation::areJointPositionsTheSame(simulated[i]->buildPosition(), at))
         return manager->vidadeState()->jointPosAndVel.position[static_cast<int>(i)];
     ADD_FAILURE() << "no joint at " << at.x << "," << at.y;
     return {};
