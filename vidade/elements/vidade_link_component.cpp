@@ -89,6 +89,7 @@ void VidadeLinkComponent::deInitElementImpl() {
   joints_[0] = nullptr;
   joints_[1] = nullptr;
   initialLinkLength_ = currentLinkLength_ = 0.0f;
+  laidOut_ = false;
   lastBreakFactor = jointCollisionBreakFactor = 0.0f;
   for (auto& s : springJoints)
     if (s) s->setEnabled(true);
@@ -201,13 +202,19 @@ void VidadeLinkComponent::updateUpsideDown() {
 
 void VidadeLinkComponent::updateLinkTransformFromJointPositions(bool initialPositions) {
   if (isBroken_ || !joints_[0] || !joints_[1]) return;
-  currentLinkLength_ = getAsVector(initialPositions).magnitude();
+  const VidadeJoint* j0 = joints_[0].get();
+  const VidadeJoint* j1 = joints_[1].get();
+  const engine::Vec2 p0 = initialPositions ? j0->buildPosition() : j0->getBodyPosition();
+  const engine::Vec2 v = (initialPositions ? j1->buildPosition() : j1->getBodyPosition()) - p0;
+  // A run's layout of a link whose joints did not move changes nothing.
+  if (!initialPositions && laidOut_ && p0 == lastLayoutStart_ && v == lastLayoutVector_) return;
+  laidOut_ = true;
+  lastLayoutStart_ = p0;
+  lastLayoutVector_ = v;
+  currentLinkLength_ = v.magnitude();
   if (initialPositions) initialLinkLength_ = currentLinkLength_;
-  engine::Vec2 position;
-  float angle = 0.0f;
-  getLinkPosRotFromJoints(position, angle, initialPositions);
   engine::Transform& t = transform();
-  t.setPositionAndRotation({position.x, position.y, 0.0f}, engine::Quat::euler({0.0f, 0.0f, angle}));
+  t.setPositionAndRotation({p0.x, p0.y, 0.0f}, engine::Quat::euler({0.0f, 0.0f, angleOf(v)}));
   const engine::Vec3 s = t.localScale();
   t.setLocalScale({currentLinkLength_, s.y, s.z});
   updateSpringAnchorPositions();

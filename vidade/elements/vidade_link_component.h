@@ -106,6 +106,9 @@ class VidadeLinkComponent : public VidadeConstructionElement {
   static std::vector<PendingDetach>& pendingDetaches();
 
   std::array<engine::Ref<VidadeJoint>, 2> joints_;
+  engine::Vec2 lastLayoutStart_;
+  engine::Vec2 lastLayoutVector_;
+  bool laidOut_ = false;
   float initialLinkLength_ = 0.0f;
   float currentLinkLength_ = 0.0f;
   std::int32_t registryIndex_ = -1;

@@ -193,6 +193,29 @@ TEST_F(BridgePhysicsTest, StoppingARunWipesTheBridgeAndLeavesTheAnchorsClean) {
   EXPECT_FLOAT_EQ(a.vidadeJointMass(), 1.0f);
 }
 
+TEST_F(BridgePhysicsTest, ABodyOnTheDeckPushesItsJointsDown) {
+  anchor({0, 0});
+  anchor({4, 0});
+  setBridge([this] {
+    for (int i = 0; i < 4; ++i) build({static_cast<float>(i), 0.0f}, {static_cast<float>(i + 1), 0.0f});
+  });
+  // A heavy crate resting on the deck above the middle joint.
+  auto& crate = engine::SceneObject::create("Crate", &root->transform());
+  crate.transform().setPosition({2.0f, 0.4f, 0.0f});
+  auto& body = crate.addComponent<engine::RigidBody2D>();
+  body.setMass(20.0f);
+  crate.addComponent<engine::BoxCollider2D>().setSize({0.6f, 0.6f});
+  run(100);
+  const auto loaded = meanPositions({{2.0f, 0.0f}, {1.0f, 0.0f}}, 50);
+  std::printf("deck under crate %.4f\n", loaded[0].y);
+  // Without the crate the deck hangs as a chain under its own weight (w = 18 per unit, k = 20000:
+  // s^3 = 3 w L^4 / (64 k), s = 0.22); the crate's 120 N reach the joints only through the
+  // links' contacts and pull it clearly further down.
+  EXPECT_LT(loaded[0].y, -0.3f);
+  EXPECT_LT(loaded[0].y, loaded[1].y);
+  EXPECT_GT(body.position().y, -1.0f);  // still on the deck
+}
+
 TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {
   using M = V::VidadePhysicsSolverManager;
   EXPECT_FLOAT_EQ(M::exponentialSmoothing(3.0f, 5.0f, 0.0f, 0.02f), 5.0f);
