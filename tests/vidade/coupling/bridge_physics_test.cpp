@@ -201,12 +201,22 @@ TEST_F(BridgePhysicsTest, ABodyOnTheDeckPushesItsJointsDown) {
   });
   // A heavy crate resting on the deck above the middle joint.
   auto& crate = engine::SceneObject::create("Crate", &root->transform());
+  crate.setActive(false);
   crate.transform().setPosition({2.0f, 0.4f, 0.0f});
   auto& body = crate.addComponent<engine::RigidBody2D>();
   body.setMass(20.0f);
   crate.addComponent<engine::BoxCollider2D>().setSize({0.6f, 0.6f});
   run(100);
+  const auto empty = meanPositions({{2.0f, 0.0f}}, 50);
+  setState("BuildMode");
+  step(2);
+  crate.setActive(true);
+  run(100);
   const auto loaded = meanPositions({{2.0f, 0.0f}, {1.0f, 0.0f}}, 50);
+  std::printf("deck empty %.4f\n", empty[0].y);
+  EXPECT_LT(empty[0].y, -0.1f);
+  EXPECT_GT(empty[0].y, -0.45f);
+  EXPECT_LT(loaded[0].y, empty[0].y - 0.1f);
   std::printf("deck under crate %.4f\n", loaded[0].y);
   // Without the crate the deck hangs as a chain under its own weight (w = 18 per unit, k = 20000:
   // s^3 = 3 w L^4 / (64 k), s = 0.22); the crate's 120 N reach the joints only through the
