@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/testing/log_capture.h"
 #include "tests/vidade/support/vidade_test.h"
 #include "vidade/builder/vidade_link_validation.h"
 
@@ -224,6 +225,48 @@ TEST_F(BridgePhysicsTest, ABodyOnTheDeckPushesItsJointsDown) {
   EXPECT_LT(loaded[0].y, -0.3f);
   EXPECT_LT(loaded[0].y, loaded[1].y);
   EXPECT_GT(body.position().y, -1.0f);  // still on the deck
+}
+
+TEST_F(BridgePhysicsTest, AnAnchorOnAMovingBodyPullsItWithTheBridgesLoad) {
+  // A floating pontoon (no gravity of its own) carrying one anchor of a two-link arm.
+  auto& pontoon = engine::SceneObject::create("Pontoon", &root->transform());
+  pontoon.transform().setPosition({0.0f, 0.0f, 0.0f});
+  auto& body = pontoon.addComponent<engine::RigidBody2D>();
+  body.setGravityScale(0.0f);
+  body.setMass(50.0f);
+  auto& a = engine::SceneObject::create("Anchor", &pontoon.transform());
+  a.setActive(false);
+  a.addComponent<engine::RigidBody2D>().setBodyType(engine::RigidbodyType2D::Kinematic);
+  auto& j = a.addComponent<V::VidadeJoint>();
+  j.grounded_ = true;
+  j.elementConfig = jointConfig;
+  a.setActive(true);
+  anchor({2, 0});
+  step(1);
+  ASSERT_TRUE(j.hasDynamicParent());
+  setBridge([this] {
+    build({0.0f, 0.0f}, {1.0f, 0.0f});
+    build({1.0f, 0.0f}, {2.0f, 0.0f});
+  });
+  run(30);
+  // Half the arm's weight hangs on the pontoon and drags it down; nothing else moves it.
+  EXPECT_LT(body.velocity().y, -0.01f);
+  EXPECT_LT(body.position().y, 0.0f);
+}
+
+TEST_F(BridgePhysicsTest, ANaNSolverPositionLeavesTheBodysVelocityAndLogsOncePerStep) {
+  anchor({0, 0});
+  setBridge([this] { build({0.0f, 0.0f}, {1.0f, 0.0f}); });
+  run(5);
+  V::VidadeJoint* free = manager->simulatedJoints()[1].get();
+  ASSERT_NE(free, nullptr);
+  engine::testing::LogCapture log;
+  auto& s = const_cast<Vt::VidadePhysics::VidadeState&>(*manager->vidadeState());
+  s.jointPosAndVel.position[1] = {std::nanf(""), 0.0f};
+  const engine::Vec2 before = free->rigidBody()->velocity();
+  manager->beforeHostPhysics();
+  EXPECT_EQ(log.count("Tried to assign NaN moveDelta to joint velocity"), 1);
+  EXPECT_EQ(free->rigidBody()->velocity(), before);
 }
 
 TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {
