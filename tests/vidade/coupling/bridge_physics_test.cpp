@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/testing/log_capture.h"
+#include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "tests/vidade/support/vidade_test.h"
 #include "vidade/builder/vidade_link_validation.h"
 
@@ -267,6 +268,61 @@ TEST_F(BridgePhysicsTest, ANaNSolverPositionLeavesTheBodysVelocityAndLogsOncePer
   manager->beforeHostPhysics();
   EXPECT_EQ(log.count("Tried to assign NaN moveDelta to joint velocity"), 1);
   EXPECT_EQ(free->rigidBody()->velocity(), before);
+}
+
+// Links with dynamic bodies follow their joints by velocity; a hard hit that drives one away
+// from its joints breaks it.
+class DynamicLinkTest : public BridgePhysicsTest {
+ protected:
+  void SetUp() override {
+    BridgePhysicsTest::SetUp();
+    dynamicWood = makeLinkConfig(7, wood());
+    dynamicWood->dynamicBody = true;
+    manager->setAvailableLinkElements({dynamicWood});
+    anchor({0, 0});
+    anchor({4, 0});
+    setBridge([this] {
+      build({0.0f, 0.0f}, {2.0f, 1.0f}, dynamicWood);
+      build({2.0f, 1.0f}, {4.0f, 0.0f}, dynamicWood);
+    });
+  }
+  std::shared_ptr<V::VidadeLinkElementConfig> dynamicWood;
+};
+
+TEST_F(DynamicLinkTest, ALinkBodyFollowsItsJoints) {
+  engine::testing::LogCapture log;
+  run(60);
+  ASSERT_EQ(manager->simulatedLinks().size(), 2u);
+  for (const auto& ref : manager->simulatedLinks()) {
+    V::VidadeLinkComponent* l = ref.get();
+    ASSERT_NE(l, nullptr);
+    EXPECT_TRUE(l->isDynamic());
+    EXPECT_FALSE(l->isBroken());
+    const engine::Vec2 j0 = l->getJoint(0)->getBodyPosition();
+    const engine::Vec2 v = l->getJoint(1)->getBodyPosition() - j0;
+    const float expected = -std::atan2(-v.y, v.x) * 57.29578f;
+    // About a step behind while the bridge sags and sways.
+    EXPECT_LT(engine::distance(l->rigidBody()->position(), j0), 0.15f);
+    const float off = std::remainder(l->rigidBody()->rotation() - expected, 360.0f);
+    EXPECT_LT(std::fabs(off), 5.0f);
+  }
+  EXPECT_EQ(log.count("NaN"), 0);
+}
+
+TEST_F(DynamicLinkTest, AHardHitDrivesALinkOffItsJointsAndBreaksIt) {
+  auto& ball = engine::SceneObject::create("Ball", &root->transform());
+  ball.setActive(false);
+  ball.transform().setPosition({1.0f, 3.0f, 0.0f});
+  auto& body = ball.addComponent<engine::RigidBody2D>();
+  body.setMass(500.0f);
+  body.setGravityScale(0.0f);
+  ball.addComponent<engine::CircleCollider2D>().setRadius(0.3f);
+  ball.addComponent<Vt::Snapshots::Rigidbody2DSnapshot>();
+  run(5);
+  ball.setActive(true);
+  body.setVelocity({0.0f, -40.0f});
+  step(20);
+  EXPECT_GE(brokenLinks(), 1);
 }
 
 TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {
