@@ -24,6 +24,7 @@
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::GameSDK::registerPersistenceTypes(types);
   registerSimulationTypes(types);
   Vt::GameSDK::PlayerInput::registerInputTypes(types);
+  registerVidadeTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {

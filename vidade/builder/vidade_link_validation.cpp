@@ -1,0 +1,119 @@
+#include "vidade/builder/vidade_link_validation.h"
+
+#include <array>
+
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/physics_world.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/configs/config_vavave_reri_riz.h"
+#include "vidade/configs/construction_element_config.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/registries/vidade_link_registry.h"
+
+namespace Vt::VavaveReriRIZ {
+
+namespace {
+
+using ConsistentPhysicsScene = GameSDK::ConsistentPhysics::ConsistentPhysicsScene;
+
+constexpr int kQueryCapacity = 32;
+
+bool doesObjectPreventBuilding(const engine::Collider2D* c) {
+  return c != nullptr && c->enabled() && c->sceneObject().compareTag(VidadeLinkValidation::kDisallowBuildingTag);
+}
+
+// Colliders that prevent building around a point; returns how many were kept.
+int preventingAround(engine::PhysicsWorld2D& world, engine::Vec2 p, std::array<engine::Collider2D*, kQueryCapacity>& out) {
+  std::array<engine::Collider2D*, kQueryCapacity> found{};
+  const int n = world.overlapCircle(p, VidadeLinkValidation::CircleCastRadius, engine::ContactFilter2D::noFilter(), found);
+  int kept = 0;
+  for (int i = 0; i < n; ++i)
+    if (doesObjectPreventBuilding(found[static_cast<std::size_t>(i)])) out[static_cast<std::size_t>(kept++)] = found[static_cast<std::size_t>(i)];
+  return kept;
+}
+
+bool simpleObstructed(engine::PhysicsWorld2D& world, engine::Vec2 a, engine::Vec2 b) {
+  const engine::Vec2 d = b - a;
+  const float len = d.magnitude();
+  if (len <= 0.0f) return false;
+  std::array<engine::RayHit2D, kQueryCapacity> hits{};
+  const int n = world.raycast(a, d / len, len, engine::ContactFilter2D::noFilter(), hits);
+  for (int i = 0; i < n; ++i)
+    if (doesObjectPreventBuilding(hits[static_cast<std::size_t>(i)].collider)) return true;
+  return false;
+}
+
+bool pointIn(engine::PhysicsWorld2D& world, engine::Vec2 p, const std::array<engine::Collider2D*, kQueryCapacity>& set, int count) {
+  if (count == 0) return false;
+  std::array<engine::Collider2D*, kQueryCapacity> found{};
+  const int n = world.overlapPoint(p, engine::ContactFilter2D::noFilter(), found);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < count; ++k)
+      if (found[static_cast<std::size_t>(i)] == set[static_cast<std::size_t>(k)]) return true;
+  return false;
+}
+
+}  // namespace
+
+bool VidadeLinkValidation::areJointPositionsTheSame(engine::Vec2 a, engine::Vec2 b) { return engine::distance(a, b) < kEpsilon; }
+
+bool VidadeLinkValidation::isMaximumLinkCountReached() {
+  return static_cast<std::int32_t>(VidadeLinkComponent::linksRegistry().elements.size()) >= kMaximumAllowedLinks;
+}
+
+bool VidadeLinkValidation::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end) {
+  engine::PhysicsWorld2D* world = ConsistentPhysicsScene::physicsContextScenePhysics();
+  if (world == nullptr) return false;  // no physics scene yet: nothing can obstruct
+  std::array<engine::Collider2D*, kQueryCapacity> startColliders{}, endColliders{};
+  const int ns = preventingAround(*world, start, startColliders);
+  const int ne = preventingAround(*world, end, endColliders);
+  if (ns == 0 && ne == 0) return simpleObstructed(*world, start, end);
+
+  const engine::Vec2 d = end - start;
+  engine::Vec2 off{-d.y, d.x};
+  const float m = off.magnitude();
+  off = m > 0.0f ? off / m * 0.005f : engine::Vec2::zero();
+  const engine::Vec2 along = d * 0.01f;
+  const engine::Vec2 p1 = start + off + along, p2 = end + off - along;
+  if (!pointIn(*world, p1, startColliders, ns) && !pointIn(*world, p2, endColliders, ne) &&
+      !simpleObstructed(*world, p1, p2))
+    return false;
+  const engine::Vec2 q1 = start - off + along, q2 = end - off - along;
+  return pointIn(*world, q1, startColliders, ns) || pointIn(*world, q2, endColliders, ne) ||
+         simpleObstructed(*world, q1, q2);
+}
+
+VidadeLinkValidation::BuildingResult VidadeLinkValidation::validateLink(const VidadeLinkElementConfig& config, engine::Vec2 start,
+                                                          engine::Vec2 end, BuildingChecks checks,
+                                                          std::span<VidadeLinkComponent* const> links,
+                                                          const VidadeLinkComponent* except) {
+  const float length = engine::distance(start, end);
+  if (hasCheck(checks, BuildingChecks::Length)) {
+    if (config.isTooShort(length)) return BuildingResult::TooShort;
+    if (config.isTooLong(length)) return BuildingResult::TooLong;
+  }
+  if (hasCheck(checks, BuildingChecks::Collision)) {
+    for (const VidadeLinkComponent* link : links) {
+      if (link == nullptr || link == except) continue;
+      const VidadeJoint* j0 = link->getJoint(0);
+      const VidadeJoint* j1 = link->getJoint(1);
+      if (j0 == nullptr || j1 == nullptr) continue;
+      if (areJointPositionsTheSame(j0->buildPosition(), j1->buildPosition())) continue;
+      if (link->doesOverlap(start, end)) return BuildingResult::Collision;
+    }
+    if (isBuildingLineObstructed(start, end)) return BuildingResult::Collision;
+  }
+  if (hasCheck(checks, BuildingChecks::BuildLimit) && isMaximumLinkCountReached())
+    return BuildingResult::MaxLimitExceeded;
+  if (hasCheck(checks, BuildingChecks::Money) && !Config_VavaveReriRIZ::infiniteBudget()) {
+    const std::int32_t remaining = ConstructionBudgetHandler::doesSingletonInstanceExist()
+                                       ? ConstructionBudgetHandler::instance()->remainingBudget()
+                                       : 0;
+    if (remaining < config.actualBuildCosts(length)) return BuildingResult::NotEnoughMoney;
+  }
+  return BuildingResult::Ok;
+}
+
+}  // namespace Vt::VavaveReriRIZ

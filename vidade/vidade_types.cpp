@@ -1,0 +1,31 @@
+#include "vidade/vidade_types.h"
+
+#include "engine/core/type_registry.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/builder/vidade_builder.h"
+#include "vidade/budget/fixed_budget_provider.h"
+#include "vidade/configs/config_vavave_reri_riz.h"
+#include "vidade/coupling/vidade_collider_forces_handlers.h"
+#include "vidade/coupling/vidade_physics_solver_manager.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/undo_redo_buttons.h"
+#include "vidade/registries/vidade_joint_reach_handler.h"
+
+void registerVidadeTypes(engine::TypeRegistry& registry) {
+  using namespace Vt::VavaveReriRIZ;
+  registry.add<Config_VavaveReriRIZ>();
+  registry.add<ConstructionBudgetHandler>();
+  registry.add<FixedBudgetProvider>();
+  registry.add<VidadeConstructionElement>();
+  registry.add<VidadeJoint>();
+  registry.add<VidadeLinkComponent>();
+  registry.add<VidadeJointReachHandler>();
+  registry.add<VidadeBuilder>();
+  registry.add<VidadePhysicsSolverManager>();
+  registry.add<VidadeJointColliderForcesHandler>();
+  registry.add<VidadeLinkColliderForcesHandler>();
+  registry.add<Vt::Undo::UndoButton>();
+  registry.add<Vt::Undo::RedoButton>();
+  registry.add<Vt::Undo::UndoRedoInteractable>();
+}
