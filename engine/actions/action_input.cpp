@@ -86,6 +86,7 @@ void ActionInput::configure(ActionConfig config) {
 }
 
 void ActionInput::reset() {
+  ++generation_;
   config_ = ActionConfig{};
   ready_ = false;
   allPlayers_.clear();

@@ -46,6 +46,8 @@ class ActionInput {
   // Replaces actions, players and maps; listeners are dropped. ready() from then on.
   void configure(ActionConfig config);
   [[nodiscard]] bool ready() const { return ready_; }
+  // Grows with every configure and reset: held Player pointers of an older one are stale.
+  [[nodiscard]] std::uint64_t generation() const { return generation_; }
 
   [[nodiscard]] std::span<const Action> actions() const { return config_.actions; }
   // -1 for an unknown name.
@@ -118,6 +120,7 @@ class ActionInput {
   std::array<bool, 8> knownPads_{};
   std::unordered_set<std::string> loggedUnknown_;
   double now_ = 0.0;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace engine::actions

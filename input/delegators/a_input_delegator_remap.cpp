@@ -19,6 +19,12 @@ void AInputDelegator_Remap::UnRegister() {
 void AInputDelegator_Remap::onEnableEx() {
   InitializationBehaviour<>::onEnableEx();
   player_ = ActionInput::current().player(0);
+  playerGeneration_ = ActionInput::current().generation();
+}
+
+engine::actions::Player* AInputDelegator_Remap::Player() const {
+  // A reconfigured library has new players; the old pointer must not be used.
+  return playerGeneration_ == ActionInput::current().generation() ? player_ : nullptr;
 }
 
 void AInputDelegator_Remap::onDisableEx() {
@@ -32,8 +38,9 @@ void AInputDelegator_Remap::onDisableEx() {
 engine::actions::ListenerToken AInputDelegator_Remap::listen(std::string_view action, engine::actions::EventKind kind,
                                                               engine::actions::ActionCallback callback,
                                                               engine::actions::ListenerOptions options) {
-  if (!player_) return {};
-  return ActionInput::current().addListener(*player_, action, kind, std::move(callback), options);
+  engine::actions::Player* p = Player();
+  if (!p) return {};
+  return ActionInput::current().addListener(*p, action, kind, std::move(callback), options);
 }
 
 void AInputDelegator_Remap::unlisten(engine::actions::ListenerToken& token) {

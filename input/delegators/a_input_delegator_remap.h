@@ -1,6 +1,7 @@
 // Base of the input delegators: while registered, a subclass listens to actions of the input
 // library's first player and raises events of its own. The base never registers by itself.
 #pragma once
+#include <cstdint>
 #include <string_view>
 
 #include "engine/actions/action_input.h"
@@ -17,7 +18,7 @@ class AInputDelegator_Remap : public Vt::Essentials::InitializationBehaviour<>, 
   AInputDelegator_Remap(const AInputDelegator_Remap& o) : InitializationBehaviour<>(o) {}
 
   // Player 0 of the input library, set on every enable (null while the library has none).
-  [[nodiscard]] engine::actions::Player* Player() const { return player_; }
+  [[nodiscard]] engine::actions::Player* Player() const;
   [[nodiscard]] bool IsRegistered() const { return isRegistered_; }
 
   void Register() override;
@@ -39,6 +40,7 @@ class AInputDelegator_Remap : public Vt::Essentials::InitializationBehaviour<>, 
 
  private:
   engine::actions::Player* player_ = nullptr;
+  std::uint64_t playerGeneration_ = 0;
   bool isRegistered_ = false;
 };
 

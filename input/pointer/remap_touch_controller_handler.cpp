@@ -22,9 +22,9 @@ CustomController* findOnPlayer0(const char* tag, const char* who) {
   return c;
 }
 
-// The controller may be gone with a reconfigured library; only clear readers it still has.
-void clearReaders(CustomController* c) {
-  if (!c || ActionInput::current().findCustomController(c->tag()) != c) return;
+// The controller is gone with a reconfigured library; only clear readers of the live one.
+void clearReaders(CustomController* c, std::uint64_t generation) {
+  if (!c || ActionInput::current().generation() != generation) return;
   c->setButtonReader(nullptr);
   c->setAxisReader(nullptr);
 }
@@ -37,13 +37,14 @@ void RemapTouchControllerHandler::reflect(engine::TypeBuilder<RemapTouchControll
 
 void RemapTouchControllerHandler::onCreate() {
   controller_ = findOnPlayer0(kTag, "RemapTouchControllerHandler");
+  generation_ = ActionInput::current().generation();
   if (!controller_) return;
   controller_->setButtonReader([this](int id) { return GetButtonValueCallback(id); });
   controller_->setAxisReader([this](int id) { return GetAxisValueCallback(id); });
 }
 
 void RemapTouchControllerHandler::onDestroy() {
-  clearReaders(controller_);
+  clearReaders(controller_, generation_);
   controller_ = nullptr;
 }
 
@@ -96,11 +97,12 @@ float RemapTouchControllerHandler::GetAxisValueCallback(int axisId) {
 
 void RemapAndroidHardwareControllerHandler::onCreate() {
   controller_ = findOnPlayer0(kTag, "RemapAndroidHardwareControllerHandler");
+  generation_ = ActionInput::current().generation();
   if (controller_) controller_->setButtonReader([](int id) { return GetButtonValueCallback(id); });
 }
 
 void RemapAndroidHardwareControllerHandler::onDestroy() {
-  clearReaders(controller_);
+  clearReaders(controller_, generation_);
   controller_ = nullptr;
 }
 

@@ -2,6 +2,8 @@
 // "TouchController": button 0 is one finger down; axes 0/1 the one-finger movement, 2/3 the
 // two-finger midpoint movement, 4 the change of the pinch distance (pixels per reading).
 #pragma once
+#include <cstdint>
+
 #include "engine/base/math/vec2.h"
 #include "engine/core/host_behaviour.h"
 
@@ -41,6 +43,7 @@ class RemapTouchControllerHandler : public engine::HostBehaviour {
   float lastTwoFingerPinchDistance_ = -1.0f;
   int maxFingersSinceReset_ = 0;
   engine::actions::CustomController* controller_ = nullptr;
+  std::uint64_t generation_ = 0;
 };
 
 // The device's back button (arriving as Escape) as button 0 of "AndroidHardwareController".
@@ -58,6 +61,7 @@ class RemapAndroidHardwareControllerHandler : public engine::HostBehaviour {
 
  private:
   engine::actions::CustomController* controller_ = nullptr;
+  std::uint64_t generation_ = 0;
 };
 
 }  // namespace Vt::GameSDK::PlayerInput::Remap

@@ -63,6 +63,17 @@ TEST_F(CursorDelegatorTest, RegistrationIsIdempotentAndEndsWithTheDisable) {
   EXPECT_EQ(d.unregisters, 1);
 }
 
+TEST_F(CursorDelegatorTest, AReconfiguredLibraryLeavesNoStalePlayer) {
+  auto& d = make<CountingDelegator>("D");
+  step();
+  ASSERT_EQ(d.Player(), &player());
+  actions().configure(actions::ActionConfig::parse(R"({"actions": [{"name": "A"}]})", "other.json"));
+  EXPECT_EQ(d.Player(), nullptr);
+  d.setEnabled(false);
+  d.setEnabled(true);
+  EXPECT_EQ(d.Player(), &player()) << "the next enable takes the new player";
+}
+
 TEST_F(CursorDelegatorTest, ReEnablingRegistersTheCursorAgain) {
   Moves m;
   auto& c = cursor(m);
