@@ -201,7 +201,8 @@ struct Level {
     // Kept awake, every step costs the same (the worst case); else the pile settles as in the game.
     if (auto* w = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics())
       w->b2().SetAllowSleeping(allowSleeping);
-    app->step(150);
+    // Settled for 10 simulated seconds when bodies may sleep, so the measured steps are alike.
+    app->step(allowSleeping ? 500 : 150);
   }
   ~Level() { PhysicsStepper::unRegisterConsistentService(&bridge); }
 };
@@ -227,7 +228,8 @@ void BM_LevelScene(benchmark::State& state) {
   state.counters["bridge_links"] = level.bridge.linkCount;
 }
 // Argument: 1 lets resting bodies sleep (the game's setting), 0 keeps every body awake.
-BENCHMARK(BM_LevelScene)->ArgName("sleeping")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A fixed number of frames, so runs of different code measure the same stretch of simulation.
+BENCHMARK(BM_LevelScene)->ArgName("sleeping")->Arg(1)->Arg(0)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

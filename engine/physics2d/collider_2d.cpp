@@ -201,7 +201,14 @@ void Collider2D::destroyFixtures() {
 
 void Collider2D::sync(PhysicsWorld2D& world) {
   world_ = &world;
-  RigidBody2D* rb = attachedRigidbody();
+  // Runs for every collider before every step: when the fixtures hang on a body of this very
+  // object, that body is the nearest one up the hierarchy, without walking it.
+  RigidBody2D* rb = nullptr;
+  if (builtBody_ && builtBody_ != world.groundBody())
+    if (auto* built = reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer);
+        built && &built->sceneObject() == &sceneObject())
+      rb = built;
+  if (!rb) rb = attachedRigidbody();
   if (rb && (!rb->b2body() || rb->world() != &world)) rb = nullptr;
   b2Body* target = rb ? rb->b2body() : world.groundBody();
   Affine2D map = colliderToBody(*this, rb);

@@ -378,7 +378,10 @@ void PhysicsWorld2D::collectPairs() {
       // Keep the orientation the pair had when it began, so both sides stay stable across steps.
       if (std::int32_t prev = pairIndex_.find(key); prev != physics2d::FlatKeyIndex::kAbsent) {
         const Pair& before = pairs_[static_cast<std::size_t>(prev)];
-        if (!before.removed && before.a == cb) std::swap(pair.a, pair.b);
+        if (!before.removed) {
+          pair.before = prev;
+          if (before.a == cb) std::swap(pair.a, pair.b);
+        }
       }
       pair.la = pair.a->liveness();
       pair.lb = pair.b->liveness();
@@ -391,9 +394,11 @@ void PhysicsWorld2D::collectPairs() {
     pair.pointCount += static_cast<std::uint32_t>(std::min(c->GetManifold()->pointCount, 2));
     touching_.emplace_back(c, index);
   }
-  // Second pass: each pair's points side by side, in contact-list order.
+  // Second pass: each pair's points side by side, in contact-list order. A pair that stays
+  // touching while both bodies sleep hears nothing this step and needs no points.
   std::uint32_t offset = 0;
   for (Pair& p : current_) {
+    if (p.before >= 0 && !p.trigger && !p.awake) p.pointCount = 0;
     p.firstPoint = offset;
     offset += p.pointCount;
     p.pointCount = 0;
@@ -401,6 +406,7 @@ void PhysicsWorld2D::collectPairs() {
   points_.resize(offset);
   for (auto [c, index] : touching_) {
     Pair& pair = current_[static_cast<std::size_t>(index)];
+    if (pair.before >= 0 && !pair.awake) continue;
     // Points as seen by pair.a: normal from b towards a.
     const bool flipped = pair.a != colliderOf(c->GetFixtureA());
     b2WorldManifold wm;
@@ -496,9 +502,8 @@ void PhysicsWorld2D::dispatchContacts() {
   for (std::size_t i = 0; i < current_.size(); ++i) {
     Pair& p = current_[i];
     if (p.removed) continue;
-    const std::int32_t prev = pairIndex_.find(p.key);
-    Pair* before = prev != physics2d::FlatKeyIndex::kAbsent ? &pairs_[static_cast<std::size_t>(prev)] : nullptr;
-    if (before && before->removed) before = nullptr;
+    Pair* before = p.before >= 0 ? &pairs_[static_cast<std::size_t>(p.before)] : nullptr;
+    if (before && before->removed) before = nullptr;  // its collider left since collecting
     if (before) before->announced = false;  // this step's entry carries the pair on
     p.announced = true;
     if (before && !p.trigger && !p.awake) continue;  // both bodies asleep: no stay
@@ -515,13 +520,12 @@ void PhysicsWorld2D::dispatchContacts() {
     deliver(p, {}, ContactPhase::End, false);
   }
   dispatching_ = false;
-  // This step's pairs become the last step's; the buffers swap, so none is freed.
+  // This step's pairs and their index become the last step's; the buffers swap, so none is
+  // freed. Pairs whose collider died or left stay in place, flagged, so the index holds.
   pairs_.swap(current_);
-  std::erase_if(pairs_, [this](const Pair& p) {
-    return p.removed || !p.la->alive || !p.lb->alive || p.a->world_ != this || p.b->world_ != this;
-  });
-  pairIndex_.clear();
-  for (std::size_t i = 0; i < pairs_.size(); ++i) pairIndex_.insert(pairs_[i].key, static_cast<std::int32_t>(i));
+  std::swap(pairIndex_, currentIndex_);
+  for (Pair& p : pairs_)
+    if (!p.removed && (!p.la->alive || !p.lb->alive || p.a->world_ != this || p.b->world_ != this)) p.removed = true;
   current_.clear();
 }
 

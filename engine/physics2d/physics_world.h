@@ -128,6 +128,7 @@ class PhysicsWorld2D final : public ScenePhysics {
     bool awake = true;
     bool removed = false;      // its collider left the world since the pair was recorded
     bool announced = false;    // receivers were told it began and not yet that it ended
+    std::int32_t before = -1;      // its entry in last step's pairs, or -1
     std::uint32_t firstPoint = 0;  // into points_, as seen by `a`
     std::uint32_t pointCount = 0;
   };
