@@ -21,6 +21,7 @@
 #include "framework/framework_types.h"
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
+#include "input/cursor_camera_types.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
@@ -133,6 +134,7 @@ void registerTypes(engine::TypeRegistry& types) {
   registerSimulationTypes(types);
   Vt::GameSDK::PlayerInput::registerInputTypes(types);
   registerVidadeTypes(types);
+  Vt::GameSDK::registerCursorAndCameraTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
