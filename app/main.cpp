@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/demo_scene.h"
+#include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/core_types.h"
 #include "core/logging/host_send_log_logger.h"
@@ -140,6 +141,7 @@ void registerTypes(engine::TypeRegistry& types) {
 void registerScenes(engine::SceneRegistry& scenes) {
   // Until the real start scene exists, the game opens on a small demo of the UI bases.
   demo::registerDemoScene(scenes, 0);
+  demo::registerWorldDemoScene(scenes);
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 

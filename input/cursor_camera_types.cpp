@@ -10,10 +10,12 @@
 #include "input/cursor/cursor_position.h"
 #include "input/cursor/cursor_position_manipulator_base.h"
 #include "input/cursor/cursor_position_snapper.h"
+#include "input/cursor/grid_cursor_snapper.h"
 #include "input/cursor/selectable_element_root_binding.h"
 #include "input/manipulation/pointer_over_ui_manipulator.h"
 #include "input/manipulation/undo_redo_manipulation_canceler.h"
 #include "input/plane/construction_plane.h"
+#include "input/view/construction_view_input.h"
 
 namespace Vt::GameSDK {
 
@@ -23,6 +25,7 @@ void registerCursorAndCameraTypes(engine::TypeRegistry& types) {
   types.add<Cursor::CursorPositionManipulator_ClampToScreen>();
   types.add<Cursor::CursorPositionSnapper>();
   types.add<Cursor::CursorMover>();
+  types.add<Cursor::GridCursorSnapper>();
   types.add<SelectableElementRootBinding>();
   types.add<ISelectableElementToManipulateableElementBinding>();
   types.add<IManipulateableElementToIMoveableElementBinding>();
@@ -36,6 +39,7 @@ void registerCursorAndCameraTypes(engine::TypeRegistry& types) {
   types.add<CameraPosition>();
   types.add<MoveCameraToCameraPosition>();
   types.add<Vt::Essentials::TestCameraDolly>();
+  types.add<ConstructionViewInput>();
 }
 
 }  // namespace Vt::GameSDK
