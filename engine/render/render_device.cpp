@@ -18,7 +18,10 @@ SDL_Color toSdl(Color c) {
 }
 }  // namespace
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {}
+// Untextured geometry blends with the renderer's draw blend mode.
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 std::unique_ptr<RenderDevice> RenderDevice::createSoftware(int width, int height) {
   if (width <= 0 || height <= 0) {
