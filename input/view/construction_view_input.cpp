@@ -65,11 +65,13 @@ void ConstructionViewInput::onFrame() {
       CursorPointerSource::set(CursorPointer::Mouse);
     lastMouse_ = p;
     if (mouseUsed_ && CursorPointerSource::current() == CursorPointer::Mouse) cursor->UpdatePosition(p, false);
-    // A drag that starts on blocking UI does not move the camera.
-    if (mouse.pressed(0) || mouse.pressed(1) || mouse.pressed(2)) dragging_ = !ElementManipulationLock::IsLocked();
+    // A drag that starts on blocking UI does not move the camera; the press frame's own
+    // movement happened before the press.
+    const bool pressedNow = mouse.pressed(0) || mouse.pressed(1) || mouse.pressed(2);
+    if (pressedNow) dragging_ = !ElementManipulationLock::IsLocked();
     if (!mouse.anyHeld()) dragging_ = false;
     const engine::Vec2 d = mouse.delta();
-    if (dragging_ && (d.x != 0 || d.y != 0)) movement->PanCamera(p, -d);
+    if (dragging_ && !pressedNow && (d.x != 0 || d.y != 0)) movement->PanCamera(p, -d);
     if (mouse.wheel().y != 0) movement->ZoomCamera(-mouse.wheel().y * wheelZoom);
   }
 

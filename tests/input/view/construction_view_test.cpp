@@ -4,7 +4,12 @@
 
 #include <cmath>
 
+#include "engine/core/rect_transform.h"
+#include "engine/input/input_devices.h"
 #include "engine/platform/screen.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
 #include "engine/render/texture_2d.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/testing/engine_test.h"
@@ -26,7 +31,7 @@ class ConstructionViewTest : public engine::testing::EngineTest {
       o.startDistance = 20;
       o.fieldOfView = 30;
       o.regionSize = {200, 200};
-      o.withInput = false;
+      o.withInput = withInput;
       view = buildConstructionView(b, o);
     });
     startEmpty();
@@ -36,6 +41,42 @@ class ConstructionViewTest : public engine::testing::EngineTest {
   // Pixels per plane unit: the view is 2 tan(15 deg) 20 units high.
   static float ppu() { return kH / (2 * std::tan(15 * 3.14159265f / 180) * 20); }
   ConstructionView view;
+  bool withInput = false;
+};
+
+// Drags over two frames with the mouse from `from` to `to` (engine devices and UI pointer).
+class ConstructionViewInputTest : public ConstructionViewTest {
+ protected:
+  void SetUp() override {
+    withInput = true;
+    ConstructionViewTest::SetUp();
+    engine::SceneObject::create("EventSystem").addComponent<engine::ui::EventSystem>();
+    engine::SceneObject& canvas = engine::SceneObject::create("Canvas");
+    canvas.addRectTransform();
+    canvas.addComponent<engine::ui::Canvas>();
+    engine::SceneObject& button = engine::SceneObject::create("Button", &canvas.transform());
+    auto& rt = button.addRectTransform();
+    rt.setAnchoredPosition({-120, 0});  // x 20..60, y 70..110
+    rt.setSizeDelta({40, 40});
+    button.addComponent<engine::ui::Image>();
+    step(2);
+  }
+  void drag(engine::Vec2 from, engine::Vec2 to) {
+    int frame = 0;
+    app().setInputScript([&](std::int64_t) {
+      engine::Mouse& m = engine::InputDevices::current().mouse();
+      engine::ui::PointerInput& ui = engine::ui::PointerInput::current();
+      const engine::Vec2 p = frame == 0 ? from : to;
+      m.moveTo(p);
+      ui.mouseMove(p);
+      const bool down = frame < 2;
+      m.setButton(0, down);
+      ui.mouseButton(0, down);
+      ++frame;
+    });
+    step(3);
+    app().setInputScript(nullptr);
+  }
 };
 
 TEST_F(ConstructionViewTest, GridLinesAndTheSnappedMarkerAreWhereThePoseSaysTheyAre) {
@@ -82,6 +123,14 @@ TEST_F(ConstructionViewTest, GridLinesAndTheSnappedMarkerAreWhereThePoseSaysThey
   const int expected = 2 * static_cast<int>(std::floor((kW / 2.0f) / ppu())) + 1;
   EXPECT_GE(lines, expected);
   EXPECT_LE(lines, 2 * expected);  // a line may touch two columns
+}
+
+TEST_F(ConstructionViewInputTest, ADragPansUnlessItStartsOnBlockingUi) {
+  const engine::Vec2 start = view.mover->CameraCenterOnPlane();
+  drag({40, 90}, {140, 90});  // pressed on the button
+  EXPECT_EQ(view.mover->CameraCenterOnPlane(), start);
+  drag({240, 90}, {140, 90});  // pressed on the plane
+  EXPECT_NEAR(view.mover->CameraCenterOnPlane().x, start.x + 100 / ppu(), 1e-2);
 }
 
 }  // namespace
