@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/rect_transform.h"
 #include "engine/input/input_devices.h"
@@ -131,6 +132,46 @@ TEST_F(ConstructionViewInputTest, ADragPansUnlessItStartsOnBlockingUi) {
   EXPECT_EQ(view.mover->CameraCenterOnPlane(), start);
   drag({240, 90}, {140, 90});  // pressed on the plane
   EXPECT_NEAR(view.mover->CameraCenterOnPlane().x, start.x + 100 / ppu(), 1e-2);
+}
+
+TEST_F(ConstructionViewInputTest, KeysSticksWheelAndTriggersPanAndZoom) {
+  struct Case {
+    const char* name;
+    std::function<void(engine::InputDevices&)> hold;
+    int panX;      // sign of the centre's x change
+    int zoomOut;   // sign of the distance change
+  };
+  const Case cases[] = {
+      {"right arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Right, true); }, 1, 0},
+      {"left arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Left, true); }, -1, 0},
+      {"right stick", [](engine::InputDevices& in) {
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::RightX), 1.0f); }, 1, 0},
+      {"wheel up", [](engine::InputDevices& in) { in.mouse().addWheel({0, 1}); }, 0, -1},
+      {"right trigger", [](engine::InputDevices& in) {
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerRight), 1.0f); }, 0, -1},
+      {"left trigger", [](engine::InputDevices& in) {
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerLeft), 1.0f); }, 0, 1},
+  };
+  engine::InputDevices::current().gamepads().connect(0, "Pad");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.mover->setCameraDistance(40);
+    view.mover->setCameraCenterOnPlane({0, 0});
+    const float d0 = view.mover->CameraDistance();
+    const Case* now = &c;
+    app().setInputScript([&](std::int64_t) { now->hold(engine::InputDevices::current()); });
+    step(5);
+    app().setInputScript(nullptr);
+    engine::InputDevices& in = engine::InputDevices::current();
+    in.keyboard().setKey(engine::Key::Right, false);
+    in.keyboard().setKey(engine::Key::Left, false);
+    for (auto a : {engine::GamepadAxis::RightX, engine::GamepadAxis::TriggerLeft, engine::GamepadAxis::TriggerRight})
+      in.gamepads().setAxis(0, static_cast<int>(a), 0.0f);
+    step(1);
+    const float dx = view.mover->CameraCenterOnPlane().x, dd = view.mover->CameraDistance() - d0;
+    EXPECT_EQ((dx > 1e-3f) - (dx < -1e-3f), c.panX) << dx;
+    EXPECT_EQ((dd > 1e-3f) - (dd < -1e-3f), c.zoomOut) << dd;
+  }
 }
 
 }  // namespace
