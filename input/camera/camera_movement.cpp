@@ -2,6 +2,7 @@
 
 #include "core/app/frame_rate_controller.h"
 #include "input/cursor/cursor_position_snapper.h"
+#include "input/delegators/camera_input_delegator_remap.h"
 #include "input/plane/construction_plane.h"
 
 namespace Vt::GameSDK::CameraMovement2D {
@@ -20,7 +21,24 @@ void CameraMovement::reflect(engine::TypeBuilder<CameraMovement>& t) {
 engine::Routine CameraMovement::awakeEx() {
   co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(_cameraMover, {}, false, true, false),
                    getService(cursorPosition, {}, false, true, false),
-                   getService(stateManager, {}, false, true, false)};
+                   getService(stateManager, {}, false, true, false),
+                   getService(cameraInputDelegator_, {}, false, false, false)};
+}
+
+// A scene without camera input (tests, the stand-in input of the construction view) calls
+// PanCamera and ZoomCamera itself.
+void CameraMovement::onEnableEx() {
+  if (!cameraInputDelegator_ || movedToken_) return;
+  movedToken_ = cameraInputDelegator_->CameraMoved.add([this](engine::Vec2 at, engine::Vec2 d) { PanCamera(at, d); });
+  zoomedToken_ = cameraInputDelegator_->CameraZoomed.add([this](float d) { ZoomCamera(d); });
+}
+
+void CameraMovement::onDisableEx() {
+  if (cameraInputDelegator_) {
+    cameraInputDelegator_->CameraMoved.remove(movedToken_);
+    cameraInputDelegator_->CameraZoomed.remove(zoomedToken_);
+  }
+  movedToken_ = zoomedToken_ = {};
 }
 
 void CameraMovement::ZoomCamera(float delta) {

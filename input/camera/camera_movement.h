@@ -12,6 +12,10 @@
 #include "input/camera/camera_mover.h"
 #include "input/cursor/cursor_position.h"
 
+namespace Vt::GameSDK::PlayerInput::Remap {
+class CameraInputDelegator_Remap;
+}
+
 namespace Vt::GameSDK::CameraMovement2D {
 
 class CameraMovement final : public Vt::Essentials::InitializationBehaviour<> {
@@ -34,8 +38,12 @@ class CameraMovement final : public Vt::Essentials::InitializationBehaviour<> {
 
  protected:
   engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
 
  private:
+  PlayerInput::Remap::CameraInputDelegator_Remap* cameraInputDelegator_ = nullptr;
+  engine::EventToken movedToken_, zoomedToken_;
   engine::Ref<CameraMover> _cameraMover;
   engine::Ref<Cursor::CursorPosition> cursorPosition;
   engine::Ref<Vt::Essentials::StateManager> stateManager;
