@@ -7,6 +7,7 @@
 #include "input/camera/camera_settings.h"
 #include "input/camera/smooth_camera_pan.h"
 #include "input/camera/test_camera_dolly.h"
+#include "input/cursor/cursor_enabled_visibility.h"
 #include "input/cursor/cursor_position.h"
 #include "input/cursor/cursor_position_manipulator_base.h"
 #include "input/cursor/cursor_position_snapper.h"
@@ -26,6 +27,7 @@ void registerCursorAndCameraTypes(engine::TypeRegistry& types) {
   types.add<Cursor::CursorPositionSnapper>();
   types.add<Cursor::CursorMover>();
   types.add<Cursor::GridCursorSnapper>();
+  types.add<Cursor::CursorEnabledVisibility>();
   types.add<SelectableElementRootBinding>();
   types.add<ISelectableElementToManipulateableElementBinding>();
   types.add<IManipulateableElementToIMoveableElementBinding>();
