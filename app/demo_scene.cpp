@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "app/world_demo_scene.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/scene_manager.h"
+
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -116,6 +120,14 @@ void build(engine::SceneBuilder& b) {
 
   makeStateButton(b, canvas, "ToB", "Switch to B", true);
   makeStateButton(b, canvas, "ToA", "Back to A", false);
+
+  engine::SceneObject& world = b.create("OpenWorldDemo", &canvas.transform());
+  placeRect(world, kWorldDemoButtonOffset, {220, 50});
+  world.addComponent<engine::ui::Image>().color = engine::Color{0.75f, 0.75f, 0.8f, 1};
+  auto& open = world.addComponent<engine::ui::Button>();
+  open.targetGraphic = world.getComponent<engine::ui::Image>();
+  open.clicked.add([] { engine::Engine::instance().scenes().loadScene(kWorldDemoSceneName); });
+  label(b, world, "World demo", {220, 50}, 20);
 }
 
 }  // namespace

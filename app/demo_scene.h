@@ -14,6 +14,8 @@ inline constexpr const char* kDemoLayer = "Demo";
 // Screen positions (pixels from the bottom-left, at 800 x 600) of the two buttons' centres,
 // for scripted input; they are placed relative to the screen centre.
 engine::Vec2 demoButtonOffset(bool toB);
+// Offset of the button that opens the world demo.
+inline constexpr engine::Vec2 kWorldDemoButtonOffset{0, -250};
 
 void registerDemoScene(engine::SceneRegistry& scenes, int buildIndex);
 

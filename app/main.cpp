@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/demo_scene.h"
+#include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/core_types.h"
 #include "core/logging/host_send_log_logger.h"
@@ -21,6 +22,7 @@
 #include "framework/framework_types.h"
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
+#include "input/cursor_camera_types.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
@@ -133,11 +135,13 @@ void registerTypes(engine::TypeRegistry& types) {
   registerSimulationTypes(types);
   Vt::GameSDK::PlayerInput::registerInputTypes(types);
   registerVidadeTypes(types);
+  Vt::GameSDK::registerCursorAndCameraTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
   // Until the real start scene exists, the game opens on a small demo of the UI bases.
   demo::registerDemoScene(scenes, 0);
+  demo::registerWorldDemoScene(scenes);
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 

@@ -18,7 +18,10 @@ SDL_Color toSdl(Color c) {
 }
 }  // namespace
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {}
+// Untextured geometry blends with the renderer's draw blend mode.
+RenderDevice::RenderDevice(SDL_Renderer* renderer) : renderer_(renderer) {
+  if (renderer_) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
 
 std::unique_ptr<RenderDevice> RenderDevice::createSoftware(int width, int height) {
   if (width <= 0 || height <= 0) {
@@ -122,12 +125,14 @@ void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, cons
 
 void RenderDevice::drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& c, Color color,
                             Rect uv) {
-  std::vector<UiVertex> v = {{c[0], color, {uv.xMin(), uv.yMin()}},
-                             {c[1], color, {uv.xMin(), uv.yMax()}},
-                             {c[2], color, {uv.xMax(), uv.yMax()}},
-                             {c[3], color, {uv.xMax(), uv.yMin()}}};
+  // Reused buffers: quads are drawn every frame.
+  quadVertices_.resize(4);
+  quadVertices_[0] = {c[0], color, {uv.xMin(), uv.yMin()}};
+  quadVertices_[1] = {c[1], color, {uv.xMin(), uv.yMax()}};
+  quadVertices_[2] = {c[2], color, {uv.xMax(), uv.yMax()}};
+  quadVertices_[3] = {c[3], color, {uv.xMax(), uv.yMin()}};
   static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
-  drawTriangles(texture, v, idx);
+  drawTriangles(texture, quadVertices_, idx);
 }
 
 void RenderDevice::fillRect(Rect r, Color color) {

@@ -82,6 +82,7 @@ class RenderDevice {
   bool owns_ = false;
   std::unordered_map<std::uint64_t, Upload> uploads_;
   std::vector<std::uint8_t> scratchVertices_;
+  std::vector<UiVertex> quadVertices_;
   const Camera* projection_ = nullptr;
   float projectionZ_ = 0.0f;
 };

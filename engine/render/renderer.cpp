@@ -255,7 +255,9 @@ void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Came
   static std::vector<SortEntry> entries;
   static WorldDrawBuffers buffers;
   cameras.assign(Camera::all().begin(), Camera::all().end());
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* c) { return a->depth < c->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (std::size_t i = 1; i < cameras.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
   for (Camera* cam : cameras) {
     if (!cam->isActiveAndEnabled()) continue;
     const Rect px = cam->pixelRect();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/math/plane.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_device.h"
@@ -34,6 +35,16 @@ std::array<Vec2, 4> Graphic::screenCorners() const {
 bool Graphic::hitTest(Vec2 p) const {
   auto* rt = rectOf(sceneObject());
   if (!rt) return false;
+  // On a world canvas the screen point is first taken through the camera onto the canvas plane.
+  if (Canvas* c = canvas(); c && c->renderMode == CanvasRenderMode::World)
+    if (Camera* cam = c->drawingCamera()) {
+      const Plane plane(Vec3{0, 0, -1}, Vec3{0, 0, c->transform().position().z});
+      const Ray ray = cam->screenPointToRay({p.x, p.y, 0});
+      float enter = 0;
+      if (!plane.raycast(ray, enter)) return false;
+      const Vec3 hit = ray.getPoint(enter);
+      p = {hit.x, hit.y};
+    }
   Vec3 local = rt->inverseTransformPoint(Vec3{p.x, p.y, rt->position().z});
   Rect r = rt->rect();
   return local.x >= r.xMin() && local.x <= r.xMax() && local.y >= r.yMin() && local.y <= r.yMax();

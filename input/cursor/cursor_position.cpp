@@ -5,6 +5,7 @@
 
 #include "core/app/frame_rate_controller.h"
 #include "engine/platform/screen.h"
+#include "input/delegators/cursor_input_delegator_remap.h"
 
 namespace Vt::GameSDK::Cursor {
 
@@ -13,9 +14,20 @@ bool samePosition(engine::Vec2 a, engine::Vec2 b) { return (a - b).magnitude() <
 }  // namespace
 
 engine::Routine CursorPosition::awakeEx() {
-  co_yield SingletonInitializationBehaviour<CursorPosition>::awakeEx();
+  co_yield WaitAll{SingletonInitializationBehaviour<CursorPosition>::awakeEx(),
+                   getService(cursorInputDelegator_, {}, false, false, false)};
   _rawCursorPosition_SS = _cursorPosition_SS = ScreenCenter();
   pointerToken_ = CursorPointerSource::changed().add([this](CursorPointer p) { OnPointerTypeChanged(p); });
+}
+
+void CursorPosition::onEnableEx() {
+  if (cursorInputDelegator_ && !movedToken_)
+    movedToken_ = cursorInputDelegator_->CursorMoved.add([this](engine::Vec2 v, bool isDelta) { UpdatePosition(v, isDelta); });
+}
+
+void CursorPosition::onDisableEx() {
+  if (cursorInputDelegator_) cursorInputDelegator_->CursorMoved.remove(movedToken_);
+  movedToken_ = {};
 }
 
 void CursorPosition::onDestroyEx() {

@@ -9,6 +9,10 @@
 #include "input/cursor/cursor_pointer.h"
 #include "input/cursor/cursor_position_manipulator.h"
 
+namespace Vt::GameSDK::PlayerInput::Remap {
+class CursorInputDelegator_Remap;
+}
+
 namespace Vt::GameSDK::Cursor {
 
 class CursorPosition final : public Vt::Essentials::SingletonInitializationBehaviour<CursorPosition> {
@@ -41,6 +45,8 @@ class CursorPosition final : public Vt::Essentials::SingletonInitializationBehav
 
  protected:
   engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
   void onDestroyEx() override;
 
  private:
@@ -48,6 +54,9 @@ class CursorPosition final : public Vt::Essentials::SingletonInitializationBehav
   engine::Vec2 _cursorPosition_SS;
   std::vector<ICursorPositionManipulator*> positionManipulators_;
   engine::EventToken pointerToken_;
+  // The cursor input of the scene, when it has one (its CursorMoved feeds UpdatePosition).
+  PlayerInput::Remap::CursorInputDelegator_Remap* cursorInputDelegator_ = nullptr;
+  engine::EventToken movedToken_;
 };
 
 }  // namespace Vt::GameSDK::Cursor

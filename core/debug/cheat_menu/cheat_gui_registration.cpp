@@ -2,13 +2,11 @@
 
 #include "core/debug/cheat_menu/cheat_gui_button.h"
 #include "core/debug/cheat_menu/is_cheat_gui_active_visibility.h"
-#include "core/debug/tools/camera_mover_stand_in.h"
 #include "core/debug/tools/cheat_gui_handle_canvas_group.h"
 #include "core/debug/tools/cheat_log_collider_info.h"
 #include "core/debug/tools/debug_log_rb_rotation.h"
 #include "core/debug/tools/screenshooter.h"
 #include "core/debug/tools/system_info_in_cheat_gui.h"
-#include "core/debug/tools/test_camera_dolly.h"
 #include "core/debug/tools/test_handler.h"
 #include "core/debug/tools/test_handler_controls.h"
 #include "core/debug/tools/test_walker_behaviour.h"
@@ -31,9 +29,6 @@ void registerCheatMenuTypes(engine::TypeRegistry& registry) {
   registry.add<StartTestButton>();
   registry.add<TestModeCountButton>();
   registry.add<TestModeToggle>();
-  // The camera the dolly test drives, until the camera subsystem registers its own.
-  registry.add<GameSDK::CameraMovement2D::CameraMover>();
-  registry.add<TestCameraDolly>();
   registry.add<Screenshooter>();
   registry.add<CheatGUIHandleCanvasGroup>();
 }

@@ -166,5 +166,22 @@ TEST_F(CameraTest, WorldCanvasIsProjectedAndCameraCanvasUsesTheViewport) {
   EXPECT_EQ(at(600, 300), (Color32{0, 0, 0, 255}));   // outside the camera: nothing drawn
 }
 
+TEST_F(CameraTest, WorldCanvasGraphicsAreHitThroughTheCamera) {
+  Camera& cam = camera({0, 0, -10});
+  SceneObject& world = canvas("World");
+  Canvas& wc = *world.getComponent<Canvas>();
+  wc.renderMode = CanvasRenderMode::World;
+  wc.worldCamera = &cam;
+  RectTransform& wrt = *rectOf(world);
+  wrt.setSizeDelta({20, 20});
+  wrt.setPosition({0, 0, 0});
+  SceneObject& button = rect(world, "Button", {3, 0}, {2, 2});  // world x 2..4, 60 pixels wide
+  auto& image = button.addComponent<Image>();
+  Canvas::forceUpdateCanvases();
+  EXPECT_TRUE(image.hitTest({490, 300}));   // world x 3
+  EXPECT_FALSE(image.hitTest({400, 300}));  // world x 0
+  EXPECT_FALSE(image.hitTest({3, 0}));      // the world point itself is no screen point
+}
+
 }  // namespace
 }  // namespace uitest

@@ -1,5 +1,4 @@
-// The walker test: spawning and trimming walkers in both modes, the job arrays, its small UI
-// and the camera dolly test component.
+// The walker test: spawning and trimming walkers in both modes, the job arrays and its small UI.
 #include <gtest/gtest.h>
 
 #include <any>
@@ -7,9 +6,7 @@
 #include <string>
 
 #include "core/core_types.h"
-#include "core/debug/tools/camera_mover_stand_in.h"
 #include "core/debug/tools/screenshooter.h"
-#include "core/debug/tools/test_camera_dolly.h"
 #include "core/debug/tools/test_handler.h"
 #include "core/debug/tools/test_handler_controls.h"
 #include "core/debug/tools/test_walker_behaviour.h"
@@ -269,98 +266,28 @@ TEST_F(TestHandlerControlsTest, StartButtonRestartsAndToggleChoosesTheNextMode) 
   EXPECT_EQ(childCount(), 3);
 }
 
-// --- camera dolly ---
-
-class CameraDollyTest : public engine::testing::EngineTest {
- protected:
-  using CameraMover = Vt::GameSDK::CameraMovement2D::CameraMover;
-  void SetUp() override {
-    EngineTest::SetUp();
-    registerCoreTypes(app().types());
-    startEmpty();
-  }
-  static float distance(const engine::Vec3& a, const engine::Vec3& b) {
-    const engine::Vec3 d = a - b;
-    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-  }
-};
-
-TEST_F(CameraDollyTest, DollyNarrowsTheViewAndMovesTheCameraAway) {
-  struct Case {
-    float dolly, fov, distance;
-  };
-  // With a view of 12 degrees at 50 units, full dolly (2 degrees) keeps the height at about 301.
-  const Case cases[] = {{0, 12, 50}, {1, 2, 301.07f}, {1.5f, 2, 301.07f}, {-1, 12, 50}, {0.5f, 7, 85.92f}};
-  engine::SceneObject& cam = engine::SceneObject::create("Camera");
-  auto& mover = cam.addComponent<CameraMover>();
-  mover.cameraCenterOnPlane = {3, 4};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.dolly);
-    mover.setDollyValue(c.dolly + 0.25f);  // a different value first, so the case itself is a change
-    mover.setDollyValue(c.dolly);
-    EXPECT_EQ(mover.DollyValue(), c.dolly);
-    EXPECT_NEAR(mover.viewFieldOfView(), c.fov, 1e-4f);
-    const engine::Vec3 p = cam.transform().position();
-    EXPECT_NEAR(distance(p, {3, 4, 0}), c.distance, 0.01f);
-    // The camera stays on the line through the centre along its view direction.
-    const engine::Vec3 back = p + cam.transform().forward() * c.distance;
-    EXPECT_NEAR(distance(back, {3, 4, 0}), 0, 0.01f);
-  }
-}
-
-TEST_F(CameraDollyTest, AnEqualValueLeavesTheCameraAlone) {
-  engine::SceneObject& cam = engine::SceneObject::create("Camera");
-  auto& mover = cam.addComponent<CameraMover>();
-  mover.setDollyValue(1);
-  cam.transform().setPosition({7, 7, 7});
-  mover.setDollyValue(1);
-  EXPECT_EQ(cam.transform().position().x, 7);
-  EXPECT_EQ(cam.transform().position().z, 7);
-}
-
-TEST_F(CameraDollyTest, TestComponentWritesItsValueEveryFrame) {
-  engine::SceneObject& cam = engine::SceneObject::create("Camera");
-  engine::SceneObject& view = engine::SceneObject::create("View");
-  auto& mover = cam.addComponent<CameraMover>();
-  mover.viewCamera = &view.transform();
-  engine::SceneObject& tester = engine::SceneObject::create("Dolly", &cam.transform());
-  tester.setActive(false);
-  auto& dolly = tester.addComponent<TestCameraDolly>();
-  dolly.dollyValue = 1;
-  tester.setActive(true);
-  step(3);
-  EXPECT_EQ(dolly.cameraMover(), &mover);
-  EXPECT_EQ(mover.DollyValue(), 1);
-  EXPECT_NEAR(distance(view.transform().position(), {0, 0, 0}), 301.07f, 0.01f);
-  EXPECT_EQ(cam.transform().position().z, 0) << "only the view camera moves";
-
-  dolly.dollyValue = 0;
-  step(1);
-  EXPECT_EQ(mover.DollyValue(), 0);
-  EXPECT_NEAR(distance(view.transform().position(), {0, 0, 0}), 50, 0.01f);
-}
-
-TEST_F(CameraDollyTest, WithoutACameraTheTestComponentOnlyLogs) {
-  auto& dolly = engine::SceneObject::create("Dolly").addComponent<TestCameraDolly>();
-  dolly.dollyValue = 1;
-  step(3);
-  EXPECT_EQ(dolly.cameraMover(), nullptr);
-  EXPECT_LOGGED(log(), "CameraMover");
-}
-
-TEST(ToolTypes, WalkerCameraAndSettingsToolsAreRegistered) {
+TEST(ToolTypes, WalkerAndSettingsToolsAreRegistered) {
   engine::TypeRegistry registry;
   registerCoreTypes(registry);
   for (const char* name :
        {"Vt.Essentials.TestHandler", "Vt.Essentials.TestWalkerBehaviour", "Vt.Essentials.TestCountText",
         "Vt.Essentials.StartTestButton", "Vt.Essentials.TestModeCountButton", "Vt.Essentials.TestModeToggle",
-        "Vt.Essentials.TestCameraDolly", "Vt.GameSDK.CameraMovement2D.CameraMover", "Vt.Essentials.Screenshooter",
+        "Vt.Essentials.Screenshooter",
         "Vt.Essentials.CheatGUIHandleCanvasGroup"})
     EXPECT_NE(registry.find(name), nullptr) << name;
 }
 
+class SettingsToolsTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    registerCoreTypes(app().types());
+    startEmpty();
+  }
+};
+
 // Scenes reach these settings by member name only, so the names and defaults matter.
-TEST_F(CameraDollyTest, SettingsHoldersKeepTheirDefaultsUnderTheirNames) {
+TEST_F(SettingsToolsTest, SettingsHoldersKeepTheirDefaultsUnderTheirNames) {
   engine::SceneObject& o = engine::SceneObject::create("Shots");
   const engine::TypeInfo* shooterType = app().types().find("Vt.Essentials.Screenshooter");
   ASSERT_NE(shooterType, nullptr);
@@ -383,15 +310,6 @@ TEST_F(CameraDollyTest, SettingsHoldersKeepTheirDefaultsUnderTheirNames) {
   EXPECT_NE(groupType->findMember("canvasGroups"), nullptr);
   EXPECT_NE(groupType->findMember("deActivateTransforms"), nullptr);
 
-  // The dolly written through reflection places the camera like the setter.
-  const engine::TypeInfo* moverType = app().types().find("Vt.GameSDK.CameraMovement2D.CameraMover");
-  ASSERT_NE(moverType, nullptr);
-  engine::SceneObject& cam = engine::SceneObject::create("Camera");
-  engine::Component& mover = cam.addComponent(*moverType);
-  const engine::MemberInfo* dolly = moverType->findMember("DollyValue");
-  ASSERT_TRUE(dolly && dolly->canWrite());
-  dolly->set(&mover, std::any(1.0f));
-  EXPECT_NEAR(distance(cam.transform().position(), {0, 0, 0}), 301.07f, 0.01f);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/debug/tools/test_camera_dolly.h"
+#include "input/camera/test_camera_dolly.h"
 
 namespace Vt::Essentials {
 

@@ -1,6 +1,7 @@
-// Drives the construction camera's dolly from an editable value every frame (to try dolly zooms).
+// Debug tool: drives the construction camera's dolly from an editable value every frame (to
+// try dolly zooms).
 #pragma once
-#include "core/debug/tools/camera_mover_stand_in.h"
+#include "input/camera/camera_mover.h"
 #include "engine/core/ref.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 

@@ -1,0 +1,102 @@
+#include "input/view/construction_view_input.h"
+
+#include <cmath>
+
+#include "engine/input/input_devices.h"
+#include "engine/loop/time.h"
+#include "engine/platform/screen.h"
+#include "input/cursor/cursor_pointer.h"
+#include "input/manipulation/element_manipulation_lock.h"
+
+namespace Vt::GameSDK {
+
+using Cursor::CursorPointer;
+using Cursor::CursorPointerSource;
+
+void ConstructionViewInput::reflect(engine::TypeBuilder<ConstructionViewInput>& t) {
+  t.field("panSpeed", &ConstructionViewInput::panSpeed);
+  t.field("cursorSpeed", &ConstructionViewInput::cursorSpeed);
+  t.field("wheelZoom", &ConstructionViewInput::wheelZoom);
+  t.field("pinchZoom", &ConstructionViewInput::pinchZoom);
+  t.field("triggerZoom", &ConstructionViewInput::triggerZoom);
+  t.field("stickDeadZone", &ConstructionViewInput::stickDeadZone);
+}
+
+engine::Routine ConstructionViewInput::awakeEx() {
+  co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(movement_, {}, false, true, false),
+                   getService(cursor_, {}, false, true, false)};
+}
+
+void ConstructionViewInput::onFrame() {
+  CameraMovement2D::CameraMovement* movement = movement_.get();
+  Cursor::CursorPosition* cursor = cursor_.get();
+  if (!movement || !cursor) return;
+  const engine::InputDevices& in = engine::InputDevices::current();
+  const float dt = engine::Time::unscaledDeltaTime();
+  const float screenScale = static_cast<float>(engine::Screen::width()) / 1920.0f;
+  auto dead = [&](float v) { return std::fabs(v) < stickDeadZone ? 0.0f : v; };
+
+  // Touch: one finger moves the cursor and pans, two pinch.
+  const auto touches = in.touch().touches();
+  if (!touches.empty()) {
+    CursorPointerSource::set(CursorPointer::Touch);
+    cursor->UpdatePosition(touches[0].position, false);
+    if (touches.size() >= 2) {
+      const float d = engine::distance(touches[0].position, touches[1].position);
+      if (pinchDistance_ >= 0) movement->ZoomCamera(-(d - pinchDistance_) * pinchZoom);
+      pinchDistance_ = d;
+    } else {
+      pinchDistance_ = -1;
+      if (touches[0].phase == engine::TouchPhase::Began) dragging_ = !ElementManipulationLock::IsLocked();
+      if (dragging_ && touches[0].phase == engine::TouchPhase::Moved)
+        movement->PanCamera(touches[0].position, -touches[0].deltaPosition);
+    }
+    return;
+  }
+  pinchDistance_ = -1;
+
+  const engine::Mouse& mouse = in.mouse();
+  if (mouse.present()) {
+    const engine::Vec2 p = mouse.position();
+    // The mouse takes the cursor once it is used, not merely present at its start position.
+    if ((p.x != lastMouse_.x || p.y != lastMouse_.y) && lastMouse_.x >= 0) mouseUsed_ = true;
+    if (mouse.anyHeld()) mouseUsed_ = true;
+    if (mouseUsed_ && (p.x != lastMouse_.x || p.y != lastMouse_.y || mouse.anyHeld()))
+      CursorPointerSource::set(CursorPointer::Mouse);
+    lastMouse_ = p;
+    if (mouseUsed_ && CursorPointerSource::current() == CursorPointer::Mouse) cursor->UpdatePosition(p, false);
+    // A drag that starts on blocking UI does not move the camera; the press frame's own
+    // movement happened before the press.
+    const bool pressedNow = mouse.pressed(0) || mouse.pressed(1) || mouse.pressed(2);
+    if (pressedNow) dragging_ = !ElementManipulationLock::IsLocked();
+    if (!mouse.anyHeld()) dragging_ = false;
+    const engine::Vec2 d = mouse.delta();
+    if (dragging_ && !pressedNow && (d.x != 0 || d.y != 0)) movement->PanCamera(p, -d);
+    if (mouse.wheel().y != 0) movement->ZoomCamera(-mouse.wheel().y * wheelZoom);
+  }
+
+  // Digital panning keeps the screen centre as the reference point.
+  const engine::Vec2 centre = Cursor::CursorPosition::ScreenCenter();
+  const engine::Keyboard& kb = in.keyboard();
+  engine::Vec2 keys{(kb.held(engine::Key::Right) ? 1.0f : 0.0f) - (kb.held(engine::Key::Left) ? 1.0f : 0.0f),
+                    (kb.held(engine::Key::Up) ? 1.0f : 0.0f) - (kb.held(engine::Key::Down) ? 1.0f : 0.0f)};
+  if (kb.held(engine::Key::Equals)) movement->ZoomCamera(-triggerZoom * dt);
+  if (kb.held(engine::Key::Minus)) movement->ZoomCamera(triggerZoom * dt);
+
+  for (int slot = 0; slot < engine::Gamepads::kMaxGamepads; ++slot) {
+    const engine::Gamepad& pad = in.gamepads().pad(slot);
+    if (!pad.connected) continue;
+    const engine::Vec2 move{dead(pad.axis(engine::GamepadAxis::LeftX)), -dead(pad.axis(engine::GamepadAxis::LeftY))};
+    const engine::Vec2 look{dead(pad.axis(engine::GamepadAxis::RightX)), -dead(pad.axis(engine::GamepadAxis::RightY))};
+    const float zoom = dead(pad.axis(engine::GamepadAxis::TriggerLeft)) - dead(pad.axis(engine::GamepadAxis::TriggerRight));
+    if (move.x != 0 || move.y != 0) {
+      CursorPointerSource::set(CursorPointer::Controller);
+      cursor->UpdatePosition(move * (cursorSpeed * screenScale * dt), true);
+    }
+    keys = keys + look;
+    if (zoom != 0) movement->ZoomCamera(zoom * triggerZoom * dt);
+  }
+  if (keys.x != 0 || keys.y != 0) movement->PanCamera(centre, keys * (panSpeed * screenScale * dt));
+}
+
+}  // namespace Vt::GameSDK
