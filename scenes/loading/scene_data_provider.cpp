@@ -1,0 +1,109 @@
+#include "scenes/loading/scene_data_provider.h"
+
+#include <filesystem>
+
+#include "core/utils/string_helper.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
+#include "engine/loop/application.h"
+#include "persistence/container/proto_buf_models_serializer.h"
+#include "persistence/filesystem/file_system.h"
+#include "persistence/models/type_models.h"
+#include "scenes/loading/scene_name.h"
+
+namespace Vt::Serializer {
+
+engine::Task<std::optional<SceneData>> AVtSceneDeserializerDataProvider::loadSceneData(std::string sceneName) {
+  SceneBytes bytes = co_await loadRawSceneData(std::move(sceneName));
+  co_return parseRawSceneData(bytes).first;
+}
+
+engine::Task<std::optional<MetaData>> AVtSceneDeserializerDataProvider::loadSceneMetaData(std::string sceneName) {
+  SceneBytes bytes = co_await loadRawSceneData(std::move(sceneName));
+  co_return parseSceneMetaData(bytes);
+}
+
+std::pair<std::optional<SceneData>, std::optional<MetaData>> AVtSceneDeserializerDataProvider::parseRawSceneData(
+    const SceneBytes& bytes) {
+  if (!bytes) {
+    engine::Log::info("[SceneDataStorage] Error parsing scene data -> bytes null");
+    return {};
+  }
+  if (debugLog) engine::Log::info("[SceneDataStorage] Parsing scene Data ...");
+  if (debugLog) engine::Log::info("[SceneDataStorage] Deserializing scene data ...");
+  std::optional<SceneData> data;
+  std::optional<MetaData> meta;
+  const DeSerializationStatus status = ProtoBufModelsSerializer::deserialize<VtSerializerSerializer, SceneData>(
+      VtSerializerSerializer{}, *bytes, data, meta, {}, &sceneDataHeaderFallback());
+  if (status != DeSerializationStatus::Success || !data) {
+    engine::Log::error("[SceneDataStorage] Deserializing scene data failed!");
+    return {};
+  }
+  if (debugLog) engine::Log::info("[SceneDataStorage] Finished deserializing scene data");
+  return {std::move(data), std::move(meta)};
+}
+
+std::optional<MetaData> AVtSceneDeserializerDataProvider::parseSceneMetaData(const SceneBytes& bytes) {
+  if (!bytes) {
+    engine::Log::info("[SceneDataStorage] Error parsing scene meta-data -> bytes null");
+    return std::nullopt;
+  }
+  if (debugLog) engine::Log::info("[SceneDataStorage] Parsing scene meta-data ...");
+  if (debugLog) engine::Log::info("[SceneDataStorage] Deserializing scene meta-data ...");
+  std::optional<MetaData> meta;
+  if (ProtoBufModelsSerializer::deserializeMetaData(*bytes, meta) != DeSerializationStatus::Success) {
+    engine::Log::error("[SceneDataStorage] Deserializing scene meta-data failed!");
+    return std::nullopt;
+  }
+  if (debugLog) engine::Log::info("[SceneDataStorage] Finished deserializing scene meta-data");
+  return meta ? std::move(meta) : std::optional<MetaData>(MetaData{});
+}
+
+std::vector<std::string>& VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+std::optional<std::string> VtSceneDeserializerDataProvider_StreamingAssets::resolvePath(
+    const std::string& sceneName) const {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> roots;
+  for (const std::string& f : extraSearchFolders()) roots.emplace_back(f);
+  roots.push_back(fs::path(engine::Application::streamingAssetsDir()) / scenesDataStreamingAssetsSubPath);
+  std::optional<fs::path> first;
+  for (const fs::path& root : roots) {
+    std::optional<fs::path> p = sceneFilePath(root, sceneName, sceneDataFileEnding);
+    if (!p) return std::nullopt;  // the name itself is refused
+    std::error_code ec;
+    if (fs::is_regular_file(*p, ec)) return p->string();
+    if (!first) first = p;
+  }
+  return first ? std::optional<std::string>(first->string()) : std::nullopt;
+}
+
+engine::Task<SceneBytes> VtSceneDeserializerDataProvider_StreamingAssets::loadRawSceneData(std::string sceneName) {
+  std::optional<std::string> path = resolvePath(sceneName);
+  if (!path) {
+    engine::Log::error("[VtSceneDeserializerDataProvider_StreamingAssets]: Refused scene name " +
+                       Essentials::StringHelper::quoted(sceneName) + " (only letters, digits, '_' and '-' in '/'-separated parts)");
+    co_return std::nullopt;
+  }
+  if (log)
+    engine::Log::info("[VtSceneDeserializerDataProvider_StreamingAssets]: Reading sceneData-file " +
+                      Essentials::StringHelper::quoted(sceneName) + " from path " + Essentials::StringHelper::quoted(*path));
+  auto response = co_await FileSystem::FileSystem::readAllBytes(*path);
+  if (!response || !response->data()) co_return std::nullopt;
+  co_return SceneBytes(*response->data());
+}
+
+engine::Task<SceneBytes> VtSceneDeserializerDataProvider_Memory::loadRawSceneData(std::string sceneName) {
+  for (int i = 0; i < delayFrames; ++i) co_await engine::nextFrame();
+  auto it = files.find(sceneName);
+  if (it == files.end()) {
+    if (throwOnMissing) throw engine::IOError("no scene data named " + sceneName);
+    co_return std::nullopt;
+  }
+  co_return SceneBytes(it->second);
+}
+
+}  // namespace Vt::Serializer
