@@ -1,6 +1,7 @@
 #include "scenes/loading/scene_data_provider.h"
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/utils/string_helper.h"
 #include "engine/base/exceptions.h"
@@ -64,34 +65,60 @@ std::vector<std::string>& VtSceneDeserializerDataProvider_StreamingAssets::extra
   return folders;
 }
 
-std::optional<std::string> VtSceneDeserializerDataProvider_StreamingAssets::resolvePath(
-    const std::string& sceneName) const {
+std::optional<VtSceneDeserializerDataProvider_StreamingAssets::ResolvedFile>
+VtSceneDeserializerDataProvider_StreamingAssets::resolvePath(const std::string& sceneName) const {
   namespace fs = std::filesystem;
   std::vector<fs::path> roots;
   for (const std::string& f : extraSearchFolders()) roots.emplace_back(f);
+  const size_t extra = roots.size();
   roots.push_back(fs::path(engine::Application::streamingAssetsDir()) / scenesDataStreamingAssetsSubPath);
-  std::optional<fs::path> first;
-  for (const fs::path& root : roots) {
-    std::optional<fs::path> p = sceneFilePath(root, sceneName, sceneDataFileEnding);
+  std::optional<ResolvedFile> last;
+  for (size_t i = 0; i < roots.size(); ++i) {
+    std::optional<fs::path> p = sceneFilePath(roots[i], sceneName, sceneDataFileEnding);
     if (!p) return std::nullopt;  // the name itself is refused
     std::error_code ec;
-    if (fs::is_regular_file(*p, ec)) return p->string();
-    if (!first) first = p;
+    last = ResolvedFile{p->string(), i < extra};
+    if (fs::is_regular_file(*p, ec)) return last;
   }
-  return first ? std::optional<std::string>(first->string()) : std::nullopt;
+  return last;
 }
 
+namespace {
+
+// Level files are small; anything larger than this is not one of ours.
+constexpr std::uintmax_t kMaxSceneFileBytes = 64u * 1024u * 1024u;
+
+// The build's own read-only output is not a data folder of the file system: read it directly.
+SceneBytes readLocalFile(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size > kMaxSceneFileBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
 engine::Task<SceneBytes> VtSceneDeserializerDataProvider_StreamingAssets::loadRawSceneData(std::string sceneName) {
-  std::optional<std::string> path = resolvePath(sceneName);
-  if (!path) {
+  std::optional<ResolvedFile> file = resolvePath(sceneName);
+  if (!file) {
     engine::Log::error("[VtSceneDeserializerDataProvider_StreamingAssets]: Refused scene name " +
-                       Essentials::StringHelper::quoted(sceneName) + " (only letters, digits, '_' and '-' in '/'-separated parts)");
+                       Essentials::StringHelper::quoted(sceneName) +
+                       " (only letters, digits, '_' and '-' in '/'-separated parts)");
     co_return std::nullopt;
   }
   if (log)
     engine::Log::info("[VtSceneDeserializerDataProvider_StreamingAssets]: Reading sceneData-file " +
-                      Essentials::StringHelper::quoted(sceneName) + " from path " + Essentials::StringHelper::quoted(*path));
-  auto response = co_await FileSystem::FileSystem::readAllBytes(*path);
+                      Essentials::StringHelper::quoted(sceneName) + " from path " + Essentials::StringHelper::quoted(file->path));
+  if (file->local) {
+    SceneBytes local = readLocalFile(file->path);
+    if (!local) engine::Log::error("[VtSceneDeserializerDataProvider_StreamingAssets]: Could not read " + file->path);
+    co_return local;
+  }
+  auto response = co_await FileSystem::FileSystem::readAllBytes(file->path);
   if (!response || !response->data()) co_return std::nullopt;
   co_return SceneBytes(*response->data());
 }

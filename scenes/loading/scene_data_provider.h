@@ -50,8 +50,12 @@ class VtSceneDeserializerDataProvider_StreamingAssets : public AVtSceneDeseriali
 
   std::string pathMeta() const override { return scenesDataStreamingAssetsSubPath; }
   engine::Task<SceneBytes> loadRawSceneData(std::string sceneName) override;
+  struct ResolvedFile {
+    std::string path;
+    bool local = false;  // in one of the extra folders (read directly, not a data folder)
+  };
   // Where the file would be read from, or none for a refused name.
-  std::optional<std::string> resolvePath(const std::string& sceneName) const;
+  std::optional<ResolvedFile> resolvePath(const std::string& sceneName) const;
 };
 
 // Files held in memory by name (tests, tools, generated levels).
