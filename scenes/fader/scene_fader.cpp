@@ -94,9 +94,19 @@ engine::Task<void> SceneFader::loadSceneAsync(std::string sceneToLoad, bool asyn
   if (self && debugLog) engine::Log::info("[SceneFader] Async LoadScene-Function operation finished");
 }
 
+namespace {
+engine::Task<void> loadWhenClear(engine::Ref<SceneFader> fader, std::string sceneName) {
+  const double until = engine::Time::realtimeSinceStartupAsDouble() + fader->loadTimeout + 1.0;
+  while (fader && fader->fadeState() != SceneFader::FadeState::FadedIn &&
+         engine::Time::realtimeSinceStartupAsDouble() < until)
+    co_await engine::nextFrame();
+  if (fader) fader->loadScene(sceneName, false);
+}
+}  // namespace
+
 void SceneFader::loadSceneOrDirect(const std::string& sceneName) {
   if (SceneFader::doesSingletonInstanceExist()) {
-    instance()->loadScene(sceneName, false);
+    engine::detach(loadWhenClear(engine::Ref<SceneFader>(instance()), sceneName));
     return;
   }
   engine::Log::warning("[SceneFader] No scene fader; loading " + Essentials::StringHelper::quoted(sceneName) + " directly");

@@ -43,7 +43,9 @@ class SceneFader : public Essentials::SingletonInitializationBehaviour<SceneFade
   void loadScene(const std::string& sceneToLoad, bool async = false);
   engine::Task<void> loadSceneAsync(std::string sceneToLoad, bool async = false);
 
-  // Through the fader when one exists, else straight to the engine (with a log line).
+  // Through the fader when one exists, else straight to the engine (with a log line). A fader
+  // still covering the screen for the change in progress is waited for (error paths run while
+  // the new scene starts, before it reports loaded).
   static void loadSceneOrDirect(const std::string& sceneName);
 
   static void resetStatics();

@@ -15,12 +15,15 @@
 namespace Vt::Serializer {
 
 engine::Task<std::optional<SceneData>> AVtSceneDeserializerDataProvider::loadSceneData(std::string sceneName) {
-  SceneBytes bytes = co_await loadRawSceneData(std::move(sceneName));
+  // The call is its own statement: g++ 12 may destroy temporaries of a co_await expression twice.
+  engine::Task<SceneBytes> load = loadRawSceneData(std::move(sceneName));
+  SceneBytes bytes = co_await load;
   co_return parseRawSceneData(bytes).first;
 }
 
 engine::Task<std::optional<MetaData>> AVtSceneDeserializerDataProvider::loadSceneMetaData(std::string sceneName) {
-  SceneBytes bytes = co_await loadRawSceneData(std::move(sceneName));
+  engine::Task<SceneBytes> load = loadRawSceneData(std::move(sceneName));
+  SceneBytes bytes = co_await load;
   co_return parseSceneMetaData(bytes);
 }
 
@@ -118,7 +121,8 @@ engine::Task<SceneBytes> VtSceneDeserializerDataProvider_StreamingAssets::loadRa
     if (!local) engine::Log::error("[VtSceneDeserializerDataProvider_StreamingAssets]: Could not read " + file->path);
     co_return local;
   }
-  auto response = co_await FileSystem::FileSystem::readAllBytes(file->path);
+  auto read = FileSystem::FileSystem::readAllBytes(file->path);
+  auto response = co_await read;
   if (!response || !response->data()) co_return std::nullopt;
   co_return SceneBytes(*response->data());
 }

@@ -22,7 +22,8 @@ namespace {
 engine::Task<void> readMeta(std::shared_ptr<AVtSceneDeserializerDataProvider> provider, std::string name,
                             std::function<void(std::optional<MetaData>)> onDone) {
   if (!provider) throw engine::ArgumentNullError("No scene data provider");
-  std::optional<MetaData> meta = co_await provider->loadSceneMetaData(std::move(name));
+  engine::Task<std::optional<MetaData>> load = provider->loadSceneMetaData(std::move(name));
+  std::optional<MetaData> meta = co_await load;
   onDone(std::move(meta));
 }
 }  // namespace

@@ -19,10 +19,13 @@ const engine::StaticResetEntry resetEntry{"Vt.Serializer.VtSceneMetaDataCache",
 engine::Task<void> readInto(std::shared_ptr<VtSceneLoader> loader, std::shared_ptr<VtSceneMetaDataCache::MetaContainer> c) {
   try {
     if (!loader) throw engine::ArgumentNullError("The metadata cache has no scene loader");
-    co_await loader->loadSceneMeta(c->sceneName, [c](std::optional<MetaData> meta) {
+    // Built outside the co_await expression: g++ 12 may destroy its temporaries twice.
+    std::function<void(std::optional<MetaData>)> done = [c](std::optional<MetaData> meta) {
       c->data = std::move(meta);
       c->loadedNow();
-    });
+    };
+    engine::Task<void> load = loader->loadSceneMeta(c->sceneName, std::move(done));
+    co_await load;
   } catch (const std::exception& e) {
     engine::Log::error("[VtSceneMetaDataCache] Reading the metadata of " + c->sceneName + " failed: " + e.what());
   }

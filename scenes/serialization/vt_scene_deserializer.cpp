@@ -86,7 +86,9 @@ engine::Task<void> createSceneTree(const std::vector<SceneDataPrefab>& prefabs,
   ReadState& st = state();
   for (const SceneDataPrefab& data : prefabs) {
     const std::string prefabName = data.prefabName.value_or("");
-    engine::SceneObject* tmpl = co_await provider->loadPrefab(std::string(templateName(prefabName)) + ".prefab");
+    // Calls are their own statements: g++ 12 may destroy temporaries of a co_await expression twice.
+    engine::Task<engine::SceneObject*> loadTemplate = provider->loadPrefab(std::string(templateName(prefabName)) + ".prefab");
+    engine::SceneObject* tmpl = co_await loadTemplate;
     if (!tmpl) throw engine::NullReferenceError("No object template for " + prefabName);
     const bool wasActive = tmpl->activeSelf();
     tmpl->setActive(false);
@@ -116,7 +118,8 @@ engine::Task<void> createSceneTree(const std::vector<SceneDataPrefab>& prefabs,
     entry.deserializationListeners = instance->getComponentsInChildren<IVtSceneDeserializationListener>(true);
     list.push_back(std::move(entry));
     Prefab& added = list.back();
-    co_await createSceneTree(data.childPrefabs, provider, instance->transform(), added.childPrefabs);
+    engine::Task<void> children = createSceneTree(data.childPrefabs, provider, instance->transform(), added.childPrefabs);
+    co_await children;
   }
 }
 
@@ -273,7 +276,8 @@ engine::Task<void> VtSceneDeserializer::run(std::string sceneName,
     std::shared_ptr<const SceneData> data = std::move(given);
     if (!data) {
       if (!dataProvider) throw engine::ArgumentNullError("No scene data provider");
-      std::optional<SceneData> loaded = co_await dataProvider->loadSceneData(sceneName);
+      engine::Task<std::optional<SceneData>> load = dataProvider->loadSceneData(sceneName);
+      std::optional<SceneData> loaded = co_await load;
       if (!loaded) throw engine::FormatError("Scene data of " + sceneName + " could not be read");
       data = std::make_shared<const SceneData>(std::move(*loaded));
     }
@@ -288,7 +292,8 @@ engine::Task<void> VtSceneDeserializer::run(std::string sceneName,
     std::vector<Prefab> list;
     {
       auto t = VeltaneProfiling::measureTime("[VtSceneDeserializer] Created SceneTree ... {0} ms");
-      co_await createSceneTree(data->sceneObjects, prefabsProvider, root->transform(), list);
+      engine::Task<void> tree = createSceneTree(data->sceneObjects, prefabsProvider, root->transform(), list);
+      co_await tree;
     }
     {
       auto t = VeltaneProfiling::measureTime(
