@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"

@@ -1,6 +1,6 @@
 #include "scenes/loading/prefabs_provider.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/loop/application.h"

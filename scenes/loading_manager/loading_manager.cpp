@@ -1,6 +1,6 @@
 #include "scenes/loading_manager/loading_manager.h"
 
-#include "core/utils/string_helper.h"
+#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/scene_manager.h"

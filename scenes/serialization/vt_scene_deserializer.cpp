@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/utils/veltane_profiling.h"
+#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/math/quat.h"
