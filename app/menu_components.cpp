@@ -27,8 +27,8 @@ void LevelMetaText::onEnable() {
     text->setText(meta ? level + (badge ? ": badge for a bridge of at most " + *badge : std::string(""))
                        : level + ": level file not found");
   };
-  auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(levelSceneFile, show);
-  if (meta) show(levelSceneFile, meta);
+  // Called at once when the header is already known or arrives within the call.
+  if (auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(levelSceneFile, show)) show(levelSceneFile, meta);
 }
 
 void LevelStatusText::onEnable() {

@@ -75,9 +75,14 @@ std::optional<MetaData> VtSceneMetaDataCache::getMetaData(const std::string& sce
     }
     return c.data;
   }
-  MetaContainer& c = findOrStart(sceneName);
-  if (delayedLoaded && !c.loaded) c.callbackCache.push_back(std::move(delayedLoaded));
-  return c.data;
+  findOrStart(sceneName);
+  std::shared_ptr<MetaContainer> started = m[sceneName];
+  if (delayedLoaded) {
+    // A source that answered within this call: the caller still hears of it, once.
+    if (started->loaded) delayedLoaded(sceneName, started->data);
+    else started->callbackCache.push_back(std::move(delayedLoaded));
+  }
+  return started->data;
 }
 
 engine::Task<std::optional<MetaData>> VtSceneMetaDataCache::getMetaData(const std::string& sceneName) {

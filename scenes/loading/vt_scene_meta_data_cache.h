@@ -34,7 +34,8 @@ class VtSceneMetaDataCache : public Essentials::SingletonInitializationBehaviour
 
   std::shared_ptr<VtSceneLoader> vtSceneLoader;
 
-  // The metadata when already read; otherwise none, and `delayedLoaded` runs once it arrives.
+  // The metadata when already read (without calling `delayedLoaded`); otherwise none, and
+  // `delayedLoaded` runs once the header arrives (within this call for a source that answers at once).
   static std::optional<MetaData> getMetaData(const std::string& sceneName, Callback delayedLoaded);
   static engine::Task<std::optional<MetaData>> getMetaData(const std::string& sceneName);
   // The value of a key, none when the key or the metadata is missing.
