@@ -22,6 +22,7 @@
 #include "scenes/scenes_types.h"
 #include "scenes/serialization/scene_attributes.h"
 #include "scenes/serialization/vt_scene_deserializer.h"
+#include "scenes/serialization/vt_scene_serialization.h"
 #include "simulation/simulation_types.h"
 
 namespace scenetest {
