@@ -17,6 +17,7 @@
 #include "engine/testing/engine_test.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
 #include "framework/framework_types.h"
 #include "persistence/persistence_types.h"
 #include "scenes/authoring/level_source.h"
@@ -155,6 +156,21 @@ TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   EXPECT_LOGGED(log(), "[ProfileStorage] Reading profile");
   EXPECT_EQ(log().count("[ProfilesHandler] No profile-file exists. Creating new."), 1);
+}
+
+// The menu and the level screen as pictures; with GAME_SCREENSHOT_DIR set they are kept there.
+TEST_F(GameFlowTest, TheMenuAndTheLevelScreenRender) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(5);
+  const char* keep = std::getenv("GAME_SCREENSHOT_DIR");
+  const fs::path folder = keep ? fs::path(keep) : dataDir();
+  ASSERT_TRUE(engine::ui::saveScreenshot((folder / "main_menu.png").string()));
+  click({0, app::kMenuPlayY});
+  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 240)) << log().dump();
+  step(5);
+  ASSERT_TRUE(engine::ui::saveScreenshot((folder / "level.png").string()));
+  EXPECT_GT(fs::file_size(folder / "main_menu.png"), 1000u);
+  EXPECT_GT(fs::file_size(folder / "level.png"), 1000u);
 }
 
 }  // namespace
