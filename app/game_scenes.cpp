@@ -131,6 +131,9 @@ void buildLevelScene(engine::SceneBuilder& b) {
       .addComponent<ConsistentPhysics::ConsistentPhysicsScene>();
   auto& status = label(b, *f.canvas, "LevelStatus", "Reading the level ...", {0, 200}, {700, 60}, 26);
   status.sceneObject().addComponent<LevelStatusText>();
+  auto& map = b.create("LevelMap", &f.canvas->transform());
+  place(map, {0, 0}, {760, 300});
+  map.addComponent<LevelMapView>();
   auto& back = button(b, *f.canvas, "Back", "Back to the menu", {0, kLevelBackY}, kButtonQuiet);
   back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
 }
@@ -163,6 +166,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   types.add<LevelPlayButton>();
   types.add<LevelMetaText>();
   types.add<LevelStatusText>();
+  types.add<LevelMapView>();
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {

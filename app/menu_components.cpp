@@ -2,7 +2,9 @@
 
 #include "app/game_scenes.h"
 #include "engine/core/ref.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/ui/graphic.h"
 #include "scenes/loading/vt_scene_meta_data_cache.h"
 #include "scenes/serialization/scene_attributes.h"
@@ -50,6 +52,32 @@ void LevelStatusText::onEnable() {
                       (budget >= 0 ? ", budget " + std::to_string(budget) : std::string("")));
       },
       this);
+}
+
+void LevelMapView::onEnable() {
+  Vt::GameSDK::SceneDeserializer::callOnSceneDeserialized([this] { rebuild(); }, this);
+}
+
+void LevelMapView::rebuild() {
+  using Vt::GameSDK::LevelTemplates::LevelArea;
+  using Vt::GameSDK::LevelTemplates::LevelBoxShape;
+  engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
+  if (!root) return;
+  shown_ = 0;
+  for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
+    const engine::Vec3 p = shape->sceneObject().transform().position();
+    engine::SceneObject& box = engine::SceneObject::create("Shape " + shape->sceneObject().name(), &transform());
+    engine::RectTransform& rt = box.addRectTransform();
+    rt.setAnchoredPosition({p.x * pixelsPerUnit, p.y * pixelsPerUnit});
+    rt.setSizeDelta({shape->size.x * pixelsPerUnit, shape->size.y * pixelsPerUnit});
+    auto& img = box.addComponent<engine::ui::Image>();
+    img.pointerTarget = false;
+    const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
+    img.color = !area ? engine::Color{0.45f, 0.36f, 0.27f, 1}
+                : area->kind == LevelArea::Kind::Death ? engine::Color{0.80f, 0.30f, 0.25f, 0.8f}
+                                                       : engine::Color{0.35f, 0.70f, 0.40f, 0.8f};
+    ++shown_;
+  }
 }
 
 }  // namespace app

@@ -39,4 +39,21 @@ class LevelStatusText : public engine::HostBehaviour {
   void onEnable() override;
 };
 
+// A flat outline of the level's shapes (terrain, death and finish areas) drawn as UI boxes
+// below its own object, so the read level can be seen before the world view exists.
+class LevelMapView : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelMapView, "App.LevelMapView", engine::HostBehaviour)
+
+ public:
+  float pixelsPerUnit = 20.0f;
+  int shownShapes() const { return shown_; }
+
+ protected:
+  void onEnable() override;
+
+ private:
+  void rebuild();
+  int shown_ = 0;
+};
+
 }  // namespace app

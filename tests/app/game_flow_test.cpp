@@ -114,6 +114,7 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   EXPECT_EQ(announced, std::vector<std::string>{app::kLevelSceneName});
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
   EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 5 objects, budget 1200");
+  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 4);
   // The level root moved into the separate physics scene, with the terrain sized from the file.
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
   ASSERT_NE(root, nullptr);
