@@ -28,6 +28,7 @@
 #include "scenes/loading_manager/loading_manager.h"
 #include "scenes/loading_manager/loading_steps.h"
 #include "scenes/scenes_types.h"
+#include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/service/scene_deserializer_loading_step.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
@@ -127,6 +128,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
   auto& reader = b.create("SceneDeserializer", &f.root->transform());
   reader.addComponent<SceneDeserializer_Morn>();
   reader.addComponent<SceneDeserializer_Morn_LoadingManagerSync>();
+  reader.addComponent<CheatGUIUpdaterOnLevelDeserialized>();
   b.create("ConsistentPhysicsScene", &f.root->transform())
       .addComponent<ConsistentPhysics::ConsistentPhysicsScene>();
   auto& status = label(b, *f.canvas, "LevelStatus", "Reading the level ...", {0, 200}, {700, 60}, 26);

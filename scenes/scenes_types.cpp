@@ -7,6 +7,7 @@
 #include "scenes/loading_manager/loading_manager.h"
 #include "scenes/loading_manager/loading_steps.h"
 #include "scenes/serialization/scene_attributes.h"
+#include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/service/scene_deserializer_loading_step.h"
 #include "scenes/service/serialized_rigidbody2d_properties.h"
@@ -28,6 +29,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<SceneDeserializer_Morn>();
   registry.add<SceneDeserializer_Morn_LoadingManagerSync>();
   registry.add<SerializedRigidbody2DProperties>();
+  registry.add<CheatGUIUpdaterOnLevelDeserialized>();
   registry.add<LoadingManager>();
   registry.add<LoadingManagerStepRegistrar>();
   registry.add<WaitForLoadingManager>();
