@@ -103,5 +103,33 @@ TEST_F(LoadingManagerTest, AStepRegisteredWhenLoadedStartsAtOnceAndLoadingResume
   EXPECT_EQ(manager().loadingState(), State::Loaded);
 }
 
+TEST_F(LoadingManagerTest, WaitForLoadingManagerEndsWhenTheSceneIsLoaded) {
+  startWith(1, 0.0f);
+  auto& waiter = engine::SceneObject::create("Waiter", &engine::SceneObject::find("Root")->transform())
+                     .addComponent<Vt::GameSDK::WaitForLoadingManager>();
+  step(2);
+  waiter.startSyncronization();
+  step(3);
+  EXPECT_EQ(waiter.syncState(), Vt::Essentials::SyncState::Sync);
+  stepNo(0).finish = true;
+  step(4);
+  EXPECT_EQ(waiter.syncState(), Vt::Essentials::SyncState::Done);
+}
+
+TEST_F(LoadingManagerTest, LoadSceneOnEnableWaitsWholeMillisecondsOfRealTime) {
+  startWith(0, 0.0f);
+  app().scenes().add("Target", [](engine::SceneBuilder& b) { b.create("TargetRoot"); });
+  auto& o = engine::SceneObject::create("Switch");
+  o.setActive(false);
+  auto& load = o.addComponent<Vt::GameSDK::LoadSceneOnEnable>();
+  load.sceneName = "Target";
+  load.loadDelay = 0.1f;  // six frames at 60 a second
+  o.setActive(true);
+  step(5);
+  EXPECT_EQ(app().sceneManager().activeScene().name(), "Loading");
+  step(3);
+  EXPECT_EQ(app().sceneManager().activeScene().name(), "Target");
+}
+
 }  // namespace
 }  // namespace scenetest
