@@ -1,5 +1,6 @@
 #include "scenes/serialization/vt_scene_deserializer.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "utils/veltane_profiling.h"
@@ -39,8 +40,14 @@ ReadState& state() {
 
 std::string describe(const engine::Component& c) { return c.sceneObject().name() + " (" + c.type().fullName + ")"; }
 
+// Beyond this a placement is no level of ours, and the physics engine refuses non-finite ones.
+constexpr float kMaxPlacement = 1.0e6f;
+
 engine::Vec3 vec(const std::optional<ProtoBuf::HostDataTypes::float3>& v, const char* what) {
   if (!v) throw engine::FormatError(std::string("A scene object has no ") + what);
+  for (float c : {v->x, v->y, v->z})
+    if (!std::isfinite(c) || std::fabs(c) > kMaxPlacement)
+      throw engine::FormatError(std::string("A scene object has an invalid ") + what);
   return v->toVector3();
 }
 

@@ -15,7 +15,9 @@ class LevelBoxShape : public engine::HostBehaviour, public Serializer::IVtSceneD
   ENGINE_TYPE(LevelBoxShape, "Vt.GameSDK.LevelTemplates.LevelBoxShape", engine::HostBehaviour)
 
  public:
+  static constexpr float kMaxSize = 1.0e5f;
   engine::Vec2 size{1.0f, 1.0f};
+  // Sizes outside (0, kMaxSize] or not finite are replaced by 1 x 1 (logged).
   void apply();
   void onObjectDeserialized(bool) override { apply(); }
   void onSceneDeserialized(bool) override {}

@@ -1,5 +1,9 @@
 #include "scenes/templates/level_templates.h"
 
+#include <cmath>
+
+#include "engine/base/log.h"
+
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
@@ -10,6 +14,13 @@
 namespace Vt::GameSDK::LevelTemplates {
 
 void LevelBoxShape::apply() {
+  // A level file may hold anything; the physics engine takes only finite, positive sizes.
+  const bool valid = std::isfinite(size.x) && std::isfinite(size.y) && size.x > 0.0f && size.y > 0.0f &&
+                     size.x <= kMaxSize && size.y <= kMaxSize;
+  if (!valid) {
+    engine::Log::error("[LevelBoxShape] Invalid size on " + sceneObject().name() + "; using 1 x 1", this);
+    size = {1.0f, 1.0f};
+  }
   if (auto* box = sceneObject().getComponent<engine::BoxCollider2D>()) box->setSize(size);
 }
 

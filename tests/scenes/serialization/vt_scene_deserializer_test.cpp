@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/transform.h"
 #include "scenes/serialization/vt_scene_references.h"
 #include "scenes/serialization/vt_scene_serialization.h"
+#include "scenes/templates/level_shapes.h"
 #include "tests/scenes/scene_test_support.h"
 
 namespace scenetest {
@@ -143,6 +146,10 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
   noScale.sceneObjects[0].scale.reset();
   SceneData unknown;
   unknown.sceneObjects.push_back(prefab("Nowhere/Ghost", "G"));
+  SceneData notFinite = good;
+  notFinite.sceneObjects[0].position->x = std::numeric_limits<float>::quiet_NaN();
+  SceneData farAway = good;
+  farAway.sceneObjects[0].scale->y = 3.0e30f;
   SceneData badValue = good;
   withComponent(badValue.sceneObjects[0], "/Tests.Crates.Crate", {field(2, {0xff, 0xff, 0xff, 0x7f})});
   struct Case {
@@ -154,6 +161,8 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
        "[SceneDataStorage] Deserializing scene data failed!"},
       {"garbage", {0x01, 0x02, 0x03, 0x04, 0x05}, "[SceneDataStorage] Deserializing scene data failed!"},
       {"no scale", fileBytes(noScale), "[VtSceneDeserializer] Error loading scene: A scene object has no scale"},
+      {"NaN position", fileBytes(notFinite), "A scene object has an invalid position"},
+      {"huge scale", fileBytes(farAway), "A scene object has an invalid scale"},
       {"unknown template", fileBytes(unknown), "No object template named \"Ghost.prefab\""},
       {"huge string count", fileBytes(badValue), "[VtSceneDeserializer] Error loading scene:"},
   };
@@ -166,6 +175,21 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
   // A missing file fails the same way.
   EXPECT_FALSE(read("Missing"));
   EXPECT_LOGGED(log(), "[SceneDataStorage] Error parsing scene data -> bytes null");
+}
+
+TEST_F(SceneFileTest, ALevelShapeRefusesSizesThePhysicsCannotTake) {
+  for (engine::Vec2 bad : {engine::Vec2{std::numeric_limits<float>::infinity(), 1}, engine::Vec2{0, 2},
+                           engine::Vec2{-1, 1}, engine::Vec2{1, 1.0e9f}}) {
+    SceneData d;
+    SceneDataPrefab p = prefab("TerrainBlock", "Block");
+    withComponent(p, "/Vt.GameSDK.LevelTemplates.LevelBoxShape", {field(0, encode(bad))});
+    d.sceneObjects.push_back(p);
+    ASSERT_TRUE(readData(d)) << log().dump();
+    auto* shape = VtSceneSerialization::getDeserializationRootObject()
+                      ->transform().find("Block")->sceneObject().getComponent<Vt::GameSDK::LevelTemplates::LevelBoxShape>();
+    EXPECT_EQ(shape->size, (engine::Vec2{1, 1}));
+  }
+  EXPECT_LOGGED(log(), "[LevelBoxShape] Invalid size on Block; using 1 x 1");
 }
 
 TEST_F(SceneFileTest, ComponentPathsAndPostfixes) {
