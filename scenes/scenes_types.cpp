@@ -7,6 +7,7 @@
 #include "scenes/loading_manager/loading_manager.h"
 #include "scenes/loading_manager/loading_steps.h"
 #include "scenes/serialization/scene_attributes.h"
+#include "scenes/serialization/scene_field_ids.h"
 #include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/service/scene_deserializer_loading_step.h"
@@ -49,10 +50,13 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
 void registerSceneMembers() {
   using namespace Serializer;
   using ConsistentPhysics::ConsistentPhysicsEntitySpawner;
+  namespace ids = SceneFieldIds;
   SceneMembers::add<ConsistentPhysicsEntitySpawner>()
-      .data(0, "flipped", &ConsistentPhysicsEntitySpawner::flipped)
-      .data(1, "staticObjectSpawnSettings", &ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings);
-  SceneMembers::add<SerializedRigidbody2DProperties>().data(0, "mass", &SerializedRigidbody2DProperties::mass);
+      .data(ids::ConsistentPhysicsEntitySpawner::flipped, "flipped", &ConsistentPhysicsEntitySpawner::flipped)
+      .data(ids::ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings, "staticObjectSpawnSettings",
+            &ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings);
+  SceneMembers::add<SerializedRigidbody2DProperties>().data(ids::SerializedRigidbody2DProperties::mass, "mass",
+                                                           &SerializedRigidbody2DProperties::mass);
   // The level templates' own components use ids of their own.
   SceneMembers::add<LevelTemplates::LevelBoxShape>().data(0, "size", &LevelTemplates::LevelBoxShape::size);
   SceneMembers::add<LevelTemplates::LevelArea>()
