@@ -21,4 +21,9 @@ engine::Task<engine::SceneObject*> VtSceneDeserializerPrefabsProvider_Templates:
   co_return t;
 }
 
+engine::Task<engine::SceneObject*> VtSceneDeserializerPrefabsProvider_AssetDatabase::loadPrefab(std::string) {
+  engine::Log::error("Loading prefab from Asset-Database is not supported outside Host-Editor!");
+  co_return nullptr;
+}
+
 }  // namespace Vt::Serializer

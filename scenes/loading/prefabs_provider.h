@@ -25,4 +25,11 @@ class VtSceneDeserializerPrefabsProvider_Templates : public AVtSceneDeserializer
   static engine::SceneObject* find(const std::string& prefabName);
 };
 
+// The authoring tools' template source; the game has no asset database and answers none.
+class VtSceneDeserializerPrefabsProvider_AssetDatabase : public AVtSceneDeserializerPrefabsProvider {
+ public:
+  std::string AssetDatabasePathToPrefabs = "AssetBundles/SerializableScenePrefabs/";
+  engine::Task<engine::SceneObject*> loadPrefab(std::string prefabName) override;
+};
+
 }  // namespace Vt::Serializer

@@ -6,7 +6,10 @@
 #include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/assets/builtin_resources.h"
+#include "engine/assets/text_asset.h"
 #include "engine/loop/application.h"
+#include "core/app/asset_loader_asset_bundle.h"
 #include "persistence/container/proto_buf_models_serializer.h"
 #include "persistence/filesystem/file_system.h"
 #include "persistence/models/type_models.h"
@@ -125,6 +128,44 @@ engine::Task<SceneBytes> VtSceneDeserializerDataProvider_StreamingAssets::loadRa
   auto response = co_await read;
   if (!response || !response->data()) co_return std::nullopt;
   co_return SceneBytes(*response->data());
+}
+
+namespace {
+std::string withoutDoubleSlashes(std::string path) {
+  for (size_t at; (at = path.find("//")) != std::string::npos;) path.erase(at, 1);
+  return path;
+}
+}  // namespace
+
+engine::Task<SceneBytes> VtSceneDeserializerDataProvider_AssetBundle::loadRawSceneData(std::string sceneName) {
+  const auto slash = sceneName.rfind('/');
+  const std::string asset = slash == std::string::npos ? sceneName : sceneName.substr(slash + 1);
+  engine::Log::info("[VtSceneDeserializerDataProvider_AssetBundle]: Reading sceneData-file " +
+                    Essentials::StringHelper::quoted(sceneName) + " from AssetBundle " +
+                    Essentials::StringHelper::quoted(sceneDataAssetBundleName));
+  auto load = Essentials::AssetLoader_AssetBundle::load<engine::TextAsset>(sceneDataAssetBundleName, asset);
+  std::shared_ptr<engine::TextAsset> text = co_await load;
+  if (!text) throw engine::IOError("No scene data " + asset + " in the bundle " + sceneDataAssetBundleName);
+  co_return SceneBytes(text->bytes);
+}
+
+engine::Task<SceneBytes> VtSceneDeserializerDataProvider_Resources::loadRawSceneData(std::string sceneName) {
+  if (!isValidSceneName(sceneName)) throw engine::ArgumentError("Refused scene name " + Essentials::StringHelper::quoted(sceneName));
+  const std::string path = withoutDoubleSlashes(resourcesSubPath + "/" + sceneName);
+  if (log)
+    engine::Log::info("[VtSceneDeserializerDataProvider_Resources]: Reading sceneData-file " +
+                      Essentials::StringHelper::quoted(sceneName) + " from path " + Essentials::StringHelper::quoted(path));
+  std::shared_ptr<engine::ResourceRequest> request = engine::BuiltinResources::global().loadAsync<engine::TextAsset>(path);
+  while (!request->isDone()) co_await engine::nextFrame();
+  auto text = request->assetAs<engine::TextAsset>();
+  if (!text) throw engine::IOError("No resource " + path);
+  co_return SceneBytes(text->bytes);
+}
+
+engine::Task<SceneBytes> VtSceneDeserializerDataProvider_AssetDatabase::loadRawSceneData(std::string) {
+  engine::Log::error(
+      "[VtSceneDeserializerDataProvider_AssetDatabase] Loading data from Asset-Database is not supported outside Host-Editor!");
+  co_return std::nullopt;
 }
 
 engine::Task<SceneBytes> VtSceneDeserializerDataProvider_Memory::loadRawSceneData(std::string sceneName) {

@@ -58,6 +58,34 @@ class VtSceneDeserializerDataProvider_StreamingAssets : public AVtSceneDeseriali
   std::optional<ResolvedFile> resolvePath(const std::string& sceneName) const;
 };
 
+// Text assets of an asset bundle, named by the part of the scene name after its last "/".
+class VtSceneDeserializerDataProvider_AssetBundle : public AVtSceneDeserializerDataProvider {
+ public:
+  std::string sceneDataAssetBundleName = "serializedscenesdata";
+  std::string pathMeta() const override { return sceneDataAssetBundleName; }
+  // A missing asset fails with an exception (which fails the read).
+  engine::Task<SceneBytes> loadRawSceneData(std::string sceneName) override;
+};
+
+// The game's built-in resources: "<sub-path>/<sceneName>" without a file ending.
+class VtSceneDeserializerDataProvider_Resources : public AVtSceneDeserializerDataProvider {
+ public:
+  bool log = true;
+  std::string resourcesSubPath = "Project/SerializedScenes/";
+  std::string pathMeta() const override { return resourcesSubPath; }
+  // A missing resource fails with an exception (which fails the read).
+  engine::Task<SceneBytes> loadRawSceneData(std::string sceneName) override;
+};
+
+// The authoring tools' source; the game has no asset database and answers none.
+class VtSceneDeserializerDataProvider_AssetDatabase : public AVtSceneDeserializerDataProvider {
+ public:
+  bool log = true;
+  std::string scenesDataAssetPath = "/StreamingAssets/Project/SerializedScenes/";
+  std::string pathMeta() const override { return scenesDataAssetPath; }
+  engine::Task<SceneBytes> loadRawSceneData(std::string sceneName) override;
+};
+
 // Files held in memory by name (tests, tools, generated levels).
 class VtSceneDeserializerDataProvider_Memory : public AVtSceneDeserializerDataProvider {
  public:

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/builtin_resources.h"
+
 #include "scenes/loading/scene_name.h"
 #include "scenes/loading/vt_scene_meta_data_cache.h"
 #include "tests/scenes/scene_test_support.h"
@@ -81,6 +86,33 @@ TEST_F(MetaDataTest, AHeaderWithoutMetadataReadsAsAnEmptyList) {
   ASSERT_TRUE(awaited.isCompleted());
   ASSERT_TRUE(awaited.result().has_value());
   EXPECT_TRUE(awaited.result()->empty());
+}
+
+TEST_F(MetaDataTest, TheResourcesAndAssetDatabaseSourcesBehindTheReader) {
+  const std::filesystem::path res = dataDir() / "Res";
+  std::filesystem::create_directories(res / "Project/SerializedScenes/Levels");
+  SceneData d;
+  d.sceneObjects.push_back(prefab("Crate", "FromResources"));
+  const auto bytes = fileBytes(d);
+  std::ofstream(res / "Project/SerializedScenes/Levels/L1.bytes", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  engine::BuiltinResources::global().setRoot(res);
+  auto resources = std::make_shared<VtSceneDeserializerDataProvider_Resources>();
+  auto run = [&](std::shared_ptr<AVtSceneDeserializerDataProvider> source, const std::string& name) {
+    int done = 0, failed = 0;
+    auto t = VtSceneDeserializer::deserializeAsync(name, source, templates, [&] { ++done; }, [&] { ++failed; });
+    for (int i = 0; i < 10 && !t.isCompleted(); ++i) step();
+    EXPECT_EQ(done + failed, 1);
+    return done == 1;
+  };
+  EXPECT_TRUE(run(resources, "Levels/L1"));
+  EXPECT_NE(VtSceneSerialization::getDeserializationRootObject()->transform().find("FromResources"), nullptr);
+  EXPECT_LOGGED(log(), "[VtSceneDeserializerDataProvider_Resources]: Reading sceneData-file \"Levels/L1\" from path "
+                       "\"Project/SerializedScenes/Levels/L1\"");
+  EXPECT_FALSE(run(resources, "Levels/Missing"));
+  EXPECT_FALSE(run(resources, "../Secret"));
+  EXPECT_FALSE(run(std::make_shared<VtSceneDeserializerDataProvider_AssetDatabase>(), "Levels/L1"));
+  EXPECT_LOGGED(log(), "Loading data from Asset-Database is not supported outside Host-Editor!");
 }
 
 }  // namespace
