@@ -100,6 +100,10 @@ void BM_ReadLevelFile2000(benchmark::State& state) {
     engine::Task<void> t = VtSceneDeserializer::deserializeAsync("Big", data, templates, [&] { done = true; }, {});
     while (!t.isCompleted()) app.step(1);
     if (!done) state.SkipWithError("the read failed");
+    // Tearing the previous level down is the engine's part; it is left out of the figure.
+    state.PauseTiming();
+    if (engine::SceneObject* root = VtSceneSerialization::getDeserializationRootObject()) engine::destroyImmediate(*root);
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_ReadLevelFile2000)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 #include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/base/static_reset.h"
 #include "engine/base/math/quat.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
@@ -37,6 +38,7 @@ ReadState& state() {
   static ReadState s;
   return s;
 }
+const engine::StaticResetEntry resetEntry{"Vt.Serializer.VtSceneDeserializer", [] { state() = ReadState{}; }};
 
 std::string describe(const engine::Component& c) { return c.sceneObject().name() + " (" + c.type().fullName + ")"; }
 
