@@ -27,6 +27,7 @@
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ void registerAll(engine::HeadlessApp& app) {
   Vt::Essentials::registerCoreTypes(app.types());
   Vt::GameSDK::registerPersistenceTypes(app.types());
   registerSimulationTypes(app.types());
+  registerVidadeTypes(app.types());
   Vt::GameSDK::registerScenesTypes(app.types());
   app::registerAppTypes(app.types());
 }

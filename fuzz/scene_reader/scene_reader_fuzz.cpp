@@ -21,6 +21,7 @@
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/templates/level_shapes.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 using namespace Vt::Serializer;
 
@@ -44,6 +45,7 @@ struct Harness {
     Vt::Essentials::registerCoreTypes(app->types());
     Vt::GameSDK::registerPersistenceTypes(app->types());
     registerSimulationTypes(app->types());
+    registerVidadeTypes(app->types());
     Vt::GameSDK::registerScenesTypes(app->types());
     app->types().add<FuzzLink>();
     SceneMembers::add<FuzzLink>()

@@ -10,6 +10,9 @@
 #include "engine/scene/template_registry.h"
 #include "scenes/service/serialized_rigidbody2d_properties.h"
 #include "scenes/templates/level_shapes.h"
+#include "vidade/configs/construction_element_config.h"
+#include "vidade/coupling/vidade_collider_forces_handlers.h"
+#include "vidade/elements/vidade_joint.h"
 
 namespace Vt::GameSDK::LevelTemplates {
 
@@ -36,8 +39,18 @@ void staticBox(engine::SceneObject& root, bool trigger) {
 
 }  // namespace
 
+// The joint configuration of the level's anchors (grounded joints cost nothing).
+std::shared_ptr<VavaveReriRIZ::VidadeJointElementConfig> anchorConfig() {
+  static auto config = [] {
+    auto c = std::make_shared<VavaveReriRIZ::VidadeJointElementConfig>();
+    c->id = 0;
+    return c;
+  }();
+  return config;
+}
+
 std::vector<std::string> levelTemplateNames() {
-  return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab"};
+  return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab"};
 }
 
 void registerLevelTemplates(engine::TemplateRegistry& templates) {
@@ -51,6 +64,16 @@ void registerLevelTemplates(engine::TemplateRegistry& templates) {
     root.addComponent<LevelArea>().kind = LevelArea::Kind::Death;
   });
   templates.add("LevelBudget.prefab", [](engine::SceneObject& root) { root.addComponent<LevelBudget>(); });
+  // A bridge anchor: a grounded joint the player's links can start from.
+  templates.add("Anchor.prefab", [](engine::SceneObject& root) {
+    auto& body = root.addComponent<engine::RigidBody2D>();
+    body.setBodyType(engine::RigidbodyType2D::Kinematic);
+    body.setGravityScale(0.0f);
+    auto& joint = root.addComponent<VavaveReriRIZ::VidadeJoint>();
+    joint.grounded_ = true;
+    joint.elementConfig = anchorConfig();
+    root.addComponent<VavaveReriRIZ::VidadeJointColliderForcesHandler>();
+  });
 }
 
 }  // namespace Vt::GameSDK::LevelTemplates

@@ -9,7 +9,7 @@ class TemplateRegistry;
 
 namespace Vt::GameSDK::LevelTemplates {
 
-// "TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab".
+// "TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab".
 void registerLevelTemplates(engine::TemplateRegistry& templates);
 std::vector<std::string> levelTemplateNames();
 

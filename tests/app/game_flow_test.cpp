@@ -28,7 +28,10 @@
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/templates/level_shapes.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/registries/vidade_joint_registry.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 namespace {
 
@@ -56,6 +59,7 @@ class GameFlowTest : public engine::testing::EngineTest {
     Vt::Essentials::registerCoreTypes(app().types());
     Vt::GameSDK::registerPersistenceTypes(app().types());
     registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
     Vt::GameSDK::registerScenesTypes(app().types());
     app::registerAppTypes(app().types());
     app::registerGameTemplates(app().engine().templates());
@@ -113,7 +117,11 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   step(10);
   EXPECT_EQ(announced, std::vector<std::string>{app::kLevelSceneName});
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
-  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 5 objects, budget 1200");
+  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 7 objects, budget 1200");
+  // The two anchors are grounded joints the bridge can start from.
+  int anchors = 0;
+  for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();
+  EXPECT_EQ(anchors, 2);
   EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 4);
   // The level root moved into the separate physics scene, with the terrain sized from the file.
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();

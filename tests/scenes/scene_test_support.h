@@ -24,6 +24,7 @@
 #include "scenes/serialization/vt_scene_deserializer.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
 
 namespace scenetest {
 
@@ -147,6 +148,7 @@ class SceneFileTest : public engine::testing::EngineTest {
     Vt::Essentials::registerCoreTypes(app().types());
     Vt::GameSDK::registerPersistenceTypes(app().types());
     registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
     Vt::GameSDK::registerScenesTypes(app().types());
     app().types().add<Crate>();
     app().types().add<Marker>();
