@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/demo_scene.h"
+#include "app/game_scenes.h"
 #include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/core_types.h"
@@ -19,12 +19,13 @@
 #include "engine/loop/application.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
+#include "engine/scene/template_registry.h"
 #include "framework/framework_types.h"
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/cursor_camera_types.h"
 #include "persistence/persistence_types.h"
-#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "scenes/scenes_types.h"
 #include "simulation/simulation_types.h"
 #include "vidade/vidade_types.h"
 
@@ -136,13 +137,16 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::GameSDK::PlayerInput::registerInputTypes(types);
   registerVidadeTypes(types);
   Vt::GameSDK::registerCursorAndCameraTypes(types);
+  Vt::GameSDK::registerScenesTypes(types);
+  app::registerAppTypes(types);
 }
 
-void registerScenes(engine::SceneRegistry& scenes) {
-  // Until the real start scene exists, the game opens on a small demo of the UI bases.
-  demo::registerDemoScene(scenes, 0);
+void registerScenes(engine::SceneRegistry& scenes, engine::TemplateRegistry& templates, const char* executable) {
+  app::registerGameTemplates(templates);
+  app::registerGameScenes(scenes);
   demo::registerWorldDemoScene(scenes);
-  Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
+  app::addLevelFileFolders(executable);
+  Vt::GameSDK::installLevelSceneSource();
 }
 
 // Queues a single load of a registered scene; an unknown name is refused with a message.
@@ -189,7 +193,7 @@ int main(int argc, char** argv) {
     }
     if (o.language) engine::Application::setSystemLanguage(*o.language);
     registerTypes(app.types());
-    registerScenes(app.scenes());
+    registerScenes(app.scenes(), app.engine().templates(), argc > 0 ? argv[0] : "");
     app.start();
     if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
     engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
@@ -207,7 +211,7 @@ int main(int argc, char** argv) {
   }
   if (o.language) engine::Application::setSystemLanguage(*o.language);
   registerTypes(app.engine().types());
-  registerScenes(app.engine().sceneRegistry());
+  registerScenes(app.engine().sceneRegistry(), app.engine().templates(), argc > 0 ? argv[0] : "");
   if (!o.scene.empty() && !openScene(app.engine().scenes(), app.engine().sceneRegistry(), o.scene)) return 2;
   engine::Log::info("[Game] started");
   return app.run(o.frames);

@@ -1,0 +1,208 @@
+#include "app/game_scenes.h"
+
+#include <filesystem>
+
+#include "app/menu_components.h"
+#include "app/scene_ui.h"
+#include "core/app/app_state_handler.h"
+#include "core/app/buttons/application_quit_button.h"
+#include "core/app/persistent.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/type_registry.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/scene/template_registry.h"
+#include "engine/ui/canvas.h"
+#include "framework/objects/prefabs_services_provider.h"
+#include "framework/states/layer_definition.h"
+#include "framework/states/state_manager.h"
+#include "framework/ui/visibility/state_visibility.h"
+#include "persistence/filesystem/file_system.h"
+#include "persistence/filesystem/quern_file_system_handler.h"
+#include "persistence/profile/profiles_handler.h"
+#include "persistence/profile/profiles_handler_loading_manager_sync.h"
+#include "scenes/fader/scene_fader.h"
+#include "scenes/fader/scene_fader_presenters.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/loading/vt_scene_meta_data_cache.h"
+#include "scenes/loading_manager/loading_manager.h"
+#include "scenes/loading_manager/loading_steps.h"
+#include "scenes/scenes_types.h"
+#include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/service/scene_deserializer_loading_step.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+
+namespace app {
+namespace {
+
+using namespace Vt::GameSDK;
+using Vt::Essentials::LayerState;
+
+const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem", "ProfilesHandler", "SceneFader",
+                                         "VtSceneMetaDataCache"};
+
+Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
+                                           const std::string& initial, std::vector<std::string> allowed) {
+  auto& o = b.create("StateManager", &parent.transform());
+  auto& m = o.addComponent<Vt::Essentials::StateManager>();
+  Vt::Essentials::LayerDefinitionSettings s;
+  s.layer = layer;
+  s.state = initial;
+  s.allowedStates = std::move(allowed);
+  m.layerDefinitions = {Vt::Essentials::LayerDefinition(s)};
+  return m;
+}
+
+LoadingManager& loadingManager(engine::SceneBuilder& b, engine::SceneObject& parent, LayerState whileLoading,
+                               LayerState complete) {
+  auto& o = b.create("LoadingManager", &parent.transform());
+  auto& m = o.addComponent<LoadingManager>();
+  auto& h = o.addComponent<LoadingManagerLayerStateHandler>();
+  h.setWhileLoading = {std::move(whileLoading)};
+  h.setWhenLoadingComplete = {std::move(complete)};
+  return m;
+}
+
+void buildStartScene(engine::SceneBuilder& b) {
+  SceneFrame f = makeFrame(b, "StartScene");
+  label(b, *f.canvas, "Title", "Loading ...", {0, 0}, {600, 60}, 30);
+
+  // The services live for the whole run: instantiated once under a persistent provider.
+  auto& services = b.create("Services");
+  services.addComponent<Vt::Essentials::Persistent>();
+  auto& provider = services.addComponent<Vt::Essentials::PrefabsServicesProvider>();
+  engine::TemplateRegistry& templates = engine::Engine::instance().templates();
+  for (const char* name : kServiceTemplates)
+    if (engine::SceneObject* t = templates.get(name))
+      provider.providerItems.push_back(std::make_shared<Vt::Essentials::PrefabsServicesProviderItem>(t));
+
+  stateManager(b, *f.root, "StartUp", "Loading", {"Loading", "Done"});
+  loadingManager(b, *f.root, LayerState("StartUp", "Loading"), LayerState("StartUp", "Done"));
+  auto& steps = b.create("StartupLoading", &f.root->transform());
+  steps.addComponent<Startup_Loading>();
+  auto& profileStep = b.create("ProfileLoading", &f.root->transform());
+  profileStep.addComponent<Profiles::ProfilesHandlerLoadingManagerSync>();
+  profileStep.addComponent<LoadingManagerStepRegistrar>();
+
+  // When loading is done the visibility switches its child on, which moves to the menu.
+  auto& next = b.create("ToMainMenu", &f.root->transform());
+  auto& visible = next.addComponent<Vt::Essentials::StateVisibility>();
+  visible.visibilityCondition = "StartUp:Done";
+  auto& go = b.create("LoadMainMenu", &next.transform());
+  go.setActive(false);
+  auto& load = go.addComponent<LoadSceneOnEnable>();
+  load.sceneName = kMainMenuSceneName;
+  load.loadDelay = 0.0f;
+}
+
+void buildMainMenu(engine::SceneBuilder& b) {
+  SceneFrame f = makeFrame(b, "MainMenu");
+  label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
+  label(b, *f.canvas, "Subtitle", "Build a bridge within the budget, then let them cross.", {0, 140}, {640, 40}, 20);
+  auto& play = button(b, *f.canvas, "Play", "Play: " + std::string(kSandboxLevel), {0, kMenuPlayY});
+  play.addComponent<LevelPlayButton>().levelSceneFile = kSandboxLevel;
+  auto& info = label(b, *f.canvas, "LevelInfo", "", {0, kMenuPlayY - 50}, {600, 30}, 16);
+  info.sceneObject().addComponent<LevelMetaText>().levelSceneFile = kSandboxLevel;
+  float y = kMenuPlayY - 110;
+  if (engine::Engine::instance().sceneRegistry().find(kWorldDemoSceneName)) {
+    auto& world = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, y}, kButtonQuiet);
+    world.addComponent<SceneFader_LoadSceneButton>().sceneName = kWorldDemoSceneName;
+    y -= 70;
+  }
+  button(b, *f.canvas, "Quit", "Quit", {0, y}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
+}
+
+void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
+  SceneFrame f = makeFrame(b, "NextLevelLoading");
+  label(b, *f.canvas, "Title", "Loading the next level ...", {0, 0}, {600, 60}, 28);
+  auto& go = b.create("LoadLevel", &f.root->transform());
+  auto& load = go.addComponent<LoadSceneOnEnable>();
+  load.sceneName = kLevelSceneName;
+}
+
+void buildLevelScene(engine::SceneBuilder& b) {
+  SceneFrame f = makeFrame(b, "Level");
+  stateManager(b, *f.root, "Ingame", "Loading", {"Loading", "BuildMode", "SimulateMode", "TacticMode", "Finish"});
+  loadingManager(b, *f.root, LayerState("Ingame", "Loading"), LayerState("Ingame", "BuildMode"));
+  auto& reader = b.create("SceneDeserializer", &f.root->transform());
+  reader.addComponent<SceneDeserializer_Morn>();
+  reader.addComponent<SceneDeserializer_Morn_LoadingManagerSync>();
+  reader.addComponent<CheatGUIUpdaterOnLevelDeserialized>();
+  b.create("ConsistentPhysicsScene", &f.root->transform())
+      .addComponent<ConsistentPhysics::ConsistentPhysicsScene>();
+  auto& status = label(b, *f.canvas, "LevelStatus", "Reading the level ...", {0, 200}, {700, 60}, 26);
+  status.sceneObject().addComponent<LevelStatusText>();
+  auto& map = b.create("LevelMap", &f.canvas->transform());
+  place(map, {0, 0}, {760, 300});
+  map.addComponent<LevelMapView>();
+  auto& back = button(b, *f.canvas, "Back", "Back to the menu", {0, kLevelBackY}, kButtonQuiet);
+  back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
+}
+
+void faderTemplate(engine::SceneObject& root) {
+  root.addComponent<SceneFader>();
+  auto& overlay = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), "FaderOverlay",
+                                                &root.transform());
+  overlay.addRectTransform();
+  auto& canvas = overlay.addComponent<engine::ui::Canvas>();
+  canvas.sortingOrder = 1000;
+  auto& group = overlay.addComponent<engine::ui::CanvasGroup>();
+  group.alpha = 0.0f;
+  group.blocksPointer = false;
+  overlay.addComponent<SceneFaderAlphaSetter>();
+  auto& cover = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), "Cover",
+                                              &overlay.transform());
+  engine::RectTransform& rt = cover.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({1, 1});
+  rt.setSizeDelta({0, 0});
+  auto& img = cover.addComponent<engine::ui::Image>();
+  img.color = engine::Color{0.05f, 0.05f, 0.07f, 1};
+  img.pointerTarget = false;
+}
+
+}  // namespace
+
+void registerAppTypes(engine::TypeRegistry& types) {
+  types.add<LevelPlayButton>();
+  types.add<LevelMetaText>();
+  types.add<LevelStatusText>();
+  types.add<LevelMapView>();
+}
+
+void registerGameTemplates(engine::TemplateRegistry& templates) {
+  templates.add("AppStateHandler",
+                [](engine::SceneObject& root) { root.addComponent<Vt::Essentials::AppStateHandler>(); });
+  templates.add("FileSystem", [](engine::SceneObject& root) {
+    auto& fs = root.addComponent<Vt::FileSystem::FileSystem>();
+    fs.implementation = std::make_shared<Vt::FileSystem::QuernFileSystemHandler>();
+  });
+  templates.add("ProfilesHandler", [](engine::SceneObject& root) { root.addComponent<Profiles::ProfilesHandler>(); });
+  templates.add("SceneFader", faderTemplate);
+  templates.add("VtSceneMetaDataCache", [](engine::SceneObject& root) {
+    root.addComponent<Vt::Serializer::VtSceneMetaDataCache>().vtSceneLoader = Vt::Serializer::VtSceneLoader::makeDefault();
+  });
+  registerScenesTemplates(templates);
+}
+
+void registerGameScenes(engine::SceneRegistry& scenes) {
+  scenes.add(kStartSceneName, 0, buildStartScene);
+  scenes.add(kMainMenuSceneName, buildMainMenu);
+  scenes.add(kNextLevelLoadingSceneName, buildNextLevelLoadingScene);
+  scenes.add(kLevelSceneName, buildLevelScene);
+  ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
+}
+
+void addLevelFileFolders(const std::string& executablePath) {
+  namespace fs = std::filesystem;
+  auto& folders = Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders();
+  folders.clear();
+  std::error_code ec;
+  if (!executablePath.empty()) {
+    fs::path exe = fs::absolute(fs::path(executablePath), ec);
+    if (!ec) folders.push_back((exe.parent_path() / "SerializedScenes").string());
+  }
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+// The game's engine scenes, built in code by name: the start scene (build index 0) with the
+// service templates and the start-up loading step, "MainMenu", "NextLevelLoadingScene", the
+// level scene "MainSceneMorn" into which a level's scene file is read, and "PhysicScene".
+#pragma once
+#include <string>
+
+namespace engine {
+class SceneRegistry;
+class TemplateRegistry;
+class TypeRegistry;
+}  // namespace engine
+
+namespace app {
+
+inline constexpr const char* kStartSceneName = "Startup";
+inline constexpr const char* kMainMenuSceneName = "MainMenu";
+inline constexpr const char* kNextLevelLoadingSceneName = "NextLevelLoadingScene";
+inline constexpr const char* kLevelSceneName = "MainSceneMorn";
+inline constexpr const char* kSandboxLevel = "Sandbox_01";
+// A free-roaming scene another part of the game may add; the menu links it when present.
+inline constexpr const char* kWorldDemoSceneName = "WorldDemo";
+
+void registerAppTypes(engine::TypeRegistry& types);
+// The service templates the start scene instantiates once per run, and the level templates.
+void registerGameTemplates(engine::TemplateRegistry& templates);
+void registerGameScenes(engine::SceneRegistry& scenes);
+// Where compiled level files are looked for besides the content folder (the folder next to
+// the executable first).
+void addLevelFileFolders(const std::string& executablePath);
+
+// Screen positions of the menu's buttons (pixels from the screen centre) for scripted input.
+inline constexpr float kMenuPlayY = 20.0f;
+inline constexpr float kLevelBackY = -220.0f;
+
+}  // namespace app

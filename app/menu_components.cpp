@@ -1,0 +1,83 @@
+#include "app/menu_components.h"
+
+#include "app/game_scenes.h"
+#include "engine/core/ref.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/ui/graphic.h"
+#include "scenes/loading/vt_scene_meta_data_cache.h"
+#include "scenes/serialization/scene_attributes.h"
+#include "scenes/serialization/vt_scene_serialization.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/templates/level_shapes.h"
+
+namespace app {
+
+void LevelPlayButton::onClicked() {
+  Vt::GameSDK::SceneFader* fader = Source.get();
+  if (!fader) return;
+  Vt::GameSDK::SceneDeserializer_Morn::selectedLevel() = levelSceneFile;
+  fader->loadScene(kLevelSceneName, false);
+}
+
+void LevelMetaText::onEnable() {
+  engine::Ref<engine::ui::Text> text(sceneObject().getComponent<engine::ui::Text>());
+  auto show = [text](const std::string& level, const std::optional<Vt::Serializer::MetaData>& meta) {
+    if (!text) return;
+    auto badge = Vt::Serializer::VtSceneMetaDataCache::valueOf(meta, "BadgeThreshold");
+    text->setText(meta ? level + (badge ? ": badge for a bridge of at most " + *badge : std::string(""))
+                       : level + ": level file not found");
+  };
+  // Called at once when the header is already known or arrives within the call.
+  if (auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(levelSceneFile, show)) show(levelSceneFile, meta);
+}
+
+void LevelStatusText::onEnable() {
+  engine::Ref<engine::ui::Text> text(sceneObject().getComponent<engine::ui::Text>());
+  Vt::GameSDK::SceneDeserializer::callOnSceneDeserialized(
+      [text] {
+        if (!text) return;
+        engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
+        if (!root) return;
+        int objects = 0;
+        int budget = -1;
+        root->visitPreOrder(true, [&](const engine::SceneObject& o) {
+          if (&o != root && !o.getComponent<Vt::Serializer::VtSceneSerializerRuntimeHierarchyObjectFlag>()) ++objects;
+          if (auto* b = o.getComponent<Vt::GameSDK::LevelTemplates::LevelBudget>()) budget = b->budget;
+          return true;
+        });
+        const auto& level = Vt::GameSDK::SceneDeserializer_Morn::selectedLevel();
+        text->setText((level ? *level : std::string("Level")) + ": " + std::to_string(objects) + " objects" +
+                      (budget >= 0 ? ", budget " + std::to_string(budget) : std::string("")));
+      },
+      this);
+}
+
+void LevelMapView::onEnable() {
+  Vt::GameSDK::SceneDeserializer::callOnSceneDeserialized([this] { rebuild(); }, this);
+}
+
+void LevelMapView::rebuild() {
+  using Vt::GameSDK::LevelTemplates::LevelArea;
+  using Vt::GameSDK::LevelTemplates::LevelBoxShape;
+  engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
+  if (!root) return;
+  shown_ = 0;
+  for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
+    const engine::Vec3 p = shape->sceneObject().transform().position();
+    engine::SceneObject& box = engine::SceneObject::create("Shape " + shape->sceneObject().name(), &transform());
+    engine::RectTransform& rt = box.addRectTransform();
+    rt.setAnchoredPosition({p.x * pixelsPerUnit, p.y * pixelsPerUnit});
+    rt.setSizeDelta({shape->size.x * pixelsPerUnit, shape->size.y * pixelsPerUnit});
+    auto& img = box.addComponent<engine::ui::Image>();
+    img.pointerTarget = false;
+    const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
+    img.color = !area ? engine::Color{0.45f, 0.36f, 0.27f, 1}
+                : area->kind == LevelArea::Kind::Death ? engine::Color{0.80f, 0.30f, 0.25f, 0.8f}
+                                                       : engine::Color{0.35f, 0.70f, 0.40f, 0.8f};
+    ++shown_;
+  }
+}
+
+}  // namespace app

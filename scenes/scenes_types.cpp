@@ -1,0 +1,80 @@
+#include "scenes/scenes_types.h"
+
+#include "engine/core/type_registry.h"
+#include "scenes/fader/scene_fader.h"
+#include "scenes/fader/scene_fader_presenters.h"
+#include "scenes/loading/vt_scene_meta_data_cache.h"
+#include "scenes/loading_manager/loading_manager.h"
+#include "scenes/loading_manager/loading_steps.h"
+#include "scenes/serialization/scene_attributes.h"
+#include "scenes/serialization/scene_field_ids.h"
+#include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/service/scene_deserializer_loading_step.h"
+#include "scenes/service/serialized_rigidbody2d_properties.h"
+#include "scenes/templates/level_shapes.h"
+#include "scenes/templates/level_templates.h"
+#include "scenes/serialization/vt_scene_serialization.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "simulation/spawning/consistent_physics_entity_spawner.h"
+
+namespace Vt::GameSDK {
+
+void registerScenesTypes(engine::TypeRegistry& registry) {
+  using namespace Serializer;
+  registry.add<VtSceneSerializerRuntimeHierarchyObjectFlag>();
+  registry.add<VtSceneSerializerRuntimePrefabInstance>();
+  registry.add<VtSceneSerializerIgnoreOnSerializationFlag>();
+  registry.add<VtSceneMetaDataCache>();
+  registry.add<SceneDeserializer>();
+  registry.add<SceneDeserializer_Morn>();
+  registry.add<SceneDeserializer_Morn_LoadingManagerSync>();
+  registry.add<SerializedRigidbody2DProperties>();
+  registry.add<CheatGUIUpdaterOnLevelDeserialized>();
+  registry.add<LoadingManager>();
+  registry.add<LoadingManagerStepRegistrar>();
+  registry.add<WaitForLoadingManager>();
+  registry.add<Startup_Loading>();
+  registry.add<LoadingManagerLayerStateHandler>();
+  registry.add<LoadSceneOnEnable>();
+  registry.add<SceneFader>();
+  registry.add<SceneFaderAlphaSetter>();
+  registry.add<SceneFaderLayerSetter>();
+  registry.add<SceneFader_LoadSceneButton>();
+  registry.add<LevelTemplates::LevelBoxShape>();
+  registry.add<LevelTemplates::LevelArea>();
+  registry.add<LevelTemplates::LevelBudget>();
+  registerSceneMembers();
+}
+
+void registerSceneMembers() {
+  using namespace Serializer;
+  using ConsistentPhysics::ConsistentPhysicsEntitySpawner;
+  namespace ids = SceneFieldIds;
+  SceneMembers::add<ConsistentPhysicsEntitySpawner>()
+      .data(ids::ConsistentPhysicsEntitySpawner::flipped, "flipped", &ConsistentPhysicsEntitySpawner::flipped)
+      .data(ids::ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings, "staticObjectSpawnSettings",
+            &ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings);
+  SceneMembers::add<SerializedRigidbody2DProperties>().data(ids::SerializedRigidbody2DProperties::mass, "mass",
+                                                           &SerializedRigidbody2DProperties::mass);
+  // The level templates' own components use ids of their own.
+  SceneMembers::add<LevelTemplates::LevelBoxShape>().data(0, "size", &LevelTemplates::LevelBoxShape::size);
+  SceneMembers::add<LevelTemplates::LevelArea>()
+      .data(0, "kind", &LevelTemplates::LevelArea::kind)
+      .refID(99);
+  SceneMembers::add<LevelTemplates::LevelBudget>().data(0, "budget", &LevelTemplates::LevelBudget::budget);
+}
+
+void registerScenesTemplates(engine::TemplateRegistry& templates) { LevelTemplates::registerLevelTemplates(templates); }
+
+void installLevelSceneSource() {
+  using ConsistentPhysics::LevelSceneSource;
+  LevelSceneSource::callOnSceneDeserialized = [](std::function<void()> action) {
+    SceneDeserializer::callOnSceneDeserialized(std::move(action));
+  };
+  LevelSceneSource::deserializationRootObject = [] {
+    return Serializer::VtSceneSerialization::getDeserializationRootObject(false);
+  };
+}
+
+}  // namespace Vt::GameSDK

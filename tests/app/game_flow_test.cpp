@@ -1,0 +1,185 @@
+// The game's own scenes, headless: start-up to the menu, a level read through the fader and
+// back, a bad level that returns to the menu, and the profile kept across runs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/game_scenes.h"
+#include "app/menu_components.h"
+#include "core/core_types.h"
+#include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/engine_test.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
+#include "framework/framework_types.h"
+#include "persistence/persistence_types.h"
+#include "scenes/authoring/level_source.h"
+#include "scenes/fader/scene_fader.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/scenes_types.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/serialization/vt_scene_serialization.h"
+#include "scenes/templates/level_shapes.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/registries/vidade_joint_registry.h"
+#include "simulation/simulation_types.h"
+#include "vidade/vidade_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vt::GameSDK::SceneFader;
+
+std::string sourceDir() {
+  const char* s = std::getenv("GAME_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+class GameFlowTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Screen::setSize(800, 600);
+    levels = dataDir() / "levels";
+    fs::create_directories(levels);
+    Vt::GameSDK::registerSceneMembers();
+    compile(sourceDir() + "/content/levels/Sandbox_01.json", levels / "Sandbox_01.bytes");
+    boot();
+  }
+  void boot() {
+    Vt::Essentials::registerFrameworkTypes(app().types());
+    Vt::Essentials::registerCoreTypes(app().types());
+    Vt::GameSDK::registerPersistenceTypes(app().types());
+    registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
+    Vt::GameSDK::registerScenesTypes(app().types());
+    app::registerAppTypes(app().types());
+    app::registerGameTemplates(app().engine().templates());
+    app::registerGameScenes(app().scenes());
+    Vt::GameSDK::installLevelSceneSource();
+    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
+    app().start();
+  }
+  static void compile(const std::string& source, const fs::path& out) {
+    std::ifstream in(source);
+    ASSERT_TRUE(in) << source;
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = Vt::Serializer::compileLevelSource(text, source);
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(r.bytes.data()),
+                                               static_cast<std::streamsize>(r.bytes.size()));
+  }
+  std::string activeScene() { return app().sceneManager().activeScene().name(); }
+  bool reach(const std::string& scene, int frames = 240) {
+    return app().stepUntil([&] { return activeScene() == scene; }, frames);
+  }
+  void click(engine::Vec2 fromCentre) {
+    auto& in = engine::ui::PointerInput::current();
+    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
+    step();
+    in.mouseButton(0, true);
+    step();
+    in.mouseButton(0, false);
+    step(2);
+  }
+  std::string text(const char* object) {
+    auto* o = engine::SceneObject::find(object);
+    return o ? o->getComponent<engine::ui::Text>()->text() : std::string("<no ") + object + ">";
+  }
+  fs::path levels;
+};
+
+TEST_F(GameFlowTest, StartUpReachesTheMenuWithServicesAndAFreshProfile) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  EXPECT_TRUE(fs::exists(dataDir() / "Profile.dat"));
+  EXPECT_TRUE(SceneFader::doesSingletonInstanceExist());
+  EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
+  step(5);
+  EXPECT_EQ(text("LevelInfo"), "Sandbox_01: badge for a bridge of at most 900");
+}
+
+TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(5);
+  std::vector<std::string> announced;
+  SceneFader::WillChangeScene.add([&](const std::string& s) { announced.push_back(s); });
+  click({0, app::kMenuPlayY});
+  ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+  step(10);
+  EXPECT_EQ(announced, std::vector<std::string>{app::kLevelSceneName});
+  EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
+  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 7 objects, budget 1200");
+  // The two anchors are grounded joints the bridge can start from.
+  int anchors = 0;
+  for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();
+  EXPECT_EQ(anchors, 2);
+  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 4);
+  // The level root moved into the separate physics scene, with the terrain sized from the file.
+  engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->scene().name(), "PhysicScene");
+  engine::Transform* left = root->transform().find("Terrain/LeftBank");
+  ASSERT_NE(left, nullptr);
+  EXPECT_EQ(left->sceneObject().getComponent<Vt::GameSDK::LevelTemplates::LevelBoxShape>()->size, (engine::Vec2{10, 4}));
+
+  click({0, app::kLevelBackY});
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(3);
+  EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
+}
+
+TEST_F(GameFlowTest, ABrokenLevelFileReturnsToTheMenuAndTheFaderStaysUsable) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  {
+    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary | std::ios::trunc) << "not a scene file";
+  }
+  step(5);
+  click({0, app::kMenuPlayY});
+  ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  EXPECT_LOGGED(log(), "[SceneDataStorage] Deserializing scene data failed!");
+  step(3);
+  EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
+  // A later change is accepted again, and a hostile level name never becomes a path.
+  Vt::GameSDK::SceneDeserializer_Morn::selectedLevel() = "../../etc/passwd";
+  SceneFader::instance()->loadScene(app::kLevelSceneName);
+  ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  EXPECT_LOGGED(log(), "Refused scene name \"../../etc/passwd\"");
+}
+
+TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  ASSERT_TRUE(fs::exists(dataDir() / "Profile.dat"));
+  restartApp();
+  boot();
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  EXPECT_LOGGED(log(), "[ProfileStorage] Reading profile");
+  EXPECT_EQ(log().count("[ProfilesHandler] No profile-file exists. Creating new."), 1);
+}
+
+// The menu and the level screen as pictures; with GAME_SCREENSHOT_DIR set they are kept there.
+TEST_F(GameFlowTest, TheMenuAndTheLevelScreenRender) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(5);
+  const char* keep = std::getenv("GAME_SCREENSHOT_DIR");
+  const fs::path folder = keep ? fs::path(keep) : dataDir();
+  ASSERT_TRUE(engine::ui::saveScreenshot((folder / "main_menu.png").string()));
+  click({0, app::kMenuPlayY});
+  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 240)) << log().dump();
+  step(5);
+  ASSERT_TRUE(engine::ui::saveScreenshot((folder / "level.png").string()));
+  EXPECT_GT(fs::file_size(folder / "main_menu.png"), 1000u);
+  EXPECT_GT(fs::file_size(folder / "level.png"), 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "scenes/authoring/level_source.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "scenes/scenes_types.h"
+#include "scenes/templates/level_templates.h"
+#include "tests/scenes/scene_test_support.h"
+
+namespace scenetest {
+namespace {
+
+std::string readText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char* kSource = R"({
+  "metadata": {"BadgeThreshold": 900, "Note": "text"},
+  "objects": [
+    {"template": "Props/Crate", "name": "A", "position": [1, 2.5, 0], "rotation": [0, 0, 45],
+     "components": [
+       {"type": "Tests.Crates.Crate", "fields": {"label": "oak", "count": 3, "weight": 0.25, "size": [2, 3], "tags": [4, 5]}},
+       {"type": "Tests.Crates.Crate", "object": "Lid", "fields": {"count": -1}}
+     ],
+     "children": [
+       {"template": "Marker", "name": "M", "position": [0, 0],
+        "components": [{"type": "Tests.Markers.Marker", "ref": "Goal"}]}
+     ]},
+    {"template": "Pointer", "name": "P", "position": [0, 0, 0],
+     "components": [{"type": "Tests.Pointer", "fields": {"target": {"ref": "Goal"}, "second": null}},
+                    {"type": "Some.Unknown.Type", "fields": {"#7": {"bytes": "01020304"}}}]}
+  ]
+})";
+
+class LevelSourceTest : public SceneFileTest {};
+
+TEST_F(LevelSourceTest, ACompiledSourceReadsBackAndPrintsToTheSameFile) {
+  LevelCompileResult r = compileLevelSource(kSource, "test.json");
+  ASSERT_TRUE(r.ok()) << r.error;
+  // Printed and compiled again: the same bytes.
+  ScenePrintResult printed = printSceneFile(r.bytes);
+  ASSERT_TRUE(printed.ok()) << printed.error;
+  LevelCompileResult again = compileLevelSource(printed.text, "printed.json");
+  ASSERT_TRUE(again.ok()) << again.error << "\n" << printed.text;
+  EXPECT_EQ(again.bytes, r.bytes) << printed.text;
+
+  data->files["L"] = r.bytes;
+  ASSERT_TRUE(read("L")) << log().dump();
+  engine::SceneObject& root = *VtSceneSerialization::getDeserializationRootObject();
+  engine::SceneObject& a = root.transform().find("Props/A")->sceneObject();
+  auto* crate = a.getComponent<Crate>();
+  EXPECT_EQ(crate->label, "oak");
+  EXPECT_EQ(crate->count, 3);
+  EXPECT_EQ(crate->weight, 0.25f);
+  EXPECT_EQ(crate->size, (engine::Vec2{2, 3}));
+  EXPECT_EQ(crate->tags, (std::vector<int32_t>{4, 5}));
+  EXPECT_EQ(a.transform().find("Lid")->sceneObject().getComponent<Crate>()->count, -1);
+  auto* marker = a.transform().find("M")->sceneObject().getComponent<Marker>();
+  EXPECT_EQ(root.transform().find("P")->sceneObject().getComponent<Pointer>()->target.get(), marker);
+  auto meta = AVtSceneDeserializerDataProvider::parseSceneMetaData(r.bytes);
+  ASSERT_TRUE(meta);
+  EXPECT_EQ(*meta, (MetaData{{"BadgeThreshold", "900"}, {"Note", "text"}}));
+}
+
+TEST_F(LevelSourceTest, FaultsNameTheFileTheLineAndTheField) {
+  struct Case {
+    const char* what;
+    std::string source;
+    const char* error;
+  } cases[] = {
+      {"syntax", "{\n  \"objects\": [\n    {\"template\": \"Crate\",,}\n  ]\n}", "bad.json:3: "},
+      {"unknown member", "{\n\"objects\": [\n{\"template\": \"Crate\", \"position\": [0, 0],\n\"components\": [{\"type\": \"Tests.Crates.Crate\",\n\"fields\": {\"colour\": 1}}]}]}",
+       "bad.json:5: /objects/0/components/0/fields/colour: the type \"Tests.Crates.Crate\" has no scene member \"colour\""},
+      {"wrong kind", "{\"objects\": [{\"template\": \"Crate\", \"position\": [0, 0],\n \"components\": [{\"type\": \"Tests.Crates.Crate\", \"fields\": {\"count\": 1.5}}]}]}",
+       "bad.json:2: /objects/0/components/0/fields/count: expected a whole number"},
+      {"no position", "{\"objects\": [\n  {\"template\": \"Crate\"}]}", "bad.json:2: /objects/0/position: every object has a position"},
+      {"unknown ref", "{\"objects\": [{\"template\": \"Pointer\", \"position\": [0, 0],\n \"components\": [{\"type\": \"Tests.Pointer\", \"fields\": {\"target\": {\"ref\": \"Nobody\"}}}]}]}",
+       "no component has the ref name \"Nobody\""},
+      {"unknown template", "{\"objects\": [{\"template\": \"Castle\", \"position\": [0, 0]}]}", "no template named \"Castle.prefab\""},
+  };
+  LevelCompileOptions options;
+  options.knownTemplates = {"Crate.prefab", "Pointer.prefab"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LevelCompileResult r = compileLevelSource(c.source, "bad.json", options);
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+    EXPECT_TRUE(r.bytes.empty());
+  }
+}
+
+TEST_F(LevelSourceTest, TheShippedLevelsCompileAndLoadIntoLevelObjects) {
+  const char* src = std::getenv("GAME_SOURCE_DIR");
+  ASSERT_NE(src, nullptr) << "run through ctest";
+  LevelCompileOptions options;
+  options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
+  LevelCompileResult r = compileLevelSource(readText(std::string(src) + "/content/levels/Sandbox_01.json"), "Sandbox_01.json",
+                                            options);
+  ASSERT_TRUE(r.ok()) << r.error;
+  data->files["Sandbox_01"] = r.bytes;
+  ASSERT_TRUE(read("Sandbox_01")) << log().dump();
+  EXPECT_NE(VtSceneSerialization::getDeserializationRootObject()->transform().find("Areas/Gap"), nullptr);
+}
+
+}  // namespace
+}  // namespace scenetest
