@@ -3,41 +3,17 @@
 // component's activation, so the framework's own share shows).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/scene_object.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/scene/instantiate.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "framework/lookup/typed_initialization_behaviour.h"
 #include "framework/queue/dependency_synchronizer.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// The replacements pair malloc with free throughout; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -94,10 +70,10 @@ void BM_RefreshAllocations(benchmark::State& state) {
   long long allocations = 0;
   long long rounds = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     w.service->setChanged();
     Vt::Essentials::Dependency::DependencySynchronizer::runQueue();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
   }
   state.counters["allocs_per_change"] = static_cast<double>(allocations) / static_cast<double>(rounds);
@@ -116,11 +92,11 @@ void startUps(benchmark::State& state, const char* counter) {
     auto& o = engine::SceneObject::create("C");
     o.setActive(false);
     o.addComponent<C>();
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     state.ResumeTiming();
     o.setActive(true);
     state.PauseTiming();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
     engine::destroyImmediate(o);
     w.app.step(1);  // lets the engine settle its per-frame lists outside the measurement

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/drivers/headless_app.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace engine::testing {
 

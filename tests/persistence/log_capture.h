@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 using engine::testing::LogCapture;
 

@@ -10,7 +10,7 @@
 #include "utils/vector2_helper.h"
 #include "utils/vector3_helper.h"
 #include "engine/base/math/ray.h"
-#include "tests/utils/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 using namespace Vt::Essentials::Math;
@@ -143,7 +143,7 @@ TEST(Vector3HelperTest, RotationsSwizzlesAndText) {
 }
 
 TEST(Vector3HelperTest, ParsesTheVectorText) {
-  test_support::LogCapture log;
+  engine::testing::LogCapture log({.quiet = true});
   struct Case {
     const char* text;
     Vec3 value;
@@ -159,15 +159,15 @@ TEST(Vector3HelperTest, ParsesTheVectorText) {
       {"", {0, 0, 0}, true},
   };
   for (const auto& c : cases) {
-    log.lines.clear();
+    log.clear();
     const Vec3 v = Vector3Helper::toVector3(c.text);
     EXPECT_TRUE(v.exactlyEquals(c.value)) << c.text;
     if (c.error) {
-      ASSERT_EQ(log.lines.size(), 1u) << c.text;
-      EXPECT_EQ(log.lines[0].text, "[Vector3Helper:ToVector3]: Input string was in the wrong format!");
-      EXPECT_EQ(log.lines[0].type, engine::LogType::Error);
+      ASSERT_EQ(log.lines().size(), 1u) << c.text;
+      EXPECT_EQ(log.lines()[0].text, "[Vector3Helper:ToVector3]: Input string was in the wrong format!");
+      EXPECT_EQ(log.lines()[0].type, engine::LogType::Error);
     } else {
-      EXPECT_TRUE(log.lines.empty()) << c.text;
+      EXPECT_TRUE(log.lines().empty()) << c.text;
     }
   }
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
-#include "tests/utils/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 using namespace Tabula;
-using test_support::LogCapture;
+using engine::testing::LogCapture;
 
 std::vector<std::vector<std::string>> readAll(const std::string& text, const std::vector<std::string>& columns) {
   std::vector<std::vector<std::string>> rows;
@@ -48,9 +48,9 @@ TEST(CsvReaderTest, RecordsByColumnName) {
       {"utf-8 text", "Id,Name\n1,Brücke 桥\n", Rows{{"1", "Brücke 桥"}}},
   };
   for (const auto& c : cases) {
-    LogCapture log;
+    LogCapture log({.quiet = true});
     EXPECT_EQ(readAll(c.text, {"Id", "Name"}), c.rows) << c.name;
-    EXPECT_EQ(log.count(engine::LogType::Error), 0) << c.name;
+    EXPECT_EQ(log.countOfType(engine::LogType::Error), 0) << c.name;
   }
 }
 
@@ -68,7 +68,7 @@ TEST(CsvReaderTest, HeaderAndRecordAccess) {
 }
 
 TEST(ReadCsvTest, MissingColumnStopsReadingWithTheReaderError) {
-  LogCapture log;
+  LogCapture log({.quiet = true});
   int calls = 0;
   TabulaExtensions::readCSV("levels", std::string("Id\n1\n2\n3\n"), [&](CsvReader& r) {
     ++calls;
@@ -76,10 +76,10 @@ TEST(ReadCsvTest, MissingColumnStopsReadingWithTheReaderError) {
     TabulaExtensions::safeTryGetField(r, "Missing", v);
   });
   EXPECT_EQ(calls, 1);  // no further records after the failure
-  ASSERT_EQ(log.count(engine::LogType::Error), 1);
-  EXPECT_EQ(log.lines[0].text.rfind("Could not load configuration! Reason: KeyNotFoundError: ", 0), 0u)
-      << log.lines[0].text;
-  EXPECT_NE(log.lines[0].text.find("Missing"), std::string::npos);
+  ASSERT_EQ(log.countOfType(engine::LogType::Error), 1);
+  EXPECT_EQ(log.lines()[0].text.rfind("Could not load configuration! Reason: KeyNotFoundError: ", 0), 0u)
+      << log.lines()[0].text;
+  EXPECT_NE(log.lines()[0].text.find("Missing"), std::string::npos);
 }
 
 TEST(ReadCsvTest, MalformedTextDeliversEarlierRecordsThenLogs) {
@@ -95,18 +95,18 @@ TEST(ReadCsvTest, MalformedTextDeliversEarlierRecordsThenLogs) {
       {"empty resource", "", 0},
   };
   for (const auto& c : cases) {
-    LogCapture log;
+    LogCapture log({.quiet = true});
     int delivered = 0;
     TabulaExtensions::readCSV("broken", c.text, [&](CsvReader&) { ++delivered; });
     EXPECT_EQ(delivered, c.recordsDelivered) << c.name;
-    ASSERT_EQ(log.count(engine::LogType::Error), 1) << c.name;
-    EXPECT_EQ(log.lines[0].text.rfind("Could not load configuration! Reason: FormatError: ", 0), 0u)
-        << log.lines[0].text;
+    ASSERT_EQ(log.countOfType(engine::LogType::Error), 1) << c.name;
+    EXPECT_EQ(log.lines()[0].text.rfind("Could not load configuration! Reason: FormatError: ", 0), 0u)
+        << log.lines()[0].text;
   }
 }
 
 TEST(ReadCsvTest, FilterDecidesAndRunsWithoutCallback) {
-  LogCapture log;
+  LogCapture log({.quiet = true});
   const std::string text = "Id\n1\n2\n3\n4\n";
   std::vector<int> seen;
   int filterCalls = 0;
@@ -128,31 +128,31 @@ TEST(ReadCsvTest, FilterDecidesAndRunsWithoutCallback) {
   filterCalls = 0;
   TabulaExtensions::readCSV("t", text, {}, [&](CsvReader&) { return ++filterCalls > 0; });
   EXPECT_EQ(filterCalls, 4);
-  EXPECT_EQ(log.count(engine::LogType::Error), 0);
+  EXPECT_EQ(log.countOfType(engine::LogType::Error), 0);
 }
 
 TEST(ReadCsvTest, FailuresInsideCallbacksAndSources) {
-  LogCapture log;
+  LogCapture log({.quiet = true});
   int calls = 0;
   TabulaExtensions::readCSV("t", std::string("Id\n1\n2\n"), [&](CsvReader&) {
     ++calls;
     throw engine::InvalidOperationError("boom");
   });
   EXPECT_EQ(calls, 1);
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "Could not load configuration! Reason: InvalidOperationError: boom");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Could not load configuration! Reason: InvalidOperationError: boom");
 
-  log.lines.clear();
+  log.clear();
   TabulaExtensions::readCSV(
       "LevelTable", []() -> std::string { throw engine::IOError("no such asset"); }, [&](CsvReader&) { ++calls; });
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "[TabulaExtensions] Error loading configuration from LevelTable:\nIOError: no such asset");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "[TabulaExtensions] Error loading configuration from LevelTable:\nIOError: no such asset");
   EXPECT_EQ(calls, 1);
 
-  log.lines.clear();
+  log.clear();
   TabulaExtensions::readCSV("LevelTable", []() -> std::string { return "Id\n5\n"; }, [&](CsvReader&) { ++calls; });
   EXPECT_EQ(calls, 2);
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(SafeTryGetFieldTest, TypedForms) {
@@ -223,7 +223,7 @@ TEST(SafeTryGetFieldTest, BoolTextsAndNumberTexts) {
 }
 
 TEST(SafeTryGetFieldTest, ShortRecordIsAReaderError) {
-  LogCapture log;
+  LogCapture log({.quiet = true});
   int delivered = 0;
   TabulaExtensions::readCSV("t", std::string("A,B\n1,2\n3\n4,5\n"), [&](CsvReader& r) {
     std::string v;
@@ -231,7 +231,7 @@ TEST(SafeTryGetFieldTest, ShortRecordIsAReaderError) {
     ++delivered;
   });
   EXPECT_EQ(delivered, 1);
-  EXPECT_EQ(log.count(engine::LogType::Error), 1);
+  EXPECT_EQ(log.countOfType(engine::LogType::Error), 1);
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/utils/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 using Vt::Essentials::Stopwatch;
 using Vt::Essentials::VeltaneProfiling;
-using test_support::LogCapture;
+using engine::testing::LogCapture;
 
 int64_t g_fakeMicros = 0;
 int64_t fakeClock() { return g_fakeMicros; }
@@ -19,7 +19,7 @@ class VeltaneProfilingTest : public ::testing::Test {
     Stopwatch::setClock(fakeClock);
   }
   void TearDown() override { Stopwatch::setClock(nullptr); }
-  LogCapture log;
+  LogCapture log{LogCapture::Options{.quiet = true}};
 };
 
 TEST_F(VeltaneProfilingTest, PatternWithoutPlaceholderGetsTheNumberAppended) {
@@ -27,9 +27,9 @@ TEST_F(VeltaneProfilingTest, PatternWithoutPlaceholderGetsTheNumberAppended) {
     auto scope = VeltaneProfiling::measureTime("Loaded level");
     g_fakeMicros += 12900;  // whole milliseconds are cut, not rounded
   }
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "Loaded level 12");
-  EXPECT_EQ(log.lines[0].type, engine::LogType::Log);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Loaded level 12");
+  EXPECT_EQ(log.lines()[0].type, engine::LogType::Log);
 }
 
 TEST_F(VeltaneProfilingTest, PlaceholderIsReplaced) {
@@ -37,8 +37,8 @@ TEST_F(VeltaneProfilingTest, PlaceholderIsReplaced) {
     auto scope = VeltaneProfiling::measureTime("[VtSceneDeserializer] Resolved references in {0} ms");
     g_fakeMicros += 250000;
   }
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "[VtSceneDeserializer] Resolved references in 250 ms");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "[VtSceneDeserializer] Resolved references in 250 ms");
 }
 
 TEST_F(VeltaneProfilingTest, DisposingTwiceLogsOnce) {
@@ -46,23 +46,23 @@ TEST_F(VeltaneProfilingTest, DisposingTwiceLogsOnce) {
   g_fakeMicros += 3000;
   scope.dispose();
   scope.dispose();
-  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines().size(), 1u);
   scope.stop();  // an explicit stop of a stopped watch warns
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[1].text, "Watch was not running!");
-  EXPECT_EQ(log.lines[1].type, engine::LogType::Warning);
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[1].text, "Watch was not running!");
+  EXPECT_EQ(log.lines()[1].type, engine::LogType::Warning);
 }
 
 TEST_F(VeltaneProfilingTest, RestartWhileRunningWarnsAndKeepsTiming) {
   auto scope = VeltaneProfiling::measureTime("first {0}");
   g_fakeMicros += 5000;
   scope.start("second");
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "Stopwatch already running!");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "Stopwatch already running!");
   g_fakeMicros += 5000;
   scope.dispose();
-  ASSERT_EQ(log.lines.size(), 2u);
-  EXPECT_EQ(log.lines[1].text, "second 10");
+  ASSERT_EQ(log.lines().size(), 2u);
+  EXPECT_EQ(log.lines()[1].text, "second 10");
 }
 
 TEST_F(VeltaneProfilingTest, NeverStartedAndMovedScopesDoNothing) {
@@ -76,8 +76,8 @@ TEST_F(VeltaneProfilingTest, NeverStartedAndMovedScopesDoNothing) {
     auto other = std::move(scope);
     g_fakeMicros += 1000;
   }
-  ASSERT_EQ(log.lines.size(), 1u);
-  EXPECT_EQ(log.lines[0].text, "moved 1");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].text, "moved 1");
 }
 
 TEST_F(VeltaneProfilingTest, NamedSectionsHaveNoVisibleEffect) {
@@ -87,7 +87,7 @@ TEST_F(VeltaneProfilingTest, NamedSectionsHaveNoVisibleEffect) {
   section.dispose();
   EXPECT_TRUE(section.isDisposed());
   section.dispose();
-  EXPECT_TRUE(log.lines.empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 TEST(FormatPatternTest, CompositeFormatting) {

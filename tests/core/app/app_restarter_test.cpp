@@ -14,7 +14,7 @@
 #include "engine/loop/time.h"
 #include "engine/scene/instantiate.h"
 #include "engine/testing/engine_test.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "framework/framework_types.h"
 #include "framework/singletons/system_state.h"
 

@@ -5,7 +5,7 @@
 #include "core/localisation/language_implementation.h"
 #include "core/localisation/localizer.h"
 #include "core/localisation/table_reader.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "core/scene_helpers/reflection_extensions.h"
 #include "core/scene_helpers/type_utility.h"
 #include "engine/core/host_behaviour.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 

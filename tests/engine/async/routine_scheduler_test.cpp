@@ -9,13 +9,14 @@
 
 #include "engine/async/async_operation.h"
 #include "engine/base/exceptions.h"
-#include "log_capture.h"
+#include "engine/testing/support/log_capture.h"
+#include "tests/engine/async/fake_object.h"
 
 namespace engine {
 namespace {
 
 using testing_async::fakeObject;
-using testing_async::LogCapture;
+using engine::testing::LogCapture;
 
 enum class Phase { Start, Fixed, Frame, EndOfFrame };
 
@@ -49,7 +50,7 @@ class SchedulerTest : public ::testing::Test {
   }
   RoutineHost host(const void* key = nullptr) { return RoutineHost{key, fakeObject(1), nullptr}; }
 
-  LogCapture log;
+  LogCapture log{LogCapture::Options{.recordContexts = true}};
   RoutineScheduler& sched() { return *scheduler; }
   std::optional<RoutineScheduler> scheduler{std::in_place};
   Moment now{0, Phase::Start};
@@ -295,8 +296,8 @@ TEST_F(SchedulerTest, ExceptionIsLoggedWithContextAndEndsOnlyThatRoutine) {
   sched().resumeFrame(0, 0);
   EXPECT_FALSE(sched().isRunning(h));
   EXPECT_EQ(other, 1);
-  ASSERT_EQ(log.count(LogType::Exception), 1u);
-  const auto& line = LogCapture::lines().back();
+  ASSERT_EQ(log.countOfType(LogType::Exception), 1);
+  const auto& line = log.lines().back();
   EXPECT_EQ(line.text, "ArgumentError: bad value (Parameter 'x')");
   EXPECT_EQ(line.context, fakeObject(3));
 
@@ -305,7 +306,7 @@ TEST_F(SchedulerTest, ExceptionIsLoggedWithContextAndEndsOnlyThatRoutine) {
     co_return;
   };
   EXPECT_FALSE(sched().isRunning(sched().start(immediate(), host())));
-  EXPECT_EQ(log.count(LogType::Exception), 2u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 2);
 }
 
 TEST_F(SchedulerTest, UnsupportedYieldsLogAnErrorAndWaitOneFrame) {
@@ -319,13 +320,13 @@ TEST_F(SchedulerTest, UnsupportedYieldsLogAnErrorAndWaitOneFrame) {
     ++steps;
   };
   sched().start(body(), RoutineHost{nullptr, fakeObject(2), nullptr});
-  ASSERT_EQ(log.count(LogType::Error), 1u);
-  EXPECT_NE(LogCapture::lines()[0].text.find("yields an unsupported object"), std::string::npos);
-  EXPECT_NE(LogCapture::lines()[0].text.find("\"5\""), std::string::npos);
-  EXPECT_EQ(LogCapture::lines()[0].context, fakeObject(2));
+  ASSERT_EQ(log.countOfType(LogType::Error), 1);
+  EXPECT_NE(log.lines()[0].text.find("yields an unsupported object"), std::string::npos);
+  EXPECT_NE(log.lines()[0].text.find("\"5\""), std::string::npos);
+  EXPECT_EQ(log.lines()[0].context, fakeObject(2));
   sched().resumeFrame(0, 0);
   EXPECT_EQ(steps, 1);
-  EXPECT_EQ(log.count(LogType::Error), 2u);
+  EXPECT_EQ(log.countOfType(LogType::Error), 2);
   sched().resumeFrame(0, 0);
   EXPECT_EQ(steps, 2);
 }
@@ -341,7 +342,7 @@ TEST_F(SchedulerTest, MetConditionCostsNoFrameAndNullRoutineIsRefused) {
   EXPECT_EQ(steps, 1);
 
   EXPECT_FALSE(sched().start(std::unique_ptr<IEnumerator>(), host()));
-  EXPECT_EQ(log.count(LogType::Error), 1u);
+  EXPECT_EQ(log.countOfType(LogType::Error), 1);
 }
 
 TEST_F(SchedulerTest, ThrowingConditionEndsTheRoutine) {
@@ -359,7 +360,7 @@ TEST_F(SchedulerTest, ThrowingConditionEndsTheRoutine) {
   sched().resumeFrame(0, 0);
   EXPECT_FALSE(sched().isRunning(h));
   EXPECT_EQ(after, 0);
-  EXPECT_EQ(log.count(LogType::Exception), 1u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 1);
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "engine/async/main_thread_queue.h"
-#include "log_capture.h"
+#include "engine/testing/support/log_capture.h"
+#include "tests/engine/async/fake_object.h"
 
 namespace engine {
 namespace {
 
 using testing_async::fakeObject;
-using testing_async::LogCapture;
+using engine::testing::LogCapture;
 
 class TaskTest : public ::testing::Test {
  protected:
@@ -26,7 +27,7 @@ class TaskTest : public ::testing::Test {
     queue().drain(realTime);
   }
 
-  LogCapture log;
+  LogCapture log{LogCapture::Options{.recordContexts = true}};
   std::vector<std::string> trace;
 };
 
@@ -187,16 +188,16 @@ TEST_F(TaskTest, WhenAllAndWhenAny) {
 TEST_F(TaskTest, DetachLogsAnUnobservedExceptionWithContext) {
   TaskCompletionSource<void> gate;
   detach(throwsAfterAwait(gate.task()), fakeObject(4));
-  EXPECT_EQ(log.count(LogType::Exception), 0u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 0);
   gate.setResult();
-  ASSERT_EQ(log.count(LogType::Exception), 1u);
-  EXPECT_EQ(LogCapture::lines().back().text, "ArgumentError: bad (Parameter 'p')");
-  EXPECT_EQ(LogCapture::lines().back().context, fakeObject(4));
+  ASSERT_EQ(log.countOfType(LogType::Exception), 1);
+  EXPECT_EQ(log.lines().back().text, "ArgumentError: bad (Parameter 'p')");
+  EXPECT_EQ(log.lines().back().context, fakeObject(4));
 
   detach(Task<void>::fromException(std::make_exception_ptr(IOError("late"))));
-  EXPECT_EQ(log.count(LogType::Exception), 2u) << "an already failed task is logged at once";
+  EXPECT_EQ(log.countOfType(LogType::Exception), 2) << "an already failed task is logged at once";
   detach(Task<void>::completed());
-  EXPECT_EQ(log.count(LogType::Exception), 2u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 2);
 }
 
 TEST_F(TaskTest, CompletionOnAnotherThreadContinuesOnTheMainThread) {
@@ -232,7 +233,7 @@ TEST_F(TaskTest, AwaitingAnAsyncOperation) {
 }
 
 TEST(MainThreadQueue, DrainRunsOnlyWhatWasPostedBeforeItAndGoesOnAfterAnException) {
-  LogCapture log;
+  LogCapture log{LogCapture::Options{.recordContexts = true}};
   MainThreadQueue q;
   std::vector<std::string> trace;
   q.post([&] {
@@ -243,7 +244,7 @@ TEST(MainThreadQueue, DrainRunsOnlyWhatWasPostedBeforeItAndGoesOnAfterAnExceptio
   q.post([&] { trace.push_back("2"); });
   q.drain(0.0);
   EXPECT_EQ(trace, (std::vector<std::string>{"1", "2"}));
-  EXPECT_EQ(log.count(LogType::Exception), 1u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 1);
   q.drain(0.0);
   EXPECT_EQ(trace.back(), "posted during drain");
 }
@@ -290,7 +291,7 @@ TEST(Cancellation, CallbacksRunOnceNewestFirst) {
 }
 
 TEST(AsyncOperation, CompletesOnceAndLateHandlersRunAtOnce) {
-  LogCapture log;
+  LogCapture log{LogCapture::Options{.recordContexts = true}};
   AsyncOperation op;
   int calls = 0;
   op.completed.add([](AsyncOperation&) { throw IOError("handler failed"); });
@@ -303,7 +304,7 @@ TEST(AsyncOperation, CompletesOnceAndLateHandlersRunAtOnce) {
   op.complete();
   op.complete();
   EXPECT_EQ(calls, 1) << "a throwing handler must not keep the others from hearing it";
-  EXPECT_EQ(log.count(LogType::Exception), 1u);
+  EXPECT_EQ(log.countOfType(LogType::Exception), 1);
   EXPECT_FLOAT_EQ(op.progress(), 1.0f);
   op.completed.add([&](AsyncOperation&) { ++calls; });
   EXPECT_EQ(calls, 2);

@@ -13,26 +13,8 @@
 #include <vector>
 
 #include "engine/jobs/native_array.h"
+#include "engine/testing/support/allocation_counter.h"
 
-// Counts operator new calls made while `g_countAllocations` is set.
-namespace {
-// Counted on the test's own thread only (where handles, states and callables are made): TBB starts
-// its workers lazily and they allocate their own bookkeeping once, whenever they happen to start.
-thread_local bool g_countAllocations = false;
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-// The replacement pair is malloc/free on both sides; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_countAllocations) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -250,11 +232,10 @@ TEST_F(JobsTest, SchedulingAllocatesNothingOnceWarm) {
       JobHandle::combine(h1, h2).complete();
     };
     for (int i = 0; i < 10; ++i) step();
-    g_allocations = 0;
-    g_countAllocations = true;
+    // On this thread only (where handles, states and callables are made).
+    engine::testing::AllocationCounter allocations;
     for (int i = 0; i < 100; ++i) step();
-    g_countAllocations = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(allocations.count(), 0);
   }
   EXPECT_EQ(pb[0], 440.0f);  // 220 steps ran, none skipped
 }

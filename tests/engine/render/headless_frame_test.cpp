@@ -7,7 +7,7 @@
 #include "engine/drivers/headless_app.h"
 #include "engine/render/camera.h"
 #include "engine/render/texture_2d.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "framework/states/layer_state.h"
 #include "framework/states/layer_state_transition.h"
 

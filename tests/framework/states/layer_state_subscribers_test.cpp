@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace Vt::Essentials {
 namespace {

@@ -9,38 +9,8 @@
 #include <tuple>
 
 #include "engine/jobs/parallel_for.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "tests/simulation/solver/solver_test_support.h"
-
-namespace {
-// Counted on the test's own thread only (where handles, states and callables are made): TBB starts
-// its workers lazily and they allocate their own bookkeeping once, whenever they happen to start.
-thread_local bool g_countAllocations = false;
-std::atomic<int> g_allocations{0};
-}  // namespace
-
-// The replacement pair is malloc/free on both sides; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  if (g_countAllocations) g_allocations.fetch_add(1);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-// The nothrow and array forms must come from the same malloc, or the library's own pairing
-// (e.g. std::stable_sort's buffer) mixes two allocators.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (g_countAllocations) g_allocations.fetch_add(1);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return ::operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -226,11 +196,10 @@ TEST(SolverAllocationTest, SteadyStateStepsAllocateNothing) {
       VidadePhysicsSolver solver;
       VidadeState& s = loadTruss(solver, trussParameters(types), makeTruss(500, 1.0f, 2), algorithm);
       for (int i = 0; i < 5; ++i) solver.solveAllInPlace(s, 0.02f, 2, false);
-      g_allocations = 0;
-      g_countAllocations = true;
+      // On this thread only: pool workers allocate their bookkeeping once, whenever they start.
+      engine::testing::AllocationCounter allocations;
       for (int i = 0; i < 50; ++i) solver.solveAllInPlace(s, 0.02f, 2, false);
-      g_countAllocations = false;
-      EXPECT_EQ(g_allocations.load(), 0);
+      EXPECT_EQ(allocations.count(), 0);
     }
   }
   engine::jobs::setMode(JobMode::Tbb);

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/static_reset.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/configs/construction_element_config.h"
 #include "vidade/elements/vidade_link_component.h"

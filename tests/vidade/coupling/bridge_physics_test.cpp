@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "tests/vidade/support/vidade_test.h"
 #include "vidade/builder/vidade_link_validation.h"

@@ -1,7 +1,7 @@
 // Building, removing, moving and merging through the commands, with undo and redo keeping ids.
 #include <gtest/gtest.h>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "tests/vidade/support/vidade_test.h"
 #include "vidade/commands/add_remove_vidade_joint.h"
 #include "vidade/commands/move_vidade_joint.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/static_reset.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace {
 
