@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
@@ -28,11 +29,6 @@ RestarterState& st() {
   return s;
 }
 
-// Clears the flag however the sequence ends, so a failed restart does not block later ones.
-struct RestartingGuard {
-  ~RestartingGuard() { st().restarting = false; }
-};
-
 }  // namespace
 
 bool AppRestarter::restarting() { return st().restarting; }
@@ -48,7 +44,8 @@ void AppRestarter::restart(float delay) {
 }
 
 engine::Task<void> AppRestarter::destroySequence(float delay) {
-  RestartingGuard guard;
+  // Clears the flag however the sequence ends, so a failed restart does not block later ones.
+  engine::ScopeGuard clearRestarting([] { st().restarting = false; });
   try {
     if (delay != 0.0f)
       co_await TaskHelper::waitForRealSeconds(delay);

@@ -1,7 +1,5 @@
 #include "core/app/app_state_handler.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
+#include "engine/base/type_name.h"
 #include "engine/core/object.h"
 #include "engine/loop/application.h"
 #include "engine/loop/time.h"
@@ -24,23 +23,6 @@ std::int32_t& lastPauseFrameRef() {
   return frame;
 }
 
-std::string demangle(const char* name) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
-  std::string text = status == 0 && out ? std::string(out.get()) : std::string(name);
-  // Written with dots like the engine's full type names.
-  std::string dotted;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ':' && i + 1 < text.size() && text[i + 1] == ':') {
-      dotted += '.';
-      ++i;
-    } else {
-      dotted += text[i];
-    }
-  }
-  return dotted;
-}
-
 void logListenerException(const IAppStateListener* listener, std::exception_ptr e) {
   engine::Log::error("[AppStateHandler] Pause-Task exception " + appStateListenerTypeName(listener) + ".\n" +
                      engine::describeException(e));
@@ -51,7 +33,7 @@ void logListenerException(const IAppStateListener* listener, std::exception_ptr 
 std::string appStateListenerTypeName(const IAppStateListener* listener) {
   if (!listener) return "null";
   if (auto* obj = dynamic_cast<const engine::Object*>(listener)) return obj->type().fullName;
-  return demangle(typeid(*listener).name());
+  return engine::dottedTypeName(engine::demangledTypeName(typeid(*listener)));
 }
 
 AppStateHandler::~AppStateHandler() { unsubscribeEngine(); }

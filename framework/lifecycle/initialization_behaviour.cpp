@@ -1,9 +1,9 @@
 #include "framework/lifecycle/initialization_behaviour.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 
+#include "engine/base/scope_guard.h"
+#include "engine/base/type_name.h"
 #include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
@@ -120,22 +120,8 @@ engine::Routine waitInitialized(IInitializingBehaviour* b, std::shared_ptr<const
 
 namespace detail {
 std::string demangledTypeName(const std::type_info& info) {
-  int status = 0;
-  char* d = abi::__cxa_demangle(info.name(), nullptr, nullptr, &status);
-  std::string out = (status == 0 && d) ? d : info.name();
-  std::free(d);
   // C++ scopes read as the dotted names the log lines use.
-  std::string dotted;
-  dotted.reserve(out.size());
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == ':' && i + 1 < out.size() && out[i + 1] == ':') {
-      dotted += '.';
-      ++i;
-    } else {
-      dotted += out[i];
-    }
-  }
-  return dotted;
+  return engine::dottedTypeName(engine::demangledTypeName(info));
 }
 }  // namespace detail
 
@@ -202,10 +188,7 @@ void InitializationBehaviour<>::onDisable() {
   if (coroutineOnDisabled_ && !coroutineOnDisabled_->empty()) {
     auto* list = coroutineOnDisabled_;
     coroutineOnDisabled_ = nullptr;
-    struct Give {
-      std::vector<CoroutineDisabled>* l;
-      ~Give() { giveOnDisabledList(l); }
-    } give{list};
+    engine::ScopeGuard give([list] { giveOnDisabledList(list); });
     for (std::size_t i = 0; i < list->size(); ++i) (*list)[i](this);
   }
   Initializer::notifyDisabled(*this);
@@ -261,10 +244,7 @@ void InitializationBehaviour<>::sendStateChanged() {
   YieldKeepAlive::Scope scope;
   YieldCallbackList* copy = takeWaiterList();
   copy->items().assign(callbackStateChanged_->items().begin(), callbackStateChanged_->items().end());
-  struct Give {
-    YieldCallbackList* l;
-    ~Give() { giveWaiterList(l); }
-  } give{copy};
+  engine::ScopeGuard give([copy] { giveWaiterList(copy); });
   for (const auto& w : copy->items()) {
     try {
       w(this);
@@ -413,10 +393,7 @@ void InitializationBehaviour<>::deferredDependencyChanged() {
   currentDirtyDependenciesCheck_ = dirtyDependencies_;
   dirtyDependencies_ = nullptr;
   BindingSelector::Scope selector;
-  struct Release {
-    InitializationBehaviour<>* self;
-    ~Release() { self->releaseDirtyCheck(); }
-  } release{this};
+  engine::ScopeGuard release([this] { releaseDirtyCheck(); });
   BindingSelector::set(delegateReturnPreviousIfChanged_);
   onBeforeBindingChanged();
   BindingSelector::unset();
@@ -437,13 +414,10 @@ void InitializationBehaviour<>::frameworkOnDisableEx() {
     currentDirtyDependenciesCheck_ = dirtyDependencies_;
     dirtyDependencies_ = nullptr;
     setFlag(InitializationBehaviourState::IsChangeOverride, true);
-    struct Release {
-      InitializationBehaviour<>* self;
-      ~Release() {
-        self->setFlag(InitializationBehaviourState::IsChangeOverride, false);
-        self->releaseDirtyCheck();
-      }
-    } release{this};
+    engine::ScopeGuard release([this] {
+      setFlag(InitializationBehaviourState::IsChangeOverride, false);
+      releaseDirtyCheck();
+    });
     BindingSelector::set(delegateReturnPreviousIfChanged_);
     onBeforeBindingChanged();
   }

@@ -5,6 +5,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/scene/instantiate.h"
@@ -236,16 +237,12 @@ void Initializer::unlock() {
   } else {
     s.activateAfterUnlock = State::newActivationList();
   }
-  struct GiveBack {
-    StartList* starts;
-    ActivationList* activations;
-    ~GiveBack() {
-      starts->clear();
-      st().initializeAfterUnlockBuffer.push_back(starts);
-      activations->clear();
-      st().activateAfterUnlockBuffer.push_back(activations);
-    }
-  } give{starts, activations};
+  engine::ScopeGuard give([starts, activations] {
+    starts->clear();
+    st().initializeAfterUnlockBuffer.push_back(starts);
+    activations->clear();
+    st().activateAfterUnlockBuffer.push_back(activations);
+  });
 
   for (std::size_t i = 0; i < starts->size(); ++i) {
     const Pending p = (*starts)[i];

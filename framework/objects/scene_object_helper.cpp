@@ -3,6 +3,7 @@
 #include <charconv>
 #include <regex>
 
+#include "engine/base/scope_guard.h"
 #include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/core/rect_transform.h"
@@ -27,13 +28,9 @@ engine::SceneObject& makeCopy(engine::SceneObject& prefab, CopyFn copyFn, engine
                               const PlaceFn& place, std::string_view name, ActivationType activation) {
   const bool prefabWasActive = prefab.activeSelf();
   if (prefabWasActive) prefab.setActive(false);
-  struct RestorePrefab {
-    engine::SceneObject& prefab;
-    bool wasActive;
-    ~RestorePrefab() {
-      if (wasActive && prefab.isAlive() && !prefab.activeSelf()) prefab.setActive(true);
-    }
-  } restore{prefab, prefabWasActive};
+  engine::ScopeGuard restore([&prefab, prefabWasActive] {
+    if (prefabWasActive && prefab.isAlive() && !prefab.activeSelf()) prefab.setActive(true);
+  });
 
   engine::SceneObject* copy = nullptr;
   {

@@ -1,5 +1,7 @@
 #include "framework/queue/dependency_object.h"
 
+#include "engine/base/scope_guard.h"
+
 namespace Vt::Essentials {
 
 void DependencyObject::subscribeChanged(DependencyChanged callback) {
@@ -37,14 +39,10 @@ void DependencyObject::setChanged() {
   for (const auto& e : changed_)
     if (e.subscribed) snap.push_back(e.callback);
   ++delivering_;
-  struct Done {
-    int& d;
-    std::vector<DependencyChanged>& s;
-    ~Done() {
-      --d;
-      s.clear();
-    }
-  } done{delivering_, snap};
+  engine::ScopeGuard done([this, &snap] {
+    --delivering_;
+    snap.clear();
+  });
   for (std::size_t i = 0; i < snap.size(); ++i) snap[i](this);
 }
 

@@ -1,6 +1,7 @@
 #include "framework/queue/dependency_synchronizer.h"
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/application.h"
@@ -60,9 +61,7 @@ void DependencySynchronizer::createInstance() {
 
 void DependencySynchronizer::runQueue() {
   State& s = st();
-  struct Reset {
-    ~Reset() { st().currentPriority = 0; }
-  } reset;
+  engine::ScopeGuard reset([] { st().currentPriority = 0; });
   while (!s.queue.isEmpty()) {
     DependencyItem item = s.queue.dequeue();
     s.currentPriority = item.priority;

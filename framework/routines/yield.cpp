@@ -1,5 +1,6 @@
 #include "framework/routines/yield.h"
 
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 
 namespace Vt::Essentials {
@@ -71,13 +72,10 @@ void YieldCallbackList::invoke(IYield* sender) {
     pool.pop_back();
   }
   copy->assign(items_.begin(), items_.end());
-  struct Return {
-    std::vector<YieldCallback>* c;
-    ~Return() {
-      c->clear();
-      copyPool().push_back(c);
-    }
-  } ret{copy};
+  engine::ScopeGuard giveBack([copy] {
+    copy->clear();
+    copyPool().push_back(copy);
+  });
   for (const auto& cb : *copy) cb(sender);
 }
 

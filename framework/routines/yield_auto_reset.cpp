@@ -1,5 +1,7 @@
 #include "framework/routines/yield_auto_reset.h"
 
+#include "engine/base/scope_guard.h"
+
 namespace Vt::Essentials {
 
 void YieldAutoReset::subscribeStateChanged(YieldCallback callback) { stateChanged_.add(callback); }
@@ -8,10 +10,7 @@ void YieldAutoReset::unsubscribeStateChanged(YieldCallback callback) { stateChan
 void YieldAutoReset::fire() {
   if (stateChanged_.empty()) return;
   state_ = YieldState::Done;
-  struct Back {
-    YieldState& s;
-    ~Back() { s = YieldState::Yielding; }
-  } back{state_};
+  engine::ScopeGuard back([this] { state_ = YieldState::Yielding; });
   stateChanged_.invoke(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/app_restarter.h"
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "persistence/profile/profiles_handler.h"
 
 namespace Vt::GameSDK::Profiles {
@@ -12,12 +13,9 @@ engine::Task<void> DeleteSavegameButton::deleteSavegame() {
   if (deleting_) co_return;
   deleting_ = true;
   engine::Ref<DeleteSavegameButton> self(this);
-  struct ClearFlag {
-    engine::Ref<DeleteSavegameButton>& button;
-    ~ClearFlag() {
-      if (button) button->deleting_ = false;
-    }
-  } clear{self};
+  engine::ScopeGuard clear([&self] {
+    if (self) self->deleting_ = false;
+  });
 
   engine::Ref<ProfilesHandler> profiles(ProfilesHandler::instance());
   if (!profiles) co_return;

@@ -1,7 +1,5 @@
 #include "persistence/serializer/host_serializer.h"
 
-#include <cxxabi.h>
-
 #include <bit>
 #include <cstring>
 #include <functional>
@@ -11,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/base/log.h"
+#include "engine/base/type_name.h"
 #include "persistence/serializer/text_units.h"
 
 namespace Vt::Serializer {
@@ -423,9 +422,7 @@ std::any HostSerializer::deserializeObject(HostSerializer& s, std::type_index ty
 std::string HostSerializer::typeName(std::type_index type) {
   const auto& writers = tables().serializerLookup;
   if (auto it = writers.find(type); it != writers.end()) return it->second.name;
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && demangled ? std::string(demangled.get()) : std::string(type.name());
+  return engine::demangledTypeName(type);
 }
 
 }  // namespace Vt::Serializer

@@ -1,6 +1,7 @@
 #include "simulation/physics_scene/consistent_physics_scene.h"
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -67,9 +68,7 @@ engine::Task<void> ConsistentPhysicsScene::swapScene() {
   if (s.duringSceneSwap) co_return;
   s.duringSceneSwap = true;
   // A failed swap must not block every later one.
-  struct Clear {
-    ~Clear() { statics().duringSceneSwap = false; }
-  } clearOnExit;
+  engine::ScopeGuard clearOnExit([] { statics().duringSceneSwap = false; });
   s.lastActiveScene = s.physicsContextScene;
   s.physicsContextScene = engine::Scene();
 

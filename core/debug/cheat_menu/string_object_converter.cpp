@@ -1,13 +1,12 @@
 #include "core/debug/cheat_menu/string_object_converter.h"
 
-#include <cxxabi.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
 
 #include "core/cheats/cheat_gui_cursor.h"
+#include "engine/base/type_name.h"
 #include "utils/culture_neutral_parse.h"
 #include "utils/number_text.h"
 #include "engine/base/exceptions.h"
@@ -32,9 +31,7 @@ std::string lowerInvariant(std::string_view s) {
 }
 
 std::string demangled(std::type_index type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-  std::string full = status == 0 && name ? std::string(name.get()) : std::string(type.name());
+  std::string full = engine::demangledTypeName(type);
   // The short form: drop namespaces and a trailing pointer mark.
   while (!full.empty() && (full.back() == '*' || full.back() == ' ')) full.pop_back();
   if (auto p = full.rfind("::"); p != std::string::npos && full.find('<') == std::string::npos)
