@@ -1,6 +1,9 @@
 # Warnings and floating-point rules shared by every target. The simulation must give
 # bit-identical results, so no fused multiply-add contraction and never fast-math.
 set(GAME_WARNINGS -Wall -Wextra)
+if(GAME_WERROR)
+  list(APPEND GAME_WARNINGS -Werror)
+endif()
 set(GAME_FP_FLAGS -ffp-contract=off -fno-fast-math)
 
 # Reuse compiled objects across build folders and work trees when ccache is installed.
@@ -12,6 +15,11 @@ endif()
 
 if(GAME_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # The instrumentation misleads GCC's flow analysis into false maybe-uninitialized reports
+  # (in the standard library's regex, for one); the Release build still treats them as errors.
+  if(GAME_WERROR AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined)
 endif()
 

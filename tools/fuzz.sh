@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
-# Usage: tools/fuzz.sh <build-dir> [seconds per target, default 50]
+# Usage: tools/fuzz.sh <build-dir> [seconds per target, default 50] [extra cmake args...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 dir="${1:?build folder}"
 seconds="${2:-50}"
+shift $(( $# < 2 ? $# : 2 ))
 CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DGAME_FUZZ=ON -DGAME_TESTS=ON -DGAME_BENCH=OFF >/dev/null
+  -DGAME_FUZZ=ON -DGAME_TESTS=ON -DGAME_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" --target fuzz_targets
 status=0
 for target in container_fuzz saved_models_fuzz host_serializer_fuzz scene_reader_fuzz; do

@@ -23,7 +23,12 @@ struct Vec2Int {
   constexpr Vec2Int& operator*=(int s) { x *= s; y *= s; return *this; }
 
   // "(x, y)", as the float vectors write themselves.
-  std::string toString() const { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+  // Appended rather than "(" + ...: GCC 12 warns falsely (-Wrestrict) on that form at -O3.
+  std::string toString() const {
+    std::string out = "(";
+    out.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(")");
+    return out;
+  }
 };
 constexpr Vec2Int operator*(int s, Vec2Int v) { return v * s; }
 
@@ -46,7 +51,10 @@ struct Vec3Int {
   constexpr Vec3Int& operator*=(int s) { x *= s; y *= s; z *= s; return *this; }
 
   std::string toString() const {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(z) + ")";
+    std::string out = "(";
+    out.append(std::to_string(x)).append(", ").append(std::to_string(y)).append(", ");
+    out.append(std::to_string(z)).append(")");
+    return out;
   }
 };
 constexpr Vec3Int operator*(int s, Vec3Int v) { return v * s; }
