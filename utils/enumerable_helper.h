@@ -6,9 +6,9 @@
 #include <ranges>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "utils/random_helper.h"
 #include "utils/veltane_profiling.h"
-#include "engine/base/exceptions.h"
 
 namespace Vt::Essentials {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "utils/random_helper.h"
 #include "engine/base/exceptions.h"
+#include "utils/random_helper.h"
 
 namespace Vt::Essentials::Math {
 

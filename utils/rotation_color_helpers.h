@@ -4,12 +4,12 @@
 #include <cmath>
 #include <string>
 
-#include "utils/number_text.h"
 #include "engine/base/math/color.h"
 #include "engine/base/math/mathf.h"
 #include "engine/base/math/quat.h"
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"
+#include "utils/number_text.h"
 
 namespace Vt::Essentials::Math {
 

@@ -2,10 +2,10 @@
 
 #include <csv.h>
 
-#include "utils/culture_neutral_parse.h"
-#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "utils/culture_neutral_parse.h"
+#include "utils/string_helper.h"
 
 namespace Tabula {
 namespace {

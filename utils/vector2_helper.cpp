@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/math/mathf.h"
 #include "utils/number_helper.h"
 #include "utils/number_text.h"
-#include "engine/base/math/mathf.h"
 
 namespace Vt::Essentials::Math::Vector2Helper {
 namespace {

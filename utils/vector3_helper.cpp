@@ -3,12 +3,12 @@
 #include <cmath>
 #include <vector>
 
-#include "utils/culture_neutral_parse.h"
-#include "utils/number_helper.h"
-#include "utils/number_text.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
+#include "utils/culture_neutral_parse.h"
+#include "utils/number_helper.h"
+#include "utils/number_text.h"
 
 namespace Vt::Essentials::Math {
 namespace {

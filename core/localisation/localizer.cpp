@@ -1,7 +1,7 @@
 #include "core/localisation/localizer.h"
 
-#include "utils/string_helper.h"
 #include "engine/base/log.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

@@ -1,7 +1,7 @@
 #include "core/scene_helpers/layer_extensions.h"
 
-#include "utils/string_helper.h"
 #include "engine/base/log.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials::LayerExtensions {
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <type_traits>
 
-#include "utils/string_helper.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials::StringHelper {
 

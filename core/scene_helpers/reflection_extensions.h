@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "utils/veltane_profiling.h"
 #include "engine/core/type_info.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::Essentials::ReflectionExtensions {
 

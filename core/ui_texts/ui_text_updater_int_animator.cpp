@@ -5,10 +5,10 @@
 
 #include "core/app/frame_rate_controller.h"
 #include "core/ui_texts/text_tokens.h"
-#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
 #include "engine/loop/time.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

@@ -2,11 +2,10 @@
 
 #include <cstdlib>
 
-#include "engine/base/scope_guard.h"
-#include "engine/base/type_name.h"
-#include "utils/string_helper.h"
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
+#include "engine/base/type_name.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/time.h"
 #include "framework/lifecycle/initializer.h"
@@ -14,6 +13,7 @@
 #include "framework/lookup/injection.h"
 #include "framework/queue/dependency_synchronizer.h"
 #include "framework/routines/yield_extensions.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

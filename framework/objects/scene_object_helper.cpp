@@ -3,12 +3,12 @@
 #include <charconv>
 #include <regex>
 
-#include "engine/base/scope_guard.h"
-#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/scope_guard.h"
 #include "engine/core/rect_transform.h"
 #include "framework/lifecycle/initializer.h"
 #include "framework/objects/object_pool_controller.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

@@ -1,9 +1,9 @@
 #include "framework/routines/coroutine_ex.h"
 
-#include "utils/string_helper.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
+#include "utils/string_helper.h"
 
 namespace Vt::Essentials {
 

@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::Essentials {
 

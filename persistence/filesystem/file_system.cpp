@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "utils/string_helper.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
+#include "utils/string_helper.h"
 
 namespace Vt::FileSystem {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "utils/veltane_profiling.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
@@ -12,6 +11,7 @@
 #include "engine/scene/scene_record.h"
 #include "simulation/snapshots/component_snapshots.h"
 #include "simulation/snapshots/snapshot_component.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::Snapshots {
 

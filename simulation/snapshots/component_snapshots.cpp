@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "utils/veltane_profiling.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "simulation/snapshots/snapshot_component.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::Snapshots {
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "framework/objects/scene_object_helper.h"
 #include "simulation/spawning/flippable.h"
 #include "simulation/spawning/global_entity_instantiator.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::GameSDK::ConsistentPhysics {
 

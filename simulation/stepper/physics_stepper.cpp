@@ -4,13 +4,13 @@
 #include <exception>
 #include <typeinfo>
 
-#include "utils/veltane_profiling.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/snapshots/component_snapshot_system.h"
 #include "simulation/stepper/simulation_hooks.h"
+#include "utils/veltane_profiling.h"
 
 namespace Vt::GameSDK::ConsistentPhysics {
 

@@ -1,7 +1,7 @@
 #include "simulation/stepper/random_seed.h"
 
-#include "utils/random_helper.h"
 #include "simulation/stepper/simulation_hooks.h"
+#include "utils/random_helper.h"
 
 namespace Vt::GameSDK::ConsistentPhysics {
 

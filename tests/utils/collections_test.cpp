@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "utils/collection_extensions.h"
 #include "utils/enumerable_helper.h"
 #include "utils/list2d.h"
 #include "utils/serializable_string_dictionary.h"
-#include "engine/base/exceptions.h"
 
 namespace {
 using namespace Vt::Essentials;

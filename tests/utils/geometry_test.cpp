@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math/ray.h"
+#include "engine/testing/support/log_capture.h"
 #include "utils/matrix_helper.h"
 #include "utils/rotation_color_helpers.h"
 #include "utils/vector2_helper.h"
 #include "utils/vector3_helper.h"
-#include "engine/base/math/ray.h"
-#include "engine/testing/support/log_capture.h"
 
 namespace {
 using namespace Vt::Essentials::Math;

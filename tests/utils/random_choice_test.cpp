@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "utils/probability_list.h"
 #include "utils/random_helper.h"
-#include "engine/base/exceptions.h"
 
 namespace {
 using namespace Vt::Essentials::Math;

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "utils/culture_neutral_parse.h"
 #include "utils/date_time_helper.h"
 #include "utils/regex_utils.h"
 #include "utils/string_extensions.h"
 #include "utils/string_helper.h"
-#include "engine/base/exceptions.h"
 
 namespace {
 using namespace Vt::Essentials;

@@ -6,13 +6,13 @@
 #include <memory>
 
 #include "core/cheats/cheat_gui_cursor.h"
-#include "engine/base/type_name.h"
-#include "utils/culture_neutral_parse.h"
-#include "utils/number_text.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"
+#include "engine/base/type_name.h"
 #include "engine/core/scene_object.h"
+#include "utils/culture_neutral_parse.h"
+#include "utils/number_text.h"
 
 namespace Vt::Essentials::CheatGui {
 

@@ -6,11 +6,11 @@
 
 #include "core/cheats/cheat_gui_attributes.h"
 #include "core/debug/cheat_menu/string_object_converter.h"
-#include "utils/culture_neutral_parse.h"
-#include "utils/number_text.h"
 #include "engine/gui/gui.h"
 #include "engine/loop/time.h"
 #include "engine/platform/screen.h"
+#include "utils/culture_neutral_parse.h"
+#include "utils/number_text.h"
 
 namespace Vt::Essentials {
 

@@ -1,8 +1,8 @@
 #include "core/debug/tools/debug_log_rb_rotation.h"
 
-#include "utils/number_text.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
+#include "utils/number_text.h"
 
 namespace Vt::Essentials {
 

@@ -5,12 +5,12 @@
 
 #include "core/debug/tools/test_walker_behaviour.h"
 #include "core/scene_helpers/scene_object_extensions.h"
-#include "utils/random_helper.h"
 #include "engine/base/log.h"
 #include "engine/jobs/parallel_for.h"
 #include "engine/loop/time.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "framework/objects/scene_object_helper.h"
+#include "utils/random_helper.h"
 
 namespace Vt::Essentials {
 

@@ -1,8 +1,8 @@
 #include "core/debug/tools/test_walker_behaviour.h"
 
-#include "utils/random_helper.h"
 #include "engine/loop/time.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "utils/random_helper.h"
 
 namespace Vt::Essentials {
 
