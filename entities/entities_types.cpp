@@ -1,0 +1,16 @@
+#include "entities/entities_types.h"
+
+#include "engine/core/type_registry.h"
+#include "entities/base/physics_entity_base.h"
+#include "entities/base/physics_entity_controlled.h"
+#include "entities/registry/physics_entities_registry.h"
+
+namespace Morn::Entities {
+
+void registerEntitiesTypes(engine::TypeRegistry& registry) {
+  registry.add<PhysicsEntity_Base>();
+  registry.add<PhysicsEntity_Controlled>();
+  registry.add<PhysicsEntitiesRegistry>();
+}
+
+}  // namespace Morn::Entities
