@@ -3,6 +3,10 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/physics2d/physics_world.h"
+#include "entities/overlap/exclude_from_overlap.h"
+#include "entities/overlap/physics_helper.h"
+#include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "utils/veltane_profiling.h"
 
@@ -85,6 +89,62 @@ void PhysicsEntity_Humanoid::updateAirborneAndController(float deltaTime) {
     airborneDuration_ += deltaTime;
   }
   setEntityController(nullptr);
+}
+
+void PhysicsEntity_Humanoid::buildContactFilter() {
+  contactFilter_ = engine::ContactFilter2D{};
+  contactFilter_.useTriggers = false;
+  contactFilter_.setLayerMask(_groundedCheckLayerMask);
+  contactFilter_.setDepth(PhysicsHelper::minimumOverlapDepth, PhysicsHelper::maximumOverlapDepth);
+  contactFilter_.useOutsideDepth = false;
+}
+
+engine::Routine PhysicsEntity_Humanoid::awakeEx() {
+  co_yield WaitAll{PhysicsEntity_Controlled::awakeEx()};
+  buildContactFilter();
+}
+
+void PhysicsEntity_Humanoid::probeGroundAt(float x, float y) {
+  constexpr float kAbove = 0.05f;
+  engine::PhysicsWorld2D* world = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics();
+  // Outside a run there is no simulation world yet: the humanoid's own world answers.
+  if (!world) world = &engine::PhysicsWorld2D::of(sceneObject());
+  auto& hits = PhysicsHelper::raycastHitResults();
+  const int n = world->raycast({x, y + kAbove}, {0.0f, -1.0f}, _groundCheckRayLength + kAbove, contactFilter_, hits);
+  setGroundHit(n > 0 ? hits[0] : engine::RayHit2D{});
+}
+
+void PhysicsEntity_Humanoid::updateGroundMeta() {
+  ExcludeFromOverlap exclude(currentSetupColliders());
+  switch (_state.intent()) {
+    case Intent::Upright:
+    case Intent::Crouching:
+    case Intent::Falling: {
+      const engine::CapsuleCollider2D* capsule = capsuleBottomCollider();
+      if (!capsule) return;
+      constexpr float kSide = 0.15f;
+      const engine::Vec2 p = PhysicsHelper::getExtremumPoint(*capsule, Extremum::Minimum);
+      const float y = p.y + kSide;
+      // The forward point first.
+      const float first = _flipped ? -kSide : kSide;
+      probeGroundAt(p.x + first, y);
+      if (!grounded()) probeGroundAt(p.x, y);
+      if (!grounded()) probeGroundAt(p.x - first, y);
+      return;
+    }
+    case Intent::Ragdoll: {
+      const engine::RigidBody2D* bottom = ragdollBottomBody();
+      const engine::RigidBody2D* top = ragdollTopBody();
+      if (!bottom || !top) return;
+      probeGroundAt(bottom->position().x, bottom->position().y);
+      if (!grounded()) probeGroundAt(top->position().x, top->position().y);
+      if (!grounded()) probeGroundAt(bottom->position().x, bottom->position().y);
+      return;
+    }
+    default:
+      // Other intents keep the last result.
+      return;
+  }
 }
 
 void PhysicsEntity_Humanoid::onEnableEx() {

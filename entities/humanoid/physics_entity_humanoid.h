@@ -6,6 +6,10 @@
 #include <vector>
 
 #include "engine/async/event.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/physics_types.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include <span>
 #include "entities/base/physics_entity_controlled.h"
 #include "entities/humanoid/consistent_state_transitions.h"
 #include "entities/humanoid/humanoid_start_configuration.h"
@@ -66,6 +70,12 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   [[nodiscard]] float backwardStumbleSpeed() const { return backwardStumbleSpeed_; }
   [[nodiscard]] bool canBeAttacked() const { return active() && _state.intent() != Intent::Teleporting; }
 
+  // --- ground probe ---
+  // Ground layers of the level, depths from the accepted minimum up (own colliders hidden).
+  [[nodiscard]] const engine::ContactFilter2D& contactFilter() const { return contactFilter_; }
+  // One downward ray from just above (x, y); replaces GroundHit with its first hit or the empty hit.
+  void probeGroundAt(float x, float y);
+
   PhysicsEntity_Humanoid_StartConfiguration startConfiguration;
   bool _onlyMoveWhenGrounded = true;
   float _movementForce = 84.0f;
@@ -74,6 +84,17 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   float backwardStumbleSpeed_ = 2.0f;
 
  protected:
+  // What the probe reads of the current body; supplied by the physics setups.
+  // The upright body's bottom capsule collider.
+  [[nodiscard]] virtual engine::CapsuleCollider2D* capsuleBottomCollider() const { return nullptr; }
+  // The ragdoll's bottom and top pelvis bodies.
+  [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const { return nullptr; }
+  [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const { return nullptr; }
+  // The colliders of the current setup, hidden from the humanoid's own queries.
+  [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const { return {}; }
+
+  engine::Routine awakeEx() override;
+  void updateGroundMeta() override;
   void onEnableEx() override;
   void onDisableEx() override;
   // Follows StateChanged (death counting in the concrete kinds).
@@ -83,6 +104,9 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   }
 
  private:
+  void buildContactFilter();
+
+  engine::ContactFilter2D contactFilter_;
   HumanoidState _state{Intent::Upright, PhysicsSetup::Capsule};
   std::vector<TransitionEvent> pendingTransitionEvents_;
   bool airborne_ = false;
