@@ -7,6 +7,7 @@
 #include "entities/overlap/exclude_from_overlap.h"
 #include "entities/overlap/physics_helper.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
+#include "simulation/stepper/physics_stepper.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "utils/veltane_profiling.h"
 
@@ -145,6 +146,11 @@ void PhysicsEntity_Humanoid::updateGroundMeta() {
       // Other intents keep the last result.
       return;
   }
+}
+
+void PhysicsEntity_Humanoid::updateStateMachine() {
+  updateAirborneAndController(Vt::GameSDK::ConsistentPhysics::PhysicsStepper::deltaTime());
+  updateCurrentPhysicsSetup();
 }
 
 void PhysicsEntity_Humanoid::onEnableEx() {

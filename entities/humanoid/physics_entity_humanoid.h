@@ -59,6 +59,9 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   // Steps 1 to 3 of the per-step update: airborne bookkeeping over `deltaTime`, then the
   // controller is released for whatever claims it in this step.
   void updateAirborneAndController(float deltaTime);
+  // The per-step update before the physics step: the steps above over the stepper's step
+  // length, then the current physics setup's own update.
+  void updateStateMachine();
 
   // --- movement ---
   [[nodiscard]] virtual bool moving() const { return !_onlyMoveWhenGrounded || grounded(); }
@@ -68,6 +71,11 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   [[nodiscard]] float maxRelativeMovementSpeed() const { return _maxMovementVelocityHorizontal; }
   [[nodiscard]] float forwardStumbleSpeed() const { return forwardStumbleSpeed_; }
   [[nodiscard]] float backwardStumbleSpeed() const { return backwardStumbleSpeed_; }
+  // The upright body's bottom rigid body, which the walkers push.
+  [[nodiscard]] engine::RigidBody2D* movedBody() const {
+    engine::CapsuleCollider2D* c = capsuleBottomCollider();
+    return c ? c->attachedRigidbody() : nullptr;
+  }
   [[nodiscard]] bool canBeAttacked() const { return active() && _state.intent() != Intent::Teleporting; }
 
   // --- ground probe ---
@@ -92,6 +100,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const { return nullptr; }
   // The colliders of the current setup, hidden from the humanoid's own queries.
   [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const { return {}; }
+  // The current setup's per-step physics of the current intent (fires its events).
+  virtual void updateCurrentPhysicsSetup() {}
 
   engine::Routine awakeEx() override;
   void updateGroundMeta() override;

@@ -14,6 +14,7 @@
 namespace enttest {
 
 using Morn::Entities::PhysicsEntitiesRegistry;
+using simtest::PhysicsStepper;
 
 // An entity whose probe finds ground exactly while `groundBelow` is set.
 class ProbeEntity : public Morn::Entities::PhysicsEntity_Controlled {
