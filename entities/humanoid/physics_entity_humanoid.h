@@ -95,6 +95,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   // What the probe reads of the current body; supplied by the physics setups.
   // The upright body's bottom capsule collider.
   [[nodiscard]] virtual engine::CapsuleCollider2D* capsuleBottomCollider() const { return nullptr; }
+  // The upright body's top rigid body.
+  [[nodiscard]] virtual engine::RigidBody2D* capsuleTopBody() const { return nullptr; }
   // The ragdoll's bottom and top pelvis bodies.
   [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const { return nullptr; }
   [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const { return nullptr; }

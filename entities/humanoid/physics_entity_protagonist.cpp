@@ -21,4 +21,13 @@ bool PhysicsEntity_Protagonist::canTriggerWaypoint() const {
          humanoidState().intent() == Intent::Upright;
 }
 
+void PhysicsEntity_Protagonist::performWaypointAction() {
+  for (engine::RigidBody2D* body : {capsuleTopBody(), movedBody()}) {
+    if (!body) continue;
+    body->setVelocity({0.0f, 0.0f});
+    body->setAngularVelocity(0.0f);
+  }
+  fire(TransitionEvent::Interacted);
+}
+
 }  // namespace Morn::Entities::Humanoid

@@ -1,7 +1,11 @@
 // The player's survivors: they always walk on in the direction they face, stop inside wait
 // areas, and take part in waypoint actions.
 #pragma once
+#include <string>
+
+#include "engine/async/event.h"
 #include "engine/base/math/vec2.h"
+#include "entities/directions/direction.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 
 namespace Morn::Entities::Humanoid {
@@ -22,7 +26,12 @@ class PhysicsEntity_Protagonist : public PhysicsEntity_Humanoid {
   [[nodiscard]] float steeringTargetX() const override;
   // Grounded, upright and not faster than a little over the walking limit.
   [[nodiscard]] bool canTriggerWaypoint() const;
+  // Stops the upright body dead, then begins the action.
+  void performWaypointAction();
   void finishedWaypointAction() { fire(TransitionEvent::Done); }
+  // Named events for the survivor's visual.
+  void handleEvent(Directions::Direction dir, const std::string& eventName) { OnEvent(dir, eventName); }
+  engine::Event<Directions::Direction, std::string> OnEvent;
   void setAimDirection(engine::Vec2 direction) { aimDirection_ = direction; }
   [[nodiscard]] engine::Vec2 aimDirection() const { return aimDirection_; }
 

@@ -54,6 +54,13 @@ void PhysicsEntitiesRegistry::updateEntities() {
   for (std::size_t i = 0; i < entities_.size(); ++i) entities_[i]->updateProperties();
 }
 
+void PhysicsEntitiesRegistry::onDestroyEx() {
+  for (PhysicsEntity_Base* e : entities_) e->unsubscribeChanged(entityChanged());
+  entities_.clear();
+  entitiesLookup_.clear();
+  APhysicsComponentsHandler<PhysicsEntitiesRegistry, PhysicsEntity_Base>::onDestroyEx();
+}
+
 void PhysicsEntitiesRegistry::onEntityChanged(Vt::Essentials::IDependencyObject*) { setChanged(); }
 
 }  // namespace Morn::Entities

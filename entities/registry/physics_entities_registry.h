@@ -46,6 +46,10 @@ class PhysicsEntitiesRegistry : public APhysicsComponentsHandler<PhysicsEntities
   // After every physics step: every entity's properties (ground probe first).
   void updateEntities();
 
+ protected:
+  // Entities may outlive the registry when a scene is torn down: they must not call back.
+  void onDestroyEx() override;
+
  private:
   void onEntityChanged(Vt::Essentials::IDependencyObject* changed);
   Vt::Essentials::DependencyChanged entityChanged() {

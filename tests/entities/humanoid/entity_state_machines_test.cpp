@@ -184,12 +184,25 @@ TEST_F(EntityStateMachinesTest, SurvivorsWalkAheadStopWhenWaitingAndTriggerWaypo
   EXPECT_TRUE(s.canTriggerWaypoint());
   body.setVelocity({-2.21f, 0.0f});
   EXPECT_FALSE(s.canTriggerWaypoint());
-  body.setVelocity({0.0f, 0.0f});
-  s.fire(TransitionEvent::Interacted);
+  body.setVelocity({1.0f, 0.5f});
+  body.setAngularVelocity(30.0f);
+  s.performWaypointAction();
+  EXPECT_EQ(body.velocity().x, 0.0f);
+  EXPECT_EQ(body.velocity().y, 0.0f);
+  EXPECT_EQ(body.angularVelocity(), 0.0f);
+  EXPECT_EQ(s.humanoidState(), HumanoidState(Intent::Interacting, PhysicsSetup::Capsule));
   EXPECT_FALSE(s.canTriggerWaypoint()) << "only upright";
   s.finishedWaypointAction();
   EXPECT_EQ(s.humanoidState(), HumanoidState(Intent::Upright, PhysicsSetup::Capsule));
   EXPECT_TRUE(s.canTriggerWaypoint());
+
+  std::vector<std::string> events;
+  s.handleEvent(Morn::Directions::Direction::Up, "nobody listens");
+  s.OnEvent.add([&](Morn::Directions::Direction d, std::string name) {
+    events.push_back(engine::enumName(d) + ":" + name);
+  });
+  s.handleEvent(Morn::Directions::Direction::Left, "Wave");
+  EXPECT_EQ(events, std::vector<std::string>{"Left:Wave"});
 }
 
 }  // namespace

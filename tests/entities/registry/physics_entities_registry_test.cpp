@@ -114,6 +114,7 @@ TEST_F(PhysicsEntitiesRegistryTest, DisablingAnEntityAfterTheRegistryIsGoneIsQui
   registry = nullptr;
   step();
   engine::testing::LogCapture log;
+  a.setActive(false);  // no notice reaches the destroyed registry
   a.sceneObject().setActive(false);
   step();
   EXPECT_FALSE(log.contains("", engine::LogType::Error)) << log.dump();
