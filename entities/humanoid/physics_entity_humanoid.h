@@ -109,6 +109,10 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   void updateGroundMeta() override;
   void onEnableEx() override;
   void onDisableEx() override;
+  // A death: the first change into Severed, whatever follows.
+  [[nodiscard]] static bool becameSevered(HumanoidState fromState, HumanoidState toState) {
+    return fromState.intent() != Intent::Severed && toState.intent() == Intent::Severed;
+  }
   // Follows StateChanged (death counting in the concrete kinds).
   virtual void physicsEntity_Humanoid_StateChanged(HumanoidState fromState, HumanoidState toState) {
     (void)fromState;

@@ -6,6 +6,7 @@
 #include "engine/async/event.h"
 #include "engine/base/math/vec2.h"
 #include "entities/directions/direction.h"
+#include "entities/humanoid/humanoid_death_statistics.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 
 namespace Morn::Entities::Humanoid {
@@ -34,6 +35,12 @@ class PhysicsEntity_Protagonist : public PhysicsEntity_Humanoid {
   engine::Event<Directions::Direction, std::string> OnEvent;
   void setAimDirection(engine::Vec2 direction) { aimDirection_ = direction; }
   [[nodiscard]] engine::Vec2 aimDirection() const { return aimDirection_; }
+
+ protected:
+  void physicsEntity_Humanoid_StateChanged(HumanoidState fromState, HumanoidState toState) override {
+    if (becameSevered(fromState, toState))
+      if (auto* s = IHumanoidDeathStatistics::installed()) s->addProtagonistDeath();
+  }
 
  private:
   engine::Vec2 aimDirection_{1.0f, 0.0f};

@@ -205,5 +205,35 @@ TEST_F(EntityStateMachinesTest, SurvivorsWalkAheadStopWhenWaitingAndTriggerWaypo
   EXPECT_EQ(events, std::vector<std::string>{"Left:Wave"});
 }
 
+TEST_F(EntityStateMachinesTest, EachDeathIsCountedOnceForItsKind) {
+  struct Counts : IHumanoidDeathStatistics {
+    int humans = 0, zombies = 0, survivors = 0;
+    void addEnemyKillHuman() override { ++humans; }
+    void addEnemyKillZombie() override { ++zombies; }
+    void addProtagonistDeath() override { ++survivors; }
+  } counts;
+  makeEntityLevel();
+  auto& z = humanoid<TestZombie>("Z");
+  auto& e = humanoid<TestEnemy>("E");
+  auto& s = humanoid<TestSurvivor>("S");
+  z.fire(TransitionEvent::Hit);  // no death without an installed counter either
+  IHumanoidDeathStatistics::install(&counts);
+
+  z.fire(TransitionEvent::BodyPartDestroyed);
+  z.fire(TransitionEvent::Hit);
+  z.fire(TransitionEvent::BodyPartDestroyed);
+  e.fire(TransitionEvent::Hit);
+  e.fire(TransitionEvent::BodyPartDestroyed);
+  s.fire(TransitionEvent::BodyPartDestroyed);
+  s.fire(TransitionEvent::TorsoGibbed);
+  IHumanoidDeathStatistics::install(nullptr);
+
+  EXPECT_EQ(counts.zombies, 1) << "killed, then hit again: one kill";
+  EXPECT_EQ(counts.humans, 1);
+  EXPECT_EQ(counts.survivors, 1);
+  z.fire(TransitionEvent::Hit);
+  EXPECT_EQ(counts.zombies, 1);
+}
+
 }  // namespace
 }  // namespace enttest
