@@ -20,7 +20,11 @@ class PhysicsEntitiesCounter : public Vt::Essentials::SingletonInitializationBeh
 
   [[nodiscard]] int32_t count() const override { return count_; }
   [[nodiscard]] int32_t activeCount() const override { return activeCount_; }
-  [[nodiscard]] const EntitiesOfType<TEntity>& entities() const { return entities_; }
+  // The counted kind among the current registrations; empty without a registry.
+  [[nodiscard]] EntitiesOfType<TEntity> entities() const {
+    if (!PhysicsEntitiesRegistry::doesSingletonInstanceExist()) return {};
+    return PhysicsEntitiesRegistry::instance()->template getPhysicsEntities<TEntity>();
+  }
 
   // Obtained at start-up as a service; the counter is its dependant.
   engine::Ref<PhysicsEntitiesRegistry> registry;
@@ -35,10 +39,9 @@ class PhysicsEntitiesCounter : public Vt::Essentials::SingletonInitializationBeh
   void onServiceChanged() override {
     Vt::Essentials::SingletonInitializationBehaviour<TCounter>::onServiceChanged();
     if (!PhysicsEntitiesRegistry::doesSingletonInstanceExist()) return;
-    entities_ = PhysicsEntitiesRegistry::instance()->template getPhysicsEntities<TEntity>();
     int32_t n = 0;
     int32_t active = 0;
-    for (TEntity* e : entities_) {
+    for (TEntity* e : entities()) {
       ++n;
       if (e->active()) ++active;
     }
@@ -57,7 +60,6 @@ class PhysicsEntitiesCounter : public Vt::Essentials::SingletonInitializationBeh
 
   int32_t count_ = 0;
   int32_t activeCount_ = 0;
-  EntitiesOfType<TEntity> entities_;
 };
 
 }  // namespace Morn::Entities

@@ -81,6 +81,7 @@ TEST_F(PhysicsEntitiesRegistryTest, CounterIsCurrentAfterEveryRegistrationRemova
   drain();
   EXPECT_EQ(counter.count(), 2) << "registration alone recounts";
   EXPECT_EQ(counter.activeCount(), 2);
+  EXPECT_EQ(*counter.entities().begin(), &z1);
 
   z1.setActive(false);
   step();
