@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/testing/log_capture.h"
+#include "simulation/snapshots/component_snapshot_system.h"
 #include "tests/entities/support/entities_test.h"
 
 namespace enttest {
@@ -178,6 +179,39 @@ TEST_F(PhysicsEntityHumanoidTest, WalkingNeedsGroundUnlessConfiguredOtherwise) {
   EXPECT_TRUE(h.canBeAttacked());
   h.fire(TransitionEvent::Teleported);
   EXPECT_FALSE(h.canBeAttacked());
+}
+
+TEST_F(PhysicsEntityHumanoidTest, SnapshotZeroGivesBackStateQueueAirborneFacingAndController) {
+  using Vt::Snapshots::ComponentSnapshotSystem;
+  makeEntityLevel();
+  TestHumanoid& h = humanoid();
+  IEntityController walker;
+  h.setEntityController(&walker);
+  h.fireFromCollisionCallback(TransitionEvent::Hit);
+  ComponentSnapshotSystem::createSnapshot(0);
+
+  h.executePendingTransitions();
+  h.fire(TransitionEvent::BodyPartDestroyed);
+  h.setFlipped(true);
+  h.setActive(false);
+  h.setAirborne(true);
+  h.setAirborneDuration(1.5f);
+  h.setWaiting(true);
+  h.setEntityController(nullptr);
+  record(h);
+  ComponentSnapshotSystem::restoreSnapshot(0, true);
+
+  EXPECT_EQ(h.humanoidState(), HumanoidState(Intent::Upright, PhysicsSetup::Capsule));
+  EXPECT_EQ(h.pendingTransitionEvents(), std::vector<TransitionEvent>{TransitionEvent::Hit});
+  EXPECT_FALSE(h.flipped());
+  EXPECT_TRUE(h.active());
+  EXPECT_FALSE(h.airborne());
+  EXPECT_EQ(h.airborneDuration(), 0.0f);
+  EXPECT_FALSE(h.waiting());
+  EXPECT_EQ(h.entityController(), &walker);
+  ASSERT_EQ(journal.size(), 3u) << "restoring the state runs the setter, so bodies and visuals follow";
+  EXPECT_EQ(journal[1], "changed:Severed [Ragdoll]->Upright [Capsule]:Upright [Capsule]");
+  ComponentSnapshotSystem::clearSnapshots();
 }
 
 }  // namespace
