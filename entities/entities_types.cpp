@@ -11,6 +11,11 @@
 
 namespace Morn::Entities {
 
+void registerEntitySceneMembers() {
+  PhysicsEntity_Base::registerSceneMembers();
+  Humanoid::PhysicsEntity_Humanoid::registerSceneMembers();
+}
+
 void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<PhysicsEntity_Base>();
   registry.add<PhysicsEntity_Controlled>();
@@ -28,6 +33,7 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Humanoid::EntityStateMachine_AI>();
   registry.add<Humanoid::EntityStateMachine_Human>();
   registry.add<Humanoid::IgnoreCollision>();
+  registerEntitySceneMembers();
   registry.add<HumanoidVehicleAttachment>();
   registry.add<HumanoidVehicleAttachmentHandler>();
 }

@@ -7,4 +7,6 @@ class TypeRegistry;
 
 namespace Morn::Entities {
 void registerEntitiesTypes(engine::TypeRegistry& registry);
+// The ids of the entity members level scene files carry; safe to call more than once.
+void registerEntitySceneMembers();
 }

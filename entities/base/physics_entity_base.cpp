@@ -2,13 +2,14 @@
 
 #include "engine/loop/application.h"
 #include "entities/registry/physics_entities_registry.h"
+#include "scenes/serialization/scene_field_ids.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "utils/veltane_profiling.h"
 
 namespace Morn::Entities {
 
 void PhysicsEntity_Base::reflect(engine::TypeBuilder<PhysicsEntity_Base>& t) {
-  t.property("RefID", &PhysicsEntity_Base::refID, &PhysicsEntity_Base::setRefID);
+  t.property("RefID", &PhysicsEntity_Base::getRefID, &PhysicsEntity_Base::setRefID);
   t.field("_groundCheckRayLength", &PhysicsEntity_Base::_groundCheckRayLength);
   t.field("_groundedCheckLayerMask", &PhysicsEntity_Base::_groundedCheckLayerMask);
   Vt::Snapshots::snapshotField(t, "_flipped", &PhysicsEntity_Base::_flipped);
@@ -16,10 +17,19 @@ void PhysicsEntity_Base::reflect(engine::TypeBuilder<PhysicsEntity_Base>& t) {
   Vt::Snapshots::snapshotProperty(t, "Waiting", &PhysicsEntity_Base::waiting, &PhysicsEntity_Base::setWaiting);
 }
 
+void PhysicsEntity_Base::registerSceneMembers() {
+  namespace ids = Vt::Serializer::SceneFieldIds::PhysicsEntity_Base;
+  Vt::Serializer::SceneMembers::add<PhysicsEntity_Base>()
+      .data(ids::_flipped, "_flipped", &PhysicsEntity_Base::_flipped)
+      .data(ids::_active, "_active", &PhysicsEntity_Base::_active)
+      .refID(ids::RefID);
+}
+
 PhysicsEntity_Base::PhysicsEntity_Base(const PhysicsEntity_Base& o)
     : Vt::Essentials::InitializationBehaviour<>(o),
       Vt::Snapshots::ISnapshotComponent(o),
       Vt::Snapshots::IComplexComponentSnapshot(o),
+      Vt::Serializer::ISerializableReference(o),
       _flippableChilds(o._flippableChilds),
       _groundCheckRayLength(o._groundCheckRayLength),
       _groundedCheckLayerMask(o._groundedCheckLayerMask),

@@ -14,6 +14,7 @@
 #include "entities/base/physics_entity_interfaces.h"
 #include "entities/directions/direction.h"
 #include "framework/lifecycle/initialization_behaviour.h"
+#include "scenes/serialization/scene_attributes.h"
 #include "simulation/snapshots/snapshot_component.h"
 
 namespace Morn::Entities {
@@ -21,19 +22,22 @@ namespace Morn::Entities {
 class PhysicsEntity_Base : public Vt::Essentials::InitializationBehaviour<>,
                            public virtual IPhysicsEntity,
                            public Vt::Snapshots::ISnapshotComponent,
-                           public Vt::Snapshots::IComplexComponentSnapshot {
+                           public Vt::Snapshots::IComplexComponentSnapshot,
+                           public Vt::Serializer::ISerializableReference {
   ENGINE_TYPE(PhysicsEntity_Base, "Morn.Entities.PhysicsEntity_Base", Vt::Essentials::InitializationBehaviour<>)
 
  public:
   static void reflect(engine::TypeBuilder<PhysicsEntity_Base>& t);
+  // The members level scene files carry.
+  static void registerSceneMembers();
 
   PhysicsEntity_Base() = default;
   // Copies the authored values; run-time state (ground hit, last facing) starts fresh.
   PhysicsEntity_Base(const PhysicsEntity_Base& o);
 
   // --- scene identity (-1 in a reference field means none) ---
-  [[nodiscard]] int32_t refID() const { return refID_; }
-  void setRefID(int32_t id) { refID_ = id; }
+  [[nodiscard]] int32_t getRefID() const override { return refID_; }
+  void setRefID(int32_t id) override { refID_ = id; }
 
   // --- authored probe settings ---
   [[nodiscard]] float groundCheckRayLength() const { return _groundCheckRayLength; }

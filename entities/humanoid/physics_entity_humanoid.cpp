@@ -8,6 +8,7 @@
 #include "entities/overlap/physics_helper.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "scenes/serialization/scene_field_ids.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "utils/veltane_profiling.h"
 
@@ -33,6 +34,17 @@ void PhysicsEntity_Humanoid::reflect(engine::TypeBuilder<PhysicsEntity_Humanoid>
   Vt::Snapshots::snapshotProperty(
       t, "pendingTransitionEvents", [](PhysicsEntity_Humanoid& h) { return h.pendingTransitionEvents_; },
       [](PhysicsEntity_Humanoid& h, std::vector<TransitionEvent> v) { h.pendingTransitionEvents_ = std::move(v); });
+}
+
+void PhysicsEntity_Humanoid::registerSceneMembers() {
+  namespace ids = Vt::Serializer::SceneFieldIds::PhysicsEntity_Humanoid;
+  Vt::Serializer::SceneMembers::add<PhysicsEntity_Humanoid>()
+      .data(ids::startConfiguration, "startConfiguration", &PhysicsEntity_Humanoid::startConfiguration)
+      .data(ids::_movementForce, "_movementForce", &PhysicsEntity_Humanoid::_movementForce)
+      .data(ids::_maxMovementVelocityHorizontal, "_maxMovementVelocityHorizontal",
+            &PhysicsEntity_Humanoid::_maxMovementVelocityHorizontal)
+      .data(ids::forwardStumbleSpeed, "forwardStumbleSpeed", &PhysicsEntity_Humanoid::forwardStumbleSpeed_)
+      .data(ids::backwardStumbleSpeed, "backwardStumbleSpeed", &PhysicsEntity_Humanoid::backwardStumbleSpeed_);
 }
 
 PhysicsEntity_Humanoid::PhysicsEntity_Humanoid() { pendingTransitionEvents_.reserve(kPendingCapacity); }

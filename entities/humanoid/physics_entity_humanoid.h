@@ -27,6 +27,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   static constexpr float airborneDurationThreshold = 0.3f;
 
   static void reflect(engine::TypeBuilder<PhysicsEntity_Humanoid>& t);
+  // The members level scene files carry.
+  static void registerSceneMembers();
 
   PhysicsEntity_Humanoid();
   // Copies the authored values; subscribers, state and queue start fresh.
