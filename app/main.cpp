@@ -20,6 +20,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/template_registry.h"
+#include "entities/entities_types.h"
 #include "framework/framework_types.h"
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
@@ -138,6 +139,7 @@ void registerTypes(engine::TypeRegistry& types) {
   registerVidadeTypes(types);
   Vt::GameSDK::registerCursorAndCameraTypes(types);
   Vt::GameSDK::registerScenesTypes(types);
+  Morn::Entities::registerEntitiesTypes(types);
   app::registerAppTypes(types);
 }
 

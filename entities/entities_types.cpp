@@ -1,0 +1,41 @@
+#include "entities/entities_types.h"
+
+#include "engine/core/type_registry.h"
+#include "entities/base/physics_entity_base.h"
+#include "entities/base/physics_entity_controlled.h"
+#include "entities/humanoid/entity_state_machines.h"
+#include "entities/overlap/ignore_collision.h"
+#include "entities/registry/physics_entities_counters.h"
+#include "entities/registry/physics_entities_registry.h"
+#include "entities/vehicles/humanoid_vehicle_attachment.h"
+
+namespace Morn::Entities {
+
+void registerEntitySceneMembers() {
+  PhysicsEntity_Base::registerSceneMembers();
+  Humanoid::PhysicsEntity_Humanoid::registerSceneMembers();
+}
+
+void registerEntitiesTypes(engine::TypeRegistry& registry) {
+  registry.add<PhysicsEntity_Base>();
+  registry.add<PhysicsEntity_Controlled>();
+  registry.add<PhysicsEntitiesRegistry>();
+  registry.add<PhysicsEntitiesCounter_Enemies>();
+  registry.add<PhysicsEntitiesCounter_Zombies>();
+  registry.add<PhysicsEntitiesCounter_Enemies_And_Zombies>();
+  registry.add<Humanoid::PhysicsEntity_Humanoid>();
+  registry.add<Humanoid::PhysicsEntity_AI>();
+  registry.add<Humanoid::PhysicsEntity_AI_Human>();
+  registry.add<Humanoid::PhysicsEntity_AI_Zombie>();
+  registry.add<Humanoid::PhysicsEntity_Protagonist>();
+  registry.add<Humanoid::EntityStateMachine_AI_PendingTransitions>();
+  registry.add<Humanoid::EntityStateMachine_Human_PendingTransitions>();
+  registry.add<Humanoid::EntityStateMachine_AI>();
+  registry.add<Humanoid::EntityStateMachine_Human>();
+  registry.add<Humanoid::IgnoreCollision>();
+  registerEntitySceneMembers();
+  registry.add<HumanoidVehicleAttachment>();
+  registry.add<HumanoidVehicleAttachmentHandler>();
+}
+
+}  // namespace Morn::Entities
