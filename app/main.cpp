@@ -25,6 +25,7 @@
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
 #include "vidade/vidade_types.h"
+#include "tactics/tactics_types.h"
 
 namespace {
 
@@ -133,6 +134,7 @@ void registerTypes(engine::TypeRegistry& types) {
   registerSimulationTypes(types);
   Vt::GameSDK::PlayerInput::registerInputTypes(types);
   registerVidadeTypes(types);
+  registerTacticsTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes) {
