@@ -101,29 +101,32 @@ bool VisualStimulusHandler::writeRays(engine::Vec2 p, engine::Vec2 f, float h, f
   const float count = std::ceil(edge.magnitude() / kEdgeSpacing);
   int n = 2;
   if (count == count && count > 2.0f) n = count > 1.0e6f ? 1000000 : static_cast<int>(count);
-  const float forwardAngle = std::atan2(f.y, f.x);
-  float smallest = 0.0f, minAngle = 0.0f, maxAngle = 0.0f;
-  bool withinDistance = false, withinAngle = false;
-  for (int j = 0; j < n; ++j) {
+  auto sample = [&](int j) {
     const float t = static_cast<float>(j) / static_cast<float>(n - 1);
-    const engine::Vec2 point{e0.x + edge.x * t, e0.y + edge.y * t};
-    const engine::Vec2 to = point - p;
-    const float d = to.magnitude();
+    return engine::Vec2{e0.x + edge.x * t, e0.y + edge.y * t} - p;
+  };
+  // Distances first: most pairs are out of range, and that needs no angle at all.
+  float smallest = 0.0f;
+  bool withinDistance = false;
+  for (int j = 0; j < n; ++j) {
+    const float d = sample(j).magnitude();
+    smallest = j == 0 ? d : std::min(smallest, d);
+    withinDistance = withinDistance || d < viewDistance;
+  }
+  if (!withinDistance) return false;
+  const float forwardAngle = std::atan2(f.y, f.x);
+  float minAngle = 0.0f, maxAngle = 0.0f;
+  bool withinAngle = false;
+  for (int j = 0; j < n; ++j) {
+    const engine::Vec2 to = sample(j);
     float a = std::atan2(to.y, to.x) - forwardAngle;
     if (a > kPi) a -= 2.0f * kPi;
     else if (a <= -kPi) a += 2.0f * kPi;
-    if (j == 0) {
-      smallest = d;
-      minAngle = maxAngle = a;
-    } else {
-      smallest = std::min(smallest, d);
-      minAngle = std::min(minAngle, a);
-      maxAngle = std::max(maxAngle, a);
-    }
-    withinDistance = withinDistance || d < viewDistance;
+    minAngle = j == 0 ? a : std::min(minAngle, a);
+    maxAngle = j == 0 ? a : std::max(maxAngle, a);
     withinAngle = withinAngle || std::fabs(a) < h;
   }
-  if (!withinDistance || !withinAngle || !(maxAngle > minAngle)) return false;
+  if (!withinAngle || !(maxAngle > minAngle)) return false;
   const float lo = std::max(minAngle, -h);
   const float hi = std::min(maxAngle, h);
   for (int c = 0; c < checks; ++c) {
