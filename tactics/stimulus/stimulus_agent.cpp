@@ -1,10 +1,17 @@
 #include "tactics/stimulus/stimulus_agent.h"
 
+#include "simulation/snapshots/component_snapshot_attribute.h"
 #include "tactics/stimulus/stimulus_agent_handler.h"
 #include "tactics/stimulus/stimulus_base.h"
 #include "tactics/stimulus/stimulus_listener.h"
 
 namespace Morn::StimulusSystem {
+
+void StimulusAgent::reflect(engine::TypeBuilder<StimulusAgent>& t) {
+  Vt::Snapshots::snapshotReferenceField(t, "StimuliTarget", &StimulusAgent::StimuliTarget);
+  Vt::Snapshots::snapshotField(t, "TargetLastInReachPositionX", &StimulusAgent::TargetLastInReachPositionX);
+  Vt::Snapshots::snapshotField(t, "StimuliTargetStrength", &StimulusAgent::StimuliTargetStrength);
+}
 
 StimulusAgent::StimulusAgent(const StimulusAgent& o)
     : Vt::Snapshots::ASnapshotComponent(o),

@@ -18,6 +18,8 @@ class StimulusAgent : public Vt::Snapshots::ASnapshotComponent {
 
  public:
   static constexpr float flipEpsilon = 0.01f;
+  // Target, its last in-reach x and its strength are recorded by snapshots.
+  static void reflect(engine::TypeBuilder<StimulusAgent>& t);
 
   StimulusAgent() = default;
   StimulusAgent(const StimulusAgent& o);

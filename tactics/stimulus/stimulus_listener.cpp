@@ -2,9 +2,19 @@
 
 #include <algorithm>
 
+#include "simulation/snapshots/component_snapshot_attribute.h"
 #include "tactics/stimulus/stimulus_system.h"
 
 namespace Morn::StimulusSystem {
+
+void AStimulusListener::reflect(engine::TypeBuilder<AStimulusListener>& t) {
+  t.notAddable();
+  Vt::Snapshots::snapshotReferenceField(t, "_targetSource", &AStimulusListener::_targetSource);
+  Vt::Snapshots::snapshotField(t, "TargetBaseValue", &AStimulusListener::TargetBaseValue);
+  Vt::Snapshots::snapshotField(t, "InReach", &AStimulusListener::InReach);
+  Vt::Snapshots::snapshotProperty(t, "snapshotInterests", &AStimulusListener::snapshotInterests,
+                                  &AStimulusListener::setSnapshotInterests);
+}
 
 AStimulusListener::SourceInterests* AStimulusListener::findEntry(const AStimulusSource* source) {
   for (auto& e : sourceInterests_)

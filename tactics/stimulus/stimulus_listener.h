@@ -12,7 +12,8 @@ class AStimulusListener : public AStimulusBase {
   ENGINE_TYPE(AStimulusListener, "Morn.StimulusSystem.AStimulusListener", AStimulusBase)
 
  public:
-  static void reflect(engine::TypeBuilder<AStimulusListener>& t) { t.notAddable(); }
+  // Target, base value, reach and interests are recorded by snapshots.
+  static void reflect(engine::TypeBuilder<AStimulusListener>& t);
 
   struct SourceInterests {
     engine::Ref<AStimulusSource> Source;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "simulation/snapshots/component_snapshot_system.h"
 #include "tests/tactics/support/perception_test.h"
 
 namespace {
@@ -89,6 +90,38 @@ TEST_F(StimulusListenerTest, FacingAndPositionFollowTheTransform) {
   EXPECT_TRUE(left.flipped());
   EXPECT_NEAR(left.forward().x, -1.0f, 1e-5f);
   EXPECT_EQ(left.position(), engine::Vec2(3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace perceptiontest;
+
+TEST_F(StimulusListenerTest, SnapshotsGiveBackTargetBaseValueReachAndInterests) {
+  auto& l = ears({0, 0});
+  auto& a = sound({3, 0}, 10.0f);
+  auto& b = sound({-3, 0}, 10.0f);
+  l.setTargetSource(&a);
+  l.TargetBaseValue = 0.7f;
+  l.InReach = true;
+  for (int i = 0; i < 10; ++i) l.decreaseInterest(&a);
+  Vt::Snapshots::ComponentSnapshotSystem::createSnapshot(0);
+
+  l.setTargetSource(&b);
+  l.TargetBaseValue = 0.1f;
+  l.InReach = false;
+  l.increaseInterest(&b);
+  for (int i = 0; i < 10; ++i) l.increaseInterest(&a);
+  Vt::Snapshots::ComponentSnapshotSystem::restoreSnapshot(0, true);
+
+  EXPECT_EQ(l.targetSource(), &a);
+  EXPECT_FLOAT_EQ(l.TargetBaseValue, 0.7f);
+  EXPECT_TRUE(l.InReach);
+  // The entry of b stays (entries are never removed by a restore) with interest 1.
+  ASSERT_EQ(l.sourceInterests().size(), 2u);
+  EXPECT_FLOAT_EQ(l.interestOf(&a).Interest, 1.0f - 10 * 0.002f);
+  EXPECT_FLOAT_EQ(l.interestOf(&b).Interest, 1.0f);
 }
 
 }  // namespace
