@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "tactics/events/events_manager.h"
 #include "tactics/stimulus/audio_stimulus_source.h"
+#include "tactics/stimulus/audio_stimulus_spawner_impact.h"
 #include "tactics/stimulus/stimulus_agent.h"
 #include "tactics/stimulus/stimulus_agent_handler.h"
 #include "tactics/stimulus/stimulus_listener.h"
@@ -19,4 +20,5 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<VisualStimulus_Source>();
   registry.add<AudioStimulusListener>();
   registry.add<VisualStimulusListener>();
+  registry.add<AudioStimulusSpawner_Impact>();
 }

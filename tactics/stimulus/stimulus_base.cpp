@@ -20,6 +20,11 @@ float viewAxisDegrees(const engine::Transform& t) {
 }
 }  // namespace
 
+void AStimulusBase::onCreate() {
+  // The nearest entity on the object or above it, unless one was set already.
+  if (!correspondingEntity) correspondingEntity = sceneObject().getComponentInParent<IStimulusEntity>(true);
+}
+
 void AStimulusBase::onEnable() {
   if (activateOnEnable) activate();
 }

@@ -45,6 +45,7 @@ class AStimulusBase : public Vt::Snapshots::ASnapshotComponent {
   virtual void afterStimulusStepped() {}
 
  protected:
+  void onCreate() override;
   void onEnable() override;
   void onDisable() override;
   // Properties that derive from the refreshed ones.
