@@ -113,6 +113,7 @@ void measure(benchmark::State& state, Level& level) {
   // Warm-up: scratch arrays, job pools and the listeners' interest lists reach their size.
   for (int i = 0; i < 3000; ++i) level.step(n++);
   const long long before = gAllocations.load();
+  engine::jobs::resetRunCounts();
   long long steps = 0;
   for (auto _ : state) {
     level.step(n++);
@@ -120,18 +121,22 @@ void measure(benchmark::State& state, Level& level) {
   }
   state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
   state.counters["listeners"] = static_cast<double>(state.range(0));
+  // Proves which mode the jobs really ran in.
+  state.counters["tbb_jobs_per_step"] =
+      static_cast<double>(engine::jobs::runCounts().tbbJobs) / static_cast<double>(steps);
 }
 
 void BM_PerceptionInline(benchmark::State& state) {
-  engine::jobs::setMode(engine::JobMode::Inline);
   Level level(static_cast<int>(state.range(0)), 50);
+  // After the app: it sets the job mode it is configured with.
+  engine::jobs::setMode(engine::JobMode::Inline);
   measure(state, level);
 }
 
 void BM_PerceptionTbb(benchmark::State& state) {
+  Level level(static_cast<int>(state.range(0)), 50);
   engine::jobs::setMode(engine::JobMode::Tbb);
   engine::jobs::setMaxThreads(static_cast<int>(state.range(1)));
-  Level level(static_cast<int>(state.range(0)), 50);
   measure(state, level);
   state.counters["threads"] = engine::jobs::maxThreads();
   engine::jobs::setMaxThreads(0);
