@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/scene/instantiate.h"
 #include "simulation/snapshots/component_snapshot_system.h"
 #include "tests/tactics/support/perception_test.h"
 
@@ -122,6 +123,23 @@ TEST_F(StimulusListenerTest, SnapshotsGiveBackTargetBaseValueReachAndInterests) 
   ASSERT_EQ(l.sourceInterests().size(), 2u);
   EXPECT_FLOAT_EQ(l.interestOf(&a).Interest, 1.0f - 10 * 0.002f);
   EXPECT_FLOAT_EQ(l.interestOf(&b).Interest, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace perceptiontest;
+
+TEST_F(StimulusListenerTest, WithoutAStimulusSystemASenseLogsAndStaysUnregistered) {
+  engine::destroyImmediate(system->sceneObject());
+  auto& l = ears({0, 0});
+  EXPECT_TRUE(log().contains("No singleton component StimulusSystem"));
+  EXPECT_NO_THROW(l.sceneObject().setActive(false));  // unregistering without a system is skipped
+
+  system = &engine::SceneObject::create("Stimuli").addComponent<StimulusSystem>();
+  l.sceneObject().setActive(true);
+  EXPECT_EQ(system->allBases().size(), 1u);
 }
 
 }  // namespace
