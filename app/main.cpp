@@ -24,8 +24,8 @@
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
-#include "vidade/vidade_types.h"
 #include "tactics/tactics_types.h"
+#include "vidade/vidade_types.h"
 
 namespace {
 
