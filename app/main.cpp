@@ -28,6 +28,7 @@
 #include "persistence/persistence_types.h"
 #include "scenes/scenes_types.h"
 #include "simulation/simulation_types.h"
+#include "tactics/tactics_types.h"
 #include "vidade/vidade_types.h"
 
 namespace {
@@ -140,6 +141,7 @@ void registerTypes(engine::TypeRegistry& types) {
   Vt::GameSDK::registerCursorAndCameraTypes(types);
   Vt::GameSDK::registerScenesTypes(types);
   Morn::Entities::registerEntitiesTypes(types);
+  registerTacticsTypes(types);
   app::registerAppTypes(types);
 }
 

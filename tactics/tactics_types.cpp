@@ -1,0 +1,24 @@
+#include "tactics/tactics_types.h"
+
+#include "engine/core/type_registry.h"
+#include "tactics/events/events_manager.h"
+#include "tactics/stimulus/audio_stimulus_source.h"
+#include "tactics/stimulus/audio_stimulus_spawner_impact.h"
+#include "tactics/stimulus/stimulus_agent.h"
+#include "tactics/stimulus/stimulus_agent_handler.h"
+#include "tactics/stimulus/stimulus_listener.h"
+#include "tactics/stimulus/stimulus_system.h"
+#include "tactics/stimulus/visual_stimulus_source.h"
+
+void registerTacticsTypes(engine::TypeRegistry& registry) {
+  using namespace Morn::StimulusSystem;
+  registry.add<Morn::EventsManager>();
+  registry.add<StimulusSystem>();
+  registry.add<StimulusAgentHandler>();
+  registry.add<StimulusAgent>();
+  registry.add<AudioStimulus_Source>();
+  registry.add<VisualStimulus_Source>();
+  registry.add<AudioStimulusListener>();
+  registry.add<VisualStimulusListener>();
+  registry.add<AudioStimulusSpawner_Impact>();
+}

@@ -1,0 +1,8 @@
+// Registers the tactical layer's engine types (event bus, perception) with a type registry.
+#pragma once
+
+namespace engine {
+class TypeRegistry;
+}
+
+void registerTacticsTypes(engine::TypeRegistry& registry);
