@@ -1,12 +1,13 @@
 #include "vidade/elements/vidade_joint.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/base/static_reset.h"
 #include "engine/core/transform.h"
 #include "engine/physics2d/physics_world.h"
 #include "vidade/budget/construction_budget_handler.h"
-#include "vidade/builder/vidade_link_validation.h"
+#include "vidade/builder/vidade_builder.h"
 #include "vidade/commands/add_remove_vidade_joint.h"
 #include "vidade/commands/move_vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -234,7 +235,37 @@ void VidadeJoint::updatePosition(engine::Vec2 movePosition_PS) {
     ConstructionBudgetHandler::instance()->updateIConstructionCostsElement(this);
 }
 
-engine::Vec2 VidadeJoint::startMove() { return buildPosition_; }
+engine::Vec2 VidadeJoint::startMove() {
+  if (VidadeBuilder::doesSingletonInstanceExist()) VidadeBuilder::instance()->cancel();
+  return buildPosition_;
+}
+
+void VidadeJoint::moveUpdate(engine::Vec2 rawMovePosition_PS, engine::Vec2 alignedMovePosition_PS,
+                             float snapRadius_PS) {
+  float best = std::numeric_limits<float>::infinity();
+  const VidadeJoint* target = nullptr;
+  for (const VidadeJoint* j : jointsRegistry().elements) {
+    if (j == nullptr || j == this) continue;
+    const float d = engine::distance(j->buildPosition(), rawMovePosition_PS);
+    if (d > snapRadius_PS || !(d < best)) continue;
+    if (invalidMoveAction == InvalidMoveActionEnum::DeleteLink) {
+      best = d;
+      target = j;
+      continue;
+    }
+    buildPosition_ = j->buildPosition();
+    updateAndValidateAttachedLinks();
+    if (allAttachedLinksValid()) {
+      best = d;
+      target = j;
+    }
+  }
+  updatePosition(target != nullptr ? target->buildPosition() : alignedMovePosition_PS);
+  const VidadeLinkElementConfig* material =
+      VidadeBuilder::doesSingletonInstanceExist() ? VidadeBuilder::instance()->currentVidadeLinkElementConfig() : nullptr;
+  VidadeJointReachHandler::updateInReachJoints(jointsRegistry().elements, material, this,
+                                              VidadeLinkComponent::linksRegistry().elements);
+}
 
 void VidadeJoint::moveFinalized(engine::Vec2 moveStartPosition_PS) {
   ChangeHistory::UndoGroupHandle group = ChangeHistory::beginUndoGroup();

@@ -82,6 +82,9 @@ class VidadeJoint : public VidadeConstructionElement {
 
   // The drag's plane-position side (the cursor side lives with the element mover).
   engine::Vec2 startMove();
+  // One drag update: onto the nearest joint within snapRadius_PS of the raw position (in cancel
+  // mode only where every attached link stays valid), else to the aligned position.
+  void moveUpdate(engine::Vec2 rawMovePosition_PS, engine::Vec2 alignedMovePosition_PS, float snapRadius_PS);
   void moveFinalized(engine::Vec2 moveStartPosition_PS);
   void moveCancelled(engine::Vec2 moveStartPosition_PS);
 

@@ -206,3 +206,46 @@ TEST_F(EditCommandsTest, BudgetAnnouncesOncePerFrame) {
 
 }  // namespace
 }  // namespace vidadetest
+
+namespace vidadetest {
+namespace {
+
+TEST_F(EditCommandsTest, ADraggedJointSnapsOntoANearJointUnlessThatBreaksItsLinksInCancelMode) {
+  build({0, 0}, {2, 0});
+  build({7, 0}, {9, 0});
+  V::VidadeJoint* j = jointAt({2, 0});
+  const engine::Vec2 start = j->startMove();
+  // Near (7, 0), but a link from (0, 0) to there would be 7 long: cancel mode does not snap.
+  j->invalidMoveAction = V::VidadeJoint::InvalidMoveActionEnum::Cancel;
+  j->moveUpdate({6.8f, 0.1f}, {4.0f, 0.0f}, 0.5f);
+  EXPECT_EQ(j->buildPosition(), engine::Vec2(4.0f, 0.0f));
+  // Deleting mode snaps; the link is then too long and marked invalid.
+  j->invalidMoveAction = V::VidadeJoint::InvalidMoveActionEnum::DeleteLink;
+  j->moveUpdate({6.8f, 0.1f}, {4.0f, 0.0f}, 0.5f);
+  EXPECT_EQ(j->buildPosition(), engine::Vec2(7.0f, 0.0f));
+  EXPECT_FALSE(j->attachedLinks()[0]->isValid());
+  // Finishing there deletes the joint with its only (invalid) link, in one undo step.
+  j->moveFinalized(start);
+  EXPECT_EQ(links().size(), 1u);
+  ChangeHistory::undo();
+  ASSERT_NE(jointAt({2, 0}), nullptr);
+  EXPECT_EQ(links().size(), 2u);
+  EXPECT_TRUE(links()[0]->isValid());
+}
+
+TEST_F(EditCommandsTest, InCancelModeAMoveWithAnInvalidLinkGoesBackAndRecordsNothing) {
+  build({0, 0}, {2, 0});
+  ChangeHistory::clearHistory();
+  V::VidadeJoint* j = jointAt({2, 0});
+  j->invalidMoveAction = V::VidadeJoint::InvalidMoveActionEnum::Cancel;
+  const engine::Vec2 start = j->startMove();
+  j->moveUpdate({8.0f, 0.0f}, {8.0f, 0.0f}, 0.5f);
+  EXPECT_FALSE(j->isMovePositionValid());
+  j->moveFinalized(start);
+  EXPECT_EQ(j->buildPosition(), engine::Vec2(2.0f, 0.0f));
+  EXPECT_TRUE(j->attachedLinks()[0]->isValid());
+  EXPECT_FALSE(ChangeHistory::canUndo());
+}
+
+}  // namespace
+}  // namespace vidadetest
