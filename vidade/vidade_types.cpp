@@ -9,6 +9,7 @@
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 
@@ -25,6 +26,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();
+  registry.add<Vt::Undo::ChangeHistoryService>();
   registry.add<Vt::Undo::UndoButton>();
   registry.add<Vt::Undo::RedoButton>();
   registry.add<Vt::Undo::UndoRedoInteractable>();

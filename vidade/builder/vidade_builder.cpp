@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/lifecycle/initializer.h"
+#include "input/manipulation/element_manipulation_lock.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -39,6 +40,22 @@ engine::Routine VidadeBuilder::awakeEx() {
   }
   co_yield WaitAll{SingletonInitializationBehaviour<VidadeBuilder>::awakeEx(),
                    getService(stateManager_, stateManagerName, false, true, false)};
+}
+
+const std::string& VidadeBuilder::ManipulatorIdentifier() const {
+  static const std::string id = "VidadeBuilder";
+  return id;
+}
+
+void VidadeBuilder::onEnableEx() {
+  SingletonInitializationBehaviour<VidadeBuilder>::onEnableEx();
+  GameSDK::ElementManipulationLock::RegisterManipulator(this);
+}
+
+void VidadeBuilder::onDisableEx() {
+  SingletonInitializationBehaviour<VidadeBuilder>::onDisableEx();
+  cancelBuild();
+  GameSDK::ElementManipulationLock::UnRegisterManipulator(this);
 }
 
 bool VidadeBuilder::inBuildingState() const {

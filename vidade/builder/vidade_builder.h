@@ -14,6 +14,7 @@
 #include "framework/singletons/singleton_initialization_behaviour.h"
 #include "framework/states/layer_state.h"
 #include "framework/states/state_manager.h"
+#include "input/manipulation/element_manipulator.h"
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/configs/construction_element_config.h"
 
@@ -22,7 +23,9 @@ namespace Vt::VavaveReriRIZ {
 class VidadeJoint;
 class VidadeLinkComponent;
 
-class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<VidadeBuilder>, public VidadeLinkValidation {
+class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<VidadeBuilder>,
+                      public VidadeLinkValidation,
+                      public GameSDK::IElementManipulator {
   ENGINE_TYPE(VidadeBuilder, "Vt.VavaveReriRIZ.VidadeBuilder", Essentials::SingletonInitializationBehaviour<VidadeBuilder>)
 
  public:
@@ -67,11 +70,19 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
   void cancelBuild();
   void cancel() { cancelBuild(); }
 
+  // As a manipulator: busy from preparing to the end of the build; an outside cancel (an undo,
+  // another tool) ends it.
+  [[nodiscard]] const std::string& ManipulatorIdentifier() const override;
+  [[nodiscard]] bool IsManipulating() override { return state_ != BuildState::ReadyToBuild; }
+  void Cancel() override { cancelBuild(); }
+
   [[nodiscard]] engine::Vec2 alignToNearestGridPointOrJoint(engine::Vec2 src, engine::Vec2 dst, float maxBuildLength) const;
   static VidadeLinkComponent* addLink(BuildingElementMeta meta, bool addToUndoStack);
 
  protected:
   engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
 
  private:
   void setState(BuildState state);

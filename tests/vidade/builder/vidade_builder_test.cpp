@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/lookup/top_down_services_provider.h"
+#include "input/manipulation/element_manipulation_lock.h"
+#include "input/manipulation/undo_redo_manipulation_canceler.h"
 #include "tests/vidade/support/vidade_test.h"
+#include "vidade/history/change_history_service.h"
 
 namespace vidadetest {
 namespace {
@@ -125,6 +129,29 @@ TEST_F(VidadeBuilderTest, AutoBuildAddsStrutsInTheSameUndoStepAndRefusesOverlapp
   EXPECT_TRUE(links().empty());
   EXPECT_EQ(joints().size(), 4u);
   woodConfig->autoBuildConfig = nullptr;
+}
+
+TEST_F(VidadeBuilderTest, AnUndoCancelsTheBuildInProgress) {
+  app().types().add<UndoRedoManipulationCanceler>();
+  auto& services = engine::SceneObject::create("HistoryServices");
+  services.addComponent<Vt::Essentials::HierarchyServicesProvider>();
+  services.setActive(false);
+  services.addComponent<Vt::Undo::ChangeHistoryService>();
+  auto& canceler = services.addComponent<UndoRedoManipulationCanceler>();
+  services.setActive(true);
+  step(2);
+  drain();
+  ASSERT_NE(canceler.changeHistory(), nullptr);
+  anchor({0, 0});
+  build({0.0f, 0.0f}, {2.0f, 0.0f});
+  builder->prepareBuildingElement(jointAt({0, 0}), woodConfig);
+  builder->updateElementEndPoint({0.0f, 2.0f}, true);
+  EXPECT_TRUE(Vt::GameSDK::ElementManipulationLock::IsLockedBy(builder));
+  ChangeHistory::undo();
+  EXPECT_EQ(builder->buildState(), B::BuildState::ReadyToBuild);
+  EXPECT_FALSE(Vt::GameSDK::ElementManipulationLock::IsLocked());
+  EXPECT_TRUE(V::VidadeLinkComponent::previewLinksRegistry().elements.empty());
+  EXPECT_TRUE(links().empty());
 }
 
 }  // namespace
