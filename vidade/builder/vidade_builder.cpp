@@ -5,6 +5,7 @@
 
 #include "framework/lifecycle/initializer.h"
 #include "input/manipulation/element_manipulation_lock.h"
+#include "input/plane/construction_plane.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -23,14 +24,12 @@ VidadeBuilder::VidadeBuilder(const VidadeBuilder& o)
       buildingState(o.buildingState),
       startBuildEventId(o.startBuildEventId),
       cancelBuildEventId(o.cancelBuildEventId),
-      gridSize(o.gridSize),
       jointSnapRadius_PS(o.jointSnapRadius_PS) {}
 
 void VidadeBuilder::reflect(engine::TypeBuilder<VidadeBuilder>& t) {
   t.field("stateManagerName", &VidadeBuilder::stateManagerName);
   t.field("startBuildEventId", &VidadeBuilder::startBuildEventId);
   t.field("cancelBuildEventId", &VidadeBuilder::cancelBuildEventId);
-  t.field("gridSize", &VidadeBuilder::gridSize);
 }
 
 engine::Routine VidadeBuilder::awakeEx() {
@@ -131,9 +130,9 @@ engine::Vec2 VidadeBuilder::alignToNearestGridPointOrJoint(engine::Vec2 src, eng
     }
   }
   if (target != nullptr) return target->buildPosition();
-  const float g = gridSize > 0.0f ? gridSize : 1.0f;
-  const float fx = std::floor(dst.x / g) * g, cx = std::ceil(dst.x / g) * g;
-  const float fy = std::floor(dst.y / g) * g, cy = std::ceil(dst.y / g) * g;
+  using Plane = GameSDK::Cursor::ConstructionPlane;
+  const float fx = Plane::FloorToGrid(dst.x), cx = Plane::CeilToGrid(dst.x);
+  const float fy = Plane::FloorToGrid(dst.y), cy = Plane::CeilToGrid(dst.y);
   const engine::Vec2 candidates[4] = {{fx, cy}, {cx, cy}, {fx, fy}, {cx, fy}};
   best = std::numeric_limits<float>::infinity();
   engine::Vec2 result = dst;

@@ -51,7 +51,6 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
   Essentials::LayerState buildingState{"", ""};  // empty layer: building is always allowed
   std::string startBuildEventId = "StartBuild";
   std::string cancelBuildEventId = "CancelBuild";
-  float gridSize = 1.0f;
   float jointSnapRadius_PS = 0.5f;  // how close the free end must come to a joint to snap to it
 
   // Scene events for sounds and effects: id, position, and the object it concerns (or null).
