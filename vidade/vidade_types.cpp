@@ -1,8 +1,10 @@
 #include "vidade/vidade_types.h"
 
+#include "engine/core/tags_layers.h"
 #include "engine/core/type_registry.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/builder/vidade_builder.h"
+#include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
@@ -15,6 +17,8 @@
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
   using namespace Vt::VavaveReriRIZ;
+  // Level objects carrying this tag mark areas no link may cross.
+  if (!engine::Tags::exists(VidadeLinkValidation::kDisallowBuildingTag)) engine::Tags::add(VidadeLinkValidation::kDisallowBuildingTag);
   registry.add<Config_VavaveReriRIZ>();
   registry.add<ConstructionBudgetHandler>();
   registry.add<FixedBudgetProvider>();

@@ -131,6 +131,27 @@ TEST_F(VidadeBuilderTest, AutoBuildAddsStrutsInTheSameUndoStepAndRefusesOverlapp
   woodConfig->autoBuildConfig = nullptr;
 }
 
+TEST_F(VidadeBuilderTest, NoBuildAreasStopLinksThroughThemButNotAlongTheirEdge) {
+  // A wall from x 2 to 3 and y -1 to 1, in the simulation's physics scene.
+  auto& wall = engine::SceneObject::create("Wall", &root->transform());
+  wall.transform().setPosition({2.5f, 0.0f, 0.0f});
+  wall.setTag(B::kDisallowBuildingTag);
+  wall.addComponent<engine::BoxCollider2D>().setSize({1.0f, 2.0f});
+  setBridge([] {});
+  setState("SimulateMode");
+  ASSERT_TRUE(runUntilStepping());
+  setState("BuildMode");
+  step(2);
+  ASSERT_NE(Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics(), nullptr);
+  const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  EXPECT_EQ(B::validateLink(*woodConfig, {1.0f, 0.0f}, {4.0f, 0.0f}, C::Everything, links), R::Collision);
+  EXPECT_EQ(B::validateLink(*woodConfig, {0.0f, 2.0f}, {4.0f, 2.0f}, C::Everything, links), R::Ok);
+  // From a point on the wall's top edge along it, and away from its side.
+  EXPECT_EQ(B::validateLink(*woodConfig, {2.0f, 1.0f}, {4.0f, 1.0f}, C::Everything, links), R::Ok);
+  EXPECT_EQ(B::validateLink(*woodConfig, {3.0f, 0.0f}, {5.0f, 0.0f}, C::Everything, links), R::Ok);
+  EXPECT_EQ(B::validateLink(*woodConfig, {3.0f, 0.0f}, {1.5f, 0.0f}, C::Everything, links), R::Collision);
+}
+
 TEST_F(VidadeBuilderTest, AnUndoCancelsTheBuildInProgress) {
   app().types().add<UndoRedoManipulationCanceler>();
   auto& services = engine::SceneObject::create("HistoryServices");
