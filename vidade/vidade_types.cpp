@@ -7,6 +7,8 @@
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
+#include "vidade/configs/vidade_link_element_config_binding.h"
+#include "vidade/configs/vidade_link_visibilities.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/elements/vidade_joint.h"
@@ -25,6 +27,9 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeConstructionElement>();
   registry.add<VidadeJoint>();
   registry.add<VidadeLinkComponent>();
+  registry.add<VidadeLinkElementConfigBinding>();
+  registry.add<VidadeLinkBrokenVisibility>();
+  registry.add<VidadeLinkValidVisibility>();
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
   registry.add<VidadePhysicsSolverManager>();
