@@ -191,6 +191,17 @@ void VidadePhysicsSolverManager::refreshLiveness() {
   for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) liveLinks_[i] = live(simulatedLinks_[i]);
 }
 
+void VidadePhysicsSolverManager::dropDestroyed() {
+  if (liveJoints_.size() != simulatedJoints_.size() || liveLinks_.size() != simulatedLinks_.size()) {
+    refreshLiveness();
+    return;
+  }
+  for (std::size_t i = 0; i < simulatedJoints_.size(); ++i)
+    if (liveJoints_[i] != nullptr && !simulatedJoints_[i].alive()) liveJoints_[i] = nullptr;
+  for (std::size_t i = 0; i < simulatedLinks_.size(); ++i)
+    if (liveLinks_[i] != nullptr && !simulatedLinks_[i].alive()) liveLinks_[i] = nullptr;
+}
+
 void VidadePhysicsSolverManager::breakLink(int linkIndex) {
   if (vidadeState_ == nullptr || linkIndex < 0 || linkIndex >= static_cast<int>(simulatedLinks_.size())) return;
   VidadeState& s = *vidadeState_;
@@ -278,7 +289,11 @@ void VidadePhysicsSolverManager::afterHostPhysics() {
   if (vidadeState_ == nullptr) return;
   VidadeState& s = *vidadeState_;
   const float dt = PhysicsStepper::deltaTime();
-  refreshLiveness();
+  // Step 0 has no before-action of its own.
+  if (PhysicsStepper::step() == 0)
+    refreshLiveness();
+  else
+    dropDestroyed();
   for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) {
     VidadeLinkComponent* l = liveLinks_[i];
     if (l == nullptr) continue;

@@ -72,8 +72,10 @@ class VidadePhysicsSolverManager : public Essentials::SingletonInitializationBeh
   void startRun();
   void initSolver();
   void initVidadeState();
-  // Which simulated elements still exist and are enabled, read once per action.
+  // Which simulated elements still exist and are enabled: read before the engine step; after it
+  // only whether they still exist.
   void refreshLiveness();
+  void dropDestroyed();
 
   VidadePhysics::VidadePhysicsSolver solver_;
   std::vector<std::shared_ptr<VidadeLinkElementConfig>> availableLinkElements_;

@@ -20,8 +20,11 @@ void VidadeConstructionElement::queueCollision(const engine::Collision2D& collis
 }
 
 engine::RigidBody2D* VidadeConstructionElement::rigidBody() const {
-  if (!rigidBody_) rigidBody_ = getComponent<engine::RigidBody2D>();
-  return rigidBody_.get();
+  if (!rigidBodyLooked_) {
+    rigidBody_ = getComponent<engine::RigidBody2D>();
+    rigidBodyLooked_ = true;
+  }
+  return rigidBody_;
 }
 
 void VidadeConstructionElement::initElement(bool isPreviewElement, std::int32_t elementId) {

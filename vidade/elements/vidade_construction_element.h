@@ -83,7 +83,9 @@ class VidadeConstructionElement : public Essentials::InitializationBehaviour<>, 
 
  private:
   std::vector<FrameExternalCollisionContainer> frameExternalCollisions_;
-  mutable engine::Ref<engine::RigidBody2D> rigidBody_;
+  // A component of the element's own object lives as long as the element; looked up once.
+  mutable engine::RigidBody2D* rigidBody_ = nullptr;
+  mutable bool rigidBodyLooked_ = false;
   VidadePhysicsSolverConfig physicsConfig_;
   std::int32_t elementId_ = 0;
   bool isPreviewElement_ = false;
