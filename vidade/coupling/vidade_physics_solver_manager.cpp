@@ -123,6 +123,10 @@ void VidadePhysicsSolverManager::startRun() {
   initializeLinkParameters();
   initSolver();
   initVidadeState();
+  jointDynamic_.resize(simulatedJoints_.size());
+  linkMoved_.resize(simulatedLinks_.size());
+  for (std::size_t i = 0; i < simulatedJoints_.size(); ++i) jointDynamic_[i] = simulatedJoints_[i]->isDynamic() ? 1 : 0;
+  for (std::size_t i = 0; i < simulatedLinks_.size(); ++i) linkMoved_[i] = simulatedLinks_[i]->isMovedByHostPhysics() ? 1 : 0;
 }
 
 void VidadePhysicsSolverManager::initSolver() {
@@ -238,7 +242,7 @@ void VidadePhysicsSolverManager::beforeHostPhysics() {
       j->parentRigidbodyForce = j->parentRigidbodyForce - applied;
       j->parentRigidBody()->addForceAtPosition(applied, j->getBodyPosition());
     }
-    if (j->isDynamic()) {
+    if (jointDynamic_[i] != 0) {
       const engine::Vec2 moveDelta = s.jointPosAndVel.position[k] - j->rigidBody()->position();
       if (isNaN(moveDelta)) {
         engine::Log::error("[VidadePhysicsSolverManager] Tried to assign NaN moveDelta to joint velocity", j);
@@ -257,7 +261,7 @@ void VidadePhysicsSolverManager::beforeHostPhysics() {
       breakLink(k);
       continue;
     }
-    if (l->isMovedByHostPhysics()) {
+    if (linkMoved_[i] != 0) {
       engine::Vec2 velA, velB;
       float angA = 0.0f, angB = 0.0f;
       computeLinkVelocityFromJointRigidbodies(*l, velA, angA);
@@ -303,7 +307,7 @@ void VidadePhysicsSolverManager::afterHostPhysics() {
   }
   for (std::size_t i = 0; i < simulatedJoints_.size(); ++i) {
     VidadeJoint* j = liveJoints_[i];
-    if (j == nullptr || !(j->isDynamic() || j->hasDynamicParent())) continue;
+    if (j == nullptr || !(jointDynamic_[i] != 0 || j->hasDynamicParent())) continue;
     const int k = static_cast<int>(i);
     if (j->hasDynamicParent() || j->wasCollisionThisFrame()) {
       s.jointPosAndVel.position[k] = j->getBodyPosition();
@@ -319,7 +323,7 @@ void VidadePhysicsSolverManager::afterHostPhysics() {
     VidadeLinkComponent* l = liveLinks_[i];
     if (l == nullptr) continue;
     const int k = static_cast<int>(i);
-    const bool moved = l->isMovedByHostPhysics();
+    const bool moved = linkMoved_[i] != 0;
     if (!l->isBroken() && !l->frameExternalCollisions().empty() && moved) {
       engine::RigidBody2D* body = l->rigidBody();
       const engine::Vec2 start = body->position();

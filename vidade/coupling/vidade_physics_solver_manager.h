@@ -86,6 +86,9 @@ class VidadePhysicsSolverManager : public Essentials::SingletonInitializationBeh
   std::vector<engine::Ref<VidadeLinkComponent>> simulatedLinks_;
   std::vector<VidadeJoint*> liveJoints_;          // null: destroyed or disabled
   std::vector<VidadeLinkComponent*> liveLinks_;
+  // Body kinds taken at step 0; a run changes them only by breaking links, which leave the loops.
+  std::vector<std::uint8_t> jointDynamic_;
+  std::vector<std::uint8_t> linkMoved_;
   Action before_;
   Action after_;
   bool registered_ = false;
