@@ -241,6 +241,30 @@ void BM_ValidateLinkAgainst500(benchmark::State& state) {
   state.counters["links"] = static_cast<double>(links.size());
 }
 
+// Next to a no-build area every validation runs the physics queries.
+void BM_ValidateLinkAgainst500NearANoBuildArea(benchmark::State& state) {
+  BridgeBench b(500, false);
+  auto& wall = engine::SceneObject::create("Wall");
+  wall.setTag(V::VidadeLinkValidation::kDisallowBuildingTag);
+  wall.transform().setPosition({60.0f, 3.0f, 0.0f});
+  wall.addComponent<engine::BoxCollider2D>().setSize({130.0f, 0.5f});
+  const engine::Scene physics = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScene();
+  if (physics.isValid()) b.app->sceneManager().moveToScene(wall, physics);
+  b.app->step(1);
+  const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  float x = 0.0f;
+  long long collisions = 0, runs = 0;
+  for (auto _ : state) {
+    x += 0.37f;
+    if (x > 120.0f) x = 0.0f;
+    const auto r = V::VidadeLinkValidation::validateLink(*b.wood, {x, 2.0f}, {x + 2.3f, 3.5f},
+                                                  V::VidadeLinkValidation::BuildingChecks::Everything, links);
+    collisions += r == V::VidadeLinkValidation::BuildingResult::Collision ? 1 : 0;
+    ++runs;
+  }
+  state.counters["blocked"] = static_cast<double>(collisions) / static_cast<double>(runs);
+}
+
 // The same without the no-build test: the part of the validation that is the bridge's own.
 void BM_ValidateLinkAgainst500WithoutNoBuildAreas(benchmark::State& state) {
   BridgeBench b(500, false);
@@ -263,6 +287,7 @@ void BM_ValidateLinkAgainst500WithoutNoBuildAreas(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_ValidateLinkAgainst500NearANoBuildArea)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidateLinkAgainst500WithoutNoBuildAreas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CouplingAndSolve)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolverAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,12 @@
 #include "vidade/builder/vidade_link_validation.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
+#include "engine/base/static_reset.h"
+#include "engine/loop/time.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/physics_world.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
@@ -19,6 +24,40 @@ namespace {
 using ConsistentPhysicsScene = GameSDK::ConsistentPhysics::ConsistentPhysicsScene;
 
 constexpr int kQueryCapacity = 32;
+
+// The tagged colliders of the loaded scenes, gathered once per frame: no-build areas are level
+// geometry, and most links are nowhere near one.
+struct NoBuildAreas {
+  std::int64_t frame = -1;
+  std::vector<engine::Ref<engine::Collider2D>> colliders;
+};
+NoBuildAreas& noBuildAreas() {
+  static NoBuildAreas areas;
+  return areas;
+}
+engine::StaticResetEntry noBuildReset{"Vt.VavaveReriRIZ.NoBuildAreas", [] { noBuildAreas() = NoBuildAreas(); }};
+
+// False when no enabled no-build collider's box comes near the segment: then none of the
+// queries below can find one.
+bool anyNoBuildAreaNear(engine::Vec2 a, engine::Vec2 b) {
+  NoBuildAreas& areas = noBuildAreas();
+  if (areas.frame != engine::Time::frameCount()) {
+    areas.frame = engine::Time::frameCount();
+    areas.colliders.clear();
+    for (engine::SceneObject* o : engine::SceneObject::findObjectsWithTag(VidadeLinkValidation::kDisallowBuildingTag))
+      for (engine::Collider2D* c : o->getComponents<engine::Collider2D>()) areas.colliders.emplace_back(c);
+  }
+  const float m = VidadeLinkValidation::CircleCastRadius + 0.01f;
+  const engine::Vec2 lo{std::min(a.x, b.x) - m, std::min(a.y, b.y) - m};
+  const engine::Vec2 hi{std::max(a.x, b.x) + m, std::max(a.y, b.y) + m};
+  for (const auto& ref : areas.colliders) {
+    const engine::Collider2D* c = ref.get();
+    if (c == nullptr || !c->enabled()) continue;
+    const engine::Vec2 cmin = c->boundsMin(), cmax = c->boundsMax();
+    if (cmax.x >= lo.x && cmin.x <= hi.x && cmax.y >= lo.y && cmin.y <= hi.y) return true;
+  }
+  return false;
+}
 
 bool doesObjectPreventBuilding(const engine::Collider2D* c) {
   return c != nullptr && c->enabled() && c->sceneObject().compareTag(VidadeLinkValidation::kDisallowBuildingTag);
@@ -66,6 +105,7 @@ bool VidadeLinkValidation::isMaximumLinkCountReached() {
 bool VidadeLinkValidation::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end) {
   engine::PhysicsWorld2D* world = ConsistentPhysicsScene::physicsContextScenePhysics();
   if (world == nullptr) return false;  // no physics scene yet: nothing can obstruct
+  if (!anyNoBuildAreaNear(start, end)) return false;
   std::array<engine::Collider2D*, kQueryCapacity> startColliders{}, endColliders{};
   const int ns = preventingAround(*world, start, startColliders);
   const int ne = preventingAround(*world, end, endColliders);
