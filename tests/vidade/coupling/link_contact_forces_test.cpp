@@ -12,6 +12,9 @@ class LinkContactForcesTest : public VidadeTest {
   void SetUp() override {
     VidadeTest::SetUp();
     makeBridgeLevel();
+    // Anchors, so the joints outlive a broken link.
+    anchor({0, 0});
+    anchor({2, 0});
     link = build({0.0f, 0.0f}, {2.0f, 0.0f});
     auto& a = engine::SceneObject::create("Light");
     light = &a.addComponent<engine::RigidBody2D>();
@@ -72,7 +75,7 @@ TEST_F(LinkContactForcesTest, AForceThatWouldBounceTheJointAwayIsDamped) {
   V::VidadePhysicsSolverConfig config;
   config.gravity = {0.0f, 0.0f};
   config.linkCollisionBouncinessReduction = 0.5f;
-  // The joint moves up, away from a body at rest; mass m (1 + half the link: 2).
+  // The joint moves up, away from a body at rest.
   j0->rigidBody()->setVelocity({0.0f, 1.0f});
   const float m = j0->rigidbodyMass();
   engine::Vec2 up{0.0f, 2.0f * m};  // acceleration 2 along the relative velocity
