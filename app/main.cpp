@@ -25,6 +25,7 @@
 #include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/cursor_camera_types.h"
+#include "levels/levels_types.h"
 #include "persistence/persistence_types.h"
 #include "scenes/scenes_types.h"
 #include "simulation/simulation_types.h"
@@ -143,6 +144,7 @@ void registerTypes(engine::TypeRegistry& types) {
   Morn::Entities::registerEntitiesTypes(types);
   registerTacticsTypes(types);
   app::registerAppTypes(types);
+  registerLevelsTypes(types);
 }
 
 void registerScenes(engine::SceneRegistry& scenes, engine::TemplateRegistry& templates, const char* executable) {

@@ -1,0 +1,83 @@
+#include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+
+#include "engine/base/log.h"
+
+namespace Vt::GameSDK::InstructionMachine {
+
+void CoroutineInstructionDispatcher::reflect(engine::TypeBuilder<CoroutineInstructionDispatcher>& t) {
+  t.field("log", &CoroutineInstructionDispatcher::log);
+}
+
+CoroutineInstructionDispatcher::~CoroutineInstructionDispatcher() {
+  // The machine may outlive the dispatcher; leave no handler behind on it.
+  if (machine_ != nullptr) unbind();
+}
+
+void CoroutineInstructionDispatcher::unbind() {
+  machine_->Executed.remove(this, &CoroutineInstructionDispatcher::onExecuted);
+  machine_->EndedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
+  machine_->AbortedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
+  machine_ = nullptr;
+}
+
+void CoroutineInstructionDispatcher::execute(Machine* machine, std::vector<Instruction>& instructions,
+                                             Essentials::InitializationBehaviour<>* coroutineContext,
+                                             std::vector<CoroutineInstructionHandler*>& handlers,
+                                             InstructionFilter isExecutable) {
+  if (machine_ != nullptr) unbind();
+  if (machine == nullptr) return;
+  // Binding the same machine again must never subscribe twice.
+  machine_ = machine;
+  unbind();
+  machine_ = machine;
+  isExecutable_ = std::move(isExecutable);
+  handlers_ = &handlers;
+  coroutineContext_ = coroutineContext;
+  machine_->Executed.add(this, &CoroutineInstructionDispatcher::onExecuted);
+  machine_->EndedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
+  machine_->AbortedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
+  machine_->execute(instructions);
+}
+
+CoroutineInstructionHandler* CoroutineInstructionDispatcher::getInstructionHandler(const Instruction& instruction) const {
+  if (handlers_ == nullptr) return nullptr;
+  for (CoroutineInstructionHandler* h : *handlers_)
+    if (h != nullptr && h->getInstructionName() == instruction.name) return h;
+  return nullptr;
+}
+
+void CoroutineInstructionDispatcher::onExecuted(const Instruction& instruction) {
+  if (log)
+    engine::Log::info("CoroutineInstructionDispatcher: " + std::to_string(instruction.line) + " | " +
+                          instruction.label + " | " + instruction.name + " | " + instruction.parameters,
+                      this);
+  Machine* machine = machine_;
+  if (!isExecutable_ || isExecutable_(instruction)) {
+    CoroutineInstructionHandler* handler = getInstructionHandler(instruction);
+    if (handler == nullptr) {
+      engine::Log::error("CoroutineInstructionDispatcher: Unhandled instruction \"" + instruction.name + "\" in line " +
+                             std::to_string(instruction.line),
+                         this);
+      return;
+    }
+    Essentials::InitializationBehaviour<>* context = coroutineContext_ != nullptr ? coroutineContext_ : this;
+    // The handle is recorded before the first step runs, so a row of instructions that do
+    // not wait leaves the handle of the last one started.
+    context->startCoroutine(handler->execute(machine, instruction), executeInstructionHandler_);
+    return;
+  }
+  const std::uint64_t run = machine->runGeneration();
+  machine->increment(1);
+  if (machine->runGeneration() == run) machine->execute();
+}
+
+void CoroutineInstructionDispatcher::cleanUp() {
+  if (machine_ != nullptr) unbind();
+  if (executeInstructionHandler_) {
+    auto running = std::move(executeInstructionHandler_);
+    executeInstructionHandler_.reset();
+    running->stop();
+  }
+}
+
+}  // namespace Vt::GameSDK::InstructionMachine

@@ -1,0 +1,43 @@
+#include "levels/levels_types.h"
+
+#include "engine/core/type_registry.h"
+#include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+#include "levels/instruction_machine/handlers/binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/event_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
+#include "levels/instruction_machine/instruction_events.h"
+#include "levels/instruction_machine/instruction_flags.h"
+#include "levels/instruction_machine/instruction_machine_handler_csv.h"
+#include "levels/instruction_machine/machine.h"
+#include "levels/progress/levels_profile.h"
+#include "levels/statistics/statistics_manager.h"
+#include "levels/statistics/statistics_profile.h"
+
+void registerLevelsTypes(engine::TypeRegistry& registry) {
+  using namespace Vt::GameSDK::InstructionMachine;
+  using namespace Vt::GameSDK::Levels;
+  registry.add<Machine>();
+  registry.add<CoroutineInstructionDispatcher>();
+  registry.add<InstructionFlags>();
+  registry.add<InstructionEvents>();
+  registry.add<InstructionMachineHandler_CSV>();
+  registry.add<AddFlagCoroutineInstructionHandler>();
+  registry.add<RemoveFlagCoroutineInstructionHandler>();
+  registry.add<WaitFlagCoroutineInstructionHandler>();
+  registry.add<WaitSwitchFlagCoroutineInstructionHandler>();
+  registry.add<WaitEventCoroutineInstructionHandler>();
+  registry.add<WaitSwitchEventCoroutineInstructionHandler>();
+  registry.add<WaitCoroutineInstructionHandler>();
+  registry.add<GotoCoroutineInstructionHandler>();
+  registry.add<EndCoroutineInstructionHandler>();
+  registry.add<SetLayerStateCoroutineInstructionHandler>();
+  registry.add<WaitLayerStateSetCoroutineInstructionHandler>();
+  registry.add<BoolBindingCoroutineInstructionHandler>();
+  registry.add<IntBindingCoroutineInstructionHandler>();
+  registry.add<StringBindingCoroutineInstructionHandler>();
+  registry.add<LevelsProfile>();
+  registry.add<StatisticsProfile>();
+  registry.add<StatisticsManager>();
+}
