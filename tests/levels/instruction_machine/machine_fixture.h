@@ -59,6 +59,11 @@ class MachineTest : public engine::testing::EngineTest {
     services = &engine::SceneObject::create("Services");
     services->addComponent<Vt::Essentials::HierarchyServicesProvider>();
     stateManager = &services->addComponent<Vt::Essentials::StateManager>();
+    Vt::Essentials::LayerDefinitionSettings ingame, script;
+    ingame.layer = "Ingame";
+    ingame.state = "Play";
+    script.layer = "ScriptActive";
+    stateManager->layerDefinitions = {Vt::Essentials::LayerDefinition(ingame), Vt::Essentials::LayerDefinition(script)};
     machine = &services->addComponent<Machine>();
     dispatcher = &services->addComponent<CoroutineInstructionDispatcher>();
     flags = &services->addComponent<InstructionFlags>();
@@ -70,7 +75,7 @@ class MachineTest : public engine::testing::EngineTest {
 
   template <class H>
   H& handler(const std::string& name) {
-    auto& o = engine::SceneObject::create("Handler " + name, &services->transform());
+    auto& o = engine::SceneObject::create("Handler " + name, handlerParent ? handlerParent : &services->transform());
     H& h = o.template addComponent<H>();
     h.instructionName = name;
     handlers.push_back(&h);
@@ -94,6 +99,7 @@ class MachineTest : public engine::testing::EngineTest {
   }
 
   engine::SceneObject* services = nullptr;
+  engine::Transform* handlerParent = nullptr;
   Vt::Essentials::StateManager* stateManager = nullptr;
   Machine* machine = nullptr;
   CoroutineInstructionDispatcher* dispatcher = nullptr;
