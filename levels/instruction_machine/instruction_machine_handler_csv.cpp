@@ -3,6 +3,7 @@
 #include "core/app/frame_rate_controller.h"
 #include "engine/base/log.h"
 #include "levels/instruction_machine/csv/csv_instruction_block_extractor.h"
+#include "scenes/fader/scene_fader.h"
 
 using namespace Vt::GameSDK::InstructionMachine;
 using CsvDeserialization::CsvInstructionBlockExtractor;
@@ -29,6 +30,7 @@ InstructionMachineHandler_CSV::InstructionMachineHandler_CSV(const InstructionMa
       resources_(o.resources_) {}
 
 InstructionMachineHandler_CSV::~InstructionMachineHandler_CSV() {
+  unsubscribeSceneChanges();
   if (instructionMachine_ != nullptr) {
     instructionMachine_->Ended.remove(this, &InstructionMachineHandler_CSV::onEnded);
     instructionMachine_->Aborted.remove(this, &InstructionMachineHandler_CSV::onAborted);
@@ -48,10 +50,19 @@ engine::Routine InstructionMachineHandler_CSV::awakeEx() {
   }
   handlers_ = getComponentsInChildren<CoroutineInstructionHandler>();
   parseInstructionsFromSources();
+  sceneChangeToken_ = Vt::GameSDK::SceneFader::WillChangeScene.add([this](std::string name) { onWillChangeScene(name); });
+  subscribedToSceneChanges_ = true;
 }
 
 void InstructionMachineHandler_CSV::onDestroyEx() {
   SingletonInitializationBehaviour<InstructionMachineHandler_CSV>::onDestroyEx();
+  unsubscribeSceneChanges();
+}
+
+void InstructionMachineHandler_CSV::unsubscribeSceneChanges() {
+  if (!subscribedToSceneChanges_) return;
+  Vt::GameSDK::SceneFader::WillChangeScene.remove(sceneChangeToken_);
+  subscribedToSceneChanges_ = false;
 }
 
 void InstructionMachineHandler_CSV::parseInstructionsFromSources() {

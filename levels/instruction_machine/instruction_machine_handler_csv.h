@@ -62,6 +62,7 @@ class InstructionMachineHandler_CSV : public Vt::Essentials::SingletonInitializa
   void onEnded() { finalize(true); }
   void onAborted() { finalize(false); }
   void finalize(bool finished);
+  void unsubscribeSceneChanges();
 
   const engine::BuiltinResources* resources_ = nullptr;
   Vt::GameSDK::InstructionMachine::Machine* instructionMachine_ = nullptr;
@@ -72,4 +73,6 @@ class InstructionMachineHandler_CSV : public Vt::Essentials::SingletonInitializa
   std::vector<Vt::GameSDK::InstructionMachine::Instruction> currentInstructions_;
   std::optional<std::string> currentExecutingBlock_;
   FinalizeCallback currentInstructionBlockFinalizeCallback_;
+  engine::EventToken sceneChangeToken_{};
+  bool subscribedToSceneChanges_ = false;
 };

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scenes/fader/scene_fader.h"
 #include "tests/levels/instruction_machine/machine_fixture.h"
 
 namespace levelstest {
@@ -121,7 +122,7 @@ TEST_F(ScriptRunnerTest, ASceneChangeAbortsTheWaitingBlock) {
   auto& runner = makeRunner();
   runner.executeInstructionBlock("Waits", note());
   step(2);
-  runner.onWillChangeScene("MainMenu");
+  Vt::GameSDK::SceneFader::WillChangeScene("MainMenu");
   EXPECT_EQ(results, (Strings{"Waits:aborted"}));
   EXPECT_TRUE(runner.idle());
   EXPECT_EQ(stateManager->getState("ScriptActive"), "");
