@@ -7,6 +7,7 @@
 #include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
+#include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/instruction_events.h"
 #include "levels/instruction_machine/instruction_flags.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
@@ -22,6 +23,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<CoroutineInstructionDispatcher>();
   registry.add<InstructionFlags>();
   registry.add<InstructionEvents>();
+  registry.add<FireInstructionEventButton>();
   registry.add<InstructionMachineHandler_CSV>();
   registry.add<AddFlagCoroutineInstructionHandler>();
   registry.add<RemoveFlagCoroutineInstructionHandler>();

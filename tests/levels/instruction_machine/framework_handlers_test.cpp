@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/selectable.h"
 #include "framework/bindings/root_bindings.h"
+#include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/handlers/binding_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/event_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
@@ -195,6 +197,18 @@ TEST_F(FrameworkHandlersTest, UnparsableParametersStallTheBlock) {
     machine->abort();
   }
   EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(FrameworkHandlersTest, AButtonNamedLikeTheEventFiresItWhenClicked) {
+  auto& o = engine::SceneObject::create("Continue", &services->transform());
+  auto& button = o.addComponent<engine::ui::Button>();
+  o.addComponent<FireInstructionEventButton>();
+  step(2);
+  start({"WaitEvent Continue", "Rec continued"});
+  step(1);
+  button.press();
+  step(1);
+  EXPECT_EQ(journal, (Strings{"Rec:continued"}));
 }
 
 }  // namespace
