@@ -10,21 +10,23 @@ void CoroutineInstructionDispatcher::reflect(engine::TypeBuilder<CoroutineInstru
 
 CoroutineInstructionDispatcher::~CoroutineInstructionDispatcher() {
   // The machine may outlive the dispatcher; leave no handler behind on it.
-  if (machine_ != nullptr) unbind();
+  unbind();
 }
 
 void CoroutineInstructionDispatcher::unbind() {
-  machine_->Executed.remove(this, &CoroutineInstructionDispatcher::onExecuted);
-  machine_->EndedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
-  machine_->AbortedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
+  Machine* m = machine_.get();
   machine_ = nullptr;
+  if (m == nullptr) return;
+  m->Executed.remove(this, &CoroutineInstructionDispatcher::onExecuted);
+  m->EndedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
+  m->AbortedInternal.remove(this, &CoroutineInstructionDispatcher::cleanUp);
 }
 
 void CoroutineInstructionDispatcher::execute(Machine* machine, std::vector<Instruction>& instructions,
                                              Essentials::InitializationBehaviour<>* coroutineContext,
                                              std::vector<CoroutineInstructionHandler*>& handlers,
                                              InstructionFilter isExecutable) {
-  if (machine_ != nullptr) unbind();
+  unbind();
   if (machine == nullptr) return;
   // Binding the same machine again must never subscribe twice.
   machine_ = machine;
@@ -36,7 +38,7 @@ void CoroutineInstructionDispatcher::execute(Machine* machine, std::vector<Instr
   machine_->Executed.add(this, &CoroutineInstructionDispatcher::onExecuted);
   machine_->EndedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
   machine_->AbortedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
-  machine_->execute(instructions);
+  machine->execute(instructions);
 }
 
 CoroutineInstructionHandler* CoroutineInstructionDispatcher::getInstructionHandler(const Instruction& instruction) const {
@@ -51,7 +53,8 @@ void CoroutineInstructionDispatcher::onExecuted(const Instruction& instruction) 
     engine::Log::info("CoroutineInstructionDispatcher: " + std::to_string(instruction.line) + " | " +
                           instruction.label + " | " + instruction.name + " | " + instruction.parameters,
                       this);
-  Machine* machine = machine_;
+  Machine* machine = machine_.get();
+  if (machine == nullptr) return;
   if (!isExecutable_ || isExecutable_(instruction)) {
     CoroutineInstructionHandler* handler = getInstructionHandler(instruction);
     if (handler == nullptr) {
@@ -72,7 +75,7 @@ void CoroutineInstructionDispatcher::onExecuted(const Instruction& instruction) 
 }
 
 void CoroutineInstructionDispatcher::cleanUp() {
-  if (machine_ != nullptr) unbind();
+  unbind();
   if (executeInstructionHandler_) {
     auto running = std::move(executeInstructionHandler_);
     executeInstructionHandler_.reset();

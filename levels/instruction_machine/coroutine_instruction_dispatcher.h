@@ -32,7 +32,7 @@ class CoroutineInstructionDispatcher : public Essentials::InitializationBehaviou
   void execute(Machine* machine, std::vector<Instruction>& instructions, Essentials::InitializationBehaviour<>* coroutineContext,
                std::vector<CoroutineInstructionHandler*>& handlers, InstructionFilter isExecutable);
 
-  [[nodiscard]] Machine* boundMachine() const { return machine_; }
+  [[nodiscard]] Machine* boundMachine() const { return machine_.get(); }
   [[nodiscard]] CoroutineInstructionHandler* getInstructionHandler(const Instruction& instruction) const;
   [[nodiscard]] const Essentials::CoroutineEx::Ptr& executeInstructionHandler() const { return executeInstructionHandler_; }
 
@@ -41,7 +41,8 @@ class CoroutineInstructionDispatcher : public Essentials::InitializationBehaviou
   void cleanUp();
   void unbind();
 
-  Machine* machine_ = nullptr;
+  // A machine destroyed first is simply forgotten.
+  engine::Ref<Machine> machine_;
   std::vector<CoroutineInstructionHandler*>* handlers_ = nullptr;
   Essentials::InitializationBehaviour<>* coroutineContext_ = nullptr;
   InstructionFilter isExecutable_;

@@ -31,7 +31,7 @@ InstructionMachineHandler_CSV::InstructionMachineHandler_CSV(const InstructionMa
 
 InstructionMachineHandler_CSV::~InstructionMachineHandler_CSV() {
   unsubscribeSceneChanges();
-  if (instructionMachine_ != nullptr) {
+  if (instructionMachine_) {
     instructionMachine_->Ended.remove(this, &InstructionMachineHandler_CSV::onEnded);
     instructionMachine_->Aborted.remove(this, &InstructionMachineHandler_CSV::onAborted);
   }
@@ -85,7 +85,7 @@ void InstructionMachineHandler_CSV::executeInstructionBlock(const std::string& n
     if (finalizeCallback) finalizeCallback(name, false);
     return;
   }
-  if (instructionMachine_ == nullptr || coroutineInstructionDispatcher_ == nullptr) {
+  if (!instructionMachine_ || coroutineInstructionDispatcher_ == nullptr) {
     engine::Log::error("[InstructionMachineHandler_CSV] No instruction machine to run " + name + " on.", this);
     if (finalizeCallback) finalizeCallback(name, false);
     return;
@@ -104,13 +104,15 @@ void InstructionMachineHandler_CSV::executeInstructionBlock(const std::string& n
   instructionMachine_->Aborted.add(this, &InstructionMachineHandler_CSV::onAborted);
   if (!isBlank(instructionMachineActiveState) && stateManager_ != nullptr)
     stateManager_->set(instructionMachineActiveState, "1", false);
-  coroutineInstructionDispatcher_->execute(instructionMachine_, currentInstructions_, this, handlers_,
+  coroutineInstructionDispatcher_->execute(instructionMachine_.get(), currentInstructions_, this, handlers_,
                                            [](const Instruction& i) { return !i.label.starts_with("#"); });
 }
 
 void InstructionMachineHandler_CSV::finalize(bool finished) {
-  instructionMachine_->Ended.remove(this, &InstructionMachineHandler_CSV::onEnded);
-  instructionMachine_->Aborted.remove(this, &InstructionMachineHandler_CSV::onAborted);
+  if (instructionMachine_) {
+    instructionMachine_->Ended.remove(this, &InstructionMachineHandler_CSV::onEnded);
+    instructionMachine_->Aborted.remove(this, &InstructionMachineHandler_CSV::onAborted);
+  }
   FinalizeCallback callback = std::move(currentInstructionBlockFinalizeCallback_);
   currentInstructionBlockFinalizeCallback_ = nullptr;
   std::string name = currentExecutingBlock_.value_or(std::string());
@@ -122,5 +124,5 @@ void InstructionMachineHandler_CSV::finalize(bool finished) {
 }
 
 void InstructionMachineHandler_CSV::onWillChangeScene(const std::string&) {
-  if (instructionMachine_ != nullptr) instructionMachine_->abort();
+  if (instructionMachine_) instructionMachine_->abort();
 }

@@ -65,7 +65,7 @@ class InstructionMachineHandler_CSV : public Vt::Essentials::SingletonInitializa
   void unsubscribeSceneChanges();
 
   const engine::BuiltinResources* resources_ = nullptr;
-  Vt::GameSDK::InstructionMachine::Machine* instructionMachine_ = nullptr;
+  engine::Ref<Vt::GameSDK::InstructionMachine::Machine> instructionMachine_;
   Vt::GameSDK::InstructionMachine::CoroutineInstructionDispatcher* coroutineInstructionDispatcher_ = nullptr;
   Vt::Essentials::StateManager* stateManager_ = nullptr;
   std::vector<Vt::GameSDK::InstructionMachine::CoroutineInstructionHandler*> handlers_;
