@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
+#include "engine/base/exceptions.h"
+
 namespace Vt::GameSDK::InstructionMachine {
 
 engine::Routine AEventCoroutineInstructionHandler::awakeEx() {
   co_yield WaitAll{CoroutineInstructionHandler::awakeEx(), getService(instructionEvents, {}, false, true, false)};
-  if (instructionEvents != nullptr) instructionEvents->EventFired.add(this, &AEventCoroutineInstructionHandler::onEventFired);
+  if (instructionEvents) instructionEvents->EventFired.add(this, &AEventCoroutineInstructionHandler::onEventFired);
 }
 
 void AEventCoroutineInstructionHandler::onDestroyEx() {
   CoroutineInstructionHandler::onDestroyEx();
-  if (instructionEvents != nullptr) instructionEvents->EventFired.remove(this, &AEventCoroutineInstructionHandler::onEventFired);
+  if (instructionEvents) instructionEvents->EventFired.remove(this, &AEventCoroutineInstructionHandler::onEventFired);
   instructionEvents = nullptr;
 }
 
@@ -19,7 +21,12 @@ bool AEventCoroutineInstructionHandler::wasFired(const std::string& name) const 
   return std::find(firedEvents_.begin(), firedEvents_.end(), name) != firedEvents_.end();
 }
 
+void AEventCoroutineInstructionHandler::requireEvents() const {
+  if (!instructionEvents) throw engine::NullReferenceError("No InstructionEvents for " + hierarchyPath());
+}
+
 engine::Routine WaitEventCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
+  requireEvents();
   firedEvents_.clear();
   while (!wasFired(instruction.parameters)) {
     firedEvents_.clear();
@@ -29,6 +36,7 @@ engine::Routine WaitEventCoroutineInstructionHandler::execute(Machine* machine, 
 }
 
 engine::Routine WaitSwitchEventCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
+  requireEvents();
   firedEvents_.clear();
   routings.clear();
   parseRoutings(instruction.parameters, routings);

@@ -25,8 +25,10 @@ class AEventCoroutineInstructionHandler : public CoroutineInstructionHandler {
   engine::Routine awakeEx() override;
   void onDestroyEx() override;
   [[nodiscard]] bool wasFired(const std::string& name) const;
+  // Throws when start-up found none: waiting without events could never end.
+  void requireEvents() const;
 
-  InstructionEvents* instructionEvents = nullptr;
+  engine::Ref<InstructionEvents> instructionEvents;
   std::vector<std::string> firedEvents_;
 
  private:

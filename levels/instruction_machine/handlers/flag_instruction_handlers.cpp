@@ -1,19 +1,26 @@
 #include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
 
+#include "engine/base/exceptions.h"
+
 namespace Vt::GameSDK::InstructionMachine {
 
 engine::Routine AFlagCoroutineInstructionHandler::awakeEx() {
   co_yield WaitAll{CoroutineInstructionHandler::awakeEx(), getService(instructionFlags, {}, false, true, false)};
 }
 
+InstructionFlags& AFlagCoroutineInstructionHandler::flags() const {
+  if (!instructionFlags) throw engine::NullReferenceError("No InstructionFlags for " + hierarchyPath());
+  return *instructionFlags;
+}
+
 engine::Routine AddFlagCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
-  instructionFlags->add(instruction.parameters);
+  flags().add(instruction.parameters);
   advance(*machine);
   co_return;
 }
 
 engine::Routine RemoveFlagCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
-  instructionFlags->remove(instruction.parameters);
+  flags().remove(instruction.parameters);
   advance(*machine);
   co_return;
 }
@@ -21,8 +28,9 @@ engine::Routine RemoveFlagCoroutineInstructionHandler::execute(Machine* machine,
 engine::Routine WaitFlagCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
   const std::vector<std::string> names = splitParameters(instruction.parameters, ' ', true);
   while (true) {
+    InstructionFlags& set = flags();  // again each frame: the service may be gone meanwhile
     bool all = true;
-    for (const std::string& n : names) all = all && instructionFlags->contains(n);
+    for (const std::string& n : names) all = all && set.contains(n);
     if (all) break;
     co_yield nullptr;
   }
@@ -33,8 +41,9 @@ engine::Routine WaitSwitchFlagCoroutineInstructionHandler::execute(Machine* mach
   routings.clear();
   parseRoutings(instruction.parameters, routings);
   while (true) {
+    InstructionFlags& set = flags();  // again each frame: the service may be gone meanwhile
     for (size_t i = 0; i < routings.size(); ++i) {
-      if (!instructionFlags->contains(routings[i].name)) continue;
+      if (!set.contains(routings[i].name)) continue;
       if (!routings[i].label.empty())
         jump(*machine, routings[i].label);
       else

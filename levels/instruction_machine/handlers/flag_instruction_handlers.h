@@ -20,7 +20,9 @@ class AFlagCoroutineInstructionHandler : public CoroutineInstructionHandler {
 
  protected:
   engine::Routine awakeEx() override;
-  InstructionFlags* instructionFlags = nullptr;
+  // Throws when start-up found none (the routine fails and is logged).
+  InstructionFlags& flags() const;
+  engine::Ref<InstructionFlags> instructionFlags;
 };
 
 class AddFlagCoroutineInstructionHandler : public AFlagCoroutineInstructionHandler {

@@ -10,8 +10,8 @@ void ALayerStateCoroutineInstructionHandler::reflect(engine::TypeBuilder<ALayerS
 }
 
 Essentials::StateManager& ALayerStateCoroutineInstructionHandler::requireStateManager() {
-  if (stateManager == nullptr) (void)getService(stateManager, stateManagerName, false, true, false);
-  if (stateManager == nullptr) throw engine::NullReferenceError("No StateManager for " + hierarchyPath());
+  if (!stateManager) (void)getService(stateManager, stateManagerName, false, true, false);
+  if (!stateManager) throw engine::NullReferenceError("No StateManager for " + hierarchyPath());
   return *stateManager;
 }
 
@@ -29,7 +29,6 @@ engine::Routine WaitLayerStateSetCoroutineInstructionHandler::execute(
     Vt::GameSDK::InstructionMachine::Machine* machine, Vt::GameSDK::InstructionMachine::Instruction instruction) {
   std::string layer, state;
   Vt::GameSDK::InstructionMachine::parseLayerState(instruction.parameters, layer, state);
-  Vt::Essentials::StateManager& manager = requireStateManager();
-  while (!manager.isSet(layer, state)) co_yield nullptr;
+  while (!requireStateManager().isSet(layer, state)) co_yield nullptr;
   advance(*machine);
 }

@@ -24,7 +24,7 @@ class ALayerStateCoroutineInstructionHandler : public CoroutineInstructionHandle
  protected:
   // Looked up on first use and kept; throws when there is none (the routine fails).
   Essentials::StateManager& requireStateManager();
-  Essentials::StateManager* stateManager = nullptr;
+  engine::Ref<Essentials::StateManager> stateManager;
 };
 
 class SetLayerStateCoroutineInstructionHandler : public ALayerStateCoroutineInstructionHandler {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/lifecycle.h"
 #include "engine/ui/selectable.h"
 #include "framework/bindings/root_bindings.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
@@ -209,6 +210,20 @@ TEST_F(FrameworkHandlersTest, AButtonNamedLikeTheEventFiresItWhenClicked) {
   button.press();
   step(1);
   EXPECT_EQ(journal, (Strings{"Rec:continued"}));
+}
+
+TEST_F(FrameworkHandlersTest, HandlersWhoseServicesAreGoneFailTheRoutineInsteadOfCrashing) {
+  engine::Lifecycle::destroyComponentNow(*flags);
+  engine::Lifecycle::destroyComponentNow(*events);
+  step(1);
+  for (const char* name : {"AddFlag", "WaitEvent", "WaitSwitchFlag"}) {
+    start({std::string(name) + " x", "Rec x"});
+    step(1);
+    EXPECT_TRUE(machine->isRunning()) << name;
+    machine->abort();
+  }
+  EXPECT_EQ(log().count("NullReferenceError"), 3);
+  EXPECT_TRUE(journal.empty());
 }
 
 }  // namespace
