@@ -100,8 +100,9 @@ TEST_F(MachineTest, AnUnhandledInstructionStallsTheRunUntilAborted) {
 TEST_F(MachineTest, ANextListStartedInsideTheEndReportRunsItsFirstInstructionOnce) {
   rec();
   HoldHandler& h = hold();
+  hold("Hold2");
   std::vector<Instruction> first{{2, "", "Rec", "a"}, {3, "", "Hold", "1"}};
-  std::vector<Instruction> second{{2, "", "Rec", "b"}, {3, "", "Hold", "2"}};
+  std::vector<Instruction> second{{2, "", "Rec", "b"}, {3, "", "Hold2", "2"}};
   bool started = false;
   machine->Ended.add([&] {
     if (started) return;
@@ -112,13 +113,16 @@ TEST_F(MachineTest, ANextListStartedInsideTheEndReportRunsItsFirstInstructionOnc
   h.release = true;
   step(2);
   EXPECT_EQ(journal, (Strings{"Rec:a", "hold:1", "Rec:b", "hold:2"}));
-  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(machine->isRunning());
+  machine->abort();
 }
 
 TEST_F(MachineTest, ASkippedLastInstructionEndingTheRunDoesNotRepeatTheNextList) {
   rec();
+  hold();
   std::vector<Instruction> first{{2, "", "Rec", "a"}, {3, "#skip", "Rec", "never"}};
-  std::vector<Instruction> second{{2, "", "Rec", "b"}};
+  std::vector<Instruction> second{{2, "", "Rec", "b"}, {3, "", "Hold", "2"}};
   bool started = false;
   machine->Ended.add([&] {
     if (started) return;
@@ -126,8 +130,9 @@ TEST_F(MachineTest, ASkippedLastInstructionEndingTheRunDoesNotRepeatTheNextList)
     run(second);
   });
   run(first);
-  EXPECT_EQ(journal, (Strings{"Rec:a", "Rec:b"}));
-  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(journal, (Strings{"Rec:a", "Rec:b", "hold:2"}));
+  EXPECT_EQ(ended, 1);
+  machine->abort();
 }
 
 }  // namespace
