@@ -133,6 +133,22 @@ TEST_F(ScriptRunnerTest, ASceneChangeAbortsTheWaitingBlock) {
   EXPECT_EQ(journal, (Strings{"Rec:w1", "hold:h"}));
 }
 
+// The sequence queue starts its next block inside the end report of the previous one.
+TEST_F(ScriptRunnerTest, ABlockStartedFromAnEndReportRunsEachInstructionOnce) {
+  auto& runner = makeRunner();
+  runner.executeInstructionBlock("Quick", [&](const std::string& n, bool finished) {
+    results.push_back(n + (finished ? ":done" : ":aborted"));
+    runner.executeInstructionBlock("Waits", note());
+  });
+  EXPECT_EQ(journal, (Strings{"Rec:a", "Rec:b", "Rec:w1", "hold:h"}));
+  EXPECT_EQ(runner.currentExecutingBlock().value_or(""), "Waits");
+  EXPECT_EQ(stateManager->getState("ScriptActive"), "1");
+  holder->release = true;
+  step(2);
+  EXPECT_EQ(journal, (Strings{"Rec:a", "Rec:b", "Rec:w1", "hold:h", "Rec:w2"}));
+  EXPECT_EQ(results, (Strings{"Quick:done", "Waits:done"}));
+}
+
 TEST_F(ScriptRunnerTest, ASkipLabelIsPassedOver) {
   auto& runner = makeRunner();
   runner.executeInstructionBlock("Skips", note());
