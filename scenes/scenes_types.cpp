@@ -1,6 +1,7 @@
 #include "scenes/scenes_types.h"
 
 #include "engine/core/type_registry.h"
+#include "scenes/constructions/scene_construction.h"
 #include "scenes/fader/scene_fader.h"
 #include "scenes/fader/scene_fader_presenters.h"
 #include "scenes/loading/vt_scene_meta_data_cache.h"
@@ -41,6 +42,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<SceneFaderAlphaSetter>();
   registry.add<SceneFaderLayerSetter>();
   registry.add<SceneFader_LoadSceneButton>();
+  registry.add<SceneConstruction::SerializedSceneConstructions>();
   registry.add<LevelTemplates::LevelBoxShape>();
   registry.add<LevelTemplates::LevelArea>();
   registry.add<LevelTemplates::LevelBudget>();
@@ -57,6 +59,12 @@ void registerSceneMembers() {
             &ConsistentPhysicsEntitySpawner::staticObjectSpawnSettings);
   SceneMembers::add<SerializedRigidbody2DProperties>().data(ids::SerializedRigidbody2DProperties::mass, "mass",
                                                            &SerializedRigidbody2DProperties::mass);
+  using SceneConstruction::SerializedSceneConstructions;
+  SceneMembers::add<SerializedSceneConstructions>()
+      .data(ids::SerializedSceneConstructions::sceneConstructions, "sceneConstructions",
+            &SerializedSceneConstructions::sceneConstructions)
+      .data(ids::SerializedSceneConstructions::sceneConstructions_Editor, "sceneConstructions_Editor",
+            &SerializedSceneConstructions::sceneConstructions_Editor, true);
   // The level templates' own components use ids of their own.
   SceneMembers::add<LevelTemplates::LevelBoxShape>().data(0, "size", &LevelTemplates::LevelBoxShape::size);
   SceneMembers::add<LevelTemplates::LevelArea>()

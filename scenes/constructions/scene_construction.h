@@ -1,0 +1,55 @@
+// A player construction as named byte blocks, one per construction part (the bridge, the
+// tactical decisions), each block written by its own part handler; and the level-file
+// component that carries prepared constructions of a level.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/host_behaviour.h"
+#include "framework/states/layer_state.h"
+#include "persistence/serializer/host_serializer.h"
+
+namespace Vt::GameSDK::SceneConstruction {
+
+// One part's bytes under the part handler's key.
+struct SceneConstructionData : Serializer::ICustomHostSerialization {
+  static constexpr size_t kHostMinBytes = 8;
+  std::string ConstructionType;
+  Serializer::HostBytes ConstructionData;
+  [[nodiscard]] bool isValid() const { return ConstructionData.has_value(); }
+  void serialize(Serializer::HostSerializer& s) const override;
+  void deserialize(Serializer::HostSerializer& s) override;
+  bool operator==(const SceneConstructionData& o) const {
+    return ConstructionType == o.ConstructionType && ConstructionData == o.ConstructionData;
+  }
+};
+
+struct SceneConstruction : Serializer::ICustomHostSerialization {
+  static constexpr size_t kHostMinBytes = 8;
+  std::string ConstructionName;
+  std::optional<std::vector<SceneConstructionData>> ConstructionData = std::vector<SceneConstructionData>{};
+  [[nodiscard]] bool isValid() const { return ConstructionData.has_value(); }
+  void serialize(Serializer::HostSerializer& s) const override;
+  void deserialize(Serializer::HostSerializer& s) override;
+};
+
+// The key of the bridge part (so spelled: it is stored in saved constructions).
+inline constexpr const char* kVidadeConstructionHandlerType = "VidadeConstrutionHandler";
+
+// Constructions prepared for a level, stored in its level file.
+class SerializedSceneConstructions : public engine::HostBehaviour {
+  ENGINE_TYPE(SerializedSceneConstructions, "Vt.GameSDK.SceneConstruction.SerializedSceneConstructions",
+              engine::HostBehaviour)
+
+ public:
+  std::vector<SceneConstruction> sceneConstructions;
+  std::vector<SceneConstruction> sceneConstructions_Editor;
+  std::vector<Essentials::LayerState> loadAllowedLayerStates{Essentials::LayerState("Ingame", "BuildMode")};
+  std::string stateManagerName = "StateManager_VidadeSDK";
+
+  // The first construction of that name, or none.
+  [[nodiscard]] const SceneConstruction* find(const std::string& name) const;
+};
+
+}  // namespace Vt::GameSDK::SceneConstruction
