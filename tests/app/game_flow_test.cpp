@@ -157,6 +157,15 @@ TEST_F(GameFlowTest, ABrokenLevelFileReturnsToTheMenuAndTheFaderStaysUsable) {
   EXPECT_LOGGED(log(), "Refused scene name \"../../etc/passwd\"");
 }
 
+TEST_F(GameFlowTest, TheMenuLinksTheWorldSceneWhenTheBuildHasOne) {
+  app().scenes().add(app::kWorldDemoSceneName, [](engine::SceneBuilder& b) { b.create("WorldStandIn"); });
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(5);
+  ASSERT_NE(engine::SceneObject::find("Sandbox"), nullptr);
+  click({0, app::kMenuPlayY - 110});
+  ASSERT_TRUE(reach(app::kWorldDemoSceneName)) << log().dump();
+}
+
 TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   ASSERT_TRUE(fs::exists(dataDir() / "Profile.dat"));
