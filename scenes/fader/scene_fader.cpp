@@ -55,58 +55,84 @@ void SceneFader::loadScene(const std::string& sceneToLoad, bool async) {
 }
 
 engine::Task<void> SceneFader::loadSceneAsync(std::string sceneToLoad, bool async) {
-  if (_state != FadeState::FadedIn) co_return;
+  if (_state != FadeState::FadedIn) return engine::Task<void>::completed();
   // A scene the build does not have would leave the screen covered for good.
   if (!sceneExists(sceneToLoad)) {
-    engine::Log::error("[SceneFader] Scene " + Essentials::StringHelper::quoted(sceneToLoad) + " is not in the build; not changing scene",
+    engine::Log::error("[SceneFader] Scene " + Essentials::StringHelper::quoted(sceneToLoad) +
+                           " is not in the build; not changing scene",
                        this);
-    co_return;
+    return engine::Task<void>::completed();
   }
-  engine::Ref<engine::Object> self(this);
-  const std::uint64_t serial = ++requestSerial_;
   currentlyLoadedScene_ = sceneToLoad;
-  WillChangeScene(sceneToLoad);
+  try {
+    WillChangeScene(sceneToLoad);
+  } catch (...) {
+    // The change stops here: the state stays clear and nothing is loaded.
+    return engine::Task<void>::fromException(std::current_exception());
+  }
+  request_.emplace();
+  request_->scene = sceneToLoad;
+  request_->async = async;
+  request_->frame = engine::Time::frameCount();
+  engine::Task<void> task = request_->done.task();
   if (fadeOutDuration > 0.0f) {
     setFadeTime(0.0f);
     _state = FadeState::FadingOut;
     dirty = true;
-    while (_fadeTime < fadeOutDuration) {
-      co_await engine::nextFrame();
-      if (!self || serial != requestSerial_) co_return;
-      setFadeTime(_fadeTime + engine::Time::deltaTime());
-    }
+  } else {
+    requestLoad();
   }
+  return task;
+}
+
+void SceneFader::requestLoad() {
   dirty = true;
   _state = FadeState::FadedOut;
   fadedOutAt_ = engine::Time::realtimeSinceStartupAsDouble();
-  if (debugLog) engine::Log::info("[SceneFader] Actual LoadScene-Function call " + Essentials::StringHelper::quoted(sceneToLoad));
+  if (debugLog) engine::Log::info("[SceneFader] Actual LoadScene-Function call " + Essentials::StringHelper::quoted(request_->scene));
   engine::SceneManager& scenes = engine::Engine::instance().scenes();
-  if (!async) {
-    scenes.loadScene(sceneToLoad, engine::LoadMode::Single);
-    co_return;
+  if (!request_->async) {
+    scenes.loadScene(request_->scene, engine::LoadMode::Single);
+    request_->done.trySetResult();
+    request_.reset();
+    return;
   }
-  std::shared_ptr<engine::AsyncOperation> op = scenes.loadSceneAsync(sceneToLoad, engine::LoadMode::Single);
-  if (!op) {
+  request_->op = scenes.loadSceneAsync(request_->scene, engine::LoadMode::Single);
+  if (!request_->op) {
+    request_->done.trySetResult();
+    request_.reset();
     giveUpWaiting();
-    co_return;
   }
-  while (!op->isDone()) co_await engine::nextFrame();
-  if (self && debugLog) engine::Log::info("[SceneFader] Async LoadScene-Function operation finished");
 }
 
-namespace {
-engine::Task<void> loadWhenClear(engine::Ref<SceneFader> fader, std::string sceneName) {
-  const double until = engine::Time::realtimeSinceStartupAsDouble() + fader->loadTimeout + 1.0;
-  while (fader && fader->fadeState() != SceneFader::FadeState::FadedIn &&
-         engine::Time::realtimeSinceStartupAsDouble() < until)
-    co_await engine::nextFrame();
-  if (fader) fader->loadScene(sceneName, false);
+void SceneFader::onFrame() {
+  if (whenClear_ && _state == FadeState::FadedIn) {
+    const std::string scene = whenClear_->first;
+    whenClear_.reset();
+    loadScene(scene, false);
+  } else if (whenClear_ && engine::Time::realtimeSinceStartupAsDouble() > whenClear_->second) {
+    engine::Log::error("[SceneFader] Gave up waiting to change to " + Essentials::StringHelper::quoted(whenClear_->first), this);
+    whenClear_.reset();
+  }
+  if (!request_) return;
+  if (_state == FadeState::FadingOut) {
+    if (engine::Time::frameCount() == request_->frame) return;
+    setFadeTime(_fadeTime + engine::Time::deltaTime());
+    if (_fadeTime >= fadeOutDuration) requestLoad();
+  } else if (request_->op && request_->op->isDone()) {
+    if (debugLog) engine::Log::info("[SceneFader] Async LoadScene-Function operation finished");
+    request_->done.trySetResult();
+    request_.reset();
+  }
 }
-}  // namespace
+
+void SceneFader::loadSceneWhenClear(const std::string& sceneName) {
+  whenClear_.emplace(sceneName, engine::Time::realtimeSinceStartupAsDouble() + loadTimeout + 1.0);
+}
 
 void SceneFader::loadSceneOrDirect(const std::string& sceneName) {
   if (SceneFader::doesSingletonInstanceExist()) {
-    engine::detach(loadWhenClear(engine::Ref<SceneFader>(instance()), sceneName));
+    instance()->loadSceneWhenClear(sceneName);
     return;
   }
   engine::Log::warning("[SceneFader] No scene fader; loading " + Essentials::StringHelper::quoted(sceneName) + " directly");
@@ -138,7 +164,6 @@ void SceneFader::giveUpWaiting() {
   engine::Log::error("[SceneFader] Scene " + Essentials::StringHelper::quoted(currentlyLoadedScene_) +
                          " did not report loaded; uncovering the screen again",
                      this);
-  ++requestSerial_;
   setFadeState(FadeState::FadedIn);
 }
 

@@ -2,8 +2,12 @@
 // short fade-out, load the scene in single mode, uncover when that scene reports loaded.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
+#include "engine/async/async_operation.h"
 #include "engine/async/event.h"
 #include "engine/async/task.h"
 #include "engine/scene/scene.h"
@@ -47,17 +51,33 @@ class SceneFader : public Essentials::SingletonInitializationBehaviour<SceneFade
   // still covering the screen for the change in progress is waited for (error paths run while
   // the new scene starts, before it reports loaded).
   static void loadSceneOrDirect(const std::string& sceneName);
+  // The change is made as soon as the screen is clear again (within the load time-out).
+  void loadSceneWhenClear(const std::string& sceneName);
 
   static void resetStatics();
 
  protected:
   void onEnableEx() override;
   void onDestroyEx() override;
+  // The fade advances here, frame by frame, rather than in a suspended routine, so a fader
+  // destroyed in the middle of a change leaves nothing behind.
+  void onFrame() override;
   void onLateFrame() override;
 
  private:
+  struct Request {
+    std::string scene;
+    bool async = false;
+    std::int64_t frame = 0;  // the fade time grows from the frame after the request on
+    engine::TaskCompletionSource<void> done;
+    std::shared_ptr<engine::AsyncOperation> op;
+  };
   void sceneLoaded(engine::Scene scene);
   void giveUpWaiting();
+  void requestLoad();
+
+  std::optional<Request> request_;
+  std::optional<std::pair<std::string, double>> whenClear_;  // scene, real-time deadline
 
   float _fadeTime = 0.0f;
   FadeState _state = FadeState::FadedIn;
@@ -65,7 +85,6 @@ class SceneFader : public Essentials::SingletonInitializationBehaviour<SceneFade
   std::string currentlyLoadedScene_;
   engine::EventToken loadedToken_;
   double fadedOutAt_ = 0.0;
-  std::uint64_t requestSerial_ = 0;
 };
 
 }  // namespace Vt::GameSDK

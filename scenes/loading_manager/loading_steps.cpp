@@ -73,21 +73,21 @@ void LoadingManagerLayerStateHandler::onServiceChanged() {
     stateManager->set(s.Layer, s.State, false);
 }
 
-namespace {
-engine::Task<void> loadAfter(engine::Ref<engine::Object> owner, std::string sceneName, bool async, float delay) {
-  // Whole milliseconds of real time, independent of frames and time scale.
-  const double waitSeconds = static_cast<double>(static_cast<int64_t>(delay * 1000.0f)) / 1000.0;
-  const double until = engine::Time::realtimeSinceStartupAsDouble() + waitSeconds;
-  while (engine::Time::realtimeSinceStartupAsDouble() < until) co_await engine::nextFrame();
-  (void)owner;
-  engine::SceneManager& scenes = engine::Engine::instance().scenes();
-  if (async) (void)scenes.loadSceneAsync(sceneName, engine::LoadMode::Single);
-  else scenes.loadScene(sceneName, engine::LoadMode::Single);
-}
-}  // namespace
-
 void LoadSceneOnEnable::onEnable() {
-  engine::detach(loadAfter(engine::Ref<engine::Object>(this), sceneName, async, loadDelay), this);
+  // Whole milliseconds of real time, independent of frames and time scale.
+  const double waitSeconds = static_cast<double>(static_cast<int64_t>(loadDelay * 1000.0f)) / 1000.0;
+  loadAt_.push_back(engine::Time::realtimeSinceStartupAsDouble() + waitSeconds);
+  if (waitSeconds <= 0.0) onFrame();
+}
+
+void LoadSceneOnEnable::onFrame() {
+  const double now = engine::Time::realtimeSinceStartupAsDouble();
+  while (!loadAt_.empty() && loadAt_.front() <= now) {
+    loadAt_.erase(loadAt_.begin());
+    engine::SceneManager& scenes = engine::Engine::instance().scenes();
+    if (async) (void)scenes.loadSceneAsync(sceneName, engine::LoadMode::Single);
+    else scenes.loadScene(sceneName, engine::LoadMode::Single);
+  }
 }
 
 }  // namespace Vt::GameSDK

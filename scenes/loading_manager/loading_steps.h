@@ -112,6 +112,11 @@ class LoadSceneOnEnable : public engine::HostBehaviour {
 
  protected:
   void onEnable() override;
+  // The timers are checked frame by frame, so a component that goes away leaves nothing behind.
+  void onFrame() override;
+
+ private:
+  std::vector<double> loadAt_;  // real-time deadlines, one per enable
 };
 
 }  // namespace Vt::GameSDK
