@@ -70,10 +70,7 @@ engine::Task<void> SceneFader::loadSceneAsync(std::string sceneToLoad, bool asyn
     // The change stops here: the state stays clear and nothing is loaded.
     return engine::Task<void>::fromException(std::current_exception());
   }
-  request_.emplace();
-  request_->scene = sceneToLoad;
-  request_->async = async;
-  request_->frame = engine::Time::frameCount();
+  request_.emplace(sceneToLoad, async, engine::Time::frameCount());
   engine::Task<void> task = request_->done.task();
   if (fadeOutDuration > 0.0f) {
     setFadeTime(0.0f);

@@ -66,9 +66,10 @@ class SceneFader : public Essentials::SingletonInitializationBehaviour<SceneFade
 
  private:
   struct Request {
+    Request(std::string s, bool a, std::int64_t f) : scene(std::move(s)), async(a), frame(f) {}
     std::string scene;
-    bool async = false;
-    std::int64_t frame = 0;  // the fade time grows from the frame after the request on
+    bool async;
+    std::int64_t frame;  // the fade time grows from the frame after the request on
     engine::TaskCompletionSource<void> done;
     std::shared_ptr<engine::AsyncOperation> op;
   };
