@@ -37,7 +37,7 @@ class LoadingManagerTest : public SceneFileTest {
   void startWith(int steps, float delay = 0.5f) {
     SceneFileTest::SetUp();  // builds an empty start scene; ours is loaded next
     app().types().add<ManualStep>();
-    app().scenes().add("Loading", [this, steps, delay](engine::SceneBuilder& b) {
+    app().scenes().add("Loading", [steps, delay](engine::SceneBuilder& b) {
       auto& root = b.create("Root");
       root.addComponent<Vt::Essentials::HierarchyServicesProvider>();
       auto& states = b.create("States", &root.transform());
