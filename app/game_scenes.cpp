@@ -14,6 +14,8 @@
 #include "engine/scene/template_registry.h"
 #include "engine/ui/canvas.h"
 #include "framework/objects/prefabs_services_provider.h"
+#include "input/pointer/pointer_type_manager.h"
+#include "input/pointer/pointer_type_setter_remap.h"
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/visibility/state_visibility.h"
@@ -39,8 +41,8 @@ namespace {
 using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
-const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem", "ProfilesHandler", "SceneFader",
-                                         "VtSceneMetaDataCache"};
+const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem",           "ProfilesHandler",
+                                         "SceneFader",      "VtSceneMetaDataCache", "PointerType"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -180,6 +182,11 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   templates.add("ProfilesHandler", [](engine::SceneObject& root) { root.addComponent<Profiles::ProfilesHandler>(); });
   templates.add("SceneFader", faderTemplate);
+  // The device kind in use, detected every frame; the system cursor shows only for the mouse.
+  templates.add("PointerType", [](engine::SceneObject& root) {
+    root.addComponent<PlayerInput::PointerTypeManager>();
+    root.addComponent<PlayerInput::Remap::PointerTypeSetter_Remap>();
+  });
   templates.add("VtSceneMetaDataCache", [](engine::SceneObject& root) {
     root.addComponent<Vt::Serializer::VtSceneMetaDataCache>().vtSceneLoader = Vt::Serializer::VtSceneLoader::makeDefault();
   });

@@ -18,6 +18,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_module.h"
+#include "input/pointer/pointer_type_manager.h"
 #include "framework/framework_types.h"
 #include "persistence/persistence_types.h"
 #include "scenes/authoring/level_source.h"
@@ -102,6 +103,8 @@ TEST_F(GameFlowTest, StartUpReachesTheMenuWithServicesAndAFreshProfile) {
   EXPECT_TRUE(fs::exists(dataDir() / "Profile.dat"));
   EXPECT_TRUE(SceneFader::doesSingletonInstanceExist());
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
+  // The pointer type is a service of the whole run, kept from the start scene.
+  EXPECT_TRUE(Vt::GameSDK::PlayerInput::PointerTypeManager::doesSingletonInstanceExist());
   step(5);
   EXPECT_EQ(text("LevelInfo"), "Sandbox_01: badge for a bridge of at most 900");
 }
