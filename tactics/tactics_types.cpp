@@ -1,6 +1,8 @@
 #include "tactics/tactics_types.h"
 
 #include "engine/core/type_registry.h"
+#include "tactics/characters/character_registry.h"
+#include "tactics/characters/character_root_binding.h"
 #include "tactics/events/events_manager.h"
 #include "tactics/stimulus/audio_stimulus_source.h"
 #include "tactics/stimulus/audio_stimulus_spawner_impact.h"
@@ -13,6 +15,8 @@
 void registerTacticsTypes(engine::TypeRegistry& registry) {
   using namespace Morn::StimulusSystem;
   registry.add<Morn::EventsManager>();
+  registry.add<Morn::Tactics::CharacterRootBinding>();
+  registry.add<Morn::Tactics::CharacterRegistry>();
   registry.add<StimulusSystem>();
   registry.add<StimulusAgentHandler>();
   registry.add<StimulusAgent>();
