@@ -1,6 +1,8 @@
 #include "tactics/tactics_types.h"
 
 #include "engine/core/type_registry.h"
+#include "tactics/areas/wait_area.h"
+#include "tactics/areas/waypoint.h"
 #include "tactics/characters/character_registry.h"
 #include "tactics/characters/character_root_binding.h"
 #include "tactics/events/events_manager.h"
@@ -17,6 +19,9 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::EventsManager>();
   registry.add<Morn::Tactics::CharacterRootBinding>();
   registry.add<Morn::Tactics::CharacterRegistry>();
+  registry.add<Morn::Tactics::APhysicsEntityIntersectionArea>();
+  registry.add<Morn::Tactics::Waypoint>();
+  registry.add<Morn::Tactics::WaitArea>();
   registry.add<StimulusSystem>();
   registry.add<StimulusAgentHandler>();
   registry.add<StimulusAgent>();

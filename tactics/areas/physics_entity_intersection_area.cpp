@@ -1,0 +1,130 @@
+#include "tactics/areas/physics_entity_intersection_area.h"
+
+#include <algorithm>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics2d/collider_2d.h"
+#include "entities/base/physics_entity_base.h"
+#include "simulation/stepper/physics_stepper.h"
+
+namespace Morn::Tactics {
+
+using Entities::PhysicsEntity_Base;
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+
+APhysicsEntityIntersectionArea::~APhysicsEntityIntersectionArea() {
+  for (auto& r : _intersectingEntities) unsubscribe(r.entity.get());
+}
+
+int32_t APhysicsEntityIntersectionArea::currentStep() { return PhysicsStepper::step(); }
+
+void APhysicsEntityIntersectionArea::setIntersectingEntities(std::vector<IntersectingEntity> records) {
+  for (auto& r : _intersectingEntities) unsubscribe(r.entity.get());
+  _intersectingEntities = std::move(records);
+  std::erase_if(_intersectingEntities, [](const IntersectingEntity& r) { return !r.entity; });
+  for (auto& r : _intersectingEntities) subscribe(r.entity.get());
+}
+
+bool APhysicsEntityIntersectionArea::entityStillIntersecting(const PhysicsEntity_Base& entity) const {
+  return std::any_of(_intersectingEntities.begin(), _intersectingEntities.end(),
+                     [&](const IntersectingEntity& r) { return r.entity.get() == &entity; });
+}
+
+void APhysicsEntityIntersectionArea::entityTouching(PhysicsEntity_Base& entity, int32_t step) {
+  for (auto& r : _intersectingEntities) {
+    if (r.entity.get() != &entity) continue;
+    r.exited = false;
+    r.lastStayStep = step;
+    return;
+  }
+  IntersectingEntity record;
+  record.entity = &entity;
+  record.lastStayStep = step;
+  record.enteredStep = step;
+  _intersectingEntities.push_back(record);
+  entered(_intersectingEntities.back());
+  subscribe(&entity);
+  IntersectionsChanged();
+}
+
+void APhysicsEntityIntersectionArea::entityLeft(PhysicsEntity_Base& entity, int32_t step) {
+  for (std::size_t i = 0; i < _intersectingEntities.size(); ++i) {
+    auto& r = _intersectingEntities[i];
+    if (r.entity.get() != &entity) continue;
+    // Entered and left within one step: there is nothing to tolerate.
+    if (r.enteredStep == step)
+      removeAt(i);
+    else
+      r.exited = true;
+    return;
+  }
+}
+
+void APhysicsEntityIntersectionArea::dropFinalExits(int32_t step) {
+  for (std::size_t i = 0; i < _intersectingEntities.size();) {
+    const auto& r = _intersectingEntities[i];
+    const bool gone = !r.entity;
+    if (gone || (r.exited && r.lastStayStep + accidentalHopProtectionSteps <= step))
+      removeAt(i);
+    else
+      ++i;
+  }
+}
+
+void APhysicsEntityIntersectionArea::removeAt(std::size_t index) {
+  const IntersectingEntity record = _intersectingEntities[index];
+  _intersectingEntities.erase(_intersectingEntities.begin() + static_cast<std::ptrdiff_t>(index));
+  if (record.entity) exited(record);
+  unsubscribe(record.entity.get());
+  IntersectionsChanged();
+}
+
+void APhysicsEntityIntersectionArea::subscribe(PhysicsEntity_Base* entity) {
+  if (entity != nullptr)
+    entity->subscribeChanged(
+        Vt::Essentials::DependencyChanged::member<&APhysicsEntityIntersectionArea::entityChanged>(this));
+}
+
+void APhysicsEntityIntersectionArea::unsubscribe(PhysicsEntity_Base* entity) {
+  if (entity != nullptr)
+    entity->unsubscribeChanged(
+        Vt::Essentials::DependencyChanged::member<&APhysicsEntityIntersectionArea::entityChanged>(this));
+}
+
+void APhysicsEntityIntersectionArea::entityChanged(Vt::Essentials::IDependencyObject*) { IntersectionsChanged(); }
+
+APhysicsEntityIntersectionArea::Action APhysicsEntityIntersectionArea::beforePhysics2D() const {
+  auto* self = const_cast<APhysicsEntityIntersectionArea*>(this);
+  return [self] { self->beforePhysics(); };
+}
+
+void APhysicsEntityIntersectionArea::onEnable() {
+  if (!registered_) {
+    PhysicsStepper::registerConsistentService(this);
+    registered_ = true;
+  }
+}
+
+void APhysicsEntityIntersectionArea::onDisable() {
+  if (registered_) {
+    PhysicsStepper::unRegisterConsistentService(this);
+    registered_ = false;
+  }
+}
+
+PhysicsEntity_Base* APhysicsEntityIntersectionArea::entityOf(engine::Collider2D& collider) const {
+  if (!entitiesLayerMask.contains(collider.sceneObject().layer())) return nullptr;
+  return collider.getComponentInParent<PhysicsEntity_Base>(true);
+}
+
+void APhysicsEntityIntersectionArea::onTriggerBegin(engine::Collider2D& other) {
+  if (auto* e = entityOf(other)) entityTouching(*e, currentStep());
+}
+void APhysicsEntityIntersectionArea::onTriggerStay(engine::Collider2D& other) {
+  if (auto* e = entityOf(other)) entityTouching(*e, currentStep());
+}
+void APhysicsEntityIntersectionArea::onTriggerEnd(engine::Collider2D& other) {
+  if (auto* e = entityOf(other)) entityLeft(*e, currentStep());
+}
+
+}  // namespace Morn::Tactics
