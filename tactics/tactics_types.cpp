@@ -1,6 +1,8 @@
 #include "tactics/tactics_types.h"
 
 #include "engine/core/type_registry.h"
+#include "tactics/ammunition/level_ammunition_config.h"
+#include "tactics/ammunition/level_ammunition_handler.h"
 #include "tactics/areas/wait_area.h"
 #include "tactics/areas/waypoint.h"
 #include "tactics/characters/character_registry.h"
@@ -22,6 +24,9 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::APhysicsEntityIntersectionArea>();
   registry.add<Morn::Tactics::Waypoint>();
   registry.add<Morn::Tactics::WaitArea>();
+  registry.add<Morn::Tactics::LevelAmmunitionHandler>();
+  registry.add<Morn::Tactics::LevelAmmunitionConfig>();
+  Morn::Tactics::LevelAmmunitionConfig::registerSceneMembers();
   registry.add<StimulusSystem>();
   registry.add<StimulusAgentHandler>();
   registry.add<StimulusAgent>();

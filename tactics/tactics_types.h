@@ -1,4 +1,4 @@
-// Registers the tactical layer's engine types (event bus, perception, characters, areas) with a type registry.
+// Registers the tactical layer's engine types (event bus, perception, characters, areas, ammunition) with a type registry.
 #pragma once
 
 namespace engine {
