@@ -27,6 +27,9 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::LevelAmmunitionHandler>();
   registry.add<Morn::Tactics::LevelAmmunitionConfig>();
   Morn::Tactics::LevelAmmunitionConfig::registerSceneMembers();
+  Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
+  Morn::Tactics::Waypoint::registerSceneMembers();
+  Morn::Tactics::WaitArea::registerSceneMembers();
   registry.add<StimulusSystem>();
   registry.add<StimulusAgentHandler>();
   registry.add<StimulusAgent>();

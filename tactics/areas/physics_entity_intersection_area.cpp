@@ -5,12 +5,48 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/collider_2d.h"
 #include "entities/base/physics_entity_base.h"
+#include "entities/registry/physics_entities_registry.h"
+#include "scenes/serialization/scene_field_ids.h"
+#include "simulation/snapshots/component_snapshot_attribute.h"
 #include "simulation/stepper/physics_stepper.h"
 
 namespace Morn::Tactics {
 
 using Entities::PhysicsEntity_Base;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+
+void APhysicsEntityIntersectionArea::reflect(engine::TypeBuilder<APhysicsEntityIntersectionArea>& t) {
+  t.notAddable();
+  Vt::Snapshots::snapshotProperty(t, "IntersectingEntities", &APhysicsEntityIntersectionArea::intersectingEntities,
+                                  &APhysicsEntityIntersectionArea::setIntersectingEntities);
+}
+
+void APhysicsEntityIntersectionArea::registerSceneMembers() {
+  namespace ids = Vt::Serializer::SceneFieldIds::APhysicsEntityIntersectionArea;
+  Vt::Serializer::SceneMembers::add<APhysicsEntityIntersectionArea>().dataProperty<Vt::Serializer::LayerMask>(
+      ids::entitiesLayerMask, "entitiesLayerMask", &APhysicsEntityIntersectionArea::sceneLayerMask,
+      &APhysicsEntityIntersectionArea::setSceneLayerMask);
+}
+
+void APhysicsEntityIntersectionArea::IntersectingEntity::serialize(Vt::Serializer::HostSerializer& s) const {
+  using Vt::Serializer::HostSerializer;
+  HostSerializer::serialize(s, entity ? entity->instanceId() : 0);
+  HostSerializer::serialize(s, exited);
+  HostSerializer::serialize(s, lastStayStep);
+  HostSerializer::serialize(s, enteredStep);
+}
+
+void APhysicsEntityIntersectionArea::IntersectingEntity::deserialize(Vt::Serializer::HostSerializer& s) {
+  using Vt::Serializer::HostSerializer;
+  const int32_t id = HostSerializer::deserializeInt(s);
+  exited = HostSerializer::deserializeBool(s);
+  lastStayStep = HostSerializer::deserializeInt(s);
+  enteredStep = HostSerializer::deserializeInt(s);
+  auto* registry = Entities::PhysicsEntitiesRegistry::doesSingletonInstanceExist()
+                       ? Entities::PhysicsEntitiesRegistry::instance()
+                       : nullptr;
+  entity = registry != nullptr ? registry->findByInstanceId(id) : nullptr;
+}
 
 APhysicsEntityIntersectionArea::~APhysicsEntityIntersectionArea() {
   for (auto& r : _intersectingEntities) unsubscribe(r.entity.get());

@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/tags_layers.h"
 #include "framework/contracts/dependency_object_interface.h"
+#include "persistence/serializer/host_serializer.h"
 #include "simulation/snapshots/snapshot_component.h"
 #include "simulation/stepper/consistent_physics_service.h"
 
@@ -23,13 +24,19 @@ class APhysicsEntityIntersectionArea : public Vt::Snapshots::ASnapshotComponent,
   ENGINE_TYPE(APhysicsEntityIntersectionArea, "Morn.Tactics.APhysicsEntityIntersectionArea", Vt::Snapshots::ASnapshotComponent)
 
  public:
-  static void reflect(engine::TypeBuilder<APhysicsEntityIntersectionArea>& t) { t.notAddable(); }
+  static void reflect(engine::TypeBuilder<APhysicsEntityIntersectionArea>& t);
+  static void registerSceneMembers();
 
-  struct IntersectingEntity {
+  // Snapshots write the entity as its instance id; reading finds it in the entity registry
+  // (none when it is not registered any more).
+  struct IntersectingEntity : Vt::Serializer::ICustomHostSerialization {
+    static constexpr size_t kHostMinBytes = 13;
     engine::Ref<Entities::PhysicsEntity_Base> entity;
     bool exited = false;
     int32_t lastStayStep = 0;
     int32_t enteredStep = 0;
+    void serialize(Vt::Serializer::HostSerializer& s) const override;
+    void deserialize(Vt::Serializer::HostSerializer& s) override;
   };
 
   static constexpr int32_t accidentalHopProtectionSteps = 6;
@@ -45,6 +52,11 @@ class APhysicsEntityIntersectionArea : public Vt::Snapshots::ASnapshotComponent,
   void setIntersectingEntities(std::vector<IntersectingEntity> records);
   // Any record, pending exit or not.
   [[nodiscard]] bool entityStillIntersecting(const Entities::PhysicsEntity_Base& entity) const;
+
+  [[nodiscard]] Vt::Serializer::LayerMask sceneLayerMask() const {
+    return {static_cast<int32_t>(entitiesLayerMask.value)};
+  }
+  void setSceneLayerMask(Vt::Serializer::LayerMask m) { entitiesLayerMask.value = static_cast<uint32_t>(m.value); }
 
   // Contact handling in the given step (the trigger hooks pass the stepper's step).
   void entityTouching(Entities::PhysicsEntity_Base& entity, int32_t step);

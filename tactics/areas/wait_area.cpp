@@ -4,11 +4,25 @@
 
 #include "engine/core/transform.h"
 #include "entities/base/physics_entity_base.h"
+#include "scenes/serialization/scene_field_ids.h"
+#include "simulation/snapshots/component_snapshot_attribute.h"
 #include "tactics/events/events_manager.h"
 
 namespace Morn::Tactics {
 
 using Vt::GameSDK::ConsistentPhysics::MornConsistentServicesOrder;
+
+void WaitArea::reflect(engine::TypeBuilder<WaitArea>& t) {
+  Vt::Snapshots::snapshotProperty(t, "Triggered", &WaitArea::triggered, &WaitArea::setTriggered);
+}
+
+void WaitArea::registerSceneMembers() {
+  namespace ids = Vt::Serializer::SceneFieldIds::WaitArea;
+  Vt::Serializer::SceneMembers::add<WaitArea>()
+      .data(ids::eventId, "eventId", &WaitArea::eventId)
+      .data(ids::AreaTargetPointNormalizedX, "AreaTargetPointNormalizedX", &WaitArea::AreaTargetPointNormalizedX)
+      .refID(ids::RefID);
+}
 
 int32_t WaitArea::order() const { return toOrder(MornConsistentServicesOrder::Order::WaitAreas); }
 

@@ -14,6 +14,9 @@ class WaitArea : public APhysicsEntityIntersectionArea, public Vt::Serializer::I
   ENGINE_TYPE(WaitArea, "Morn.Tactics.WaitArea", APhysicsEntityIntersectionArea)
 
  public:
+  static void reflect(engine::TypeBuilder<WaitArea>& t);
+  static void registerSceneMembers();
+
   // The whole area holds, whatever the target point.
   static constexpr float kWholeArea = -1.0f;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "entities/humanoid/physics_entity_protagonist.h"
+#include "scenes/serialization/scene_field_ids.h"
+#include "simulation/snapshots/component_snapshot_attribute.h"
 #include "tactics/characters/character_registry.h"
 
 namespace Morn::Tactics {
@@ -21,6 +23,15 @@ const Character* characterOf(const PhysicsEntity_Protagonist& survivor) {
   return registry != nullptr ? registry->getCharacterOfEntity(&survivor) : nullptr;
 }
 }  // namespace
+
+void Waypoint::reflect(engine::TypeBuilder<Waypoint>& t) {
+  Vt::Snapshots::snapshotProperty(t, "handeledCharacterDecisions", &Waypoint::handledCharacterDecisions,
+                                  &Waypoint::setHandledCharacterDecisions);
+}
+
+void Waypoint::registerSceneMembers() {
+  Vt::Serializer::SceneMembers::add<Waypoint>().refID(Vt::Serializer::SceneFieldIds::Waypoint::RefID);
+}
 
 void Waypoint::setDecisionRequester(DecisionRequester r) { requester() = std::move(r); }
 

@@ -21,6 +21,8 @@ class Waypoint : public APhysicsEntityIntersectionArea, public Vt::Serializer::I
 
  public:
   using Protagonist = Entities::Humanoid::PhysicsEntity_Protagonist;
+  static void reflect(engine::TypeBuilder<Waypoint>& t);
+  static void registerSceneMembers();
   // Who takes the outstanding decisions (the decision handler installs itself).
   using DecisionRequester = std::function<void(const Character&, Protagonist&, Waypoint&)>;
   static void setDecisionRequester(DecisionRequester requester);

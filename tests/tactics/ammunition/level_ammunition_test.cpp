@@ -4,6 +4,7 @@
 #include "engine/testing/engine_test.h"
 #include "framework/framework_types.h"
 #include "scenes/serialization/scene_attributes.h"
+#include "simulation/snapshots/component_snapshot_system.h"
 #include "simulation/simulation_types.h"
 #include "tactics/ammunition/level_ammunition_config.h"
 #include "tactics/ammunition/level_ammunition_handler.h"
@@ -143,6 +144,22 @@ TEST_F(LevelAmmunitionTest, EntriesRoundTripAndNotifyOnlyOnNewValues) {
   grenades.setAmmunition(7);
   EXPECT_EQ(entryChanges, 1);
   grenades.unsubscribeChanged(Vt::Essentials::DependencyChanged::callable(&onEntry));
+}
+
+TEST_F(LevelAmmunitionTest, RestartGivesBackTheStartingAmounts) {
+  using Vt::Snapshots::ComponentSnapshotSystem;
+  readLevel(fileField({{kGrenade, 0, 2}, {kBow, 0, 1}}));
+  ComponentSnapshotSystem::createSnapshot(0);
+  handler->perform(WaypointActionType::Throw_Grenade);
+  handler->perform(WaypointActionType::Shoot_Bow);
+  ASSERT_FALSE(handler->canPerform(WaypointActionType::Shoot_Bow));
+  ComponentSnapshotSystem::restoreSnapshot(0, true);
+  ComponentSnapshotSystem::clearSnapshots();
+  ASSERT_EQ(config->entries().size(), 2u);
+  EXPECT_EQ(config->entries()[0].ammunition(), 2);
+  EXPECT_EQ(config->entries()[1].ammunition(), 1);
+  EXPECT_EQ(config->entries()[1].InitialAmmunition, 1);
+  EXPECT_TRUE(handler->canPerform(WaypointActionType::Shoot_Bow));
 }
 
 TEST_F(LevelAmmunitionTest, TruncatedLevelFieldIsReportedNotHalfRead) {
