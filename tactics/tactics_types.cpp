@@ -1,6 +1,7 @@
 #include "tactics/tactics_types.h"
 
 #include "engine/core/type_registry.h"
+#include "tactics/ammunition/level_ammunition_binding.h"
 #include "tactics/ammunition/level_ammunition_config.h"
 #include "tactics/ammunition/level_ammunition_handler.h"
 #include "tactics/areas/wait_area.h"
@@ -26,6 +27,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::WaitArea>();
   registry.add<Morn::Tactics::LevelAmmunitionHandler>();
   registry.add<Morn::Tactics::LevelAmmunitionConfig>();
+  registry.add<Morn::Tactics::LevelAmmunitionBinding>();
   Morn::Tactics::LevelAmmunitionConfig::registerSceneMembers();
   Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
   Morn::Tactics::Waypoint::registerSceneMembers();
