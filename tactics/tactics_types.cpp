@@ -6,6 +6,7 @@
 #include "tactics/ammunition/level_ammunition_handler.h"
 #include "tactics/areas/wait_area.h"
 #include "tactics/areas/waypoint.h"
+#include "tactics/characters/all_characters_lookup.h"
 #include "tactics/characters/character_registry.h"
 #include "tactics/characters/character_root_binding.h"
 #include "tactics/events/events_manager.h"
@@ -22,6 +23,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::EventsManager>();
   registry.add<Morn::Tactics::CharacterRootBinding>();
   registry.add<Morn::Tactics::CharacterRegistry>();
+  registry.add<Morn::Tactics::AllCharactersLookup>();
   registry.add<Morn::Tactics::APhysicsEntityIntersectionArea>();
   registry.add<Morn::Tactics::Waypoint>();
   registry.add<Morn::Tactics::WaitArea>();

@@ -4,6 +4,7 @@
 #include "engine/testing/engine_test.h"
 #include "framework/framework_types.h"
 #include "framework/lookup/top_down_services_provider.h"
+#include "tactics/characters/all_characters_lookup.h"
 #include "tactics/characters/character_registry.h"
 #include "tactics/characters/character_root_binding.h"
 #include "tactics/tactics_types.h"
@@ -114,6 +115,16 @@ TEST_F(CharacterRegistryTest, ChangesAreAnnouncedOnceAtTheEndOfTheFrame) {
   registry->unRegisterCharacter(&b);
   step();
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(CharacterRegistryTest, LookupFindsTheFirstCharacterWithTheExactId) {
+  auto& lookup = engine::SceneObject::create("All").addComponent<Morn::Tactics::AllCharactersLookup>();
+  lookup.characters = {Character("anna", "First"), Character("ben", "B"), Character("anna", "Second")};
+  ASSERT_NE(lookup.getCharacter("anna"), nullptr);
+  EXPECT_EQ(lookup.getCharacter("anna")->nameKey(), "First");
+  EXPECT_EQ(lookup.getCharacter("ben"), &lookup.characters[1]);
+  EXPECT_EQ(lookup.getCharacter("Anna"), nullptr);
+  EXPECT_EQ(lookup.getCharacter(""), nullptr);
 }
 
 TEST(CharacterTest, EverybodyMovesOtherSkillsMustBeListed) {
