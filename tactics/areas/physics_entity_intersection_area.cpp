@@ -1,8 +1,12 @@
 #include "tactics/areas/physics_entity_intersection_area.h"
 
 #include <algorithm>
+#include <sstream>
 
+#include "core/cheats/cheat_gui_attributes.h"
 #include "engine/core/scene_object.h"
+#include "engine/gui/gui.h"
+#include "engine/gui/gui_context.h"
 #include "engine/physics2d/collider_2d.h"
 #include "entities/base/physics_entity_base.h"
 #include "entities/registry/physics_entities_registry.h"
@@ -19,6 +23,8 @@ void APhysicsEntityIntersectionArea::reflect(engine::TypeBuilder<APhysicsEntityI
   t.notAddable();
   Vt::Snapshots::snapshotProperty(t, "IntersectingEntities", &APhysicsEntityIntersectionArea::intersectingEntities,
                                   &APhysicsEntityIntersectionArea::setIntersectingEntities);
+  t.method("DrawIntersectingEntities", &APhysicsEntityIntersectionArea::DrawIntersectingEntities, {"cursor"})
+      .attr(Vt::Essentials::CheatGui::CheatGuiCustomContent{});
 }
 
 void APhysicsEntityIntersectionArea::registerSceneMembers() {
@@ -128,6 +134,34 @@ void APhysicsEntityIntersectionArea::unsubscribe(PhysicsEntity_Base* entity) {
 }
 
 void APhysicsEntityIntersectionArea::entityChanged(Vt::Essentials::IDependencyObject*) { IntersectionsChanged(); }
+
+std::vector<std::string> APhysicsEntityIntersectionArea::intersectingEntitiesLines(float time, float deltaTime) const {
+  std::vector<std::string> lines{"-----" + sceneObject().name() + ":"};
+  for (const auto& r : _intersectingEntities) {
+    std::ostringstream row;
+    row << (r.entity ? r.entity->sceneObject().name() : std::string("(destroyed)")) << " Time: "
+        << time - deltaTime * static_cast<float>(r.enteredStep);
+    lines.push_back(row.str());
+  }
+  return lines;
+}
+
+Vt::Essentials::CheatGui::Cursor APhysicsEntityIntersectionArea::DrawIntersectingEntities(
+    Vt::Essentials::CheatGui::Cursor cursor) {
+  const engine::gui::GuiContext* gui = engine::gui::GuiContext::current();
+  const bool drawing = gui && gui->inPass();
+  const float line = Vt::Essentials::CheatGui::lineHeight();
+  const auto lines = intersectingEntitiesLines(PhysicsStepper::time(), PhysicsStepper::deltaTime());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    engine::Rect row = cursor.Allocate(line);
+    if (i > 0) {
+      row.x += 20.0f;
+      row.width -= 20.0f;
+    }
+    if (drawing) engine::gui::label(row, lines[i]);
+  }
+  return cursor;
+}
 
 APhysicsEntityIntersectionArea::Action APhysicsEntityIntersectionArea::beforePhysics2D() const {
   auto* self = const_cast<APhysicsEntityIntersectionArea*>(this);

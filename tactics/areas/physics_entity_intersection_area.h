@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+#include <string>
+
+#include "core/cheats/cheat_gui_cursor.h"
 #include "engine/async/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/tags_layers.h"
@@ -65,6 +68,10 @@ class APhysicsEntityIntersectionArea : public Vt::Snapshots::ASnapshotComponent,
   void dropFinalExits(int32_t step);
 
   Action beforePhysics2D() const override;
+
+  // Cheat-menu rows: the area's name, then each entity with the seconds since it entered.
+  [[nodiscard]] std::vector<std::string> intersectingEntitiesLines(float time, float deltaTime) const;
+  Vt::Essentials::CheatGui::Cursor DrawIntersectingEntities(Vt::Essentials::CheatGui::Cursor cursor);
 
   // Raised when the list gains or loses an entity and when a listed entity reports a change.
   engine::Event<> IntersectionsChanged;

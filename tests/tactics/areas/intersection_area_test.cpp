@@ -120,6 +120,14 @@ TEST_F(IntersectionAreaTest, InAndOutInOneStepLeavesNoSubscription) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(IntersectionAreaTest, DebugLinesNameTheAreaAndTheTimeSinceEachEntry) {
+  auto& other = spawn<enttest::ProbeEntity>("Other");
+  area->entityTouching(*entity, 10);
+  area->entityTouching(other, 25);
+  EXPECT_EQ(area->intersectingEntitiesLines(1.0f, 0.02f),
+            (std::vector<std::string>{"-----Area:", "Walker Time: 0.8", "Other Time: 0.5"}));
+}
+
 TEST_F(IntersectionAreaTest, WritingTheListMovesTheSubscriptions) {
   auto& other = spawn<enttest::ProbeEntity>("Other");
   play("T", 0);
