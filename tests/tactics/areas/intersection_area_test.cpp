@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics2d/collider_2d.h"
 #include "tactics/areas/physics_entity_intersection_area.h"
 #include "tactics/tactics_types.h"
 #include "tests/entities/support/entities_test.h"
@@ -19,6 +20,9 @@ class JournalArea : public APhysicsEntityIntersectionArea {
   int32_t order() const override { return 0; }
   std::vector<std::string> journal;
   int32_t now = 0;
+  // The engine's trigger callbacks, for tests that hand in colliders.
+  using APhysicsEntityIntersectionArea::onTriggerBegin;
+  using APhysicsEntityIntersectionArea::onTriggerEnd;
 
  protected:
   void entered(const IntersectingEntity&) override { journal.push_back("entered:" + std::to_string(now)); }
@@ -118,6 +122,28 @@ TEST_F(IntersectionAreaTest, InAndOutInOneStepLeavesNoSubscription) {
   EXPECT_EQ(changes, 2);
   entity->setChanged();
   EXPECT_EQ(changes, 2);
+}
+
+TEST_F(IntersectionAreaTest, ContactsCountOnlyForEntitiesOnTheMaskedLayers) {
+  constexpr int kEntities = 9, kScenery = 10;
+  area->entitiesLayerMask = engine::LayerMask{1u << kEntities};
+  const auto colliderOn = [](engine::SceneObject& parent, int layer) -> engine::Collider2D& {
+    engine::SceneObject& o = engine::SceneObject::create("Part", &parent.transform());
+    o.setLayer(layer);
+    auto& c = o.addComponent<engine::BoxCollider2D>();
+    c.setIsTrigger(true);
+    return c;
+  };
+  engine::SceneObject& rock = engine::SceneObject::create("Rock");
+  area->onTriggerBegin(colliderOn(rock, kEntities));
+  area->onTriggerBegin(colliderOn(entity->sceneObject(), kScenery));
+  EXPECT_TRUE(area->intersectingEntities().empty()) << "no entity, or a layer outside the mask";
+  auto& limb = colliderOn(entity->sceneObject(), kEntities);
+  area->onTriggerBegin(limb);
+  ASSERT_EQ(area->intersectingEntities().size(), 1u) << "the entity is found from its child collider";
+  EXPECT_EQ(area->intersectingEntities().front().entity.get(), entity);
+  area->onTriggerEnd(limb);
+  EXPECT_TRUE(area->intersectingEntities().empty()) << "entered and left in the same step";
 }
 
 TEST_F(IntersectionAreaTest, DebugLinesNameTheAreaAndTheTimeSinceEachEntry) {
