@@ -9,6 +9,7 @@ namespace {
 
 using Morn::Tactics::WaitArea;
 using Walker = enttest::ProbeEntity;
+using simtest::PhysicsStepper;
 
 // An area 4 units wide centred on x = 0, released by "OpenGate".
 class WaitAreaTest : public enttest::EntitiesTest {
@@ -68,6 +69,24 @@ TEST_F(WaitAreaTest, EntitiesWaitOnlyPastTheTargetPointInTheirWalkingDirection) 
     EXPECT_EQ(w.waiting(), c.waits);
   }
   EXPECT_EQ(entries, 4);
+}
+
+TEST_F(WaitAreaTest, RunningStepperHoldsAndDropsThroughTheAreaServices) {
+  WaitArea& area = makeArea(WaitArea::kWholeArea);
+  EXPECT_EQ(area.order(), 30);
+  Walker& w = walker("W", 0.0f, false);
+  setState("SimulateMode");
+  ASSERT_TRUE(runUntilStepping());
+  area.entityTouching(w, PhysicsStepper::step());
+  step();
+  EXPECT_TRUE(w.waiting()) << "set after the physics step";
+  area.entityLeft(w, PhysicsStepper::step());
+  const int32_t left = PhysicsStepper::step();
+  app().stepUntil([&] { return PhysicsStepper::step() >= left + 5; }, 40);
+  EXPECT_TRUE(area.entityStillIntersecting(w));
+  app().stepUntil([&] { return PhysicsStepper::step() >= left + 7; }, 40);
+  EXPECT_FALSE(area.entityStillIntersecting(w)) << "dropped before the physics of a later step";
+  EXPECT_FALSE(w.waiting());
 }
 
 TEST_F(WaitAreaTest, WholeAreaHoldsEveryoneInside) {
