@@ -49,14 +49,14 @@ void Waypoint::handleWaypointCharacters() {
     if (record.exited) continue;
     auto* survivor = dynamic_cast<PhysicsEntity_Protagonist*>(record.entity.get());
     if (survivor == nullptr) continue;
+    // Not yet able to stop: tested again next step. Tested first as it is the cheap test.
+    if (!survivor->active() || !survivor->canTriggerWaypoint()) continue;
     const Character* character = characterOf(*survivor);
     if (character == nullptr) continue;
     const std::string& id = character->id();
     if (std::find(handeledCharacterDecisions.begin(), handeledCharacterDecisions.end(), id) !=
         handeledCharacterDecisions.end())
       continue;
-    // Not yet able to stop: tested again next step.
-    if (!survivor->active() || !survivor->canTriggerWaypoint()) continue;
     handeledCharacterDecisions.push_back(id);
     if (requester()) requester()(*character, *survivor, *this);
   }
