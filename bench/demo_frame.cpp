@@ -1,5 +1,6 @@
-// The demo start scene: CPU time and heap allocations of one steady headless frame, and the
-// time from an empty process to a started headless engine with that scene loaded.
+// The demo start scene and the construction view demo: CPU time and heap allocations of one
+// steady headless frame, and the time from an empty process to a started headless engine with
+// the start scene loaded.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,10 +11,15 @@
 #include <new>
 
 #include "app/demo_scene.h"
+#include "app/world_demo_scene.h"
 #include "core/core_types.h"
 #include "engine/base/static_reset.h"
 #include "engine/drivers/headless_app.h"
+#include "engine/platform/screen.h"
+#include "engine/ui/event_system.h"
 #include "framework/framework_types.h"
+#include "input/cursor_camera_types.h"
+#include "input/input_types.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
@@ -52,7 +58,10 @@ std::unique_ptr<engine::HeadlessApp> startGame() {
   Vt::Essentials::registerCoreTypes(app->types());
   Vt::GameSDK::registerPersistenceTypes(app->types());
   registerSimulationTypes(app->types());
+  Vt::GameSDK::PlayerInput::registerInputTypes(app->types());
+  Vt::GameSDK::registerCursorAndCameraTypes(app->types());
   demo::registerDemoScene(app->scenes(), 0);
+  demo::registerWorldDemoScene(app->scenes());
   Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(app->scenes());
   app->start();
   return app;
@@ -80,6 +89,40 @@ void BM_DemoFrame(benchmark::State& state) {
       static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
+
+// The same with the mouse resting on the start scene's buttons: every frame raycasts the UI.
+void BM_DemoFrame_PointerOverUi(benchmark::State& state) {
+  auto app = startGame();
+  app->step(120);
+  auto& pointer = engine::ui::PointerInput::current();
+  pointer.mousePresent = true;
+  // On the button that opens the construction view demo.
+  pointer.mouseMove({static_cast<float>(engine::Screen::width()) / 2.0f,
+                     static_cast<float>(engine::Screen::height()) / 2.0f + demo::kWorldDemoButtonOffset.y});
+  app->step(5);
+  std::vector<engine::ui::RaycastResult> hits;
+  const long long before = gAllocations.load();
+  for (auto _ : state) app->step(1);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+  engine::ui::PointerData at;
+  at.position = pointer.mousePosition;
+  engine::ui::EventSystem::current()->raycastAll(at, hits);
+  state.counters["ui_hits"] = static_cast<double>(hits.size());
+}
+BENCHMARK(BM_DemoFrame_PointerOverUi)->Unit(benchmark::kMicrosecond);
+
+// The construction view (camera, grid, cursor marker) over a few static shapes.
+void BM_WorldDemoFrame(benchmark::State& state) {
+  auto app = startGame();
+  app->sceneManager().loadScene(demo::kWorldDemoSceneName);
+  app->step(120);
+  const long long before = gAllocations.load();
+  for (auto _ : state) app->step(1);
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_WorldDemoFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HeadlessStartUp_Again(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,8 +1,10 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/math/mathf.h"
 
 #include "engine/core/lifecycle.h"
 #include "engine/core/scene_object.h"
@@ -36,7 +38,70 @@ void Transform::updateCache() const {
     worldScale_ = localScale_;
   }
   worldPosition_ = world_.getPosition();
+  inverseValid_ = false;
   dirty_ = false;
+}
+
+const Mat4& Transform::worldToLocal() const {
+  updateCache();
+  if (!inverseValid_) {
+    worldInverse_ = world_.inverse();
+    inverseValid_ = true;
+  }
+  return worldInverse_;
+}
+
+namespace {
+
+// Quat::angleAxis, with the zero angle (both signs) answered without trigonometry: sin(±0) is
+// ±0 and cos(±0) is 1 exactly, so the result is bit for bit the same.
+Quat axisRotation(float deg, Vec3 axis) {
+  const Vec3 n = axis.normalized();
+  const float h = deg * mathf::kDeg2Rad * 0.5f;
+  if (h == 0.0f) return {n.x * h, n.y * h, n.z * h, 1.0f};
+  const float s = std::sin(h);
+  return {n.x * s, n.y * s, n.z * s, std::cos(h)};
+}
+
+float wrapDegrees(float a) {
+  a = std::fmod(a, 360.0f);
+  if (a < 0.0f) a += 360.0f;
+  if (a >= 360.0f) a -= 360.0f;
+  return a;
+}
+
+// The x and y of Quat::eulerAngles (same expressions, same order), without the z term. A planar
+// rotation has x and y of ±0, which asin and atan2 return unchanged, so those skip the calls.
+void eulerXY(Quat rotation, float& ex, float& ey) {
+  const Quat q = rotation.normalized();
+  float sinX = 2.0f * (q.w * q.x - q.y * q.z);
+  sinX = mathf::clamp(sinX, -1.0f, 1.0f);
+  if (std::fabs(sinX) > 0.9999f) {
+    ex = std::copysign(90.0f, sinX);
+    ey = std::atan2(-2.0f * (q.x * q.z - q.w * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)) * mathf::kRad2Deg;
+  } else {
+    ex = (sinX == 0.0f ? sinX : std::asin(sinX)) * mathf::kRad2Deg;
+    const float num = 2.0f * (q.x * q.z + q.w * q.y);
+    const float den = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+    ey = (num == 0.0f && den > 0.0f ? num : std::atan2(num, den)) * mathf::kRad2Deg;
+  }
+  ex = wrapDegrees(ex);
+  ey = wrapDegrees(ey);
+}
+
+}  // namespace
+
+void Transform::setPlanarPose(float x, float y, float zDeg) {
+  updateCache();
+  const float wz = worldPosition_.z;
+  float ex = 0.0f, ey = 0.0f;
+  eulerXY(worldRotation_, ex, ey);
+  // Quat::euler's order: z first, then x, then y.
+  const Quat world = axisRotation(ey, Vec3::up()) * axisRotation(ex, Vec3::right()) * axisRotation(zDeg, Vec3::forward());
+  localRotation_ = (parent_ ? parent_->rotation().inverse() * world : world).normalized();
+  const Vec3 p(x, y, wz);
+  localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+  markDirty();
 }
 
 void Transform::setLocalPosition(Vec3 p) {

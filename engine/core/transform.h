@@ -42,13 +42,17 @@ class Transform : public Component {
   // World scale ignoring skew (product of the local scales up the chain).
   Vec3 lossyScale() const;
   void setPositionAndRotation(Vec3 p, Quat q);
+  // A pose in the XY plane: world x, y and the angle about z; world z and the x, y Euler angles
+  // stay. Gives the same values as setPositionAndRotation with those Euler angles, for less work.
+  void setPlanarPose(float x, float y, float zDeg);
 
   Vec3 right() const { return rotation() * Vec3::right(); }
   Vec3 up() const { return rotation() * Vec3::up(); }
   Vec3 forward() const { return rotation() * Vec3::forward(); }
 
   const Mat4& localToWorld() const;
-  Mat4 worldToLocal() const { return localToWorld().inverse(); }
+  // Cached with the world matrix, so siblings placed against one parent invert it once.
+  const Mat4& worldToLocal() const;
   Vec3 transformPoint(Vec3 p) const;
   Vec3 inverseTransformPoint(Vec3 p) const;
   Vec3 transformDirection(Vec3 d) const { return rotation() * d; }
@@ -96,7 +100,9 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   bool hasChanged_ = true;
   mutable bool dirty_ = true;
+  mutable bool inverseValid_ = false;
   mutable Mat4 world_ = Mat4::identity();
+  mutable Mat4 worldInverse_ = Mat4::identity();
   mutable Vec3 worldPosition_{};
   mutable Quat worldRotation_{};
   mutable Vec3 worldScale_ = Vec3::one();

@@ -163,10 +163,8 @@ void RigidBody2D::afterStep() {
 
 void RigidBody2D::pullTransform() {
   Transform& t = transform();
-  b2Vec2 p = body_->GetPosition();
-  Vec3 wp = t.position();
-  Vec3 e = t.eulerAngles();
-  t.setPositionAndRotation(Vec3(p.x, p.y, wp.z), Quat::euler(e.x, e.y, body_->GetAngle() * kRadToDeg));
+  const b2Vec2 p = body_->GetPosition();
+  t.setPlanarPose(p.x, p.y, body_->GetAngle() * kRadToDeg);
   rememberTransform();
 }
 

@@ -137,10 +137,14 @@ void EventSystem::raycastAll(const PointerData& data, std::vector<RaycastResult>
       results.push_back(std::move(r));
     }
   }
-  std::stable_sort(results.begin(), results.end(), [](const RaycastResult& a, const RaycastResult& b) {
+  // Topmost first, canvas order among equals. A stable insertion sort: std::stable_sort takes a
+  // buffer from the heap, and a pointer rarely hits more than a few graphics.
+  auto above = [](const RaycastResult& a, const RaycastResult& b) {
     if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
     return a.depth > b.depth;
-  });
+  };
+  for (std::size_t i = 1; i < results.size(); ++i)
+    for (std::size_t j = i; j > 0 && above(results[j], results[j - 1]); --j) std::swap(results[j - 1], results[j]);
 }
 
 bool EventSystem::isPointerOverUi(int pointerId) const {
@@ -233,9 +237,10 @@ void EventSystem::processDrag(PointerData& p) {
 }
 
 void EventSystem::processMove(PointerData& p) {
-  std::vector<RaycastResult> hits;
+  std::vector<RaycastResult>& hits = moveHits_;
   raycastAll(p, hits);
   p.currentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+  hits.clear();
   updateHover(p, p.currentRaycast.object.get());
 }
 

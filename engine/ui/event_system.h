@@ -94,6 +94,7 @@ class EventSystem : public HostBehaviour {
   std::map<int, PointerData> pointers_;
   std::array<bool, 3> prevHeld_{};
   bool selecting_ = false;
+  std::vector<RaycastResult> moveHits_;  // reused by every pointer move
 };
 
 // Callbacks per event kind on one object (it then takes every kind from its children).

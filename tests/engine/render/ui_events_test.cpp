@@ -123,6 +123,37 @@ TEST_F(UiEventsTest, TopmostGraphicTakesThePointerAndNonBlockingGroupsLetItThrou
   EXPECT_EQ(hits[0].object.get(), &under.sceneObject());
 }
 
+TEST_F(UiEventsTest, RaycastListsHitsTopmostFirstAndKeepsCanvasOrderAmongEquals) {
+  eventSystem();
+  // Created out of sorting order; A and B tie on sorting order and on draw index.
+  SceneObject& a = canvas("A", 1);
+  SceneObject& top = canvas("Top", 7);
+  SceneObject& b = canvas("B", 1);
+  SceneObject& low = canvas("Low", -3);
+  auto& a0 = control<Button>(a, "A0", {0, 0}, {300, 300});
+  auto& a1 = control<Button>(a, "A1", {0, 0}, {100, 100});
+  auto& b0 = control<Button>(b, "B0", {0, 0}, {300, 300});
+  auto& t0 = control<Button>(top, "T0", {0, 0}, {300, 300});
+  auto& l0 = control<Button>(low, "L0", {0, 0}, {300, 300});
+  step();
+
+  std::vector<RaycastResult> hits;
+  PointerData p;
+  p.position = {400, 300};
+  eventSystem().raycastAll(p, hits);
+  const SceneObject* expected[] = {&t0.sceneObject(), &a1.sceneObject(), &a0.sceneObject(), &b0.sceneObject(),
+                                   &l0.sceneObject()};
+  ASSERT_EQ(hits.size(), std::size(expected));
+  for (std::size_t i = 0; i < hits.size(); ++i) EXPECT_EQ(hits[i].object.get(), expected[i]) << i;
+
+  // Outside the small one, the same order without it; the list is refilled, not appended to.
+  p.position = {520, 300};
+  eventSystem().raycastAll(p, hits);
+  ASSERT_EQ(hits.size(), 4u);
+  EXPECT_EQ(hits[1].object.get(), &a0.sceneObject());
+  EXPECT_EQ(hits[2].object.get(), &b0.sceneObject());
+}
+
 TEST_F(UiEventsTest, ClickBubblesToTheFirstAncestorWithAHandler) {
   eventSystem();
   SceneObject& c = canvas();
