@@ -12,6 +12,7 @@
 #include "levels/instruction_machine/instruction_flags.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/instruction_machine/machine.h"
+#include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
@@ -42,4 +43,5 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
+  registry.add<LevelsManager>();
 }
