@@ -32,19 +32,8 @@ engine::Routine LevelsManager::awakeEx() {
   const std::int32_t packages = levelPackagesCount();
   const std::int32_t next = highestSucceededLevel() / levelsPerPackage_ + 1;
   selectedLevelPackage_ = packages < next ? packages : next;
-  // The level scene asks here which level to read.
-  SceneDeserializer_Morn::selectedLevelSource = []() -> std::optional<std::string> {
-    LevelsManager* m = LevelsManager::instance();
-    if (m == nullptr || m->selectedLevel() == nullptr) return SceneDeserializer_Morn::selectedLevel();
-    return m->selectedLevel()->sceneFileName();
-  };
   if (cacheAllLevelsHeadersOnStart)
     for (const auto& level : levels_) (void)Serializer::VtSceneMetaDataCache::getMetaData(level->sceneFileName(), {});
-}
-
-void LevelsManager::onDestroyEx() {
-  SingletonInitializationBehaviour<LevelsManager>::onDestroyEx();
-  SceneDeserializer_Morn::selectedLevelSource = nullptr;
 }
 
 void LevelsManager::readTable() {
@@ -84,6 +73,9 @@ void LevelsManager::setSelectedLevelPackage(std::int32_t package) {
 }
 
 void LevelsManager::setSelectedLevel(Level* level) {
+  // The level scene reads the chosen level's file.
+  SceneDeserializer_Morn::selectedLevel() =
+      level ? std::optional<std::string>(level->sceneFileName()) : std::optional<std::string>();
   if (level == selectedLevel_) return;
   selectedLevel_ = level;
   setChanged();

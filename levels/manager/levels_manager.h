@@ -89,7 +89,6 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
  protected:
   engine::Routine awakeEx() override;
   void onLateFrame() override;
-  void onDestroyEx() override;
 
  private:
   void readTable();

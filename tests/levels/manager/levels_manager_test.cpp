@@ -161,12 +161,11 @@ TEST_F(LevelsManagerTest, AStoredHighestLevelBeyondTheTableIsWarnedAboutAndKept)
 
 TEST_F(LevelsManagerTest, TheLevelSceneReadsTheLevelChosenThroughTheManager) {
   LevelsManager& m = start(3);
-  ASSERT_TRUE(Vt::GameSDK::SceneDeserializer_Morn::selectedLevelSource);
-  EXPECT_FALSE(Vt::GameSDK::SceneDeserializer_Morn::selectedLevelSource().has_value());
+  EXPECT_FALSE(Vt::GameSDK::SceneDeserializer_Morn::selectedLevel().has_value());
   engine::detach(m.loadNewLevel(level(2)));
   step(5);
   EXPECT_EQ(m.selectedLevel(), &level(2));
-  EXPECT_EQ(Vt::GameSDK::SceneDeserializer_Morn::selectedLevelSource(), std::optional<std::string>("Level2"));
+  EXPECT_EQ(Vt::GameSDK::SceneDeserializer_Morn::selectedLevel(), std::optional<std::string>("Level2"));
 }
 
 }  // namespace
