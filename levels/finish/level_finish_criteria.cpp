@@ -6,8 +6,7 @@
 namespace Vt::GameSDK::Levels {
 
 bool ALevelFinishCriteria::frozen() const {
-  LevelFinishHandler* handler = LevelFinishHandler::instance();
-  return handler != nullptr && handler->allCriteriaMet();
+  return LevelFinishHandler::doesSingletonInstanceExist() && LevelFinishHandler::instance()->allCriteriaMet();
 }
 
 void ALevelFinishCriteria::setAchieved(bool value) {
@@ -44,7 +43,8 @@ void ALevelFinishCriteria::onEnableEx() {
 }
 
 void ALevelFinishCriteria::onDisableEx() {
-  if (LevelFinishHandler* handler = LevelFinishHandler::instance()) handler->unregisterCriteria(*this);
+  // The handler may already be gone when the level closes.
+  if (LevelFinishHandler::doesSingletonInstanceExist()) LevelFinishHandler::instance()->unregisterCriteria(*this);
 }
 
 }  // namespace Vt::GameSDK::Levels

@@ -17,6 +17,8 @@ namespace {
 
 template <class Counter>
 std::int32_t killedOf() {
+  // A level without enemies of the kind may have no counter for them.
+  if (!Counter::doesSingletonInstanceExist()) return 0;
   Counter* counter = Counter::instance();
   return counter ? counter->count() - counter->activeCount() : 0;
 }
@@ -79,7 +81,9 @@ void LevelFinishHandler::finishStep() {
 
   const std::int32_t kills = killedOf<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
                              killedOf<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
-  auto* budget = VavaveReriRIZ::ConstructionBudgetHandler::instance();
+  auto* budget = VavaveReriRIZ::ConstructionBudgetHandler::doesSingletonInstanceExist()
+                     ? VavaveReriRIZ::ConstructionBudgetHandler::instance()
+                     : nullptr;
   const std::int32_t cost = budget ? budget->currentCosts() : 0;
 
   LevelsManager* levels = LevelsManager::instance();
