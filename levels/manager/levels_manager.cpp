@@ -219,9 +219,9 @@ engine::Task<void> LevelsManager::loadNewLevel(Level& level) {
   }
   if (!self) co_return;
   self->setSelectedLevel(chosen);
-  // A fader still busy by now ignores the change, as any other scene change.
-  if (SceneFader::doesSingletonInstanceExist()) SceneFader::instance()->loadScene(self->levelSceneName, false);
-  else SceneFader::loadSceneOrDirect(self->levelSceneName);
+  // The fader is still uncovering the loading scene here: the change waits until it is clear,
+  // so the level is never left unloaded.
+  SceneFader::loadSceneOrDirect(self->levelSceneName);
 }
 
 }  // namespace Vt::GameSDK::Levels
