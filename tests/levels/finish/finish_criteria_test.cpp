@@ -183,13 +183,24 @@ TEST_F(FinishCriteriaTest, AnEntityCountThatCanNoLongerBeFilledIsImpossible) {
   e.addComponent<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
   step(2);
   drain();
-  auto& c = make<FinishCriteria_Area_EntitiesCount>("Zombies", [&](auto& k) {
-    k.finishArea = &area1;
-    k.entitiesLayerMask = engine::LayerMask::getMask({"Zombie"});
-  });
-  // No zombie is alive, so none can reach the area.
-  EXPECT_TRUE(c.impossible());
-  EXPECT_FALSE(c.achieved());
+  struct Case {
+    const char* layer;
+    bool checkActive;
+    bool impossible;
+  };
+  // No zombie or enemy is alive; survivors never count as alive for this rule.
+  for (const Case c : {Case{"Zombie", true, true}, Case{"Protagonist", true, true}, Case{"Zombie", false, false}}) {
+    auto& k = make<FinishCriteria_Area_EntitiesCount>("Count", [&](auto& x) {
+      x.finishArea = &area1;
+      x.entitiesLayerMask = engine::LayerMask::getMask({c.layer});
+      x.checkEntityActive = c.checkActive;
+    });
+    area1.set({});
+    EXPECT_EQ(k.impossible(), c.impossible) << c.layer << " " << c.checkActive;
+    EXPECT_FALSE(k.achieved());
+    k.sceneObject().setActive(false);
+    step();
+  }
 }
 
 }  // namespace
