@@ -50,6 +50,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelsManager>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
+  registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
   registry.add<FinishCriteria_Area_EntitiesCount>();
   registry.add<FinishCriteria_Area_SpecificEntities>();
   registry.add<FinishCriteria_Inactive_SpecificEntities>();

@@ -103,6 +103,12 @@ void LevelFinishHandler::finishStep() {
   }
 }
 
+void LevelFinishHandlerCanGetFinishedVisibility::onServiceChanged() {
+  Essentials::Visibility<LevelFinishHandler>::onServiceChanged();
+  if (!Source) return;
+  setVisible(Source->canFinishLevel());
+}
+
 void FinishLevelButton::onClicked() {
   if (LevelFinishHandler* handler = Source.get()) handler->finishLevel();
 }

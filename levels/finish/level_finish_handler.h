@@ -10,6 +10,7 @@
 #include "framework/singletons/singleton_initialization_behaviour.h"
 #include "framework/states/layer_state.h"
 #include "framework/ui/buttons/vt_button.h"
+#include "framework/ui/visibility/visibility.h"
 
 namespace Vt::Essentials {
 class StateManager;
@@ -75,6 +76,18 @@ class FinishLevelButton : public Essentials::VtButton<LevelFinishHandler> {
 
  protected:
   void onClicked() override;
+};
+
+// Shows its children exactly while the level may be finished.
+class LevelFinishHandlerCanGetFinishedVisibility : public Essentials::Visibility<LevelFinishHandler> {
+  ENGINE_TYPE(LevelFinishHandlerCanGetFinishedVisibility, "Vt.GameSDK.Levels.LevelFinishHandlerCanGetFinishedVisibility",
+              Essentials::Visibility<LevelFinishHandler>)
+
+ public:
+  static void reflect(engine::TypeBuilder<LevelFinishHandlerCanGetFinishedVisibility>& t) { reflectSourceNames(t); }
+
+ protected:
+  void onServiceChanged() override;
 };
 
 }  // namespace Vt::GameSDK::Levels

@@ -86,6 +86,25 @@ TEST_F(LevelFinishHandlerTest, OnlyMandatoryCriteriaDecideAndAtLeastOneIsNeeded)
   EXPECT_EQ(h.finishCriterias().size(), 2u);
 }
 
+TEST_F(LevelFinishHandlerTest, TheFinishControlsShowOnlyWhileTheLevelMayBeFinished) {
+  startLevel(3, 1);
+  auto& o = engine::SceneObject::create("FinishControls", &runServices->transform());
+  auto& shown = o.addComponent<Vt::GameSDK::Levels::LevelFinishHandlerCanGetFinishedVisibility>();
+  step(3);
+  ManualCriteria& c = criteria(true);
+  step();
+  EXPECT_EQ(shown.isVisible(), std::optional<bool>(false));
+  achieve(c);
+  step();
+  EXPECT_EQ(shown.isVisible(), std::optional<bool>(true));
+  // The button does nothing while finishing is not allowed, and finishes once it is.
+  auto& b = engine::SceneObject::create("FinishButton", &runServices->transform());
+  auto& button = b.addComponent<Vt::GameSDK::Levels::FinishLevelButton>();
+  step(3);
+  button.click();
+  EXPECT_EQ(manager->highestSucceededLevel(), 1);
+}
+
 TEST_F(LevelFinishHandlerTest, TheProgressIsRecordedBeforeTheWinningBridgeIsStored) {
   LevelFinishHandler& h = startLevel(3, 3);
   achieve(criteria(true));
