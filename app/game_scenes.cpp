@@ -19,6 +19,8 @@
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/visibility/state_visibility.h"
+#include "levels/manager/levels_manager.h"
+#include "levels/progress/levels_profile.h"
 #include "persistence/filesystem/file_system.h"
 #include "persistence/filesystem/quern_file_system_handler.h"
 #include "persistence/profile/profiles_handler.h"
@@ -41,8 +43,8 @@ namespace {
 using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
-const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem",           "ProfilesHandler",
-                                         "SceneFader",      "VtSceneMetaDataCache", "PointerType"};
+const char* const kServiceTemplates[] = {"AppStateHandler",      "FileSystem",    "ProfilesHandler", "SceneFader",
+                                         "VtSceneMetaDataCache", "PointerType",   "LevelsProfile",   "LevelsManager"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -117,10 +119,8 @@ void buildMainMenu(engine::SceneBuilder& b) {
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "NextLevelLoading");
+  // The levels manager moves on to the level scene once this scene is shown.
   label(b, *f.canvas, "Title", "Loading the next level ...", {0, 0}, {600, 60}, 28);
-  auto& go = b.create("LoadLevel", &f.root->transform());
-  auto& load = go.addComponent<LoadSceneOnEnable>();
-  load.sceneName = kLevelSceneName;
 }
 
 void buildLevelScene(engine::SceneBuilder& b) {
@@ -190,6 +190,10 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   templates.add("VtSceneMetaDataCache", [](engine::SceneObject& root) {
     root.addComponent<Vt::Serializer::VtSceneMetaDataCache>().vtSceneLoader = Vt::Serializer::VtSceneLoader::makeDefault();
   });
+  templates.add("LevelsProfile",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LevelsProfile>(); });
+  templates.add("LevelsManager",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LevelsManager>(); });
   registerScenesTemplates(templates);
 }
 

@@ -1,7 +1,9 @@
 #include "app/menu_components.h"
 
 #include "app/game_scenes.h"
+#include "engine/base/log.h"
 #include "engine/core/ref.h"
+#include "levels/manager/levels_manager.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -15,10 +17,19 @@
 namespace app {
 
 void LevelPlayButton::onClicked() {
-  Vt::GameSDK::SceneFader* fader = Source.get();
-  if (!fader) return;
-  Vt::GameSDK::SceneDeserializer_Morn::selectedLevel() = levelSceneFile;
-  fader->loadScene(kLevelSceneName, false);
+  using Vt::GameSDK::Levels::LevelsManager;
+  LevelsManager* levels = LevelsManager::instance();
+  if (!levels) {
+    engine::Log::error("[LevelPlayButton] No LevelsManager; cannot start a level.", this);
+    return;
+  }
+  Vt::GameSDK::Levels::Level* level = levels->findLevel(levelSceneFile);
+  if (!level && !levels->levels().empty()) level = levels->levels().front().get();
+  if (!level) {
+    engine::Log::error("[LevelPlayButton] The level table has no level to play.", this);
+    return;
+  }
+  engine::detach(levels->loadNewLevel(*level));
 }
 
 void LevelMetaText::onEnable() {

@@ -12,6 +12,11 @@
 #include "levels/instruction_machine/instruction_flags.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/instruction_machine/machine.h"
+#include "levels/finish/finish_criteria_area.h"
+#include "levels/finish/finish_criteria_inactive_specific_entities.h"
+#include "levels/finish/finish_criteria_kill_count.h"
+#include "levels/finish/level_finish_handler.h"
+#include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
@@ -42,4 +47,13 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
+  registry.add<LevelsManager>();
+  registry.add<LevelFinishHandler>();
+  registry.add<FinishLevelButton>();
+  registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
+  registry.add<FinishCriteria_Area_EntitiesCount>();
+  registry.add<FinishCriteria_Area_SpecificEntities>();
+  registry.add<FinishCriteria_Inactive_SpecificEntities>();
+  registry.add<FinishCriteria_KillCount_Enemies>();
+  registry.add<FinishCriteria_KillCount_Zombies>();
 }

@@ -28,6 +28,7 @@
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/templates/level_shapes.h"
+#include "levels/levels_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/registries/vidade_joint_registry.h"
@@ -53,6 +54,9 @@ class GameFlowTest : public engine::testing::EngineTest {
     fs::create_directories(levels);
     Vt::GameSDK::registerSceneMembers();
     compile(sourceDir() + "/content/levels/Sandbox_01.json", levels / "Sandbox_01.bytes");
+    fs::create_directories(dataDir() / "Resources" / "Levels");
+    fs::copy_file(sourceDir() + "/content/Resources/Levels/LevelTable.csv",
+                  dataDir() / "Resources" / "Levels" / "LevelTable.csv", fs::copy_options::overwrite_existing);
     boot();
   }
   void boot() {
@@ -62,6 +66,7 @@ class GameFlowTest : public engine::testing::EngineTest {
     registerSimulationTypes(app().types());
     registerVidadeTypes(app().types());
     Vt::GameSDK::registerScenesTypes(app().types());
+    registerLevelsTypes(app().types());
     app::registerAppTypes(app().types());
     app::registerGameTemplates(app().engine().templates());
     app::registerGameScenes(app().scenes());
@@ -118,7 +123,8 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
   ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
   step(10);
-  EXPECT_EQ(announced, std::vector<std::string>{app::kLevelSceneName});
+  // The levels manager goes through the loading scene.
+  EXPECT_EQ(announced, (std::vector<std::string>{app::kNextLevelLoadingSceneName, app::kLevelSceneName}));
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
   EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 7 objects, budget 1200");
   // The two anchors are grounded joints the bridge can start from.

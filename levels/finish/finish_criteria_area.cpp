@@ -1,0 +1,110 @@
+#include "levels/finish/finish_criteria_area.h"
+
+#include <algorithm>
+
+#include "framework/lookup/service_access.h"
+
+namespace Vt::GameSDK::Levels {
+
+using Morn::Entities::PhysicsEntity_Base;
+
+engine::Routine AFinishCriteria_Area::awakeEx() {
+  co_yield ALevelFinishCriteria::awakeEx();
+  finishAreas_.clear();
+  for (IFinishArea* a : {finishArea, finishArea2, finishArea3})
+    if (a) finishAreas_.push_back(a);
+}
+
+void AFinishCriteria_Area::onEnableEx() {
+  ALevelFinishCriteria::onEnableEx();
+  for (IFinishArea* area : finishAreas_) {
+    engine::EventToken changed = area->IntersectionsChanged.add([this] {
+      evaluate();
+      setChanged();
+    });
+    engine::EventToken entered = area->EntityEntered.add([this](PhysicsEntity_Base* e) { onEntityEntered(e); });
+    subscriptions_.push_back({area, {changed, entered}});
+  }
+}
+
+void AFinishCriteria_Area::onDisableEx() {
+  for (auto& [area, tokens] : subscriptions_) {
+    area->IntersectionsChanged.remove(tokens.first);
+    area->EntityEntered.remove(tokens.second);
+  }
+  subscriptions_.clear();
+  ALevelFinishCriteria::onDisableEx();
+}
+
+std::vector<PhysicsEntity_Base*> AFinishCriteria_Area::intersectingEntities() const {
+  std::vector<PhysicsEntity_Base*> out;
+  for (const IFinishArea* area : finishAreas_)
+    for (PhysicsEntity_Base* e : area->intersectingEntities())
+      if (e) out.push_back(e);
+  return out;
+}
+
+engine::Routine FinishCriteria_Area_EntitiesCount::awakeEx() {
+  co_yield WaitAll{AFinishCriteria_Area::awakeEx(), getService(counter_Zombies, {}, false, true, true),
+                   getService(counter_Enemies, {}, false, true, true)};
+}
+
+std::int32_t FinishCriteria_Area_EntitiesCount::doneCount() const {
+  std::int32_t done = 0;
+  for (const PhysicsEntity_Base* e : intersectingEntities())
+    if (entitiesLayerMask.contains(e->sceneObject().layer()) && (!checkEntityActive || e->active())) ++done;
+  return done;
+}
+
+bool FinishCriteria_Area_EntitiesCount::enoughAlive() const {
+  std::int32_t alive = 0;
+  if (counter_Zombies && entitiesLayerMask.contains(engine::Layers::nameToLayer("Zombie")))
+    alive += counter_Zombies->activeCount();
+  if (counter_Enemies && entitiesLayerMask.contains(engine::Layers::nameToLayer("Enemy")))
+    alive += counter_Enemies->activeCount();
+  return alive >= _entitiesCnt;
+}
+
+void FinishCriteria_Area_EntitiesCount::evaluate() {
+  setAchieved(doneCount() >= _entitiesCnt);
+  setImpossible(checkEntityActive && !enoughAlive());
+}
+
+engine::Routine FinishCriteria_Area_SpecificEntities::awakeEx() {
+  co_yield AFinishCriteria_Area::awakeEx();
+  entities_.clear();
+  for (const auto* e : {&entity1, &entity2, &entity3, &entity4, &entity5})
+    if (*e) entities_.push_back(*e);
+}
+
+bool FinishCriteria_Area_SpecificEntities::entityAchieved(const PhysicsEntity_Base& entity) const {
+  if (frozen()) return true;
+  if (onlyActiveEntities && !entity.active()) return false;
+  const auto inside = intersectingEntities();
+  return std::find(inside.begin(), inside.end(), &entity) != inside.end();
+}
+
+bool FinishCriteria_Area_SpecificEntities::entityFailed(const PhysicsEntity_Base& entity) const {
+  if (frozen() || !onlyActiveEntities) return false;
+  return !entity.active();
+}
+
+void FinishCriteria_Area_SpecificEntities::evaluate() {
+  std::vector<PhysicsEntity_Base*> candidates = intersectingEntities();
+  if (onlyActiveEntities)
+    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](PhysicsEntity_Base* e) { return !e->active(); }),
+                     candidates.end());
+  std::vector<const PhysicsEntity_Base*> matched;
+  bool failed = false;
+  for (const auto& e : entities_) {
+    if (!e) continue;
+    if (entityFailed(*e)) failed = true;
+    if (std::find(candidates.begin(), candidates.end(), e.get()) != candidates.end() &&
+        std::find(matched.begin(), matched.end(), e.get()) == matched.end())
+      matched.push_back(e.get());
+  }
+  setAchieved(matched.size() == entities_.size());
+  setImpossible(failed);
+}
+
+}  // namespace Vt::GameSDK::Levels

@@ -1,0 +1,50 @@
+#include "levels/finish/level_finish_criteria.h"
+
+#include "engine/core/ref.h"
+#include "levels/finish/level_finish_handler.h"
+
+namespace Vt::GameSDK::Levels {
+
+bool ALevelFinishCriteria::frozen() const {
+  return LevelFinishHandler::doesSingletonInstanceExist() && LevelFinishHandler::instance()->allCriteriaMet();
+}
+
+void ALevelFinishCriteria::setAchieved(bool value) {
+  if (frozen() || value == _achieved) return;
+  _achieved = value;
+  setChanged();
+}
+
+void ALevelFinishCriteria::setImpossible(bool value) {
+  if (_achieved || value == _impossible) return;
+  _impossible = value;
+  setChanged();
+}
+
+Snapshots::SnapshotCallback ALevelFinishCriteria::beforeCreateSnapshot() const {
+  return [self = engine::Ref<ALevelFinishCriteria>(const_cast<ALevelFinishCriteria*>(this))](int32_t id) {
+    if (id != 0 || !self) return;
+    self->startAchieved_ = self->_achieved;
+    self->startImpossible_ = self->_impossible;
+  };
+}
+
+Snapshots::SnapshotCallback ALevelFinishCriteria::afterRestoreSnapshot() const {
+  return [self = engine::Ref<ALevelFinishCriteria>(const_cast<ALevelFinishCriteria*>(this))](int32_t id) {
+    if (id != 0 || !self) return;
+    self->_achieved = self->startAchieved_;
+    self->_impossible = self->startImpossible_;
+    self->setChanged();
+  };
+}
+
+void ALevelFinishCriteria::onEnableEx() {
+  if (LevelFinishHandler* handler = LevelFinishHandler::instance()) handler->registerCriteria(*this);
+}
+
+void ALevelFinishCriteria::onDisableEx() {
+  // The handler may already be gone when the level closes.
+  if (LevelFinishHandler::doesSingletonInstanceExist()) LevelFinishHandler::instance()->unregisterCriteria(*this);
+}
+
+}  // namespace Vt::GameSDK::Levels

@@ -1,0 +1,83 @@
+// A level's win condition: configured as mandatory or optional, evaluated while the run goes
+// on. Results freeze while every mandatory criterion is achieved, an achieved criterion is
+// never impossible, and both flags return to their start values when snapshot 0 is restored.
+#pragma once
+#include <cstdint>
+
+#include "framework/lifecycle/initialization_behaviour.h"
+#include "simulation/snapshots/snapshot_component.h"
+
+namespace Morn::Entities {
+class PhysicsEntity_Base;
+}
+
+namespace Vt::GameSDK::Levels {
+
+class ILevelFinishCriteria : public virtual Essentials::IDependencyObject {
+ public:
+  [[nodiscard]] virtual bool mandatory() const = 0;
+  [[nodiscard]] virtual bool achieved() const = 0;
+  [[nodiscard]] virtual bool impossible() const = 0;
+};
+
+class ILevelFinishCriteriaWithCount {
+ public:
+  virtual ~ILevelFinishCriteriaWithCount() = default;
+  [[nodiscard]] virtual std::int32_t allCount() const = 0;
+  [[nodiscard]] virtual std::int32_t doneCount() const = 0;
+  [[nodiscard]] virtual std::int32_t remainingCount() const = 0;
+};
+
+class ILevelFinishCriteriaWithSpecificEntities {
+ public:
+  virtual ~ILevelFinishCriteriaWithSpecificEntities() = default;
+  [[nodiscard]] virtual bool entityAchieved(const Morn::Entities::PhysicsEntity_Base& entity) const = 0;
+  [[nodiscard]] virtual bool entityFailed(const Morn::Entities::PhysicsEntity_Base& entity) const = 0;
+};
+
+class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
+                             public ILevelFinishCriteria,
+                             public Snapshots::ISnapshotComponent,
+                             public Snapshots::IComplexComponentSnapshot {
+  ENGINE_TYPE(ALevelFinishCriteria, "Vt.GameSDK.Levels.ALevelFinishCriteria", Essentials::InitializationBehaviour<>)
+
+ public:
+  static void reflect(engine::TypeBuilder<ALevelFinishCriteria>& t) { t.notAddable(); }
+  ALevelFinishCriteria() = default;
+  ALevelFinishCriteria(const ALevelFinishCriteria& o)
+      : Essentials::InitializationBehaviour<>(o), _mandatory(o._mandatory), _achieved(o._achieved),
+        _impossible(o._impossible) {}
+
+  bool _mandatory = true;
+
+  [[nodiscard]] bool mandatory() const override { return _mandatory; }
+  [[nodiscard]] bool achieved() const override { return _achieved; }
+  [[nodiscard]] bool impossible() const override { return _impossible; }
+  // Ignored while every mandatory criterion is achieved.
+  void setAchieved(bool value);
+  // Ignored once achieved.
+  void setImpossible(bool value);
+  // Every per-entity answer reads achieved while results are frozen.
+  [[nodiscard]] bool frozen() const;
+
+  // Re-reads the criterion's sources.
+  virtual void evaluate() = 0;
+
+  void beforeSnapshot() override {}
+  Snapshots::SnapshotCallback beforeCreateSnapshot() const override;
+  Snapshots::SnapshotCallback afterRestoreSnapshot() const override;
+
+ protected:
+  void onEnableEx() override;
+  void onDisableEx() override;
+  void onServiceChanged() override { evaluate(); }
+
+ private:
+  bool _achieved = false;
+  bool _impossible = false;
+  // The values at the start of the run (snapshot 0).
+  bool startAchieved_ = false;
+  bool startImpossible_ = false;
+};
+
+}  // namespace Vt::GameSDK::Levels
