@@ -2,43 +2,21 @@
 // time from an empty process to a started headless engine with that scene loaded.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include "app/demo_scene.h"
 #include "core/core_types.h"
 #include "engine/base/static_reset.h"
 #include "engine/drivers/headless_app.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "persistence/persistence_types.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -74,10 +52,10 @@ BENCHMARK(BM_HeadlessStartUp_FirstInProcess)->Unit(benchmark::kMillisecond)->Ite
 void BM_DemoFrame(benchmark::State& state) {
   auto app = startGame();
   app->step(120);  // past the scene's start-up work
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   for (auto _ : state) app->step(1);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(totalAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
 
