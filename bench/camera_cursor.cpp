@@ -5,41 +5,18 @@
 // debug GUI layer's hooks, outside the construction view).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "core/app/frame_rate_controller.h"
 #include "engine/core/scene_object.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/platform/screen.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "framework/queue/dependency_synchronizer.h"
 #include "input/cursor_camera_types.h"
 #include "input/view/construction_view.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// The replacements pair malloc with free throughout; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -78,10 +55,10 @@ void BM_CursorUpdate(benchmark::State& state) {
   long long allocations = 0, rounds = 0;
   bool flip = false;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     cursor->UpdatePosition(flip ? a : b, false);
     Vt::Essentials::Dependency::DependencySynchronizer::runQueue();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
     flip = !flip;
   }
@@ -97,13 +74,13 @@ void BM_CameraMoverStep(benchmark::State& state) {
   float sign = 1;
   for (int i = 0; i < 8; ++i) movement->ZoomCamera(sign = -sign);
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     movement->PanCamera({640, 360}, {sign * 3, 0});
     movement->ZoomCamera(sign);
     mover->UpdateCameraRegion();
     mover->ClampCameraToRegion();
     Vt::Essentials::Dependency::DependencySynchronizer::runQueue();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
     sign = -sign;
   }
@@ -117,10 +94,10 @@ void BM_ViewFrame(benchmark::State& state) {
   bool flip = false;
   w.app.step(30);
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     w.view.cursor->UpdatePosition(flip ? engine::Vec2{640, 360} : engine::Vec2{700, 400}, false);
     w.app.step(1);
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
     flip = !flip;
   }

@@ -3,12 +3,9 @@
 // the start scene loaded.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include "app/demo_scene.h"
 #include "app/world_demo_scene.h"
@@ -17,6 +14,7 @@
 #include "engine/drivers/headless_app.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/event_system.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "input/cursor_camera_types.h"
 #include "input/input_types.h"
@@ -24,27 +22,7 @@
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/simulation_types.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -83,10 +61,10 @@ BENCHMARK(BM_HeadlessStartUp_FirstInProcess)->Unit(benchmark::kMillisecond)->Ite
 void BM_DemoFrame(benchmark::State& state) {
   auto app = startGame();
   app->step(120);  // past the scene's start-up work
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   for (auto _ : state) app->step(1);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(totalAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_DemoFrame)->Unit(benchmark::kMicrosecond);
 
@@ -101,10 +79,10 @@ void BM_DemoFrame_PointerOverUi(benchmark::State& state) {
                      static_cast<float>(engine::Screen::height()) / 2.0f + demo::kWorldDemoButtonOffset.y});
   app->step(5);
   std::vector<engine::ui::RaycastResult> hits;
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   for (auto _ : state) app->step(1);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(totalAllocations() - before) / static_cast<double>(state.iterations());
   engine::ui::PointerData at;
   at.position = pointer.mousePosition;
   engine::ui::EventSystem::current()->raycastAll(at, hits);
@@ -117,10 +95,10 @@ void BM_WorldDemoFrame(benchmark::State& state) {
   auto app = startGame();
   app->sceneManager().loadScene(demo::kWorldDemoSceneName);
   app->step(120);
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   for (auto _ : state) app->step(1);
   state.counters["allocs_per_frame"] =
-      static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations());
+      static_cast<double>(totalAllocations() - before) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_WorldDemoFrame)->Unit(benchmark::kMicrosecond);
 

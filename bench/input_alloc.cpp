@@ -3,14 +3,12 @@
 // with the pointer-type detection and the cursor and camera delegators running.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/actions/action_input.h"
 #include "engine/core/scene_object.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/input/input_devices.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "input/cursor/cursor_position.h"
@@ -21,27 +19,7 @@
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "input/pointer/remap_touch_controller_handler.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -73,9 +51,9 @@ void BM_RawDevicesFrame(benchmark::State& state) {
   long long allocations = 0, rounds = 0;
   int i = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     feedFrame(in, i++);
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(rounds);
@@ -111,9 +89,9 @@ void BM_ActionPass(benchmark::State& state) {
   int i = 120;
   for (auto _ : state) {
     feedFrame(in, i++);
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     ai.update(now += 1.0 / 60.0);
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
   }
   state.counters["allocs_per_pass"] = static_cast<double>(allocations) / static_cast<double>(rounds);
@@ -160,9 +138,9 @@ void BM_FrameWithDelegators(benchmark::State& state) {
   app.step(240);
   long long allocations = 0, rounds = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     app.step(1);
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocations) / static_cast<double>(rounds);

@@ -5,12 +5,9 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -21,6 +18,7 @@
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "framework/states/state_manager.h"
@@ -29,27 +27,7 @@
 #include "simulation/solver/vidade_physics_solver.h"
 #include "simulation/stepper/physics_stepper.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -209,7 +187,7 @@ struct Level {
 
 void BM_LevelScene(benchmark::State& state) {
   Level level(state.range(0) != 0);
-  const long long allocsBefore = gAllocations.load();
+  const long long allocsBefore = totalAllocations();
   const int32_t stepsBefore = PhysicsStepper::step();
   double seconds = 0.0;
   for (auto _ : state) {
@@ -223,7 +201,7 @@ void BM_LevelScene(benchmark::State& state) {
     return;
   }
   state.counters["sim_s_per_wall_s"] = steps * kStep / seconds;
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - allocsBefore) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(totalAllocations() - allocsBefore) / steps;
   state.counters["steps_per_frame"] = steps / static_cast<double>(state.iterations());
   state.counters["bridge_links"] = level.bridge.linkCount;
 }

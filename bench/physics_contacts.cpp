@@ -4,10 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "engine/base/static_reset.h"
@@ -17,28 +14,9 @@
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/testing/support/allocation_counter.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -146,10 +124,10 @@ struct Box2DPile {
 
 void BM_EngineStep(benchmark::State& state) {
   EnginePile pile(static_cast<int>(state.range(0)));
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   for (auto _ : state) pile.world->simulate(kStep);
   const double steps = static_cast<double>(state.iterations());
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - before) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(totalAllocations() - before) / steps;
   state.counters["contacts"] = pile.world->b2().GetContactCount();
 }
 BENCHMARK(BM_EngineStep)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);

@@ -3,16 +3,14 @@
 // and 8 threads; heap allocations per step in steady state are counted.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/jobs/parallel_for.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "simulation/simulation_types.h"
 #include "tactics/stimulus/audio_stimulus_source.h"
@@ -21,28 +19,7 @@
 #include "tactics/stimulus/visual_stimulus_source.h"
 #include "tactics/tactics_types.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// The replacements pair malloc with free throughout; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -112,14 +89,14 @@ void measure(benchmark::State& state, Level& level) {
   int n = 0;
   // Warm-up: scratch arrays, job pools and the listeners' interest lists reach their size.
   for (int i = 0; i < 3000; ++i) level.step(n++);
-  const long long before = gAllocations.load();
+  const long long before = totalAllocations();
   engine::jobs::resetRunCounts();
   long long steps = 0;
   for (auto _ : state) {
     level.step(n++);
     ++steps;
   }
-  state.counters["allocs_per_step"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(steps);
+  state.counters["allocs_per_step"] = static_cast<double>(totalAllocations() - before) / static_cast<double>(steps);
   state.counters["listeners"] = static_cast<double>(state.range(0));
   // Proves which mode the jobs really ran in.
   state.counters["tbb_jobs_per_step"] =

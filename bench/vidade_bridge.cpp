@@ -3,18 +3,16 @@
 // link against 500 others as the builder runs it on every cursor move.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "engine/base/static_reset.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "framework/framework_types.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "framework/states/state_manager.h"
@@ -32,28 +30,7 @@
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-// The replacements pair malloc with free throughout; GCC cannot see that across inlining.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -198,10 +175,10 @@ void BM_CouplingAndSolve(benchmark::State& state) {
   long long allocations = 0;
   long long steps = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     b.manager->beforeHostPhysics();
     b.manager->afterHostPhysics();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++steps;
   }
   state.counters["links"] = static_cast<double>(b.manager->simulatedLinks().size());

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/scene_object.h"
@@ -439,11 +440,8 @@ void PhysicsWorld2D::deliver(const Pair& p, std::span<const ContactPoint2D> poin
   const bool nested = deliverDepth_ > 0;
   Collision2D& col = nested ? nestedCollision : collision_;
   auto& receivers = nested ? nestedReceivers : receivers_;
-  struct Depth {
-    int& d;
-    explicit Depth(int& v) : d(v) { ++d; }
-    ~Depth() { --d; }
-  } depth(deliverDepth_);
+  ++deliverDepth_;
+  ScopeGuard depth([this] { --deliverDepth_; });
 
   Collider2D* self = sideA ? p.a : p.b;
   Collider2D* other = sideA ? p.b : p.a;

@@ -2,10 +2,9 @@
 
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
+#include "engine/base/type_name.h"
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
-
-#include <cxxabi.h>
 
 #include <cstdlib>
 #include <memory>
@@ -16,11 +15,7 @@ namespace {
 const engine::StaticResetEntry kReset{"Vt.GameSDK.PlayerInput.SelectedElementInputDelegatorBinder",
                                       [] { SelectedElementInputDelegatorBinder::resetStatics(); }};
 
-std::string delegatorTypeName(const std::type_info& t) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(t.name(), nullptr, nullptr, &status), std::free);
-  return status == 0 && d ? std::string(d.get()) : std::string(t.name());
-}
+std::string delegatorTypeName(const std::type_info& t) { return engine::demangledTypeName(t); }
 }  // namespace
 
 std::unordered_map<std::type_index, SelectedElementInputDelegatorBinder::Entry>&

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 #include "engine/base/static_reset.h"
 
 namespace Vt::Undo {
@@ -56,9 +57,7 @@ void ChangeHistory::endUndoGroup(const UndoGroupHandle& groupHandle) {
 void ChangeHistory::replay(Stack& from, Stack& to, const char* what) {
   if (!from.empty()) WillUndoRedo.invoke();
   // Sub-commands are refused while a group replays; the flag comes back whatever happens.
-  struct Restore {
-    ~Restore() { allowSubCommands_ = true; }
-  } restore;
+  engine::ScopeGuard restore([] { allowSubCommands_ = true; });
   allowSubCommands_ = false;
   try {
     bool haveGroup = false;

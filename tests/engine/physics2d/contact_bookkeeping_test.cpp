@@ -17,7 +17,7 @@
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/testing/engine_test.h"
-#include "tests/engine/physics2d/allocation_counter.h"
+#include "engine/testing/support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -156,9 +156,9 @@ TEST_F(ContactBookkeepingTest, AWarmStepWithListenersAllocatesNothing) {
   pile(SceneObject::create("Level"), 200, nullptr);
   world().b2().SetAllowSleeping(false);  // every step does the full work
   simulate(150);
-  const long long before = physics2d_test::allocationCount();
+  const long long before = engine::testing::totalAllocations();
   simulate(50);
-  EXPECT_EQ(physics2d_test::allocationCount() - before, 0);
+  EXPECT_EQ(engine::testing::totalAllocations() - before, 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/testing/engine_test.h"
-#include "tests/engine/physics2d/allocation_counter.h"
+#include "engine/testing/support/allocation_counter.h"
 
 namespace engine {
 namespace {
@@ -80,9 +80,9 @@ TEST_F(QueryTest, RepeatedQueriesIntoKeptVectorsAllocateNothing) {
     world().overlapCollider(*crowd[5], {}, found);
   };
   queries();  // warms the world's scratch lists and the caller's vectors
-  const long long before = physics2d_test::allocationCount();
+  const long long before = engine::testing::totalAllocations();
   for (int i = 0; i < 20; ++i) queries();
-  EXPECT_EQ(physics2d_test::allocationCount() - before, 0);
+  EXPECT_EQ(engine::testing::totalAllocations() - before, 0);
   EXPECT_EQ(hits.size(), static_cast<std::size_t>(kCrowd));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "simulation/snapshots/component_snapshot_system.h"
 #include "tests/entities/support/entities_test.h"
 

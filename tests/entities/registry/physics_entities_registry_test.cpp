@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/scene/instantiate.h"
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 #include "tests/entities/support/entities_test.h"
 
 namespace enttest {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/testing/log_capture.h"
+#include "engine/testing/support/log_capture.h"
 
 namespace Vt::GameSDK::InstructionMachine {
 void PrintTo(const Instruction& i, std::ostream* os) {
