@@ -3,13 +3,11 @@
 // share of them hops out and back within the tolerance.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "engine/core/scene_object.h"
 #include "engine/drivers/headless_app.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "entities/entities_types.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/registry/physics_entities_registry.h"
@@ -22,27 +20,7 @@
 #include "tactics/events/events_manager.h"
 #include "tactics/tactics_types.h"
 
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using engine::testing::totalAllocations;
 
 namespace {
 
@@ -96,9 +74,9 @@ void BM_AreasStep(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) pass();
   long long allocations = 0, rounds = 0;
   for (auto _ : state) {
-    const long long before = gAllocations.load();
+    const long long before = totalAllocations();
     pass();
-    allocations += gAllocations.load() - before;
+    allocations += totalAllocations() - before;
     ++rounds;
   }
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(rounds);
