@@ -115,7 +115,9 @@ void VidadeBridgeRenderer::rebuild() {
   updateLoads();
 
   for (VidadeLinkComponent* link : links) {
-    if (!link || !link->getJoint(0) || !link->getJoint(1)) continue;
+    if (!link) continue;
+    // A broken link has left its joints; it falls as its own body until it has faded out.
+    if (!link->isBroken() && (!link->getJoint(0) || !link->getJoint(1))) continue;
     const bool cable = dynamic_cast<const VidadeCableElementConfig*>(link->linkElementConfig()) != nullptr;
     const float dissolve = dissolveOf(*link);
     if (dissolve >= 1.0f) continue;
@@ -130,7 +132,16 @@ void VidadeBridgeRenderer::rebuild() {
     link->lastBreakFactor = in.broken ? 0.0f : std::clamp(in.breakFactor, 0.0f, 1.0f);
     const engine::Color base = linkBaseColor(in);
     const engine::Color shown = displayColor(cable ? look.cable : look.wood, base, dissolve);
-    const engine::Vec2 a = link->getJointPosition(0), b = link->getJointPosition(1);
+    engine::Vec2 a, b;
+    if (link->isBroken()) {
+      const engine::Transform& t = link->transform();
+      const engine::Vec3 p = t.position(), r = t.right();
+      a = {p.x, p.y};
+      b = {p.x + r.x * link->currentLinkLength(), p.y + r.y * link->currentLinkLength()};
+    } else {
+      a = link->getJointPosition(0);
+      b = link->getJointPosition(1);
+    }
     if (cable)
       cableStrip(a, b, in.sagStrength, look.cableWidth, shown, 0.0f);
     else

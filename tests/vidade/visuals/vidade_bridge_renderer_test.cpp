@@ -112,5 +112,29 @@ TEST_F(VidadeBridgeRendererTest, ALoadedBridgeUnderSimulationIsTintedByItsLoad) 
   EXPECT_LT(shown.g, std::min(1.0f, wood.g * 1.15f) - 0.005f);
 }
 
+TEST_F(VidadeBridgeRendererTest, ABrokenLinkFallsFadingAndIsGoneAfterTheDissolveTime) {
+  Vt::VidadePhysics::VidadeLinkParameters weak = wood();
+  weak.breakForceStretching = weak.breakForceCompressing = 5.0f;
+  weak.massPerLength = 5.0f;
+  auto weakConfig = makeLinkConfig(4, weak);
+  manager->setAvailableLinkElements({weakConfig});
+  anchor({0, 0});
+  setBridge([this, weakConfig] { build({0.0f, 0.0f}, {2.0f, 0.0f}, weakConfig); });
+  setState("SimulateMode");
+  ASSERT_TRUE(app().stepUntil([] { return !links().empty() && links()[0]->isBroken(); }, 200));
+  const float brokeAt = Vt::GameSDK::ConsistentPhysics::PhysicsStepper::time();
+  step(10);
+  renderer->rebuild();
+  ASSERT_EQ(renderer->drawnLinks(), 1);
+  const float alpha = renderer->mesh().colors[0].a;
+  EXPECT_LT(alpha, 1.0f);
+  EXPECT_GT(alpha, 0.0f);
+  ASSERT_TRUE(app().stepUntil(
+      [&] { return Vt::GameSDK::ConsistentPhysics::PhysicsStepper::time() - brokeAt > renderer->look.dissolveDuration + 0.05f; },
+      400));
+  renderer->rebuild();
+  EXPECT_EQ(renderer->drawnLinks(), 0);
+}
+
 }  // namespace
 }  // namespace vidadetest
