@@ -39,6 +39,7 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
 
 namespace app {
 
@@ -352,6 +353,7 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
   box.setOffset({0.5f, 0.0f});
   lt.addComponent<V::VidadeLinkComponent>().elementConfig = m.road;
   lt.addComponent<V::VidadeLinkColliderForcesHandler>();
+  lt.addComponent<V::VidadeLinkDissolver>();
   m.road->prefab = &lt;
 }
 
@@ -378,20 +380,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   input.camera = view.camera;
   input.cursor = view.cursor;
 
-  auto& services = b.create("BridgeServices", &f.root->transform());
-  auto& materials = services.addComponent<LevelMaterials>();
-  makeMaterials(b, services, materials);
-  auto& provider = services.addComponent<V::FixedBudgetProvider>();
-  services.addComponent<V::ConstructionBudgetHandler>().setBudgetProvider(&provider);
-  services.addComponent<V::VidadeJointReachHandler>();
-  auto& manager = services.addComponent<V::VidadePhysicsSolverManager>();
-  manager.setAvailableLinkElements({materials.road});
-  manager.physicsConfig.iterations = 8;
-  auto& builder = services.addComponent<V::VidadeBuilder>();
-  builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
-  input.builder = &builder;
-  input.materials = &materials;
-
+  // Before the bridge services, so they find the stepper when they register with it.
   auto& stepperObject = b.create("PhysicsStepper", &f.root->transform());
   auto& stepper = stepperObject.addComponent<PhysicsStepper>();
   using Vt::Essentials::LayerState;
@@ -401,6 +390,22 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   stepper.pauseLayerStates = {LayerState(kIngameLayer, "TacticMode")};
   stepper.resetLayerStateTransitions = {LayerStateTransition(kIngameLayer, Sel::Any, Sel::Specific, "", kBuildMode)};
   auto& keeper = stepperObject.addComponent<LevelBridgeKeeper>();
+
+  auto& services = b.create("BridgeServices", &f.root->transform());
+  auto& materials = services.addComponent<LevelMaterials>();
+  makeMaterials(b, services, materials);
+  auto& provider = services.addComponent<V::FixedBudgetProvider>();
+  services.addComponent<V::ConstructionBudgetHandler>().setBudgetProvider(&provider);
+  services.addComponent<V::VidadeJointReachHandler>();
+  auto& manager = services.addComponent<V::VidadePhysicsSolverManager>();
+  manager.setAvailableLinkElements({materials.road});
+  manager.physicsConfig.iterations = 8;
+  services.addComponent<V::VidadeLinkDissolveService>();
+  auto& builder = services.addComponent<V::VidadeBuilder>();
+  builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
+  input.builder = &builder;
+  input.materials = &materials;
+
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
   terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;

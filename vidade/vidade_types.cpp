@@ -17,6 +17,7 @@
 #include "vidade/history/undo_redo_buttons.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
   using namespace Vt::VavaveReriRIZ;
@@ -41,4 +42,6 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<Vt::Undo::RedoButton>();
   registry.add<Vt::Undo::UndoRedoInteractable>();
   registry.add<VidadeBridgeRenderer>();
+  registry.add<VidadeLinkDissolver>();
+  registry.add<VidadeLinkDissolveService>();
 }

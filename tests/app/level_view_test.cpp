@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+#include <algorithm>
 #include <chrono>
 
 #include "app/game_scenes.h"
@@ -45,6 +46,7 @@
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
 
 namespace {
 
@@ -188,6 +190,12 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   EXPECT_LT(middle->getBodyPosition().y, 0.0f);
   EXPECT_GT(middle->getBodyPosition().y, -1.0f);
   for (auto* l : links()) EXPECT_FALSE(l->isBroken());
+  // Broken links are taken out of the run by the level's dissolve service.
+  EXPECT_TRUE(std::find(PhysicsStepper::instance()->consistentServices().begin(),
+                        PhysicsStepper::instance()->consistentServices().end(),
+                        static_cast<Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService*>(
+                            engine::findObjectOfType<V::VidadeLinkDissolveService>())) !=
+              PhysicsStepper::instance()->consistentServices().end());
   EXPECT_EQ(text("Caption"), "Back to the menu");
 
   click({app::kModeButtonX, app::kHudY});

@@ -14,6 +14,7 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/visuals/vidade_link_color.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
 
 namespace Vt::VavaveReriRIZ {
 
@@ -43,6 +44,8 @@ void VidadeBridgeRenderer::updateLoads() {
 }
 
 float VidadeBridgeRenderer::dissolveOf(const VidadeLinkComponent& link) {
+  if (link.isBroken())
+    if (const auto* d = link.sceneObject().getComponent<VidadeLinkDissolver>()) return d->dissolveValueNormalized();
   const int i = link.registryIndex();
   if (i < 0 || i >= static_cast<int>(brokenSince_.size())) return link.isBroken() ? 1.0f : 0.0f;
   float& since = brokenSince_[static_cast<std::size_t>(i)];
