@@ -337,6 +337,7 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
   m.road->costs = 100;
   m.road->jointConfig = m.joint;
   m.road->maxBuildLength = 3.0f;
+  m.road->autoBuildConfig = m.road.get();  // struts in reach are previewed in the same wood
   auto& p = m.road->physicsParams;
   p.massPerLength = 1.0f;
   p.breakForceStretching = 4000.0f;

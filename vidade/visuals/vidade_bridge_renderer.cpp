@@ -11,6 +11,7 @@
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
+#include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/visuals/vidade_link_color.h"
@@ -109,7 +110,7 @@ void VidadeBridgeRenderer::disc(engine::Vec2 c, float radius, engine::Color colo
 
 void VidadeBridgeRenderer::rebuild() {
   mesh_->clear();  // keeps the capacity
-  drawnLinks_ = drawnJoints_ = 0;
+  drawnLinks_ = drawnJoints_ = drawnStrutPreviews_ = 0;
   const auto& links = VidadeLinkComponent::linksRegistry().elements;
   if (loads_.size() < links.size() + 1) {
     loads_.resize(links.size() * 2 + 8, 0.0f);
@@ -151,6 +152,13 @@ void VidadeBridgeRenderer::rebuild() {
       quad(a, b, look.linkWidth, shown, 0.0f);
     ++drawnLinks_;
   }
+  // While a link is dragged, faint struts from its start joint to every joint in reach.
+  if (!VidadeLinkComponent::previewLinksRegistry().elements.empty())
+    if (const VidadeJoint* from = VidadeJointReachHandler::ReferenceJoint) {
+      for (const VidadeJoint* to : VidadeJointReachHandler::inReachJoints())
+        if (to && to != from) quad(from->getBodyPosition(), to->getBodyPosition(), look.strutWidth, look.strutPreview, 0.0f);
+      ++drawnStrutPreviews_;
+    }
   for (VidadeLinkComponent* link : VidadeLinkComponent::previewLinksRegistry().elements) {
     if (!link || !link->getJoint(0) || !link->getJoint(1)) continue;
     quad(link->getJointPosition(0), link->getJointPosition(1), look.linkWidth * 0.6f,

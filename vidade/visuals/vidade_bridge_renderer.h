@@ -1,7 +1,7 @@
 // Draws the whole bridge into one reused mesh every frame: each link a shaded quad (a cable a
 // sagging strip) in its load colour, each joint a disc, the builder's preview links in their
-// valid/invalid colour, and broken links fading out. Nothing is allocated once the buffers
-// have grown to the bridge's size.
+// valid/invalid colour with faint struts to the joints in reach, and broken links fading out.
+// Nothing is allocated once the buffers have grown to the bridge's size.
 #pragma once
 #include <memory>
 #include <vector>
@@ -33,6 +33,8 @@ struct BridgeLook {
   engine::Color anchor{0.85f, 0.30f, 0.22f, 1};
   engine::Color previewValid{0.35f, 0.85f, 0.45f, 0.85f};
   engine::Color previewInvalid{0.95f, 0.25f, 0.20f, 0.85f};
+  float strutWidth = 0.05f;
+  engine::Color strutPreview{1.0f, 1.0f, 1.0f, 0.35f};
 };
 
 class VidadeBridgeRenderer : public engine::HostBehaviour {
@@ -46,6 +48,8 @@ class VidadeBridgeRenderer : public engine::HostBehaviour {
   [[nodiscard]] const engine::Mesh& mesh() const { return *mesh_; }
   [[nodiscard]] int drawnLinks() const { return drawnLinks_; }
   [[nodiscard]] int drawnJoints() const { return drawnJoints_; }
+  // 1 while the struts in reach of the dragged link's start joint are shown.
+  [[nodiscard]] int drawnStrutPreviews() const { return drawnStrutPreviews_; }
 
  protected:
   void onEnable() override;
@@ -64,6 +68,7 @@ class VidadeBridgeRenderer : public engine::HostBehaviour {
   std::vector<float> brokenSince_;  // by link registry index; < 0: not broken
   int drawnLinks_ = 0;
   int drawnJoints_ = 0;
+  int drawnStrutPreviews_ = 0;
 };
 
 }  // namespace Vt::VavaveReriRIZ

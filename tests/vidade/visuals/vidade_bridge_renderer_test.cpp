@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/vidade/support/vidade_test.h"
+#include "vidade/builder/vidade_builder.h"
 #include "vidade/visuals/vidade_link_color.h"
 
 namespace vidadetest {
@@ -89,6 +90,31 @@ TEST_F(VidadeBridgeRendererTest, LinksAreQuadsAndJointsDiscsInOneMesh) {
   renderer->rebuild();
   EXPECT_EQ(m.vertices.capacity(), capacity);
   EXPECT_EQ(m.vertices.size(), 2 * 4 + 3 * disc);
+}
+
+TEST_F(VidadeBridgeRendererTest, ADraggedLinkShowsItsPreviewAndStrutsToTheJointsInReach) {
+  anchor({0, 0});
+  anchor({2, 1});
+  anchor({20, 0});  // out of reach
+  woodConfig->autoBuildConfig = woodConfig.get();  // struts of the same material
+  auto& o = engine::SceneObject::create("Builder");
+  auto& builder = o.addComponent<V::VidadeBuilder>();
+  step(2);
+  builder.prepareBuildingElement(jointAt({0, 0}), woodConfig);
+  builder.updateElementEndPoint({0, 2}, true);
+  renderer->rebuild();
+  EXPECT_EQ(renderer->drawnStrutPreviews(), 1);
+  EXPECT_EQ(renderer->drawnLinks(), 0);
+  EXPECT_EQ(V::VidadeJointReachHandler::inReachJoints().size(), 1u);
+  EXPECT_EQ(V::VidadeLinkComponent::previewLinksRegistry().elements.size(), 1u);
+  // Three anchors and the loose end; the preview quad and the one strut in reach.
+  EXPECT_EQ(renderer->drawnJoints(), 3);
+  const std::size_t disc = 1 + static_cast<std::size_t>(renderer->look.discSegments);
+  EXPECT_EQ(renderer->mesh().vertices.size(), 4 * disc + 2 * 4);
+  builder.cancelBuild();
+  renderer->rebuild();
+  EXPECT_EQ(renderer->drawnStrutPreviews(), 0);
+  EXPECT_EQ(renderer->mesh().vertices.size(), 3 * disc);
 }
 
 TEST_F(VidadeBridgeRendererTest, ALoadedBridgeUnderSimulationIsTintedByItsLoad) {
