@@ -197,7 +197,10 @@ void LevelBuildInput::onFrame() {
     return;
   }
   engine::Vec2 plane;
-  if (!toPlane(screen, plane)) return;
+  if (!toPlane(screen, plane)) {
+    if (released) release();
+    return;
+  }
   if (pressed && !building_) {
     // Something else (UI under the pointer, another tool) has the pointer.
     if (Vt::GameSDK::ElementManipulationLock::IsLocked()) return;
@@ -277,7 +280,9 @@ void LevelBridgeKeeper::onFrame() {
 void LevelModeButton::onClicked() {
   Vt::Essentials::StateManager* states = ingameStates(states_);
   if (!states) return;
-  const bool building = states->getState(kIngameLayer) != kSimulateMode;
+  const std::string& current = states->getState(kIngameLayer);
+  if (current != kBuildMode && current != kSimulateMode) return;  // still loading, or a tactic pause
+  const bool building = current == kBuildMode;
   if (building) {
     if (LevelBridgeKeeper* k = keeper.get()) k->record();
     V::VidadeBuilder* b = V::VidadeBuilder::doesSingletonInstanceExist() ? V::VidadeBuilder::instance() : nullptr;

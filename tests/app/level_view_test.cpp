@@ -158,9 +158,11 @@ TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
 }
 
 TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
-  // Raw mouse: press on the left anchor, drag two units right, release.
+  // Raw mouse: press on the left anchor, drag two units right, release; the camera stays.
+  const engine::Vec2 origin = screenOf({0, 0});
   mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
   ASSERT_EQ(links().size(), 1u) << log().dump();
+  EXPECT_NEAR(screenOf({0, 0}).x, origin.x, 0.5f);
   EXPECT_TRUE(V::VidadeLinkComponent::previewLinksRegistry().elements.empty());
   EXPECT_TRUE(Vt::Undo::ChangeHistory::canUndo());
   // A press away from any joint builds nothing (it pans the camera instead).
@@ -201,6 +203,15 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   click({app::kModeButtonX, app::kHudY});
   step(5);
   EXPECT_FALSE(PhysicsStepper::simulationStarted());
+  EXPECT_EQ(links().size(), 4u);
+  // Building goes on after a run, and undo takes back the newest link.
+  ASSERT_TRUE(input->press({4, 0}));
+  input->drag({4, 2}, true);
+  input->release();
+  step(2);
+  ASSERT_EQ(links().size(), 5u);
+  click({app::kUndoX, app::kHudY});
+  step(2);
   EXPECT_EQ(links().size(), 4u);
 }
 
