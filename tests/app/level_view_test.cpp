@@ -192,6 +192,8 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   EXPECT_LT(middle->getBodyPosition().y, 0.0f);
   EXPECT_GT(middle->getBodyPosition().y, -1.0f);
   for (auto* l : links()) EXPECT_FALSE(l->isBroken());
+  if (const char* out = std::getenv("LEVEL_VIEW_RUN_SHOT"))
+    if (auto shot = engine::ui::renderCanvases(800, 600)) shot->savePng(out);
   // Broken links are taken out of the run by the level's dissolve service.
   EXPECT_TRUE(std::find(PhysicsStepper::instance()->consistentServices().begin(),
                         PhysicsStepper::instance()->consistentServices().end(),
