@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/level_view.h"
 #include "app/menu_components.h"
 #include "app/scene_ui.h"
 #include "core/app/app_state_handler.h"
@@ -140,6 +141,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
   map.addComponent<LevelMapView>();
   auto& back = button(b, *f.canvas, "Back", "Back to the menu", {0, kLevelBackY}, kButtonQuiet);
   back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
+  buildLevelView(b, f);
 }
 
 void faderTemplate(engine::SceneObject& root) {
@@ -171,6 +173,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   types.add<LevelMetaText>();
   types.add<LevelStatusText>();
   types.add<LevelMapView>();
+  registerLevelViewTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {

@@ -16,6 +16,8 @@
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
+#include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
   using namespace Vt::VavaveReriRIZ;
@@ -39,4 +41,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<Vt::Undo::UndoButton>();
   registry.add<Vt::Undo::RedoButton>();
   registry.add<Vt::Undo::UndoRedoInteractable>();
+  registry.add<VidadeBridgeRenderer>();
+  registry.add<VidadeLinkDissolver>();
+  registry.add<VidadeLinkDissolveService>();
 }

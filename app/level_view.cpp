@@ -1,0 +1,438 @@
+#include "app/level_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/game_scenes.h"
+#include "app/menu_components.h"
+#include "app/scene_ui.h"
+#include "engine/base/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
+#include "engine/input/input_devices.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/scene_registry.h"
+#include "engine/ui/graphic.h"
+#include "framework/states/state_manager.h"
+#include "input/cursor/cursor_position.h"
+#include "input/manipulation/element_manipulation_lock.h"
+#include "input/plane/construction_plane.h"
+#include "input/view/construction_view.h"
+#include "scenes/serialization/vt_scene_serialization.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/templates/level_shapes.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/budget/fixed_budget_provider.h"
+#include "vidade/builder/vidade_builder.h"
+#include "vidade/commands/add_remove_vidade_link.h"
+#include "vidade/coupling/vidade_collider_forces_handlers.h"
+#include "vidade/coupling/vidade_physics_solver_manager.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/change_history.h"
+#include "vidade/history/undo_redo_buttons.h"
+#include "vidade/registries/vidade_joint_reach_handler.h"
+#include "vidade/registries/vidade_joint_registry.h"
+#include "vidade/registries/vidade_link_registry.h"
+#include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
+
+namespace app {
+
+namespace V = Vt::VavaveReriRIZ;
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+using Vt::GameSDK::LevelTemplates::LevelArea;
+using Vt::GameSDK::LevelTemplates::LevelBoxShape;
+using Vt::GameSDK::LevelTemplates::LevelBudget;
+
+namespace {
+
+// The level's state manager (the one that knows the "Ingame" layer), looked up once.
+Vt::Essentials::StateManager* ingameStates(engine::Ref<Vt::Essentials::StateManager>& cache) {
+  if (Vt::Essentials::StateManager* m = cache.get()) return m;
+  for (auto* m : engine::findObjectsOfType<Vt::Essentials::StateManager>()) {
+    bool error = false;
+    if (m->isSet(kIngameLayer, kBuildMode, error) || m->isSet(kIngameLayer, kSimulateMode, error) ||
+        m->isSet(kIngameLayer, "Loading", error)) {
+      cache = m;
+      return m;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- terrain -------------------------------------------------------------------------------
+
+void LevelTerrainView::onEnable() {
+  Vt::GameSDK::SceneDeserializer::callOnSceneDeserialized([this] { rebuild(); }, this);
+}
+
+void LevelTerrainView::rebuild() {
+  engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
+  if (!root) return;
+  for (engine::Transform* child : transform().children()) engine::destroy(child->sceneObject());
+  shown_ = 0;
+  for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
+    const engine::Vec3 p = shape->sceneObject().transform().position();
+    const engine::Vec2 h{shape->size.x * 0.5f, shape->size.y * 0.5f};
+    const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
+    engine::Color bottom{0.30f, 0.24f, 0.19f, 1}, top{0.38f, 0.58f, 0.27f, 1};
+    int order = 1;
+    if (area && area->kind == LevelArea::Kind::Death) {
+      bottom = {0.06f, 0.16f, 0.38f, 1};
+      top = {0.18f, 0.40f, 0.70f, 0.9f};
+      order = 0;
+    } else if (area) {
+      bottom = top = {0.35f, 0.80f, 0.40f, 0.35f};
+      order = 0;
+    }
+    auto mesh = std::make_shared<engine::Mesh>();
+    mesh->vertices = {{p.x - h.x, p.y - h.y, 0}, {p.x - h.x, p.y + h.y, 0}, {p.x + h.x, p.y + h.y, 0},
+                      {p.x + h.x, p.y - h.y, 0}};
+    mesh->colors = {bottom, top, top, bottom};
+    mesh->triangles = {0, 1, 2, 0, 2, 3};
+    auto& o = engine::SceneObject::create("Shape " + shape->sceneObject().name(), &transform());
+    auto& r = o.addComponent<engine::MeshRenderer>();
+    r.mesh = mesh;
+    r.sortingOrder = order;
+    ++shown_;
+  }
+  // The level's budget, once known; a level without one keeps the provider's default.
+  if (V::FixedBudgetProvider* provider = budgetProvider.get())
+    for (LevelBudget* budget : root->getComponentsInChildren<LevelBudget>(true)) {
+      if (budget->budget < 0) {
+        engine::Log::error("[LevelView] Negative level budget ignored", this);
+        continue;
+      }
+      provider->budget = budget->budget;
+    }
+}
+
+// ---- building input ------------------------------------------------------------------------
+
+const std::string& LevelBuildInput::ManipulatorIdentifier() const {
+  static const std::string id = "LevelBuildInput";
+  return id;
+}
+
+void LevelBuildInput::onEnable() { Vt::GameSDK::ElementManipulationLock::RegisterManipulator(this); }
+void LevelBuildInput::onDisable() {
+  Cancel();
+  Vt::GameSDK::ElementManipulationLock::UnRegisterManipulator(this);
+}
+
+void LevelBuildInput::Cancel() {
+  if (!building_) return;
+  building_ = false;
+  if (V::VidadeBuilder* b = builder.get()) b->cancelBuild();
+}
+
+bool LevelBuildInput::toPlane(engine::Vec2 screen, engine::Vec2& plane) const {
+  const engine::Camera* cam = camera.get();
+  return cam && Vt::GameSDK::Cursor::ConstructionPlane::ScreenToPlanePosition(cam, {screen.x, screen.y, 0}, plane);
+}
+
+bool LevelBuildInput::press(engine::Vec2 position_PS) {
+  V::VidadeBuilder* b = builder.get();
+  LevelMaterials* m = materials.get();
+  if (!b || !m || !m->road || building_) return false;
+  engine::Vec2 near;
+  V::VidadeJoint* joint = V::VidadeJointRegistry::getNearestJointPosition_PS(V::VidadeJoint::jointsRegistry().elements,
+                                                                            position_PS, near, pickRadius_PS);
+  if (!joint) return false;
+  b->prepareBuildingElement(joint, m->road);
+  building_ = b->buildState() != V::VidadeBuilder::BuildState::ReadyToBuild;
+  return building_;
+}
+
+void LevelBuildInput::drag(engine::Vec2 position_PS, bool dragStarted) {
+  if (V::VidadeBuilder* b = builder.get(); b && building_) b->updateElementEndPoint(position_PS, dragStarted);
+}
+
+void LevelBuildInput::release() {
+  if (!building_) return;
+  building_ = false;
+  if (V::VidadeBuilder* b = builder.get()) b->endBuildingElement(false);
+}
+
+void LevelBuildInput::onFrame() {
+  const engine::InputDevices& in = engine::InputDevices::current();
+  // One pointer a frame: the first finger, else the mouse, else a controller's A at the cursor.
+  bool down = false, pressed = false, released = false, present = false;
+  engine::Vec2 screen;
+  const auto touches = in.touch().touches();
+  if (!touches.empty()) {
+    present = true;
+    screen = touches[0].position;
+    pressed = touches[0].phase == engine::TouchPhase::Began;
+    released = touches[0].phase == engine::TouchPhase::Ended || touches[0].phase == engine::TouchPhase::Canceled;
+    down = !released;
+  } else if (in.mouse().present() && (in.mouse().held(0) || in.mouse().released(0))) {
+    present = true;
+    screen = in.mouse().position();
+    pressed = in.mouse().pressed(0);
+    released = in.mouse().released(0);
+    down = in.mouse().held(0);
+  } else {
+    for (int slot = 0; slot < engine::Gamepads::kMaxGamepads && !present; ++slot) {
+      const engine::Gamepad& pad = in.gamepads().pad(slot);
+      const auto& a = pad.button(engine::GamepadButton::A);
+      if (!pad.connected || !(a.held || a.released)) continue;
+      present = true;
+      pressed = a.pressed;
+      released = a.released;
+      down = a.held;
+      const Vt::GameSDK::Cursor::CursorPosition* c = cursor.get();
+      screen = c ? c->CursorPosition_SS() : Vt::GameSDK::Cursor::CursorPosition::ScreenCenter();
+    }
+  }
+  if (!present) {
+    if (building_) release();
+    return;
+  }
+  engine::Vec2 plane;
+  if (!toPlane(screen, plane)) {
+    if (released) release();
+    return;
+  }
+  if (pressed && !building_) {
+    // Something else (UI under the pointer, another tool) has the pointer.
+    if (Vt::GameSDK::ElementManipulationLock::IsLocked()) return;
+    pressScreen_ = screen;
+    dragStarted_ = false;
+    if (press(plane)) drag(plane, false);
+    return;
+  }
+  if (!building_) return;
+  if (!dragStarted_ && engine::distance(screen, pressScreen_) >= dragStartPixels) dragStarted_ = true;
+  drag(plane, dragStarted_);
+  if (released || !down) release();
+}
+
+// ---- keeping the bridge across runs --------------------------------------------------------
+
+void LevelBridgeKeeper::record() {
+  links_.clear();
+  for (const V::VidadeLinkComponent* link : V::VidadeLinkComponent::linksRegistry().elements) {
+    if (!link || !link->getJoint(0) || !link->getJoint(1)) continue;
+    auto config = std::dynamic_pointer_cast<V::VidadeLinkElementConfig>(link->elementConfig);
+    if (!config) continue;
+    links_.push_back({link->getJoint(0)->buildPosition(), link->getJoint(1)->buildPosition(), config});
+  }
+}
+
+void LevelBridgeKeeper::restore() const {
+  if (!V::VidadeLinkComponent::linksRegistry().elements.empty()) return;  // still there
+  auto lock = Vt::Undo::ChangeHistory::lock();
+  for (const LinkRecord& r : links_) {
+    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+    c.LinkConfig = r.config;
+    c.StartJointPosition_PS = r.from;
+    c.EndJointPosition_PS = r.to;
+    if (!Vt::Undo::ChangeHistory::performCommand(c, false))
+      engine::Log::warning("[LevelView] A recorded link could not be built again", this);
+  }
+}
+
+LevelBridgeKeeper::Action LevelBridgeKeeper::initializeSimulation() const {
+  return [this] { restore(); };
+}
+
+void LevelBridgeKeeper::onEnable() {
+  PhysicsStepper::registerConsistentService(this);
+  if (PhysicsStepper::doesSingletonInstanceExist()) {
+    PhysicsStepper::instance()->SimulationStateChanged.add(this, &LevelBridgeKeeper::onSimulationStateChanged);
+    subscribed_ = true;
+  }
+}
+
+void LevelBridgeKeeper::onDisable() {
+  PhysicsStepper::unRegisterConsistentService(this);
+  if (subscribed_ && PhysicsStepper::doesSingletonInstanceExist())
+    PhysicsStepper::instance()->SimulationStateChanged.remove(this, &LevelBridgeKeeper::onSimulationStateChanged);
+  subscribed_ = false;
+}
+
+void LevelBridgeKeeper::onSimulationStateChanged(PhysicsStepper::SimulationState state) {
+  // The wipe on stop may run after this handler, so the bridge comes back a frame later.
+  if (state == PhysicsStepper::SimulationState::Stopped) restorePending_ = true;
+}
+
+void LevelBridgeKeeper::onFrame() {
+  if (!subscribed_ && PhysicsStepper::doesSingletonInstanceExist()) {
+    PhysicsStepper::instance()->SimulationStateChanged.add(this, &LevelBridgeKeeper::onSimulationStateChanged);
+    subscribed_ = true;
+  }
+  if (restorePending_ && !PhysicsStepper::simulationStarted()) {
+    restorePending_ = false;
+    restore();
+  }
+}
+
+// ---- HUD -----------------------------------------------------------------------------------
+
+void LevelModeButton::onClicked() {
+  Vt::Essentials::StateManager* states = ingameStates(states_);
+  if (!states) return;
+  const std::string& current = states->getState(kIngameLayer);
+  if (current != kBuildMode && current != kSimulateMode) return;  // still loading, or a tactic pause
+  const bool building = current == kBuildMode;
+  if (building) {
+    if (LevelBridgeKeeper* k = keeper.get()) k->record();
+    V::VidadeBuilder* b = V::VidadeBuilder::doesSingletonInstanceExist() ? V::VidadeBuilder::instance() : nullptr;
+    if (b) b->cancelBuild();
+  }
+  states->set(kIngameLayer, building ? kSimulateMode : kBuildMode);
+}
+
+void LevelModeButton::onFrame() {
+  Vt::Essentials::StateManager* states = ingameStates(states_);
+  const bool simulating = states && states->getState(kIngameLayer) == kSimulateMode;
+  if (captionSet_ && simulating == simulating_) return;
+  simulating_ = simulating;
+  captionSet_ = true;
+  if (auto* t = sceneObject().getComponentInChildren<engine::ui::Text>()) t->setText(simulating ? "Build" : "Simulate");
+}
+
+void LevelBudgetText::onFrame() {
+  if (!V::ConstructionBudgetHandler::doesSingletonInstanceExist()) return;
+  const V::ConstructionBudgetHandler* h = V::ConstructionBudgetHandler::instance();
+  const int left = h->remainingBudget(), total = h->totalAvailableBudget();
+  if (left == shown_ && total == total_) return;
+  shown_ = left;
+  total_ = total;
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>())
+    t->setText("Budget left: " + std::to_string(left) + " of " + std::to_string(total));
+}
+
+// ---- set-up --------------------------------------------------------------------------------
+
+void registerLevelViewTypes(engine::TypeRegistry& types) {
+  types.add<LevelMaterials>();
+  types.add<LevelTerrainView>();
+  types.add<LevelBuildInput>();
+  types.add<LevelBridgeKeeper>();
+  types.add<LevelModeButton>();
+  types.add<LevelBudgetText>();
+}
+
+namespace {
+
+void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMaterials& m) {
+  m.joint = std::make_shared<V::VidadeJointElementConfig>();
+  m.joint->id = 1;
+  m.joint->displayName = "Joint";
+  m.joint->costs = 10;
+  auto& jt = b.create("JointTemplate", &parent.transform());
+  jt.setActive(false);
+  jt.addComponent<engine::RigidBody2D>().setGravityScale(0.0f);
+  jt.addComponent<V::VidadeJoint>().elementConfig = m.joint;
+  jt.addComponent<V::VidadeJointColliderForcesHandler>();
+  m.joint->prefab = &jt;
+
+  m.road = std::make_shared<V::VidadeLinkElementConfig>();
+  m.road->id = 2;
+  m.road->displayName = "Wood";
+  m.road->costs = 100;
+  m.road->jointConfig = m.joint;
+  m.road->maxBuildLength = 3.0f;
+  m.road->autoBuildConfig = m.road.get();  // struts in reach are previewed in the same wood
+  auto& p = m.road->physicsParams;
+  p.massPerLength = 1.0f;
+  p.breakForceStretching = 4000.0f;
+  p.breakForceCompressing = 4000.0f;
+  p.forceLinearStretching = 20000.0f;
+  p.forceLinearCompressing = 20000.0f;
+  p.velocityDamping = 200.0f;
+  auto& lt = b.create("RoadTemplate", &parent.transform());
+  lt.setActive(false);
+  auto& body = lt.addComponent<engine::RigidBody2D>();
+  body.setBodyType(engine::RigidbodyType2D::Kinematic);
+  auto& box = lt.addComponent<engine::BoxCollider2D>();
+  box.setSize({1.0f, 0.2f});
+  box.setOffset({0.5f, 0.0f});
+  lt.addComponent<V::VidadeLinkComponent>().elementConfig = m.road;
+  lt.addComponent<V::VidadeLinkColliderForcesHandler>();
+  lt.addComponent<V::VidadeLinkDissolver>();
+  m.road->prefab = &lt;
+}
+
+}  // namespace
+
+void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
+  // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
+  if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
+  if (engine::Transform* map = f.canvas->transform().find("LevelMap")) {
+    place(map->sceneObject(), {300, 255}, {160, 50});
+    if (auto* view = map->sceneObject().getComponent<LevelMapView>()) view->pixelsPerUnit = 5.0f;
+  }
+
+  // Read before the view's own input, so a press on a joint locks the camera's drag.
+  auto& inputObject = b.create("BuildInput", &f.root->transform());
+  auto& input = inputObject.addComponent<LevelBuildInput>();
+
+  Vt::GameSDK::ConstructionViewOptions options;
+  options.regionSize = {64, 36};
+  options.startDistance = 32;
+  options.withStateManager = false;
+  options.background = {0.55f, 0.72f, 0.86f, 1};
+  const Vt::GameSDK::ConstructionView view = Vt::GameSDK::buildConstructionView(b, options);
+  input.camera = view.camera;
+  input.cursor = view.cursor;
+
+  // Before the bridge services, so they find the stepper when they register with it.
+  auto& stepperObject = b.create("PhysicsStepper", &f.root->transform());
+  auto& stepper = stepperObject.addComponent<PhysicsStepper>();
+  using Vt::Essentials::LayerState;
+  using Vt::Essentials::LayerStateTransition;
+  using Sel = LayerStateTransition::StateSelector;
+  stepper.simulatingLayerStates = {LayerState(kIngameLayer, kSimulateMode)};
+  stepper.pauseLayerStates = {LayerState(kIngameLayer, "TacticMode")};
+  stepper.resetLayerStateTransitions = {LayerStateTransition(kIngameLayer, Sel::Any, Sel::Specific, "", kBuildMode)};
+  auto& keeper = stepperObject.addComponent<LevelBridgeKeeper>();
+
+  auto& services = b.create("BridgeServices", &f.root->transform());
+  auto& materials = services.addComponent<LevelMaterials>();
+  makeMaterials(b, services, materials);
+  auto& provider = services.addComponent<V::FixedBudgetProvider>();
+  services.addComponent<V::ConstructionBudgetHandler>().setBudgetProvider(&provider);
+  services.addComponent<V::VidadeJointReachHandler>();
+  auto& manager = services.addComponent<V::VidadePhysicsSolverManager>();
+  manager.setAvailableLinkElements({materials.road});
+  manager.physicsConfig.iterations = 8;
+  services.addComponent<V::VidadeLinkDissolveService>();
+  auto& builder = services.addComponent<V::VidadeBuilder>();
+  builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
+  input.builder = &builder;
+  input.materials = &materials;
+
+
+  auto& terrain = b.create("LevelTerrain", &f.root->transform());
+  terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;
+  auto& bridge = b.create("BridgeVisuals", &f.root->transform());
+  bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
+  bridge.addComponent<V::VidadeBridgeRenderer>();
+
+  auto& budget = label(b, *f.canvas, "BudgetLeft", "", {-170, 255}, {420, 40}, 22);
+  budget.alignment = engine::TextAnchor::MiddleLeft;
+  budget.sceneObject().addComponent<LevelBudgetText>();
+  auto& mode = button(b, *f.canvas, "Mode", "Simulate", {kModeButtonX, kHudY});
+  place(mode, {kModeButtonX, kHudY}, {200, 56});
+  mode.addComponent<LevelModeButton>().keeper = &keeper;
+  auto& undo = button(b, *f.canvas, "Undo", "Undo", {kUndoX, kHudY}, kButtonQuiet);
+  place(undo, {kUndoX, kHudY}, {110, 56});
+  undo.addComponent<Vt::Undo::UndoButton>();
+  undo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::undo;
+  auto& redo = button(b, *f.canvas, "Redo", "Redo", {kRedoX, kHudY}, kButtonQuiet);
+  place(redo, {kRedoX, kHudY}, {110, 56});
+  redo.addComponent<Vt::Undo::RedoButton>();
+  redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
+}
+
+}  // namespace app

@@ -1,0 +1,242 @@
+// The playable level screen, headless: the sandbox level drawn through the construction view,
+// a bridge built by dragging from an anchor (raw mouse input and the plane-position form),
+// Simulate runs the stepper with the bridge kept, Build stops it; the drawn link and joint
+// checked in the rendered pixels.
+#include "app/level_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <algorithm>
+#include <chrono>
+
+#include "app/game_scenes.h"
+#include "core/core_types.h"
+#include "engine/core/scene_object.h"
+#include "engine/input/input_script.h"
+#include "engine/loop/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/render/texture_2d.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/engine_test.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
+#include "framework/framework_types.h"
+#include "framework/states/state_manager.h"
+#include "framework/states/state_manager.h"
+#include "input/plane/construction_plane.h"
+#include "persistence/persistence_types.h"
+#include "scenes/authoring/level_source.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/scenes_types.h"
+#include "scenes/service/scene_deserializer.h"
+#include "simulation/simulation_types.h"
+#include "simulation/stepper/physics_stepper.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/change_history.h"
+#include "vidade/registries/vidade_joint_registry.h"
+#include "vidade/registries/vidade_link_registry.h"
+#include "vidade/vidade_types.h"
+#include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_dissolver.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace V = Vt::VavaveReriRIZ;
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+
+std::string sourceDir() {
+  const char* s = std::getenv("GAME_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+class LevelViewTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Screen::setSize(800, 600);
+    const fs::path levels = dataDir() / "levels";
+    fs::create_directories(levels);
+    Vt::GameSDK::registerSceneMembers();
+    std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
+    ASSERT_TRUE(in);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    Vt::Essentials::registerFrameworkTypes(app().types());
+    Vt::Essentials::registerCoreTypes(app().types());
+    Vt::GameSDK::registerPersistenceTypes(app().types());
+    registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
+    Vt::GameSDK::registerScenesTypes(app().types());
+    app::registerAppTypes(app().types());
+    app::registerGameTemplates(app().engine().templates());
+    app::registerGameScenes(app().scenes());
+    Vt::GameSDK::installLevelSceneSource();
+    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
+    app().start();
+    ASSERT_TRUE(reach(app::kMainMenuSceneName));
+    step(5);
+    click({0, app::kMenuPlayY});
+    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+    // The loading manager waits half a second of real time after the scene change.
+    ASSERT_TRUE(app().stepUntil(
+        [] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          auto* states = engine::findObjectOfType<Vt::Essentials::StateManager>();
+          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
+        },
+        600));
+    step(2);
+    input = engine::findObjectOfType<app::LevelBuildInput>();
+    ASSERT_NE(input, nullptr);
+  }
+  std::string activeScene() { return app().sceneManager().activeScene().name(); }
+  bool reach(const std::string& scene) {
+    return app().stepUntil([&] { return activeScene() == scene; }, 240);
+  }
+  void click(engine::Vec2 fromCentre) {
+    auto& in = engine::ui::PointerInput::current();
+    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
+    step();
+    in.mouseButton(0, true);
+    step();
+    in.mouseButton(0, false);
+    step(2);
+  }
+  std::string text(const char* object) {
+    auto* o = engine::SceneObject::find(object);
+    return o ? o->getComponent<engine::ui::Text>()->text() : std::string("<no ") + object + ">";
+  }
+  engine::Vec2 screenOf(engine::Vec2 plane) const {
+    const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(input->camera.get(), plane);
+    return {s.x, s.y};
+  }
+  // A raw mouse drag (screen pixels, origin bottom-left) played through the input script.
+  void mouseDrag(engine::Vec2 from, engine::Vec2 to) {
+    const long long f = app().engine().timeState().frameCount + 1;
+    std::string s;
+    auto line = [&](long long at, const std::string& what) { s += std::to_string(f + at) + " mouse " + what + "\n"; };
+    auto xy = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    line(0, "move " + xy(from));
+    line(1, "down 0");
+    for (int i = 1; i <= 4; ++i) line(1 + i, "move " + xy(from + (to - from) * (static_cast<float>(i) / 4.0f)));
+    line(7, "up 0");
+    app().input().append(engine::parseInputScript(s, "drag"));
+    step(10);
+  }
+  static std::string jointList() {
+    std::ostringstream s;
+    for (auto* j : V::VidadeJoint::jointsRegistry().elements) s << "(" << j->buildPosition().x << "," << j->buildPosition().y << ") ";
+    return s.str();
+  }
+  static std::vector<V::VidadeLinkComponent*>& links() { return V::VidadeLinkComponent::linksRegistry().elements; }
+  app::LevelBuildInput* input = nullptr;
+};
+
+TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
+  auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
+  ASSERT_NE(terrain, nullptr);
+  EXPECT_EQ(terrain->shownShapes(), 4);
+  auto* bridge = engine::findObjectOfType<V::VidadeBridgeRenderer>();
+  ASSERT_NE(bridge, nullptr);
+  EXPECT_EQ(bridge->drawnJoints(), 2);
+  EXPECT_EQ(text("BudgetLeft"), "Budget left: 1200 of 1200");
+  EXPECT_EQ(text("Caption"), "Back to the menu");  // the HUD sits beside the existing back button
+}
+
+TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
+  // Raw mouse: press on the left anchor, drag two units right, release; the camera stays.
+  const engine::Vec2 origin = screenOf({0, 0});
+  mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
+  ASSERT_EQ(links().size(), 1u) << log().dump();
+  EXPECT_NEAR(screenOf({0, 0}).x, origin.x, 0.5f);
+  EXPECT_TRUE(V::VidadeLinkComponent::previewLinksRegistry().elements.empty());
+  EXPECT_TRUE(Vt::Undo::ChangeHistory::canUndo());
+  // A press away from any joint builds nothing (it pans the camera instead).
+  mouseDrag(screenOf({0, 3}), screenOf({1, 3}));
+  EXPECT_EQ(links().size(), 1u);
+  // The plane-position form: the rest of the span to the right anchor.
+  for (float x : {-2.0f, 0.0f, 2.0f}) {
+    ASSERT_TRUE(input->press({x, 0})) << x << " " << jointList() << " builder " << static_cast<int>(input->builder->buildState()) << " building " << input->IsManipulating() << " state " << engine::findObjectOfType<Vt::Essentials::StateManager>()->getState("Ingame");
+    input->drag({x + 2, 0}, true);
+    input->release();
+    step(2);
+  }
+  ASSERT_EQ(links().size(), 4u);
+  step(2);
+  EXPECT_EQ(text("BudgetLeft"), "Budget left: " +
+                                    std::to_string(V::ConstructionBudgetHandler::instance()->remainingBudget()) +
+                                    " of 1200");
+  EXPECT_LT(V::ConstructionBudgetHandler::instance()->remainingBudget(), 1200);
+
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([] { return PhysicsStepper::step() > 30; }, 200)) << log().dump();
+  // The run rebuilt the bridge after its wipe; it sags a little and holds.
+  ASSERT_EQ(links().size(), 4u);
+  V::VidadeJoint* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements,
+                                                                           engine::Vec2{0, 0});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_LT(middle->getBodyPosition().y, 0.0f);
+  EXPECT_GT(middle->getBodyPosition().y, -1.0f);
+  for (auto* l : links()) EXPECT_FALSE(l->isBroken());
+  if (const char* out = std::getenv("LEVEL_VIEW_RUN_SHOT"))
+    if (auto shot = engine::ui::renderCanvases(800, 600)) shot->savePng(out);
+  // Broken links are taken out of the run by the level's dissolve service.
+  EXPECT_TRUE(std::find(PhysicsStepper::instance()->consistentServices().begin(),
+                        PhysicsStepper::instance()->consistentServices().end(),
+                        static_cast<Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService*>(
+                            engine::findObjectOfType<V::VidadeLinkDissolveService>())) !=
+              PhysicsStepper::instance()->consistentServices().end());
+  EXPECT_EQ(text("Caption"), "Back to the menu");
+
+  click({app::kModeButtonX, app::kHudY});
+  step(5);
+  EXPECT_FALSE(PhysicsStepper::simulationStarted());
+  EXPECT_EQ(links().size(), 4u);
+  // Building goes on after a run, and undo takes back the newest link.
+  ASSERT_TRUE(input->press({4, 0}));
+  input->drag({4, 2}, true);
+  input->release();
+  step(2);
+  ASSERT_EQ(links().size(), 5u);
+  click({app::kUndoX, app::kHudY});
+  step(2);
+  EXPECT_EQ(links().size(), 4u);
+}
+
+TEST_F(LevelViewTest, TheDrawnLinkAndJointShowInThePixels) {
+  ASSERT_TRUE(input->press({-4, 0}));
+  input->drag({-1, 0}, true);
+  input->release();
+  step(3);
+  ASSERT_EQ(links().size(), 1u);
+  auto shot = engine::ui::renderCanvases(800, 600);
+  ASSERT_TRUE(shot);
+  if (const char* out = std::getenv("LEVEL_VIEW_SHOT")) shot->savePng(out);
+  auto at = [&](engine::Vec2 plane) {
+    const engine::Vec2 s = screenOf(plane);
+    return shot->pixel(static_cast<int>(s.x), 600 - static_cast<int>(s.y));
+  };
+  // The link: wood brown (red over blue); the free joint: a light disc; the anchor: red.
+  const engine::Color32 link = at({-2.5f, 0}), joint = at({-1, 0}), anchor = at({-4, 0}), sky = at({0, 6});
+  EXPECT_GT(link.r, link.b + 40) << int(link.r) << "," << int(link.g) << "," << int(link.b);
+  EXPECT_GT(joint.r, 180);
+  EXPECT_GT(joint.g, 180);
+  EXPECT_GT(anchor.r, anchor.g + 60);
+  EXPECT_GT(sky.b, sky.r);
+}
+
+}  // namespace
