@@ -40,6 +40,26 @@ void Capsule::reflect(engine::TypeBuilder<Capsule>& t) {
   Vt::Snapshots::snapshotProperty(t, "Teleporting", &Capsule::teleporting, &Capsule::setTeleporting);
 }
 
+Capsule::Capsule(const Capsule& o)
+    : APhysicsSetup(o),
+      _topRigidbody(o._topRigidbody),
+      _bottomRigidbody(o._bottomRigidbody),
+      _topCircleCollider(o._topCircleCollider),
+      _bottomCapsuleCollider(o._bottomCapsuleCollider),
+      fallingStumbleSpeedThreshold(o.fallingStumbleSpeedThreshold),
+      fallingStumbleDurationThreshold(o.fallingStumbleDurationThreshold),
+      sliderJoint(o.sliderJoint),
+      expandForceCurve(o.expandForceCurve),
+      expandSpeedCurve(o.expandSpeedCurve),
+      landingLockDuration(o.landingLockDuration),
+      jumpDuration(o.jumpDuration),
+      jumpForce(o.jumpForce),
+      jumpPhysicsMaterial(o.jumpPhysicsMaterial),
+      crouchDuration(o.crouchDuration),
+      crouchLowLimit(o.crouchLowLimit),
+      crouchSmoothDuration(o.crouchSmoothDuration),
+      meleeOriginOffsetFromHead(o.meleeOriginOffsetFromHead) {}
+
 void Capsule::onCreate() {
   APhysicsSetup::onCreate();
   if (!_topRigidbody || !_bottomRigidbody || !_bottomCapsuleCollider || !_topCircleCollider) {
@@ -53,8 +73,8 @@ void Capsule::onCreate() {
     initialDistanceBetweenHumanoidAndBottom_ = std::fabs(humanoidY - _bottomRigidbody->position().y);
   }
   if (sliderJoint) initialSliderJointMaxLimit_ = sliderJoint->limits().max;
-  colliders_.push_back(_bottomCapsuleCollider);
-  colliders_.push_back(_topCircleCollider);
+  colliders_.push_back(_bottomCapsuleCollider.get());
+  colliders_.push_back(_topCircleCollider.get());
 }
 
 void Capsule::onEnable() {
@@ -73,7 +93,7 @@ void Capsule::onDisable() {
 
 void Capsule::resetCapsule() {
   if (!_topRigidbody || !_bottomRigidbody) return;
-  for (engine::RigidBody2D* b : {_topRigidbody, _bottomRigidbody}) {
+  for (engine::RigidBody2D* b : {_topRigidbody.get(), _bottomRigidbody.get()}) {
     b->setVelocity({0.0f, 0.0f});
     b->setAngularVelocity(0.0f);
   }
@@ -182,7 +202,7 @@ void Capsule::beginJump() {
   if (hit.collider)
     if (engine::RigidBody2D* ground = hit.collider->attachedRigidbody())
       ground->addForceAtPosition({0.0f, -jumpForce.y}, hit.point, engine::ForceMode2D::Impulse);
-  setBottomPhysicsMaterial(jumpPhysicsMaterial);
+  setBottomPhysicsMaterial(jumpPhysicsMaterial.get());
 }
 
 void Capsule::setJumping(bool value) {
@@ -192,7 +212,7 @@ void Capsule::setJumping(bool value) {
   if (value)
     beginJump();
   else
-    setBottomPhysicsMaterial(initialPhysicsMaterial_);
+    setBottomPhysicsMaterial(initialPhysicsMaterial_.get());
 }
 
 void Capsule::updateJump() {

@@ -17,7 +17,8 @@ class Capsule : public APhysicsSetup {
   static void reflect(engine::TypeBuilder<Capsule>& t);
 
   Capsule() = default;
-  Capsule(const Capsule& o) = default;
+  // The authored values; the copy measures and subscribes anew.
+  Capsule(const Capsule& o);
 
   [[nodiscard]] PhysicsSetup physicsSetup() const override { return PhysicsSetup::Capsule; }
   [[nodiscard]] engine::Vec2 velocity() const override;
@@ -25,10 +26,10 @@ class Capsule : public APhysicsSetup {
   void initialize(const PhysicsEntity_Humanoid_StartConfiguration& start) override;
   void consistentUpdate() override;
 
-  [[nodiscard]] engine::RigidBody2D* topRigidbody() const { return _topRigidbody; }
-  [[nodiscard]] engine::RigidBody2D* bottomRigidbody() const { return _bottomRigidbody; }
-  [[nodiscard]] engine::CircleCollider2D* topCircleCollider() const { return _topCircleCollider; }
-  [[nodiscard]] engine::CapsuleCollider2D* bottomCapsuleCollider() const { return _bottomCapsuleCollider; }
+  [[nodiscard]] engine::RigidBody2D* topRigidbody() const { return _topRigidbody.get(); }
+  [[nodiscard]] engine::RigidBody2D* bottomRigidbody() const { return _bottomRigidbody.get(); }
+  [[nodiscard]] engine::CircleCollider2D* topCircleCollider() const { return _topCircleCollider.get(); }
+  [[nodiscard]] engine::CapsuleCollider2D* bottomCapsuleCollider() const { return _bottomCapsuleCollider.get(); }
   void setBottomPhysicsMaterial(engine::PhysicsMaterial2D* material);
 
   // Gap negotiation waits while this holds after a landing.
@@ -51,19 +52,19 @@ class Capsule : public APhysicsSetup {
   void setTeleporting(bool value);
 
   // --- authored ---
-  engine::RigidBody2D* _topRigidbody = nullptr;
-  engine::RigidBody2D* _bottomRigidbody = nullptr;
-  engine::CircleCollider2D* _topCircleCollider = nullptr;
-  engine::CapsuleCollider2D* _bottomCapsuleCollider = nullptr;
+  engine::Ref<engine::RigidBody2D> _topRigidbody;
+  engine::Ref<engine::RigidBody2D> _bottomRigidbody;
+  engine::Ref<engine::CircleCollider2D> _topCircleCollider;
+  engine::Ref<engine::CapsuleCollider2D> _bottomCapsuleCollider;
   float fallingStumbleSpeedThreshold = 0.1f;
   float fallingStumbleDurationThreshold = 0.5f;
-  engine::SliderJoint2D* sliderJoint = nullptr;
+  engine::Ref<engine::SliderJoint2D> sliderJoint;
   engine::AnimationCurve expandForceCurve = engine::AnimationCurve::constant(0.0f, 1.0f, 0.0f);
   engine::AnimationCurve expandSpeedCurve = engine::AnimationCurve::constant(0.0f, 1.0f, 0.0f);
   float landingLockDuration = 0.4f;
   float jumpDuration = 0.4f;
   engine::Vec2 jumpForce{35.0f, 23.0f};
-  engine::PhysicsMaterial2D* jumpPhysicsMaterial = nullptr;
+  engine::Ref<engine::PhysicsMaterial2D> jumpPhysicsMaterial;
   float crouchDuration = 0.75f;
   float crouchLowLimit = 0.45f;
   float crouchSmoothDuration = 0.2f;
@@ -97,7 +98,7 @@ class Capsule : public APhysicsSetup {
   [[nodiscard]] bool shouldStumble() const;
   void claimWalker();
 
-  engine::PhysicsMaterial2D* initialPhysicsMaterial_ = nullptr;
+  engine::Ref<engine::PhysicsMaterial2D> initialPhysicsMaterial_;
   float initialDistanceBetweenBottomAndTop_ = 0.0f;
   float initialDistanceBetweenHumanoidAndBottom_ = 0.0f;
   engine::Vec2 initialBottomCenterOfMass_{};

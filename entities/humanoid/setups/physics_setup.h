@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/math/vec2.h"
+#include "engine/core/ref.h"
 #include "engine/physics2d/collider_2d.h"
 #include "entities/humanoid/humanoid_start_configuration.h"
 #include "entities/humanoid/humanoid_state.h"
@@ -37,7 +38,7 @@ class APhysicsSetup : public Vt::Snapshots::ASnapshotComponent {
   // The humanoid went back to its pool: the next enabling applies the start configuration again.
   void onPoolableObjectDeactivated() { initialized_ = false; }
 
-  PhysicsEntity_Humanoid* physicsEntity_Humanoid = nullptr;
+  engine::Ref<PhysicsEntity_Humanoid> physicsEntity_Humanoid;
 
  protected:
   // Registers with the humanoid as the body of physicsSetup().

@@ -270,6 +270,59 @@ TEST_F(CapsuleTest, CrouchLowersTheHeadLimitAndRestoresItAtTheEnd) {
   EXPECT_FLOAT_EQ(c.sliderJoint->limits().max, c.initialSliderJointMaxLimit());
 }
 
+TEST_F(CapsuleTest, FlagsFollowTheStateOnlyOnceTheSimulationRunsAndTheStartIsAppliedOncePerPooledLife) {
+  makeEntityLevel();
+  box({0.0f, -0.5f}, {40.0f, 1.0f}, engine::RigidbodyType2D::Static);
+  auto& h = humanoid(0.0f, 0.0f);
+  h._maxMovementVelocityHorizontal = 0.0f;
+  Capsule& c = *h.capsule();
+  ASSERT_TRUE(c.initialized());
+  h.fire(TransitionEvent::Jumped);
+  EXPECT_EQ(h.humanoidState().intent(), Intent::Jumping);
+  EXPECT_FALSE(c.jumping()) << "no jump before the simulation starts";
+  h.fire(TransitionEvent::Done);
+
+  // Enabled again in the same pooled life: stays where it was moved to.
+  c.bottomRigidbody()->setPosition({3.0f, 0.6f});
+  c.setEnabled(false);
+  c.setEnabled(true);
+  EXPECT_FLOAT_EQ(c.bottomRigidbody()->position().x, 3.0f);
+  // Back from the pool: the start configuration places it below the humanoid again.
+  c.onPoolableObjectDeactivated();
+  c.setEnabled(false);
+  c.setEnabled(true);
+  EXPECT_FLOAT_EQ(c.bottomRigidbody()->position().x, 0.0f);
+  EXPECT_NEAR(c.topRigidbody()->position().y - c.bottomRigidbody()->position().y, c.initialDistanceBetweenBottomAndTop(),
+              1e-5f);
+}
+
+TEST_F(CapsuleTest, JumpUsesItsMaterialAndPushesADynamicGroundDownButNotAStaticOne) {
+  makeEntityLevel();
+  auto& plank = box({0.0f, -0.1f}, {4.0f, 0.2f}, engine::RigidbodyType2D::Dynamic);
+  plank.attachedRigidbody()->setGravityScale(0.0f);
+  auto& h = humanoid(0.0f, 0.0f);
+  h._maxMovementVelocityHorizontal = 0.0f;
+  Capsule& c = *h.capsule();
+  engine::PhysicsMaterial2D bouncy(0.0f, 0.5f);
+  c.jumpPhysicsMaterial = &bouncy;
+  c.jumpForce = {0.0f, 23.0f};
+  engine::PhysicsMaterial2D* initial = c.bottomCapsuleCollider()->sharedMaterial();
+  run({&h});
+  steps(3, [] {});
+  ASSERT_TRUE(h.grounded());
+  ASSERT_EQ(h.groundHit().collider, &plank);
+  const float plankMass = plank.attachedRigidbody()->mass();
+  const float before = plank.attachedRigidbody()->velocity().y;
+  h.fire(TransitionEvent::Jumped);
+  EXPECT_EQ(c.bottomCapsuleCollider()->sharedMaterial(), &bouncy);
+  steps(1, [] {});
+  // The ground took the opposite impulse: dv = -J / m (the contact only adds a push down).
+  EXPECT_LT(plank.attachedRigidbody()->velocity().y - before, -23.0f / plankMass * 0.9f);
+  // A restore that records the jump as over ends it through the setter.
+  c.setJumping(false);
+  EXPECT_EQ(c.bottomCapsuleCollider()->sharedMaterial(), initial);
+}
+
 TEST_F(CapsuleTest, TwoWalksOverABoxBridgeGiveBitIdenticalBodies) {
   makeEntityLevel();
   auto& walker = service<PhysicsObjectMover_LinearHumanoid>("Walker");
