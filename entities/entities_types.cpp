@@ -4,6 +4,9 @@
 #include "entities/base/physics_entity_base.h"
 #include "entities/base/physics_entity_controlled.h"
 #include "entities/humanoid/entity_state_machines.h"
+#include "entities/humanoid/setups/capsule.h"
+#include "entities/humanoid/setups/capsule_renderer.h"
+#include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/overlap/ignore_collision.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "entities/registry/physics_entities_registry.h"
@@ -33,6 +36,9 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Humanoid::EntityStateMachine_AI>();
   registry.add<Humanoid::EntityStateMachine_Human>();
   registry.add<Humanoid::IgnoreCollision>();
+  registry.add<Humanoid::Capsule>();
+  registry.add<Humanoid::CapsuleRenderer>();
+  registry.add<PhysicsObjectMover_LinearHumanoid>();
   registerEntitySceneMembers();
   registry.add<HumanoidVehicleAttachment>();
   registry.add<HumanoidVehicleAttachmentHandler>();

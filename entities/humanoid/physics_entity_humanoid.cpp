@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/physics2d/physics_world.h"
+#include "entities/humanoid/setups/capsule.h"
 #include "entities/overlap/exclude_from_overlap.h"
 #include "entities/overlap/physics_helper.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
@@ -158,6 +159,46 @@ void PhysicsEntity_Humanoid::updateGroundMeta() {
       // Other intents keep the last result.
       return;
   }
+}
+
+namespace {
+std::size_t setupIndex(PhysicsSetup setup) { return static_cast<std::size_t>(setup); }
+bool validSetup(PhysicsSetup setup) {
+  return setup == PhysicsSetup::Capsule || setup == PhysicsSetup::Ragdoll || setup == PhysicsSetup::Gibbed;
+}
+}  // namespace
+
+void PhysicsEntity_Humanoid::setPhysicsSetup(PhysicsSetup setup, APhysicsSetup* body) {
+  if (!validSetup(setup)) return;
+  setups_[setupIndex(setup)] = body;
+}
+
+APhysicsSetup* PhysicsEntity_Humanoid::physicsSetup(PhysicsSetup setup) const {
+  return validSetup(setup) ? setups_[setupIndex(setup)] : nullptr;
+}
+
+Capsule* PhysicsEntity_Humanoid::capsule() const {
+  return static_cast<Capsule*>(setups_[setupIndex(PhysicsSetup::Capsule)]);
+}
+
+engine::CapsuleCollider2D* PhysicsEntity_Humanoid::capsuleBottomCollider() const {
+  Capsule* c = capsule();
+  return c ? c->bottomCapsuleCollider() : nullptr;
+}
+
+engine::RigidBody2D* PhysicsEntity_Humanoid::capsuleTopBody() const {
+  Capsule* c = capsule();
+  return c ? c->topRigidbody() : nullptr;
+}
+
+std::span<engine::Collider2D* const> PhysicsEntity_Humanoid::currentSetupColliders() const {
+  APhysicsSetup* s = physicsSetup(_state.physicsSetup());
+  if (!s) return {};
+  return {s->colliders().data(), s->colliders().size()};
+}
+
+void PhysicsEntity_Humanoid::updateCurrentPhysicsSetup() {
+  if (APhysicsSetup* s = physicsSetup(_state.physicsSetup())) s->consistentUpdate();
 }
 
 void PhysicsEntity_Humanoid::updateStateMachine() {

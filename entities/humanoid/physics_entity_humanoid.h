@@ -17,6 +17,9 @@
 
 namespace Morn::Entities::Humanoid {
 
+class APhysicsSetup;
+class Capsule;
+
 class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   ENGINE_TYPE(PhysicsEntity_Humanoid, "Morn.Entities.Humanoid.PhysicsEntity_Humanoid", PhysicsEntity_Controlled)
 
@@ -86,6 +89,12 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   // One downward ray from just above (x, y); replaces GroundHit with its first hit or the empty hit.
   void probeGroundAt(float x, float y);
 
+  // --- physics setups ---
+  // The body that stands for `setup`; a setup names its humanoid and registers here at creation.
+  void setPhysicsSetup(PhysicsSetup setup, APhysicsSetup* body);
+  [[nodiscard]] APhysicsSetup* physicsSetup(PhysicsSetup setup) const;
+  [[nodiscard]] Capsule* capsule() const;
+
   PhysicsEntity_Humanoid_StartConfiguration startConfiguration;
   bool _onlyMoveWhenGrounded = true;
   float _movementForce = 84.0f;
@@ -96,16 +105,16 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
  protected:
   // What the probe reads of the current body; supplied by the physics setups.
   // The upright body's bottom capsule collider.
-  [[nodiscard]] virtual engine::CapsuleCollider2D* capsuleBottomCollider() const { return nullptr; }
+  [[nodiscard]] virtual engine::CapsuleCollider2D* capsuleBottomCollider() const;
   // The upright body's top rigid body.
-  [[nodiscard]] virtual engine::RigidBody2D* capsuleTopBody() const { return nullptr; }
+  [[nodiscard]] virtual engine::RigidBody2D* capsuleTopBody() const;
   // The ragdoll's bottom and top pelvis bodies.
   [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const { return nullptr; }
   [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const { return nullptr; }
   // The colliders of the current setup, hidden from the humanoid's own queries.
-  [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const { return {}; }
+  [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const;
   // The current setup's per-step physics of the current intent (fires its events).
-  virtual void updateCurrentPhysicsSetup() {}
+  virtual void updateCurrentPhysicsSetup();
 
   engine::Routine awakeEx() override;
   void updateGroundMeta() override;
@@ -125,6 +134,7 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   void buildContactFilter();
 
   engine::ContactFilter2D contactFilter_;
+  APhysicsSetup* setups_[3] = {nullptr, nullptr, nullptr};
   HumanoidState _state{Intent::Upright, PhysicsSetup::Capsule};
   std::vector<TransitionEvent> pendingTransitionEvents_;
   bool airborne_ = false;

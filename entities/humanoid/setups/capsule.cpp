@@ -1,0 +1,287 @@
+#include "entities/humanoid/setups/capsule.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/log.h"
+#include "engine/base/math/mathf.h"
+#include "entities/directions/direction.h"
+#include "entities/humanoid/physics_entity_humanoid.h"
+#include "entities/movers/physics_object_mover_linear_humanoid.h"
+#include "entities/overlap/physics_helper.h"
+#include "simulation/snapshots/component_snapshot_attribute.h"
+#include "simulation/stepper/physics_stepper.h"
+
+namespace Morn::Entities::Humanoid {
+
+namespace {
+using Stepper = Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+
+}  // namespace
+
+void Capsule::reflect(engine::TypeBuilder<Capsule>& t) {
+  t.field("fallingStumbleSpeedThreshold", &Capsule::fallingStumbleSpeedThreshold);
+  t.field("fallingStumbleDurationThreshold", &Capsule::fallingStumbleDurationThreshold);
+  t.field("landingLockDuration", &Capsule::landingLockDuration);
+  t.field("jumpDuration", &Capsule::jumpDuration);
+  t.field("jumpForce", &Capsule::jumpForce);
+  t.field("crouchDuration", &Capsule::crouchDuration);
+  t.field("crouchLowLimit", &Capsule::crouchLowLimit);
+  t.field("crouchSmoothDuration", &Capsule::crouchSmoothDuration);
+  t.field("meleeOriginOffsetFromHead", &Capsule::meleeOriginOffsetFromHead);
+  Vt::Snapshots::snapshotField(t, "landingLockEndTime", &Capsule::landingLockEndTime);
+  Vt::Snapshots::snapshotField(t, "currentJumpDuration", &Capsule::currentJumpDuration);
+  Vt::Snapshots::snapshotField(t, "currentCrouchDuration", &Capsule::currentCrouchDuration);
+  Vt::Snapshots::snapshotField(t, "crouchSmoothVelocity", &Capsule::crouchSmoothVelocity);
+  // Written back through the setters, so a restore ends a jump or crouch properly.
+  Vt::Snapshots::snapshotProperty(t, "Jumping", &Capsule::jumping, &Capsule::setJumping);
+  Vt::Snapshots::snapshotProperty(t, "Crouching", &Capsule::crouching, &Capsule::setCrouching);
+  Vt::Snapshots::snapshotProperty(t, "Teleporting", &Capsule::teleporting, &Capsule::setTeleporting);
+}
+
+Capsule::Capsule(const Capsule& o)
+    : APhysicsSetup(o),
+      _topRigidbody(o._topRigidbody),
+      _bottomRigidbody(o._bottomRigidbody),
+      _topCircleCollider(o._topCircleCollider),
+      _bottomCapsuleCollider(o._bottomCapsuleCollider),
+      fallingStumbleSpeedThreshold(o.fallingStumbleSpeedThreshold),
+      fallingStumbleDurationThreshold(o.fallingStumbleDurationThreshold),
+      sliderJoint(o.sliderJoint),
+      expandForceCurve(o.expandForceCurve),
+      expandSpeedCurve(o.expandSpeedCurve),
+      landingLockDuration(o.landingLockDuration),
+      jumpDuration(o.jumpDuration),
+      jumpForce(o.jumpForce),
+      jumpPhysicsMaterial(o.jumpPhysicsMaterial),
+      crouchDuration(o.crouchDuration),
+      crouchLowLimit(o.crouchLowLimit),
+      crouchSmoothDuration(o.crouchSmoothDuration),
+      meleeOriginOffsetFromHead(o.meleeOriginOffsetFromHead) {}
+
+void Capsule::onCreate() {
+  APhysicsSetup::onCreate();
+  if (!_topRigidbody || !_bottomRigidbody || !_bottomCapsuleCollider || !_topCircleCollider) {
+    engine::Log::error("Capsule is missing its bodies or colliders", this);
+    return;
+  }
+  initialPhysicsMaterial_ = _bottomCapsuleCollider->sharedMaterial();
+  initialDistanceBetweenBottomAndTop_ = std::fabs(_topRigidbody->position().y - _bottomRigidbody->position().y);
+  if (physicsEntity_Humanoid) {
+    const float humanoidY = physicsEntity_Humanoid->transform().position().y;
+    initialDistanceBetweenHumanoidAndBottom_ = std::fabs(humanoidY - _bottomRigidbody->position().y);
+  }
+  if (sliderJoint) initialSliderJointMaxLimit_ = sliderJoint->limits().max;
+  colliders_.push_back(_bottomCapsuleCollider.get());
+  colliders_.push_back(_topCircleCollider.get());
+}
+
+void Capsule::onEnable() {
+  APhysicsSetup::onEnable();
+  if (physicsEntity_Humanoid && !subscribed_) {
+    physicsEntity_Humanoid->StateChanged.add(this, &Capsule::onStateChanged);
+    subscribed_ = true;
+  }
+  resetCapsule();
+}
+
+void Capsule::onDisable() {
+  if (physicsEntity_Humanoid && subscribed_) physicsEntity_Humanoid->StateChanged.remove(this, &Capsule::onStateChanged);
+  subscribed_ = false;
+}
+
+void Capsule::resetCapsule() {
+  if (!_topRigidbody || !_bottomRigidbody) return;
+  for (engine::RigidBody2D* b : {_topRigidbody.get(), _bottomRigidbody.get()}) {
+    b->setVelocity({0.0f, 0.0f});
+    b->setAngularVelocity(0.0f);
+  }
+}
+
+engine::Vec2 Capsule::velocity() const { return _bottomRigidbody ? _bottomRigidbody->velocity() : engine::Vec2{}; }
+
+void Capsule::setVelocity(engine::Vec2 value) {
+  if (!_topRigidbody || !_bottomRigidbody) return;
+  _topRigidbody->setVelocity(value);
+  _bottomRigidbody->setVelocity(value);
+}
+
+void Capsule::setBottomPhysicsMaterial(engine::PhysicsMaterial2D* material) {
+  if (_bottomCapsuleCollider) _bottomCapsuleCollider->setSharedMaterial(material);
+}
+
+void Capsule::initialize(const PhysicsEntity_Humanoid_StartConfiguration& start) {
+  if (!_topRigidbody || !_bottomRigidbody || !physicsEntity_Humanoid) return;
+  const engine::Vec3 h = physicsEntity_Humanoid->transform().position();
+  const engine::Vec2 bottom{h.x, h.y + initialDistanceBetweenHumanoidAndBottom_};
+  _bottomRigidbody->setPosition(bottom);
+  _topRigidbody->setPosition({bottom.x, bottom.y + initialDistanceBetweenBottomAndTop_});
+  setVelocity(start.velocity());
+  _bottomRigidbody->setAngularVelocity(0.0f);
+  _topRigidbody->setAngularVelocity(0.0f);
+}
+
+bool Capsule::isLandingLocked() const { return Stepper::time() < landingLockEndTime; }
+
+void Capsule::setPosition(engine::Vec3 position) {
+  if (!_topRigidbody || !_bottomRigidbody) return;
+  const float half = width() / 2.0f;
+  _bottomRigidbody->transform().setPosition({position.x, position.y + half, position.z});
+  _topRigidbody->transform().setPosition(
+      {position.x, position.y + half + initialDistanceBetweenBottomAndTop_, position.z});
+}
+
+float Capsule::getExpansion() const {
+  if (!_topRigidbody || !_bottomRigidbody || initialDistanceBetweenBottomAndTop_ <= 0.0f) return 0.0f;
+  const float d = engine::distance(_topRigidbody->position(), _bottomRigidbody->position());
+  return std::clamp(d / initialDistanceBetweenBottomAndTop_, 0.0f, 1.0f);
+}
+
+float Capsule::getSignedSpeedAlongSlopedGround() const {
+  if (!physicsEntity_Humanoid || !_bottomRigidbody) return 0.0f;
+  engine::Vec2 t = physicsEntity_Humanoid->grounded() ? physicsEntity_Humanoid->groundTangent() : engine::Vec2{1.0f, 0.0f};
+  if (physicsEntity_Humanoid->flipped()) t = {-t.x, -t.y};
+  const engine::Vec2 r =
+      PhysicsObjectMover_LinearHumanoid::getRelativeVelocity(*_bottomRigidbody, physicsEntity_Humanoid->groundHit());
+  return engine::dot(t, r);
+}
+
+engine::Vec2 Capsule::meleeOrigin() const {
+  if (!_topRigidbody) return {};
+  const float a = _topRigidbody->rotation() * 3.14159265f / 180.0f;
+  const engine::Vec2 up{-std::sin(a), std::cos(a)};
+  return _topRigidbody->position() + up * meleeOriginOffsetFromHead;
+}
+
+void Capsule::updateExpandMotor() {
+  if (!sliderJoint) return;
+  const float e = getExpansion();
+  PhysicsHelper::setSliderJointMotor(*sliderJoint, expandSpeedCurve.evaluate(e), expandForceCurve.evaluate(e));
+}
+
+void Capsule::consistentUpdate() {
+  if (!physicsEntity_Humanoid || !_bottomRigidbody) return;
+  switch (physicsEntity_Humanoid->humanoidState().intent()) {
+    case Intent::Upright: updateIdle(); break;
+    case Intent::Jumping: updateJump(); break;
+    case Intent::Crouching: updateCrouch(); break;
+    case Intent::Falling: updateFalling(); break;
+    default: break;
+  }
+}
+
+void Capsule::claimWalker() {
+  // Levels without a walker leave the humanoid standing.
+  if (!PhysicsObjectMover_LinearHumanoid::doesSingletonInstanceExist()) return;
+  physicsEntity_Humanoid->setEntityController(PhysicsObjectMover_LinearHumanoid::instance());
+}
+
+void Capsule::updateIdle() {
+  updateExpandMotor();
+  if (physicsEntity_Humanoid->airborne())
+    physicsEntity_Humanoid->fire(TransitionEvent::BecameAirborne);
+  else if (shouldStumble())
+    physicsEntity_Humanoid->fire(TransitionEvent::Stumbled);
+  else if (physicsEntity_Humanoid->moving())
+    claimWalker();
+}
+
+bool Capsule::shouldStumble() const {
+  if (!physicsEntity_Humanoid->grounded()) return false;
+  const float s = getSignedSpeedAlongSlopedGround();
+  if (s < 0.0f) return -s >= physicsEntity_Humanoid->backwardStumbleSpeed();
+  if (s > 0.0f) return s >= physicsEntity_Humanoid->forwardStumbleSpeed();
+  return false;
+}
+
+void Capsule::beginJump() {
+  currentJumpDuration = 0.0f;
+  _bottomRigidbody->addForce({0.0f, jumpForce.y}, engine::ForceMode2D::Impulse);
+  const engine::RayHit2D& hit = physicsEntity_Humanoid->groundHit();
+  if (hit.collider)
+    if (engine::RigidBody2D* ground = hit.collider->attachedRigidbody())
+      ground->addForceAtPosition({0.0f, -jumpForce.y}, hit.point, engine::ForceMode2D::Impulse);
+  setBottomPhysicsMaterial(jumpPhysicsMaterial.get());
+}
+
+void Capsule::setJumping(bool value) {
+  if (_jumping == value) return;
+  _jumping = value;
+  if (!_bottomRigidbody || !physicsEntity_Humanoid) return;
+  if (value)
+    beginJump();
+  else
+    setBottomPhysicsMaterial(initialPhysicsMaterial_.get());
+}
+
+void Capsule::updateJump() {
+  updateExpandMotor();
+  currentJumpDuration += Stepper::deltaTime();
+  const engine::Vec2 look = Directions::Morn_DirectionExtensions::getDirectionVector(physicsEntity_Humanoid->lookDirection());
+  _bottomRigidbody->addForce(look * jumpForce.x);
+  if (currentJumpDuration >= jumpDuration) physicsEntity_Humanoid->fire(TransitionEvent::Done);
+}
+
+void Capsule::setCrouching(bool value) {
+  if (_crouching == value) return;
+  _crouching = value;
+  if (value) {
+    currentCrouchDuration = 0.0f;
+    crouchSmoothVelocity = 0.0f;
+  } else if (sliderJoint) {
+    engine::JointTranslationLimits2D l = sliderJoint->limits();
+    l.max = initialSliderJointMaxLimit_;
+    sliderJoint->setLimits(l);
+  }
+}
+
+void Capsule::updateCrouch() {
+  updateExpandMotor();
+  const float dt = Stepper::deltaTime();
+  if (sliderJoint) {
+    engine::JointTranslationLimits2D l = sliderJoint->limits();
+    l.max = engine::mathf::smoothDamp(l.max, crouchLowLimit, crouchSmoothVelocity, crouchSmoothDuration,
+                                      std::numeric_limits<float>::infinity(), dt);
+    sliderJoint->setLimits(l);
+  }
+  currentCrouchDuration += dt;
+  if (currentCrouchDuration >= crouchDuration)
+    physicsEntity_Humanoid->fire(TransitionEvent::Done);
+  else if (physicsEntity_Humanoid->airborne())
+    physicsEntity_Humanoid->fire(TransitionEvent::BecameAirborne);
+  else if (physicsEntity_Humanoid->moving())
+    claimWalker();
+}
+
+void Capsule::updateFalling() {
+  updateExpandMotor();
+  if (physicsEntity_Humanoid->grounded()) {
+    physicsEntity_Humanoid->fire(TransitionEvent::Landed);
+    landingLockEndTime = Stepper::time() + landingLockDuration;
+  } else if (_bottomRigidbody->velocity().magnitude() <= fallingStumbleSpeedThreshold &&
+             physicsEntity_Humanoid->airborneDuration() >= fallingStumbleDurationThreshold) {
+    // A body stuck in the air counts as fallen.
+    physicsEntity_Humanoid->fire(TransitionEvent::Stumbled);
+  }
+}
+
+void Capsule::setTeleporting(bool value) {
+  if (_teleporting == value) return;
+  _teleporting = value;
+  if (!_topRigidbody || !_bottomRigidbody) return;
+  if (value) resetCapsule();
+  _topRigidbody->setSimulated(!value);
+  _bottomRigidbody->setSimulated(!value);
+}
+
+void Capsule::onStateChanged(HumanoidState fromState, HumanoidState toState) {
+  (void)fromState;
+  if (!Stepper::simulationStarted()) return;
+  const Intent i = toState.intent();
+  setJumping(i == Intent::Jumping);
+  setCrouching(i == Intent::Crouching);
+  setTeleporting(i == Intent::Teleporting);
+}
+
+}  // namespace Morn::Entities::Humanoid
