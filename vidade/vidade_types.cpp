@@ -15,6 +15,8 @@
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
+#include "vidade/input/joint_input_delegator_remap.h"
+#include "vidade/input/link_input_delegator_remap.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
@@ -32,6 +34,9 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeLinkValidVisibility>();
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
+  registry.add<PlayerInput::Remap::VidadeElementInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::JointInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::LinkInputDelegator_Remap>();
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();
