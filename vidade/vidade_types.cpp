@@ -16,6 +16,7 @@
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
 #include "vidade/input/joint_input_delegator_remap.h"
+#include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 
@@ -37,6 +38,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<PlayerInput::Remap::VidadeElementInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::JointInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::LinkInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::LinkBuildingInputDelegator_Remap>();
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();
