@@ -18,6 +18,8 @@
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
+#include "vidade/input/selectable_element_to_vidade_element_bindings.h"
+#include "vidade/input/vidade_element_cursor_snappers.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
@@ -39,6 +41,11 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<PlayerInput::Remap::JointInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::LinkInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::LinkBuildingInputDelegator_Remap>();
+  registry.add<Cursor::AVidadeElementCursorSnapper>();
+  registry.add<Cursor::VidadeJointCursorSnapper>();
+  registry.add<Cursor::VidadeLinkCursorSnapper>();
+  registry.add<ISelectableElementToVidadeJointBinding>();
+  registry.add<ISelectableElementToVidadeLinkBinding>();
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();
