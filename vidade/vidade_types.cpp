@@ -6,6 +6,7 @@
 #include "vidade/builder/vidade_builder.h"
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
+#include "vidade/catalog/construction_element_registry.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/configs/vidade_link_element_config_binding.h"
 #include "vidade/configs/vidade_link_visibilities.h"
@@ -13,6 +14,8 @@
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
+#include "vidade/handlers/vidade_joint_handler.h"
+#include "vidade/handlers/vidade_link_handler.h"
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
 #include "vidade/input/joint_input_delegator_remap.h"
@@ -37,6 +40,9 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeLinkValidVisibility>();
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
+  registry.add<ConstructionElementRegistry>();
+  registry.add<VidadeJointHandler>();
+  registry.add<VidadeLinkHandler>();
   registry.add<PlayerInput::Remap::VidadeElementInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::JointInputDelegator_Remap>();
   registry.add<PlayerInput::Remap::LinkInputDelegator_Remap>();

@@ -8,7 +8,7 @@ namespace Vt::VavaveReriRIZ::PlayerInput::Remap {
 using engine::actions::EventKind;
 
 std::int32_t JointInputDelegator_Remap::selectedElementId() const {
-  VidadeJoint* j = selectedJointBinding ? selectedJointBinding->data() : nullptr;
+  VidadeJoint* j = selectedJointBinding ? selectedJointBinding->data().get() : nullptr;
   return j ? j->elementId() : -1;
 }
 

@@ -2,6 +2,7 @@
 // it, "Delete" or a double "DeleteTap" deletes it.
 #pragma once
 #include "framework/bindings/binding_of_interface.h"
+#include "engine/core/ref.h"
 #include "vidade/input/vidade_element_input_delegator_remap.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -22,7 +23,7 @@ class JointInputDelegator_Remap final : public VidadeElementInputDelegator_Remap
   engine::Event<> StartBuildPressed;
   engine::Event<> DeleteJointPressed;
   // The selected joint (scene wiring; none selected while unset).
-  Essentials::IBindingOf<VidadeJoint*>* selectedJointBinding = nullptr;
+  Essentials::IBindingOf<engine::Ref<VidadeJoint>>* selectedJointBinding = nullptr;
 
  protected:
   [[nodiscard]] std::int32_t selectedElementId() const override;

@@ -8,7 +8,7 @@ namespace Vt::VavaveReriRIZ::PlayerInput::Remap {
 using engine::actions::EventKind;
 
 std::int32_t LinkInputDelegator_Remap::selectedElementId() const {
-  VidadeLinkComponent* l = selectedLinkBinding ? selectedLinkBinding->data() : nullptr;
+  VidadeLinkComponent* l = selectedLinkBinding ? selectedLinkBinding->data().get() : nullptr;
   return l ? l->elementId() : -1;
 }
 

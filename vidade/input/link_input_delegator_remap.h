@@ -2,6 +2,7 @@
 // "DeleteTap" deletes it.
 #pragma once
 #include "framework/bindings/binding_of_interface.h"
+#include "engine/core/ref.h"
 #include "vidade/input/vidade_element_input_delegator_remap.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -22,7 +23,7 @@ class LinkInputDelegator_Remap final : public VidadeElementInputDelegator_Remap 
   engine::Event<> ToggleLinkPressed;
   engine::Event<> DeleteLinkPressed;
   // The selected link (scene wiring; none selected while unset).
-  Essentials::IBindingOf<VidadeLinkComponent*>* selectedLinkBinding = nullptr;
+  Essentials::IBindingOf<engine::Ref<VidadeLinkComponent>>* selectedLinkBinding = nullptr;
 
  protected:
   [[nodiscard]] std::int32_t selectedElementId() const override;

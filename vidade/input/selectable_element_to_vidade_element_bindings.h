@@ -8,29 +8,29 @@
 namespace Vt::VavaveReriRIZ {
 
 class ISelectableElementToVidadeJointBinding final
-    : public Essentials::BindingToBinding<GameSDK::ISelectableElement*, VidadeJoint*> {
+    : public Essentials::BindingToBinding<GameSDK::ISelectableElement*, engine::Ref<VidadeJoint>> {
   ENGINE_TYPE(ISelectableElementToVidadeJointBinding, "Vt.VavaveReriRIZ.ISelectableElementToVidadeJointBinding",
-              Essentials::BindingToBinding<GameSDK::ISelectableElement*, VidadeJoint*>)
+              Essentials::BindingToBinding<GameSDK::ISelectableElement*, engine::Ref<VidadeJoint>>)
 
  public:
   static void reflect(engine::TypeBuilder<ISelectableElementToVidadeJointBinding>& t) { (void)t; }
 
  protected:
   using BindingToBinding::getData;
-  VidadeJoint* getData(GameSDK::ISelectableElement* const& source) override { return dynamic_cast<VidadeJoint*>(source); }
+  engine::Ref<VidadeJoint> getData(GameSDK::ISelectableElement* const& source) override { return dynamic_cast<VidadeJoint*>(source); }
 };
 
 class ISelectableElementToVidadeLinkBinding final
-    : public Essentials::BindingToBinding<GameSDK::ISelectableElement*, VidadeLinkComponent*> {
+    : public Essentials::BindingToBinding<GameSDK::ISelectableElement*, engine::Ref<VidadeLinkComponent>> {
   ENGINE_TYPE(ISelectableElementToVidadeLinkBinding, "Vt.VavaveReriRIZ.ISelectableElementToVidadeLinkBinding",
-              Essentials::BindingToBinding<GameSDK::ISelectableElement*, VidadeLinkComponent*>)
+              Essentials::BindingToBinding<GameSDK::ISelectableElement*, engine::Ref<VidadeLinkComponent>>)
 
  public:
   static void reflect(engine::TypeBuilder<ISelectableElementToVidadeLinkBinding>& t) { (void)t; }
 
  protected:
   using BindingToBinding::getData;
-  VidadeLinkComponent* getData(GameSDK::ISelectableElement* const& source) override {
+  engine::Ref<VidadeLinkComponent> getData(GameSDK::ISelectableElement* const& source) override {
     return dynamic_cast<VidadeLinkComponent*>(source);
   }
 };

@@ -20,13 +20,13 @@ namespace V = Vt::VavaveReriRIZ;
 using V::PlayerInput::Remap::JointInputDelegator_Remap;
 using V::PlayerInput::Remap::LinkInputDelegator_Remap;
 
-class TestJointSelection final : public Vt::Essentials::RootBinding<V::VidadeJoint*> {
-  ENGINE_TYPE(TestJointSelection, "Tests.TestJointSelection", Vt::Essentials::RootBinding<V::VidadeJoint*>)
+class TestJointSelection final : public Vt::Essentials::RootBinding<engine::Ref<V::VidadeJoint>> {
+  ENGINE_TYPE(TestJointSelection, "Tests.TestJointSelection", Vt::Essentials::RootBinding<engine::Ref<V::VidadeJoint>>)
  public:
   static void reflect(engine::TypeBuilder<TestJointSelection>& t) { (void)t; }
 };
-class TestLinkSelection final : public Vt::Essentials::RootBinding<V::VidadeLinkComponent*> {
-  ENGINE_TYPE(TestLinkSelection, "Tests.TestLinkSelection", Vt::Essentials::RootBinding<V::VidadeLinkComponent*>)
+class TestLinkSelection final : public Vt::Essentials::RootBinding<engine::Ref<V::VidadeLinkComponent>> {
+  ENGINE_TYPE(TestLinkSelection, "Tests.TestLinkSelection", Vt::Essentials::RootBinding<engine::Ref<V::VidadeLinkComponent>>)
  public:
   static void reflect(engine::TypeBuilder<TestLinkSelection>& t) { (void)t; }
 };
@@ -76,7 +76,7 @@ class ElementInputDelegatorsTest : public remaptest::RemapInputTest {
     return d;
   }
   void select(V::VidadeJoint* j) {
-    jointSelection->setImmediate(j);
+    jointSelection->setImmediate(engine::Ref<V::VidadeJoint>(j));
     drain();
   }
   // Left button (mapped to "Build", "Toggle" and "DeleteTap") held for `frames` frames.
@@ -150,14 +150,14 @@ TEST_F(ElementInputDelegatorsTest, TheDeleteButtonDeletesAtOnceOnlyWhileRegister
 
 TEST_F(ElementInputDelegatorsTest, ALinkTapTogglesAndADoubleTapWithoutASelectionDeletesNothing) {
   links();
-  linkSelection->setImmediate(link);
+  linkSelection->setImmediate(engine::Ref<V::VidadeLinkComponent>(link));
   drain();
   click(3);
   step(2);
   EXPECT_EQ(journal, std::vector<std::string>{"toggle"});
   step(60);
   journal.clear();
-  linkSelection->setImmediate(nullptr);
+  linkSelection->setImmediate({});
   drain();
   click(3);
   click(3);
