@@ -7,6 +7,8 @@
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/catalog/construction_element_registry.h"
+#include "vidade/catalog/construction_elements_availability_handler.h"
+#include "vidade/catalog/selected_construction_element_config_null_selector.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/configs/vidade_link_element_config_binding.h"
 #include "vidade/configs/vidade_link_visibilities.h"
@@ -41,6 +43,8 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
   registry.add<ConstructionElementRegistry>();
+  registry.add<ConstructionElementsAvailabilityHandler>();
+  registry.add<SelectedConstructionElementConfigNullSelector>();
   registry.add<VidadeJointHandler>();
   registry.add<VidadeLinkHandler>();
   registry.add<PlayerInput::Remap::VidadeElementInputDelegator_Remap>();
