@@ -6,6 +6,7 @@
 #include "vidade/builder/vidade_builder.h"
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
+#include "vidade/catalog/construction_element_list_creator.h"
 #include "vidade/catalog/construction_element_registry.h"
 #include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/catalog/selected_construction_element_config_null_selector.h"
@@ -43,6 +44,8 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
   registry.add<ConstructionElementRegistry>();
+  registry.add<ConstructionElementConfigRootBinding>();
+  registry.add<ConstructionElementListCreator>();
   registry.add<ConstructionElementsAvailabilityHandler>();
   registry.add<SelectedConstructionElementConfigNullSelector>();
   registry.add<VidadeJointHandler>();

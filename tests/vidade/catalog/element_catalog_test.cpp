@@ -4,6 +4,8 @@
 
 #include "framework/bindings/root_binding.h"
 #include "tests/vidade/support/vidade_test.h"
+#include "engine/ui/selectable.h"
+#include "vidade/catalog/construction_element_list_creator.h"
 #include "vidade/catalog/construction_element_registry.h"
 #include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/catalog/selected_construction_element_config_null_selector.h"
@@ -83,6 +85,60 @@ TEST_F(ElementCatalogTest, ConfigsAreFoundByIdAndAnUnknownIdIsLoggedAndGivesNone
   EXPECT_EQ(V::ConstructionElementRegistry::GetElementConfig(3), steel);
   EXPECT_EQ(V::ConstructionElementRegistry::GetElementConfig(77), nullptr);
   EXPECT_TRUE(log().contains("[ConstructionElementRegistry] Config with id 77 not found!")) << log().dump();
+}
+
+class BuildMenuTest : public ElementCatalogTest {
+ protected:
+  void SetUp() override {
+    ElementCatalogTest::SetUp();
+    auto& entry = engine::SceneObject::create("EntryTemplate");
+    entry.setActive(false);
+    entry.addComponent<V::ConstructionElementConfigRootBinding>();
+    entry.addComponent<engine::ui::Button>();
+    auto& o = engine::SceneObject::create("Menu");
+    o.setActive(false);
+    menu = &o.addComponent<V::ConstructionElementListCreator>();
+    menu->prefab = &entry;
+    o.setActive(true);
+    step(2);
+    drain();
+  }
+  std::vector<std::string> entryNames() const {
+    std::vector<std::string> names;
+    for (const auto& b : menu->instances()) names.push_back(b ? b->sceneObject().name() : "-");
+    return names;
+  }
+  V::ConstructionElementListCreator* menu = nullptr;
+};
+
+TEST_F(BuildMenuTest, AListOfTheSameLengthButOtherElementsRebuildsTheMenu) {
+  woodConfig->displayName = "Wood";
+  steel->displayName = "Steel";
+  rope->displayName = "Rope";
+  availability->SetOverrideAvailability({woodConfig, steel});
+  settle();
+  EXPECT_EQ(entryNames(), (std::vector<std::string>{"Wood", "Steel"}));
+  availability->SetOverrideAvailability({rope, steel});
+  settle();
+  ASSERT_EQ(entryNames(), (std::vector<std::string>{"Rope", "Steel"}));
+  auto* b = menu->instances()[0]->sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->data(), rope.get()) << "the entry selects the element it shows";
+  EXPECT_EQ(menu->InstantiationParent().childCount(), 2);
+}
+
+TEST_F(BuildMenuTest, TouchAndMouseNavigationWrapsAroundAndASingleEntryGetsNoLinks) {
+  availability->SetOverrideAvailability({woodConfig, steel, rope});
+  settle();
+  ASSERT_EQ(menu->instanceCount(), 3);
+  const auto& e = menu->instances();
+  EXPECT_EQ(e[0]->navigation.mode, engine::ui::NavigationMode::Links);
+  EXPECT_EQ(e[0]->navigation.selectOnUp.get(), e[2].get());
+  EXPECT_EQ(e[2]->navigation.selectOnDown.get(), e[0].get());
+  availability->SetOverrideAvailability({rope});
+  settle();
+  ASSERT_EQ(menu->instanceCount(), 1);
+  EXPECT_EQ(menu->instances()[0]->navigation.selectOnUp.get(), nullptr);
 }
 
 }  // namespace
