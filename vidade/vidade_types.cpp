@@ -6,6 +6,10 @@
 #include "vidade/builder/vidade_builder.h"
 #include "vidade/builder/vidade_link_validation.h"
 #include "vidade/budget/fixed_budget_provider.h"
+#include "vidade/catalog/construction_element_list_creator.h"
+#include "vidade/catalog/construction_element_registry.h"
+#include "vidade/catalog/construction_elements_availability_handler.h"
+#include "vidade/catalog/selected_construction_element_config_null_selector.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 #include "vidade/configs/vidade_link_element_config_binding.h"
 #include "vidade/configs/vidade_link_visibilities.h"
@@ -13,8 +17,15 @@
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
+#include "vidade/handlers/vidade_joint_handler.h"
+#include "vidade/handlers/vidade_link_handler.h"
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
+#include "vidade/input/joint_input_delegator_remap.h"
+#include "vidade/input/link_building_input_delegator_remap.h"
+#include "vidade/input/link_input_delegator_remap.h"
+#include "vidade/input/selectable_element_to_vidade_element_bindings.h"
+#include "vidade/input/vidade_element_cursor_snappers.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
 #include "vidade/visuals/vidade_link_dissolver.h"
@@ -34,6 +45,22 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeLinkValidVisibility>();
   registry.add<VidadeJointReachHandler>();
   registry.add<VidadeBuilder>();
+  registry.add<ConstructionElementRegistry>();
+  registry.add<ConstructionElementConfigRootBinding>();
+  registry.add<ConstructionElementListCreator>();
+  registry.add<ConstructionElementsAvailabilityHandler>();
+  registry.add<SelectedConstructionElementConfigNullSelector>();
+  registry.add<VidadeJointHandler>();
+  registry.add<VidadeLinkHandler>();
+  registry.add<PlayerInput::Remap::VidadeElementInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::JointInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::LinkInputDelegator_Remap>();
+  registry.add<PlayerInput::Remap::LinkBuildingInputDelegator_Remap>();
+  registry.add<Cursor::AVidadeElementCursorSnapper>();
+  registry.add<Cursor::VidadeJointCursorSnapper>();
+  registry.add<Cursor::VidadeLinkCursorSnapper>();
+  registry.add<ISelectableElementToVidadeJointBinding>();
+  registry.add<ISelectableElementToVidadeLinkBinding>();
   registry.add<VidadePhysicsSolverManager>();
   registry.add<VidadeJointColliderForcesHandler>();
   registry.add<VidadeLinkColliderForcesHandler>();

@@ -9,6 +9,7 @@
 #include "engine/core/ref.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "framework/lifecycle/initialization_behaviour.h"
+#include "input/cursor/selectable_element.h"
 #include "vidade/budget/construction_costs.h"
 #include "vidade/configs/construction_element_config.h"
 #include "vidade/configs/vidade_physics_solver_config.h"
@@ -16,7 +17,9 @@
 
 namespace Vt::VavaveReriRIZ {
 
-class VidadeConstructionElement : public Essentials::InitializationBehaviour<>, public IConstructionCosts {
+class VidadeConstructionElement : public Essentials::InitializationBehaviour<>,
+                                  public IConstructionCosts,
+                                  public virtual GameSDK::IManipulateableElement {
   ENGINE_TYPE(VidadeConstructionElement, "Vt.VavaveReriRIZ.VidadeConstructionElement",
               Essentials::InitializationBehaviour<>)
 
@@ -56,6 +59,12 @@ class VidadeConstructionElement : public Essentials::InitializationBehaviour<>, 
 
   void onSelected() { SelectedChanged.invoke(); }
   void onDeSelected() { SelectedChanged.invoke(); }
+  // As a selectable element of the cursor: selection changes are published to the visuals.
+  void OnSelected() override { onSelected(); }
+  void OnDeSelected() override { onDeSelected(); }
+  [[nodiscard]] bool CanBeManipulatedBy(const GameSDK::IElementManipulator*) const override {
+    return isInitialized_ && !isPreviewElement_ && !isDestroying_;
+  }
 
   [[nodiscard]] std::int32_t actualCosts() const override { return 0; }
   [[nodiscard]] virtual float rigidbodyMass() const { return 1.0f; }

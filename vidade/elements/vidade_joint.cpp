@@ -12,6 +12,7 @@
 #include "vidade/commands/move_vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history.h"
+#include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
@@ -316,5 +317,7 @@ void VidadeJoint::moveCancelled(engine::Vec2 moveStartPosition_PS) {
   updatePosition(moveStartPosition_PS);
   VidadeJointReachHandler::resetData();
 }
+
+const std::type_info& VidadeJoint::InputDelegatorType() const { return typeid(PlayerInput::Remap::JointInputDelegator_Remap); }
 
 }  // namespace Vt::VavaveReriRIZ

@@ -58,6 +58,10 @@ class VidadeJoint : public VidadeConstructionElement {
   [[nodiscard]] bool hasDynamicParent() const { return static_cast<bool>(parentRigidBody_); }
   [[nodiscard]] engine::RigidBody2D* parentRigidBody() const { return parentRigidBody_.get(); }
   [[nodiscard]] bool canBeManipulated() const { return !grounded_; }
+  [[nodiscard]] bool CanBeManipulatedBy(const GameSDK::IElementManipulator* manipulator) const override {
+    return canBeManipulated() && VidadeConstructionElement::CanBeManipulatedBy(manipulator);
+  }
+  [[nodiscard]] const std::type_info& InputDelegatorType() const override;
 
   void attachLink(VidadeLinkComponent* link, int index);
   void detachLink(VidadeLinkComponent* link);

@@ -10,6 +10,7 @@
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/history/change_history.h"
+#include "vidade/input/link_input_delegator_remap.h"
 #include "vidade/registries/vidade_link_registry.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -387,5 +388,7 @@ bool VidadeLinkComponent::isPositionNearLink(engine::Vec2 pos, engine::Vec2 posF
   const float r = engine::dot(w, n) / dd;
   return s >= 0.0f && s <= 1.0f && std::fabs(r) * std::sqrt(dd) < kMinOverlappingLinkJointDistance;
 }
+
+const std::type_info& VidadeLinkComponent::InputDelegatorType() const { return typeid(PlayerInput::Remap::LinkInputDelegator_Remap); }
 
 }  // namespace Vt::VavaveReriRIZ

@@ -21,6 +21,7 @@ class VidadeLinkComponent : public VidadeConstructionElement {
   ENGINE_TYPE(VidadeLinkComponent, "Vt.VavaveReriRIZ.VidadeLink", VidadeConstructionElement)
 
  public:
+  [[nodiscard]] const std::type_info& InputDelegatorType() const override;
   // Overlap test tolerances of new links against existing ones.
   static constexpr float kMinOverlappingLinkAngle = 10.0f;          // degrees
   static constexpr float kMinOverlappingLinkJointDistance = 0.35f;  // plane units

@@ -1,0 +1,39 @@
+#include "vidade/input/joint_input_delegator_remap.h"
+
+#include "engine/base/log.h"
+#include "vidade/elements/vidade_joint.h"
+
+namespace Vt::VavaveReriRIZ::PlayerInput::Remap {
+
+using engine::actions::EventKind;
+
+std::int32_t JointInputDelegator_Remap::selectedElementId() const {
+  VidadeJoint* j = selectedJointBinding ? selectedJointBinding->data().get() : nullptr;
+  return j ? j->elementId() : -1;
+}
+
+void JointInputDelegator_Remap::raisePrimary() {
+  StartBuildPressed.invokeEach([this](std::exception_ptr e) { engine::Log::exception(e, this); });
+}
+
+void JointInputDelegator_Remap::raiseDelete() {
+  DeleteJointPressed.invokeEach([this](std::exception_ptr e) { engine::Log::exception(e, this); });
+}
+
+void JointInputDelegator_Remap::onEnableEx() {
+  VidadeElementInputDelegator_Remap::onEnableEx();
+  // A finger held on the joint starts the link at once (the swipe drags it out).
+  swipe_ = listen("BuildSwipe", EventKind::JustPressedForTime, [this](const auto&) { requestPrimary(); }, {.time = 0.01f});
+}
+
+void JointInputDelegator_Remap::onDisableEx() {
+  VidadeElementInputDelegator_Remap::onDisableEx();
+  unlisten(swipe_);
+}
+
+void JointInputDelegator_Remap::addPrimaryListeners() {
+  primary_[0] = listen("Build", EventKind::PressedForTimeJustReleased, [this](const auto&) { requestPrimary(); },
+                       {.minTime = 0.011f, .maxTime = 0.3f});
+}
+
+}  // namespace Vt::VavaveReriRIZ::PlayerInput::Remap
