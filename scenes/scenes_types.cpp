@@ -1,6 +1,7 @@
 #include "scenes/scenes_types.h"
 
 #include "engine/core/type_registry.h"
+#include "scenes/constructions/level_constructions_profile.h"
 #include "scenes/constructions/scene_construction.h"
 #include "scenes/fader/scene_fader.h"
 #include "scenes/fader/scene_fader_presenters.h"
@@ -32,6 +33,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<SceneDeserializer_Morn_LoadingManagerSync>();
   registry.add<SerializedRigidbody2DProperties>();
   registry.add<CheatGUIUpdaterOnLevelDeserialized>();
+  registry.add<SceneConstruction::LevelConstructionsProfile>();
   registry.add<LoadingManager>();
   registry.add<LoadingManagerStepRegistrar>();
   registry.add<WaitForLoadingManager>();

@@ -23,6 +23,11 @@ void WireWriter::writeVarint(uint64_t value) {
   bytes_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(end - buffer));
 }
 
+void WireWriter::writeInt64Field(int field, int64_t value) {
+  writeTag(field, WireType::Varint);
+  writeVarint(static_cast<uint64_t>(value));
+}
+
 void WireWriter::writeInt32Field(int field, int32_t value) {
   writeTag(field, WireType::Varint);
   writeVarint(static_cast<uint64_t>(static_cast<int64_t>(value)));
@@ -101,6 +106,23 @@ int32_t WireReader::readInt32(uint32_t tag) {
       if (s < std::numeric_limits<int32_t>::min() || s > std::numeric_limits<int32_t>::max())
         throw WireError("fixed64 value out of the int32 range");
       return static_cast<int32_t>(s);
+    }
+    default:
+      throw WireError("wrong wire type for an integer field " + std::to_string(fieldOf(tag)));
+  }
+}
+
+int64_t WireReader::readInt64(uint32_t tag) {
+  switch (typeOf(tag)) {
+    case WireType::Varint: {
+      uint64_t v;
+      if (!in_->ReadVarint64(&v)) throw WireError("varint cut short");
+      return static_cast<int64_t>(v);
+    }
+    case WireType::Fixed64: {
+      uint64_t v;
+      if (!in_->ReadLittleEndian64(&v)) throw WireError("fixed64 cut short");
+      return static_cast<int64_t>(v);
     }
     default:
       throw WireError("wrong wire type for an integer field " + std::to_string(fieldOf(tag)));

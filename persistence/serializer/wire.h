@@ -29,6 +29,7 @@ class WireWriter {
   void writeVarint(uint64_t value);
   // int32 as proto2 does: negatives sign-extended to 64 bits (ten bytes).
   void writeInt32Field(int field, int32_t value);
+  void writeInt64Field(int field, int64_t value);
   void writeUInt32Field(int field, uint32_t value);
   void writeBoolField(int field, bool value);
   void writeFloatField(int field, float value);
@@ -74,6 +75,7 @@ class WireReader {
 
   // Scalar readers accept the wire types proto2 allows for the field type.
   int32_t readInt32(uint32_t tag);
+  int64_t readInt64(uint32_t tag);
   uint32_t readUInt32(uint32_t tag);
   float readFloat(uint32_t tag);
   bool readBool(uint32_t tag);

@@ -1,0 +1,59 @@
+#include "scenes/constructions/scene_constructions_handler.h"
+
+#include "vidade/history/change_history.h"
+
+namespace Vt::GameSDK::SceneConstruction {
+
+SceneConstruction SceneConstructionsHandler::getCurrentConstruction(const std::string& name) {
+  SceneConstruction out;
+  for (const auto& h : sceneConstructionHandlers) {
+    if (h->shouldStore()) h->store();
+    if (h->storedData()) {
+      SceneConstructionData d;
+      d.ConstructionType = h->constructionHandlerType();
+      d.ConstructionData = h->storedData();
+      out.ConstructionData->push_back(std::move(d));
+    }
+  }
+  const auto first = name.find_first_not_of(" \t\r\n\f\v");
+  const auto last = name.find_last_not_of(" \t\r\n\f\v");
+  out.ConstructionName = first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
+  return out;
+}
+
+void SceneConstructionsHandler::loadConstruction(const SceneConstruction& construction, bool clearUndoStack) {
+  clearConstruction(false);
+  if (clearUndoStack) Undo::ChangeHistory::clearHistory();
+  if (!construction.ConstructionData) return;
+  for (const SceneConstructionData& block : *construction.ConstructionData) {
+    for (const auto& h : sceneConstructionHandlers) {
+      if (h->constructionHandlerType() != block.ConstructionType) continue;
+      h->load(block.ConstructionData);
+      break;
+    }
+  }
+}
+
+void SceneConstructionsHandler::restoreConstruction() {
+  for (const auto& h : sceneConstructionHandlers) h->restore();
+}
+
+void SceneConstructionsHandler::clearConstruction(bool undoable) {
+  for (const auto& h : sceneConstructionHandlers) h->clear(undoable);
+}
+
+bool SceneConstructionsHandler::hasAnyDataToSave() const {
+  for (const auto& h : sceneConstructionHandlers)
+    if (h->hasDataToSave()) return true;
+  return false;
+}
+
+void SceneConstructionsHandler::storeAll() {
+  for (const auto& h : sceneConstructionHandlers) h->store();
+}
+
+void SceneConstructionsHandler::afterSnapshotRestored(int snapshotId) {
+  if (snapshotId == 0 && mustRestoreOnStep0) restoreConstruction();
+}
+
+}  // namespace Vt::GameSDK::SceneConstruction

@@ -1,0 +1,70 @@
+// The whole-construction operations over fake parts: which part gets which block, what a capture
+// holds in and out of a save state.
+#include "scenes/constructions/scene_constructions_handler.h"
+
+#include <gtest/gtest.h>
+
+namespace scenetest {
+namespace {
+
+using namespace Vt::GameSDK::SceneConstruction;
+
+struct FakePart : ASceneConstructionHandler {
+  explicit FakePart(std::string key) : key(std::move(key)) {}
+  std::string key;
+  std::vector<uint8_t> current;
+  std::vector<std::vector<uint8_t>> restored;
+  int clears = 0;
+  std::string constructionHandlerType() const override { return key; }
+  bool hasDataToSave() const override { return !current.empty(); }
+  Vt::Serializer::HostBytes _store() override { return current; }
+  void _restore(const std::vector<uint8_t>& data) override { restored.push_back(data); }
+  void _clear(bool) override { ++clears; }
+};
+
+SceneConstructionData block(const std::string& key, std::vector<uint8_t> bytes) {
+  SceneConstructionData d;
+  d.ConstructionType = key;
+  d.ConstructionData = std::move(bytes);
+  return d;
+}
+
+TEST(SceneConstructionsHandler, BlocksGoToTheFirstPartOfTheirKeyAndCapturesUseTheLastStore) {
+  auto a = std::make_shared<FakePart>("Bridge");
+  auto twin = std::make_shared<FakePart>("Bridge");
+  auto d = std::make_shared<FakePart>("DecisionsHandler");
+  SceneConstructionsHandler h;
+  h.sceneConstructionHandlers = {a, twin, d};
+
+  // Nothing stored, nothing in a save state: a valid, empty construction.
+  SceneConstruction empty = h.getCurrentConstruction("x");
+  ASSERT_TRUE(empty.isValid());
+  EXPECT_TRUE(empty.ConstructionData->empty());
+
+  SceneConstruction c;
+  c.ConstructionData = {block("Bridge", {1}), block("Bridge", {2}), block("Unknown", {3}), block("DecisionsHandler", {4})};
+  h.loadConstruction(c, false);
+  EXPECT_EQ(a->restored, (std::vector<std::vector<uint8_t>>{{1}, {2}}));
+  EXPECT_TRUE(twin->restored.empty());
+  EXPECT_EQ(d->restored, (std::vector<std::vector<uint8_t>>{{4}}));
+  EXPECT_EQ(a->clears + twin->clears + d->clears, 3) << "a load clears every part first";
+
+  // Out of a save state a part gives the bytes it was last given, not what it holds now.
+  d->current = {9};
+  a->saveStoreRule = [] { return true; };
+  a->current = {7};
+  SceneConstruction now = h.getCurrentConstruction(" 3 ");
+  EXPECT_EQ(now.ConstructionName, "3");
+  ASSERT_EQ(now.ConstructionData->size(), 2u);
+  EXPECT_EQ((*now.ConstructionData)[0].ConstructionData, std::vector<uint8_t>({7}));
+  EXPECT_EQ((*now.ConstructionData)[1].ConstructionData, std::vector<uint8_t>({4}));
+  EXPECT_TRUE(h.hasAnyDataToSave());
+
+  h.clearConstruction(true);
+  EXPECT_FALSE(a->storedData().has_value());
+  h.restoreConstruction();
+  EXPECT_EQ(a->restored.size(), 2u) << "nothing stored: nothing restored";
+}
+
+}  // namespace
+}  // namespace scenetest
