@@ -67,8 +67,9 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
   if (destroying_) throw InvalidOperationError("Cannot add a component to an object being destroyed.");
   // A subclass without its own ENGINE_TYPE would borrow its base's record, hook flags included,
   // and silently miss the hooks it overrides.
-  if (std::type_index(typeid(*c)) != c->type().id)
-    Log::error(std::string("Component class ") + typeid(*c).name() + " lacks ENGINE_TYPE; it is treated as " +
+  const Component& added = *c;
+  if (std::type_index(typeid(added)) != c->type().id)
+    Log::error(std::string("Component class ") + typeid(added).name() + " lacks ENGINE_TYPE; it is treated as " +
                    c->type().fullName + ".",
                this);
   c->owner_ = this;
