@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
   if (o.headless) {
     engine::HeadlessConfig config;
     if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
+    // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
+    config.uiPointerFromDevices = !o.inputScript.empty();
     engine::HeadlessApp app(config);
     if (!o.inputScript.empty()) {
       try {

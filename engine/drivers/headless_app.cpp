@@ -2,6 +2,7 @@
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/headless_app.h"
 
+#include "engine/drivers/ui_pointer_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/loop/application.h"
 #include "engine/gui/gui_context.h"
@@ -9,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/render/render_device.h"
 #include "engine/render/texture_2d.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
 
 namespace engine {
@@ -35,6 +37,7 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
     const std::int64_t frame = engine_->timeState().frameCount;
     input_.pump(frame, devices);
     if (script_) script_(frame);
+    if (config_.uiPointerFromDevices) feedUiPointer(devices, ui::PointerInput::current());
   });
 }
 

@@ -25,6 +25,9 @@ struct HeadlessConfig {
   int width = 1280;      // screen size for Software rendering and layout
   int height = 720;
   JobMode jobs = JobMode::Inline;  // the job system's mode while this app lives
+  // Feed the UI pointer from the raw devices each frame (scripted runs of the game); tests that
+  // drive the UI pointer themselves leave it off.
+  bool uiPointerFromDevices = false;
 };
 
 class HeadlessApp {

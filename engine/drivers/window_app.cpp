@@ -2,6 +2,7 @@
 
 #include "engine/actions/action_input.h"
 #include "engine/drivers/engine_layers.h"
+#include "engine/drivers/ui_pointer_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/sdl_input.h"
 #include "engine/gui/gui_context.h"
@@ -77,29 +78,6 @@ bool WindowApp::open() {
   return true;
 }
 
-namespace {
-
-// The UI pointer reads the raw mouse and touches; a tap whose press and release fell into
-// one frame still reaches it as a press.
-void feedUiPointer(const InputDevices& in, ui::PointerInput& ui) {
-  const Mouse& m = in.mouse();
-  ui.mousePresent = m.present();
-  ui.mouseMove(m.position());
-  for (int b = 0; b < Mouse::kButtons; ++b) {
-    if (m.pressed(b)) ui.mouseButton(b, true);
-    ui.mouseButton(b, m.held(b));
-  }
-  if (m.wheel().sqrMagnitude() > 0.0f) ui.wheel(m.wheel());
-  for (const Touch& t : in.touch().touches()) {
-    const int id = static_cast<int>(t.fingerId);
-    const bool known = std::any_of(ui.touches.begin(), ui.touches.end(), [id](const ui::TouchPoint& p) { return p.id == id; });
-    if (!known || t.phase == TouchPhase::Began) ui.touchBegin(id, t.position);
-    else ui.touchMove(id, t.position);
-    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) ui.touchEnd(id);
-  }
-}
-
-}  // namespace
 
 void WindowApp::pumpEvents() {
   SDL_Event ev;

@@ -69,3 +69,25 @@ TEST_F(DemoSceneTest, ButtonsSwitchTheDemoLayerAndTheTextFollows) {
 }
 
 }  // namespace
+
+// A scripted game run (`--input-script`) has no test to drive the UI pointer: the raw mouse does.
+class DemoSceneScriptedMouseTest : public DemoSceneTest {
+ protected:
+  engine::HeadlessConfig config() const override {
+    engine::HeadlessConfig c;
+    c.uiPointerFromDevices = true;
+    return c;
+  }
+};
+
+TEST_F(DemoSceneScriptedMouseTest, ARawMouseClickPressesTheButtonUnderIt) {
+  ASSERT_NE(manager(), nullptr);
+  const engine::Vec2 at = engine::Vec2{400, 300} + demo::demoButtonOffset(true);
+  app().input().mouseMove(at);
+  step();
+  app().input().mouseButton(0, true);
+  step();
+  app().input().mouseButton(0, false);
+  step(3);
+  EXPECT_EQ(manager()->getState("Demo"), "B");
+}
