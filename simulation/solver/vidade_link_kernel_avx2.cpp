@@ -6,8 +6,11 @@
 
 #include "simulation/solver/vidade_link_kernel.h"
 
+// GCC compiles this file for AVX2 by its pragma; clang takes -mavx2 for this file from the build.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 #include "simulation/solver/vidade_link_kernel_body.h"
 
@@ -63,4 +66,6 @@ int jointPassAvx2(const JointPassArgs& args, int begin, int end) { return jointP
 
 }  // namespace Vt::VidadePhysics
 
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC pop_options
+#endif
