@@ -68,7 +68,7 @@ void VidadeBuilder::destroyPreviews() {
   VidadeJoint::previewJointsRegistry().destroyAllElements();
 }
 
-void VidadeBuilder::setState(BuildState state) {
+void VidadeBuilder::setBuildState(BuildState state) {
   if (state == state_) return;
   destroyPreviews();
   if (state == BuildState::ReadyToBuild) VidadeJointReachHandler::resetData();
@@ -79,7 +79,7 @@ void VidadeBuilder::setState(BuildState state) {
 void VidadeBuilder::prepareBuildingElement(VidadeJoint* startJoint, std::shared_ptr<VidadeLinkElementConfig> material) {
   if (!material || startJoint == nullptr || state_ != BuildState::ReadyToBuild) return;
   if (!inBuildingState()) return;
-  setState(BuildState::BuildPrepared);
+  setBuildState(BuildState::BuildPrepared);
   const engine::Vec2 p = startJoint->getBodyPosition();
   buildMeta_ = {};
   buildMeta_.linkConfig = std::move(material);
@@ -94,7 +94,7 @@ void VidadeBuilder::prepareBuildingElement(VidadeJoint* startJoint, std::shared_
 }
 
 void VidadeBuilder::updateElementEndPoint(engine::Vec2 target_PS, bool dragStarted) {
-  if (state_ == BuildState::BuildPrepared && dragStarted) setState(BuildState::Building);
+  if (state_ == BuildState::BuildPrepared && dragStarted) setBuildState(BuildState::Building);
   if (state_ != BuildState::Building || !buildMeta_.linkConfig) return;
   const engine::Vec2 start = buildMeta_.buildingStartPosition_PS;
   const float maxLength = buildMeta_.linkConfig->maxBuildLength;
@@ -229,7 +229,7 @@ VidadeJoint* VidadeBuilder::endBuildingElement(bool autoBuild) {
     }
   }
   VidadeJoint* end = buildMeta_.endJoint.get();
-  setState(BuildState::ReadyToBuild);
+  setBuildState(BuildState::ReadyToBuild);
   setChanged();
   buildMeta_ = {};
   return end;
@@ -242,7 +242,7 @@ void VidadeBuilder::cancelBuild() {
     SceneEvent.invoke(cancelBuildEventId, {at.x, at.y, 0.0f}, nullptr);
   }
   buildMeta_ = {};
-  setState(BuildState::ReadyToBuild);
+  setBuildState(BuildState::ReadyToBuild);
 }
 
 }  // namespace Vt::VavaveReriRIZ

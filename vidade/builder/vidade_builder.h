@@ -84,7 +84,7 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
   void onDisableEx() override;
 
  private:
-  void setState(BuildState state);
+  void setBuildState(BuildState state);
   void updateBuildingElement();
   [[nodiscard]] bool inBuildingState() const;
   static void destroyPreviews();
