@@ -2,12 +2,16 @@
 
 #include <filesystem>
 
+#include "app/level_select_screens.h"
 #include "app/level_view.h"
 #include "app/menu_components.h"
 #include "app/scene_ui.h"
 #include "core/app/app_state_handler.h"
 #include "core/app/buttons/application_quit_button.h"
 #include "core/app/persistent.h"
+#include "core/localisation/configurable_localizer.h"
+#include "engine/assets/builtin_resources.h"
+#include "framework/bindings/root_bindings.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/loop/engine.h"
@@ -44,8 +48,8 @@ namespace {
 using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
-const char* const kServiceTemplates[] = {"AppStateHandler",      "FileSystem",    "ProfilesHandler", "SceneFader",
-                                         "VtSceneMetaDataCache", "PointerType",   "LevelsProfile",   "LevelsManager"};
+const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem",    "ProfilesHandler", "SceneFader",   "Localizer",
+                                         "VtSceneMetaDataCache", "PointerType", "LevelsProfile", "LevelsManager"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -105,17 +109,20 @@ void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
   label(b, *f.canvas, "Subtitle", "Build a bridge within the budget, then let them cross.", {0, 140}, {640, 40}, 20);
-  auto& play = button(b, *f.canvas, "Play", "Play: " + std::string(kSandboxLevel), {0, kMenuPlayY});
-  play.addComponent<LevelPlayButton>().levelSceneFile = kSandboxLevel;
-  auto& info = label(b, *f.canvas, "LevelInfo", "", {0, kMenuPlayY - 50}, {600, 30}, 16);
-  info.sceneObject().addComponent<LevelMetaText>().levelSceneFile = kSandboxLevel;
-  float y = kMenuPlayY - 110;
+  // Play goes on with the next level to play; the episode and level screens choose any.
+  auto& play = button(b, *f.canvas, "Play", "Play", {0, kMenuPlayY});
+  play.addComponent<LevelPlayButton>();
+  auto& info = label(b, *f.canvas, "LevelInfo", "", {0, kMenuPlayY - 45}, {600, 30}, 16);
+  info.sceneObject().addComponent<LevelMetaText>();
+  float y = kMenuSandboxY;
   if (engine::Engine::instance().sceneRegistry().find(kWorldDemoSceneName)) {
     auto& world = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, y}, kButtonQuiet);
     world.addComponent<SceneFader_LoadSceneButton>().sceneName = kWorldDemoSceneName;
     y -= 70;
   }
   button(b, *f.canvas, "Quit", "Quit", {0, y}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
+  // Last, so its screens lie over the main one.
+  buildLevelSelection(b, f, kMenuLevelsY);
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -174,6 +181,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   types.add<LevelStatusText>();
   types.add<LevelMapView>();
   registerLevelViewTypes(types);
+  registerLevelSelectionTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {
@@ -195,8 +203,35 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   templates.add("LevelsProfile",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LevelsProfile>(); });
-  templates.add("LevelsManager",
-                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LevelsManager>(); });
+  templates.add("Localizer", [](engine::SceneObject& root) {
+    using Vt::Essentials::ConfigurableLocalizer;
+    using Vt::Essentials::LanguageId;
+    auto& localizer = root.addComponent<ConfigurableLocalizer>();
+    struct Shipped {
+      LanguageId id;
+      const char* shortName;
+      const char* name;
+      const char* table;
+    };
+    // The other tables still carry the English texts; only English is offered for now.
+    const Shipped shipped[] = {{LanguageId::English, "en", "English", "Localisation/English"}};
+    for (const Shipped& l : shipped)
+      localizer.localisations.emplace_back(l.id, l.shortName, l.name,
+                                           engine::BuiltinResources::global().load(l.table));
+  });
+  templates.add("LevelsManager", [](engine::SceneObject& root) {
+    auto& manager = root.addComponent<Vt::GameSDK::Levels::LevelsManager>();
+    // The run's selection, shared with the level screens by these names.
+    auto& space = engine::Engine::instance().templates().space();
+    engine::SceneObject::createIn(space, kSelectedEpisodeBinding, &root.transform())
+        .addComponent<Vt::Essentials::IntRootBinding>()
+        .setInjectName(kSelectedEpisodeBinding);
+    engine::SceneObject::createIn(space, kSelectedLevelBinding, &root.transform())
+        .addComponent<Vt::GameSDK::Levels::LevelRootBinding>()
+        .setInjectName(kSelectedLevelBinding);
+    manager.selectedLevelPackageBindingName = kSelectedEpisodeBinding;
+    manager.selectedLevelBindingName = kSelectedLevelBinding;
+  });
   registerScenesTemplates(templates);
 }
 

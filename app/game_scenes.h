@@ -30,6 +30,8 @@ void addLevelFileFolders(const std::string& executablePath);
 
 // Screen positions of the menu's buttons (pixels from the screen centre) for scripted input.
 inline constexpr float kMenuPlayY = 20.0f;
+inline constexpr float kMenuLevelsY = -90.0f;
+inline constexpr float kMenuSandboxY = -160.0f;
 inline constexpr float kLevelBackY = -220.0f;
 
 }  // namespace app

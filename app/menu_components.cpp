@@ -16,6 +16,18 @@
 
 namespace app {
 
+Vt::GameSDK::Levels::Level* LevelPlayButton::nextLevelToPlay() {
+  using Vt::GameSDK::Levels::LevelsManager;
+  if (!LevelsManager::doesSingletonInstanceExist()) return nullptr;
+  const LevelsManager* levels = LevelsManager::instance();
+  const auto& all = levels->levels();
+  if (all.empty()) return nullptr;
+  // The level after the highest one won; the last level again once all are won.
+  const std::int32_t highest = levels->highestSucceededLevel();
+  const std::size_t at = highest < 0 ? 0 : static_cast<std::size_t>(highest);
+  return all[at < all.size() ? at : all.size() - 1].get();
+}
+
 void LevelPlayButton::onClicked() {
   using Vt::GameSDK::Levels::LevelsManager;
   LevelsManager* levels = LevelsManager::instance();
@@ -23,7 +35,7 @@ void LevelPlayButton::onClicked() {
     engine::Log::error("[LevelPlayButton] No LevelsManager; cannot start a level.", this);
     return;
   }
-  Vt::GameSDK::Levels::Level* level = levels->findLevel(levelSceneFile);
+  Vt::GameSDK::Levels::Level* level = levelSceneFile.empty() ? nextLevelToPlay() : levels->findLevel(levelSceneFile);
   if (!level && !levels->levels().empty()) level = levels->levels().front().get();
   if (!level) {
     engine::Log::error("[LevelPlayButton] The level table has no level to play.", this);
@@ -33,6 +45,8 @@ void LevelPlayButton::onClicked() {
 }
 
 void LevelMetaText::onEnable() {
+  if (levelSceneFile.empty())
+    if (const Vt::GameSDK::Levels::Level* next = LevelPlayButton::nextLevelToPlay()) levelSceneFile = next->sceneFileName();
   engine::Ref<engine::ui::Text> text(sceneObject().getComponent<engine::ui::Text>());
   auto show = [text](const std::string& level, const std::optional<Vt::Serializer::MetaData>& meta) {
     if (!text) return;

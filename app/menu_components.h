@@ -7,13 +7,19 @@
 #include "framework/ui/buttons/vt_button.h"
 #include "scenes/fader/scene_fader.h"
 
+namespace Vt::GameSDK::Levels {
+class Level;
+}
+
 namespace app {
 
+// Starts `levelSceneFile`, or with none the next level to play.
 class LevelPlayButton : public Vt::Essentials::VtButton<Vt::GameSDK::SceneFader> {
   ENGINE_TYPE(LevelPlayButton, "App.LevelPlayButton", Vt::Essentials::VtButton<>)
 
  public:
   std::string levelSceneFile;
+  [[nodiscard]] static Vt::GameSDK::Levels::Level* nextLevelToPlay();
   void click() { onClicked(); }
 
  protected:

@@ -18,8 +18,14 @@
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
+#include "levels/screens/episode_text.h"
+#include "levels/screens/level_selection_components.h"
+#include "levels/screens/levels_list_creator.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
+#include "levels/widgets/level_root_binding.h"
+#include "levels/widgets/level_text.h"
+#include "levels/widgets/level_visibilities.h"
 
 void registerLevelsTypes(engine::TypeRegistry& registry) {
   using namespace Vt::GameSDK::InstructionMachine;
@@ -48,6 +54,17 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
   registry.add<LevelsManager>();
+  registry.add<LevelRootBinding>();
+  registry.add<LevelToConstructionProfileIdentifierBinding>();
+  registry.add<LevelText>();
+  registry.add<LevelFinishedVisibility>();
+  registry.add<HighestSucceededLevelVisibility>();
+  registry.add<LevelsListCreator>();
+  registry.add<EpisodeText>();
+  registry.add<SelectLevelPackageButton>();
+  registry.add<SelectLevelButton>();
+  registry.add<EpisodeSelectedVisibility>();
+  registry.add<LevelSelectedVisibility>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();

@@ -19,7 +19,7 @@ std::optional<Color> parseHexColor(std::string_view v) {
   return Color(bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, bytes[3] / 255.0f);
 }
 
-enum class TagKind { Color, Bold, Italic, Size };
+enum class TagKind { Color, Bold, Italic, Size, Uppercase };
 
 struct Tag {
   TagKind kind;
@@ -37,6 +37,7 @@ std::optional<Tag> parseTag(std::string_view body) {
   if (closing && eq != std::string_view::npos) return std::nullopt;
   if (name == "b" && eq == std::string_view::npos) return Tag{TagKind::Bold, closing, {}, 0};
   if (name == "i" && eq == std::string_view::npos) return Tag{TagKind::Italic, closing, {}, 0};
+  if (name == "uppercase" && eq == std::string_view::npos) return Tag{TagKind::Uppercase, closing, {}, 0};
   if (name == "color") {
     if (closing) return Tag{TagKind::Color, true, {}, 0};
     if (auto c = parseHexColor(value)) return Tag{TagKind::Color, false, c, 0};
@@ -68,6 +69,7 @@ std::vector<TextSpan> parseRichText(std::string_view text, const TextSpan& base,
     TextSpan before;
   };
   std::vector<Open> stack;
+  int uppercase = 0;
   auto flush = [&] {
     if (!cur.text.empty()) out.push_back(cur);
     cur.text.clear();
@@ -86,12 +88,14 @@ std::vector<TextSpan> parseRichText(std::string_view text, const TextSpan& base,
           if (tag->kind == TagKind::Italic) cur.italic = true;
           if (tag->kind == TagKind::Color) cur.color = *tag->color;
           if (tag->kind == TagKind::Size) cur.size = tag->size;
+          if (tag->kind == TagKind::Uppercase) ++uppercase;
           applied = true;
         } else if (tag && !stack.empty() && stack.back().kind == tag->kind) {
           flush();
           TextSpan restored = stack.back().before;
           restored.text.clear();
           cur = restored;
+          if (stack.back().kind == TagKind::Uppercase) --uppercase;
           stack.pop_back();
           applied = true;
         }
@@ -101,7 +105,9 @@ std::vector<TextSpan> parseRichText(std::string_view text, const TextSpan& base,
         }
       }
     }
-    cur.text.push_back(text[i]);
+    // ASCII letters only: other scripts keep their own case rules.
+    const char c = text[i];
+    cur.text.push_back(uppercase > 0 && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
     ++i;
   }
   flush();

@@ -1,5 +1,5 @@
-// Rich-text subset for UI texts: <color=#RRGGBB[AA]>, <b>, <i>, <size=n> and their closing
-// tags. A tag that is malformed or not closed in order is shown as plain text.
+// Rich-text subset for UI texts: <color=#RRGGBB[AA]>, <b>, <i>, <size=n>, <uppercase> and
+// their closing tags. A tag that is malformed or not closed in order is shown as plain text.
 #pragma once
 #include <string>
 #include <string_view>

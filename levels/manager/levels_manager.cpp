@@ -22,16 +22,37 @@ bool levelFileFound(const std::string& sceneFileName) {
   return file && std::filesystem::is_regular_file(file->path, ec);
 }
 
+// Screens hold levels in bindings that may be torn down after the manager (the persistent
+// services can go first when the engine shuts down); the few rows of a run are kept until the
+// process ends instead of leaving those bindings with freed levels.
+std::vector<std::unique_ptr<Level>>& retiredLevels() {
+  static std::vector<std::unique_ptr<Level>> levels;
+  return levels;
+}
+
 }  // namespace
+
+LevelsManager::~LevelsManager() {
+  for (auto& level : levels_) retiredLevels().push_back(std::move(level));
+}
 
 engine::Routine LevelsManager::awakeEx() {
   co_yield WaitAll{SingletonInitializationBehaviour<LevelsManager>::awakeEx(),
                    getService(levelsProfile, {}, false, true, false)};
+  if (!selectedLevelPackageBindingName.empty())
+    co_yield getService(packageBinding_, selectedLevelPackageBindingName, false, true, false);
+  if (!selectedLevelBindingName.empty()) co_yield getService(levelBinding_, selectedLevelBindingName, false, true, false);
+  if (levelBinding_ && !subscribed_) {
+    levelBinding_->subscribeDataChanged(
+        Essentials::OnBindingDataChangedOf<Level*>::member<&LevelsManager::onSelectedLevelChanged>(this));
+    subscribed_ = true;
+  }
   readTable();
   // The episode the player most likely continues.
   const std::int32_t packages = levelPackagesCount();
   const std::int32_t next = highestSucceededLevel() / levelsPerPackage_ + 1;
   selectedLevelPackage_ = packages < next ? packages : next;
+  if (packageBinding_) packageBinding_->setImmediate(selectedLevelPackage_);
   if (cacheAllLevelsHeadersOnStart)
     for (const auto& level : levels_) (void)Serializer::VtSceneMetaDataCache::getMetaData(level->sceneFileName(), {});
 }
@@ -66,16 +87,43 @@ std::int32_t LevelsManager::highestSucceededLevel() const {
   return levelsProfile ? levelsProfile->highestSucceededLevel() : 0;
 }
 
+void LevelsManager::onDestroyEx() {
+  SingletonInitializationBehaviour<LevelsManager>::onDestroyEx();
+  if (levelBinding_ && subscribed_)
+    levelBinding_->unsubscribeDataChanged(
+        Essentials::OnBindingDataChangedOf<Level*>::member<&LevelsManager::onSelectedLevelChanged>(this));
+  subscribed_ = false;
+}
+
+std::int32_t LevelsManager::selectedLevelPackage() const {
+  return packageBinding_ ? packageBinding_->data() : selectedLevelPackage_;
+}
+
+Level* LevelsManager::selectedLevel() const { return levelBinding_ ? levelBinding_->data() : selectedLevel_; }
+
 void LevelsManager::setSelectedLevelPackage(std::int32_t package) {
+  if (packageBinding_) {
+    packageBinding_->setImmediate(package);
+    return;
+  }
   if (package == selectedLevelPackage_) return;
   selectedLevelPackage_ = package;
   setChanged();
 }
 
+void LevelsManager::onSelectedLevelChanged(Level* const&, Level* const& after) {
+  // The level scene reads the chosen level's file, however the choice was made.
+  SceneDeserializer_Morn::selectedLevel() =
+      after ? std::optional<std::string>(after->sceneFileName()) : std::optional<std::string>();
+}
+
 void LevelsManager::setSelectedLevel(Level* level) {
-  // The level scene reads the chosen level's file.
   SceneDeserializer_Morn::selectedLevel() =
       level ? std::optional<std::string>(level->sceneFileName()) : std::optional<std::string>();
+  if (levelBinding_) {
+    levelBinding_->setImmediate(level);
+    return;
+  }
   if (level == selectedLevel_) return;
   selectedLevel_ = level;
   setChanged();
@@ -112,7 +160,8 @@ std::vector<Level*> LevelsManager::getLevelsOfPackage(std::int32_t package) cons
 }
 
 std::vector<Level*> LevelsManager::getLevelsOfSelectedPackage() const {
-  return selectedLevelPackage_ == 0 ? std::vector<Level*>{} : getLevelsOfPackage(selectedLevelPackage_);
+  const std::int32_t selected = selectedLevelPackage();
+  return selected == 0 ? std::vector<Level*>{} : getLevelsOfPackage(selected);
 }
 
 bool LevelsManager::hasNextLevel(const Level& level) const {

@@ -15,6 +15,7 @@
 #include "levels/progress/levels_profile.h"
 #include "levels/table/level.h"
 #include "levels/table/level_table.h"
+#include "levels/widgets/level_root_binding.h"
 
 namespace Vt::GameSDK::Levels {
 
@@ -31,7 +32,11 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
         cacheAllLevelsHeadersOnStart(o.cacheAllLevelsHeadersOnStart),
         nextLevelLoadSceneName(o.nextLevelLoadSceneName),
         levelSceneName(o.levelSceneName),
-        sceneFileExists(o.sceneFileExists) {}
+        sceneFileExists(o.sceneFileExists),
+        selectedLevelPackageBindingName(o.selectedLevelPackageBindingName),
+        selectedLevelBindingName(o.selectedLevelBindingName) {}
+  // The levels outlive the manager (see the source).
+  ~LevelsManager() override;
 
   // Raised by setDone with the episode of the won level, every time.
   static inline engine::Event<std::int32_t> LevelOfPackageDone;
@@ -44,6 +49,12 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   std::string levelSceneName = "MainSceneMorn";
   // Whether a level file exists; unset: looked up among the level scene files.
   std::function<bool(const std::string&)> sceneFileExists;
+  // Services holding the selected episode and level, shared with the selection screens; with
+  // an empty name the manager keeps that selection itself.
+  std::string selectedLevelPackageBindingName;
+  std::string selectedLevelBindingName;
+  [[nodiscard]] Essentials::RootBinding<int>* selectedLevelPackageBinding() const { return packageBinding_; }
+  [[nodiscard]] Essentials::RootBinding<Level*>* selectedLevelBinding() const { return levelBinding_; }
 
   [[nodiscard]] const std::vector<std::unique_ptr<Level>>& levels() const { return levels_; }
   [[nodiscard]] std::int32_t levelsPerPackage() const { return levelsPerPackage_; }
@@ -51,9 +62,9 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   [[nodiscard]] std::int32_t highestSucceededLevel() const;
 
   // The selected episode (1-based, 0: none) and the selected level (none before one is chosen).
-  [[nodiscard]] std::int32_t selectedLevelPackage() const { return selectedLevelPackage_; }
+  [[nodiscard]] std::int32_t selectedLevelPackage() const;
   void setSelectedLevelPackage(std::int32_t package);
-  [[nodiscard]] Level* selectedLevel() const { return selectedLevel_; }
+  [[nodiscard]] Level* selectedLevel() const;
   void setSelectedLevel(Level* level);
 
   [[nodiscard]] bool isDone(const Level& level) const;
@@ -89,6 +100,7 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
  protected:
   engine::Routine awakeEx() override;
   void onLateFrame() override;
+  void onDestroyEx() override;
 
  private:
   void readTable();
@@ -98,6 +110,10 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   std::int32_t levelsPerPackage_ = 8;
   std::int32_t selectedLevelPackage_ = 0;
   Level* selectedLevel_ = nullptr;
+  Essentials::RootBinding<int>* packageBinding_ = nullptr;
+  Essentials::RootBinding<Level*>* levelBinding_ = nullptr;
+  void onSelectedLevelChanged(Level* const& before, Level* const& after);
+  bool subscribed_ = false;
   LevelsProfile* levelsProfile = nullptr;
   bool callChangedLate_ = false;
 };

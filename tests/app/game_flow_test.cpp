@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "app/game_scenes.h"
+#include "app/level_select_screens.h"
 #include "app/menu_components.h"
 #include "core/core_types.h"
 #include "engine/core/scene_object.h"
@@ -53,7 +54,9 @@ class GameFlowTest : public engine::testing::EngineTest {
     levels = dataDir() / "levels";
     fs::create_directories(levels);
     Vt::GameSDK::registerSceneMembers();
-    compile(sourceDir() + "/content/levels/Sandbox_01.json", levels / "Sandbox_01.bytes");
+    for (const auto& entry : fs::directory_iterator(sourceDir() + "/content/levels"))
+      if (entry.path().extension() == ".json")
+        compile(entry.path().string(), levels / (entry.path().stem().string() + ".bytes"));
     fs::create_directories(dataDir() / "Resources" / "Levels");
     fs::copy_file(sourceDir() + "/content/Resources/Levels/LevelTable.csv",
                   dataDir() / "Resources" / "Levels" / "LevelTable.csv", fs::copy_options::overwrite_existing);
@@ -171,8 +174,33 @@ TEST_F(GameFlowTest, TheMenuLinksTheWorldSceneWhenTheBuildHasOne) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   step(5);
   ASSERT_NE(engine::SceneObject::find("Sandbox"), nullptr);
-  click({0, app::kMenuPlayY - 110});
+  click({0, app::kMenuSandboxY});
   ASSERT_TRUE(reach(app::kWorldDemoSceneName)) << log().dump();
+}
+
+TEST_F(GameFlowTest, TheEpisodeAndLevelScreensStartTheChosenLevel) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  step(5);
+  click({0, app::kMenuLevelsY});
+  step(3);
+  EXPECT_EQ(text("Title"), "Bridge Builder");  // the first title found is the main screen's
+  ASSERT_NE(engine::SceneObject::find("Episode1"), nullptr);
+  click({0, app::kEpisodeFirstY});
+  step(5);
+  // Eight levels of the first episode; the choice starts on its last one.
+  engine::SceneObject* grid = engine::SceneObject::find("LevelGrid");
+  ASSERT_NE(grid, nullptr);
+  ASSERT_EQ(grid->transform().children().size(), 8u) << log().dump();
+  EXPECT_EQ(text("LevelHeading"), "1-8  Penny Pinching");
+  click(app::levelItemPosition(2));
+  step(3);
+  EXPECT_EQ(text("LevelHeading"), "1-3  Stepping Stone");
+  EXPECT_EQ(text("LevelBest"), "Not finished yet");
+  click({0, app::kLevelPlayY});
+  ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+  step(5);
+  EXPECT_EQ(text("LevelStatus"), "Meadow_03: 11 objects, budget 1600");
 }
 
 TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {

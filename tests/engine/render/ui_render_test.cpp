@@ -74,6 +74,9 @@ TEST(RichText, ParsesTheSubsetAndShowsBadTagsAsText) {
       {"<b>open", {"open"}},
       {"x</i>y", {"x</i>y"}},  // closing without opening stays text
       {"<size=0>z</size>", {"<size=0>z</size>"}},
+      {"<uppercase>Episode 1</uppercase> - The Meadow", {"EPISODE 1 - The Meadow"}},
+      {"<uppercase>a<b>b</b></uppercase>c", {"A", "B", "c"}},
+      {"<uppercase=1>x</uppercase>", {"<uppercase=1>x</uppercase>"}},  // takes no value
   };
   TextSpan base;
   for (const Case& k : cases) {

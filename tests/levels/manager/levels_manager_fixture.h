@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "framework/bindings/root_bindings.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
+#include "levels/widgets/level_root_binding.h"
 #include "tests/persistence/profile/profile_test_support.h"
 
 namespace levelstest {
@@ -29,7 +31,9 @@ class LevelsManagerTest : public profiletest::ProfileTest {
   }
 
   // The profile, the "Levels" section and a manager reading a table of `count` levels.
-  LevelsManager& start(int count, int highestSucceeded = 0) {
+  // With `withSelectionBindings` the selection lives in two named bindings below the manager,
+  // as in the game.
+  LevelsManager& start(int count, int highestSucceeded = 0, bool withSelectionBindings = false) {
     startProfiles();
     runServices = &engine::SceneObject::create("RunServices");
     runServices->addComponent<Vt::Essentials::HierarchyServicesProvider>();
@@ -45,6 +49,16 @@ class LevelsManagerTest : public profiletest::ProfileTest {
     manager->levelConfigurationsFile = std::make_shared<engine::TextAsset>("LevelTable.csv", tableOf(count));
     manager->cacheAllLevelsHeadersOnStart = false;
     manager->sceneFileExists = [](const std::string&) { return true; };
+    if (withSelectionBindings) {
+      auto& episode = engine::SceneObject::create("SelectedLevelPackage", &m.transform());
+      episodeBinding = &episode.addComponent<Vt::Essentials::IntRootBinding>();
+      episodeBinding->setInjectName("SelectedLevelPackage");
+      auto& chosen = engine::SceneObject::create("SelectedLevel", &m.transform());
+      levelBinding = &chosen.addComponent<Vt::GameSDK::Levels::LevelRootBinding>();
+      levelBinding->setInjectName("SelectedLevel");
+      manager->selectedLevelPackageBindingName = "SelectedLevelPackage";
+      manager->selectedLevelBindingName = "SelectedLevel";
+    }
     m.setActive(true);
     step(3);
     return *manager;
@@ -54,6 +68,8 @@ class LevelsManagerTest : public profiletest::ProfileTest {
   engine::SceneObject* runServices = nullptr;
   LevelsProfile* profile = nullptr;
   LevelsManager* manager = nullptr;
+  Vt::Essentials::IntRootBinding* episodeBinding = nullptr;
+  Vt::GameSDK::Levels::LevelRootBinding* levelBinding = nullptr;
 };
 
 }  // namespace levelstest
