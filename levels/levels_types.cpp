@@ -23,6 +23,9 @@
 #include "levels/screens/levels_list_creator.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
+#include "levels/widgets/finish_criteria_bindings.h"
+#include "levels/widgets/level_finish_criteria_list.h"
+#include "levels/widgets/level_finish_criteria_widgets.h"
 #include "levels/widgets/level_root_binding.h"
 #include "levels/widgets/level_text.h"
 #include "levels/widgets/level_visibilities.h"
@@ -55,6 +58,14 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<StatisticsManager>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
+  registry.add<ILevelFinishCriteriaRootBinding>();
+  registry.add<FinishAreaIdentifierRootBinding>();
+  registry.add<LevelFinishCriteriaUIListCreator>();
+  registry.add<LevelFinishCriteriaUiTargetCreator>();
+  registry.add<LevelFinishCriteriaAchievedVisibility>();
+  registry.add<LevelFinishCriteriaFailedVisibility>();
+  registry.add<LevelFinishCriteriaCountText>();
+  registry.add<FinishAreaIdentifierText>();
   registry.add<LevelToConstructionProfileIdentifierBinding>();
   registry.add<LevelText>();
   registry.add<LevelFinishedVisibility>();

@@ -3,10 +3,19 @@
 #include <algorithm>
 
 #include "framework/lookup/service_access.h"
+#include "levels/widgets/finish_criteria_bindings.h"
 
 namespace Vt::GameSDK::Levels {
 
 using Morn::Entities::PhysicsEntity_Base;
+
+engine::SceneObject* AFinishCriteria_Area::createTargetUIPrefab(engine::Transform& parent) {
+  engine::SceneObject* item = ALevelFinishCriteria::createTargetUIPrefab(parent);
+  if (item)
+    if (auto* letter = item->getComponentInChildren<FinishAreaIdentifierRootBinding>(true))
+      letter->setImmediate(finishAreaIdentifier);
+  return item;
+}
 
 engine::Routine AFinishCriteria_Area::awakeEx() {
   co_yield ALevelFinishCriteria::awakeEx();

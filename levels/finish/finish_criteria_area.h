@@ -31,6 +31,8 @@ class AFinishCriteria_Area : public ALevelFinishCriteria {
   FinishAreaIdentifier finishAreaIdentifier = FinishAreaIdentifier::A;
 
   [[nodiscard]] const std::vector<IFinishArea*>& finishAreas() const { return finishAreas_; }
+  // The icon item also shows the area's letter.
+  engine::SceneObject* createTargetUIPrefab(engine::Transform& parent) override;
   // The entities of every area in turn, pending exits included.
   [[nodiscard]] std::vector<Morn::Entities::PhysicsEntity_Base*> intersectingEntities() const;
   virtual void onEntityEntered(Morn::Entities::PhysicsEntity_Base*) {}

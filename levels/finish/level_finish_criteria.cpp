@@ -1,6 +1,7 @@
 #include "levels/finish/level_finish_criteria.h"
 
 #include "engine/core/ref.h"
+#include "framework/objects/scene_object_helper.h"
 #include "levels/finish/level_finish_handler.h"
 
 namespace Vt::GameSDK::Levels {
@@ -36,6 +37,20 @@ Snapshots::SnapshotCallback ALevelFinishCriteria::afterRestoreSnapshot() const {
     self->_impossible = self->startImpossible_;
     self->setChanged();
   };
+}
+
+engine::SceneObject* ALevelFinishCriteria::createItem(const engine::Ref<engine::SceneObject>& prefab,
+                                                     engine::Transform& parent) {
+  if (!prefab) return nullptr;
+  return &Essentials::SceneObjectHelper::instantiate(*prefab, &parent);
+}
+
+engine::SceneObject* ALevelFinishCriteria::createTargetUIPrefab(engine::Transform& parent) {
+  return createItem(targetUIPrefab, parent);
+}
+
+engine::SceneObject* ALevelFinishCriteria::createTargetInfoUIPrefab(engine::Transform& parent) {
+  return createItem(targetInfoUIPrefab, parent);
 }
 
 void ALevelFinishCriteria::onEnableEx() {

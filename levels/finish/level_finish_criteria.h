@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 #include "simulation/snapshots/snapshot_component.h"
 
@@ -18,6 +20,10 @@ class ILevelFinishCriteria : public virtual Essentials::IDependencyObject {
   [[nodiscard]] virtual bool mandatory() const = 0;
   [[nodiscard]] virtual bool achieved() const = 0;
   [[nodiscard]] virtual bool impossible() const = 0;
+  // The criterion's icon item and detail item, created active under `parent`; null without a
+  // template.
+  virtual engine::SceneObject* createTargetUIPrefab(engine::Transform& parent) = 0;
+  virtual engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) = 0;
 };
 
 class ILevelFinishCriteriaWithCount {
@@ -45,9 +51,14 @@ class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
   static void reflect(engine::TypeBuilder<ALevelFinishCriteria>& t) { t.notAddable(); }
   ALevelFinishCriteria() = default;
   ALevelFinishCriteria(const ALevelFinishCriteria& o)
-      : Essentials::InitializationBehaviour<>(o), _mandatory(o._mandatory), _achieved(o._achieved),
-        _impossible(o._impossible) {}
+      : Essentials::InitializationBehaviour<>(o), targetUIPrefab(o.targetUIPrefab),
+        targetInfoUIPrefab(o.targetInfoUIPrefab), targetInfoEntityPrefab(o.targetInfoEntityPrefab),
+        _mandatory(o._mandatory), _achieved(o._achieved), _impossible(o._impossible) {}
 
+  // The objectives list's icon item, detail item and one sub-item of the detail.
+  engine::Ref<engine::SceneObject> targetUIPrefab;
+  engine::Ref<engine::SceneObject> targetInfoUIPrefab;
+  engine::Ref<engine::SceneObject> targetInfoEntityPrefab;
   bool _mandatory = true;
 
   [[nodiscard]] bool mandatory() const override { return _mandatory; }
@@ -63,6 +74,9 @@ class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
   // Re-reads the criterion's sources.
   virtual void evaluate() = 0;
 
+  engine::SceneObject* createTargetUIPrefab(engine::Transform& parent) override;
+  engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) override;
+
   void beforeSnapshot() override {}
   Snapshots::SnapshotCallback beforeCreateSnapshot() const override;
   Snapshots::SnapshotCallback afterRestoreSnapshot() const override;
@@ -71,6 +85,10 @@ class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
   void onEnableEx() override;
   void onDisableEx() override;
   void onServiceChanged() override { evaluate(); }
+
+ protected:
+  // Creates `prefab` active under `parent`; null without one.
+  static engine::SceneObject* createItem(const engine::Ref<engine::SceneObject>& prefab, engine::Transform& parent);
 
  private:
   bool _achieved = false;
