@@ -16,6 +16,8 @@
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/hints/best_practices_manager.h"
+#include "levels/hints/rating.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/screens/episode_text.h"
@@ -58,6 +60,11 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<StatisticsManager>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
+  registry.add<BestPracticesManager>();
+  registry.add<BestPracticesNavigationButton>();
+  registry.add<BestPracticesPageText>();
+  registry.add<Rating>();
+  registry.add<Rating_SetRatedButton>();
   registry.add<ILevelFinishCriteriaRootBinding>();
   registry.add<FinishAreaIdentifierRootBinding>();
   registry.add<LevelFinishCriteriaUIListCreator>();

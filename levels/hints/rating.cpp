@@ -1,0 +1,56 @@
+#include "levels/hints/rating.h"
+
+#include <algorithm>
+
+#include "framework/states/state_manager.h"
+#include "levels/instruction_machine/instruction_machine_handler_csv.h"
+#include "levels/progress/levels_profile.h"
+
+namespace Vt::GameSDK::Levels {
+
+engine::Routine Rating::awakeEx() {
+  co_yield WaitAll{AProfileDataHandler::awakeEx(), getService(levelsProfile, {}, false, true, false)};
+}
+
+void Rating::onEnableEx() {
+  AProfileDataHandler::onEnableEx();
+  if (!token_.id) token_ = LevelsProfile::HighestSucceededLevelChanged.add([this] { highestSucceededLevelChanged(); });
+}
+
+void Rating::onDisableEx() {
+  if (token_.id) LevelsProfile::HighestSucceededLevelChanged.remove(token_);
+  token_ = {};
+  AProfileDataHandler::onDisableEx();
+}
+
+Serializer::HostBytes Rating::serialize() { return std::vector<std::uint8_t>{static_cast<std::uint8_t>(rated_ ? 1 : 0)}; }
+
+void Rating::deserialize(const Serializer::HostBytes& data) {
+  // A missing section leaves the flag alone; anything but the single byte 1 reads as not rated.
+  if (!data) return;
+  rated_ = data->size() == 1 && (*data)[0] == 1;
+}
+
+void Rating::highestSucceededLevelChanged() {
+  if (rated_ || !levelsProfile) return;
+  const std::int32_t highest = levelsProfile->highestSucceededLevel();
+  if (std::find(occurrancesOnFinishedLevels.begin(), occurrancesOnFinishedLevels.end(), highest) ==
+      occurrancesOnFinishedLevels.end())
+    return;
+  startCoroutine(ShowRatingDialog());
+}
+
+engine::Routine Rating::ShowRatingDialog() {
+  co_yield nullptr;
+  // Not while a tutorial or story sequence runs.
+  for (;;) {
+    co_yield nullptr;
+    if (!::InstructionMachineHandler_CSV::doesSingletonInstanceExist() ||
+        ::InstructionMachineHandler_CSV::instance()->idle())
+      break;
+  }
+  auto* states = getService<Essentials::StateManager>();
+  if (states && !states->isSet(ratingWindowState)) states->set(ratingWindowState, true);
+}
+
+}  // namespace Vt::GameSDK::Levels

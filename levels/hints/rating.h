@@ -1,0 +1,66 @@
+// The rating prompt: opens the rating window once the highest won level reaches one of the
+// configured numbers, after any running tutorial or story sequence, until the player has
+// rated. Whether they have is the profile section "Rating".
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "engine/async/event.h"
+#include "framework/states/layer_state.h"
+#include "framework/ui/buttons/vt_button.h"
+#include "persistence/profile/a_profile_data_handler.h"
+
+namespace Vt::GameSDK::Levels {
+
+class LevelsProfile;
+
+class Rating : public Profiles::AProfileDataHandler {
+  ENGINE_TYPE(Rating, "Vt.GameSDK.Levels.Rating", Profiles::AProfileDataHandler)
+
+ public:
+  Rating() = default;
+  Rating(const Rating& o)
+      : AProfileDataHandler(o),
+        occurrancesOnFinishedLevels(o.occurrancesOnFinishedLevels),
+        ratingWindowState(o.ratingWindowState) {}
+
+  std::vector<std::int32_t> occurrancesOnFinishedLevels;
+  Essentials::LayerState ratingWindowState{"Windows", "Rating"};
+
+  [[nodiscard]] bool Rated() const { return rated_; }
+  void setRated(bool rated) { rated_ = rated; }
+
+  std::string profileDataHandlerId() const override { return "Rating"; }
+  void createInitialProfile() override {}
+  void clearData() override {}
+  Serializer::HostBytes serialize() override;
+  void deserialize(const Serializer::HostBytes& data) override;
+
+  engine::Routine ShowRatingDialog();
+
+ protected:
+  engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
+
+ private:
+  void highestSucceededLevelChanged();
+
+  LevelsProfile* levelsProfile = nullptr;
+  engine::EventToken token_;
+  bool rated_ = false;
+};
+
+class Rating_SetRatedButton : public Essentials::VtButton<Rating> {
+  ENGINE_TYPE(Rating_SetRatedButton, "Vt.GameSDK.Levels.Rating_SetRatedButton", Essentials::VtButton<Rating>)
+
+ public:
+  void click() { onClicked(); }
+
+ protected:
+  void onClicked() override {
+    if (Rating* r = Source.get()) r->setRated(true);
+  }
+};
+
+}  // namespace Vt::GameSDK::Levels
