@@ -19,6 +19,8 @@
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/tutorial/ghost_vidade_handler.h"
+#include "levels/tutorial/tutorial_highlight_position.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/screens/episode_text.h"
 #include "levels/screens/level_selection_components.h"
@@ -61,6 +63,9 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
   registry.add<BestPracticesManager>();
+  registry.add<TutorialHighlightPosition>();
+  registry.add<TutorialHighlightPositionFocusedObjectActiveVisibility>();
+  registry.add<GhostVidadeHandler>();
   registry.add<BestPracticesNavigationButton>();
   registry.add<BestPracticesPageText>();
   registry.add<Rating>();

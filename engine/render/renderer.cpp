@@ -108,6 +108,41 @@ void SpriteRenderer::reflect(TypeBuilder<SpriteRenderer>& t) {
   t.field("flipY", &SpriteRenderer::flipY);
 }
 
+namespace {
+void growBounds(Vec2& lo, Vec2& hi, Vec3 p, bool first) {
+  if (first) {
+    lo = hi = {p.x, p.y};
+    return;
+  }
+  lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+  hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+}
+}  // namespace
+
+bool SpriteRenderer::worldBounds(Vec2& lo, Vec2& hi) const {
+  if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return false;
+  const Transform& t = transform();
+  const Rect r = sprite->rect.width > 0 ? sprite->rect
+                                        : Rect(0, 0, static_cast<float>(sprite->texture->width()),
+                                               static_cast<float>(sprite->texture->height()));
+  const float w = r.width / sprite->pixelsPerUnit, h = r.height / sprite->pixelsPerUnit;
+  const float x0 = -sprite->pivot.x * w, y0 = -sprite->pivot.y * h;
+  const Vec3 corners[4] = {{x0, y0, 0}, {x0, y0 + h, 0}, {x0 + w, y0 + h, 0}, {x0 + w, y0, 0}};
+  for (int i = 0; i < 4; ++i) growBounds(lo, hi, t.transformPoint(corners[i]), i == 0);
+  return true;
+}
+
+bool MeshRenderer::worldBounds(Vec2& lo, Vec2& hi) const {
+  if (!mesh || mesh->vertices.empty()) return false;
+  const Transform& t = transform();
+  bool first = true;
+  for (const Vec3& v : mesh->vertices) {
+    growBounds(lo, hi, t.transformPoint(v), first);
+    first = false;
+  }
+  return true;
+}
+
 void SpriteRenderer::draw(RenderDevice& device, const Camera& camera, WorldDrawBuffers& b) {
   if (!sprite || !sprite->texture || sprite->pixelsPerUnit <= 0) return;
   const Transform& t = transform();

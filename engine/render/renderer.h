@@ -37,6 +37,12 @@ class Renderer : public HostBehaviour {
 
   // World point that orders this renderer by view depth.
   [[nodiscard]] virtual Vec3 sortPoint() const;
+  // The x/y extent of what it draws in world space; false when it cannot say.
+  [[nodiscard]] virtual bool worldBounds(Vec2& lo, Vec2& hi) const {
+    (void)lo;
+    (void)hi;
+    return false;
+  }
   virtual void draw(RenderDevice& device, const Camera& camera, WorldDrawBuffers& buffers) = 0;
 
   // Enabled renderers, in enable order.
@@ -65,6 +71,7 @@ class SpriteRenderer : public Renderer {
   bool flipX = false;
   bool flipY = false;
 
+  [[nodiscard]] bool worldBounds(Vec2& lo, Vec2& hi) const override;
   void draw(RenderDevice& device, const Camera& camera, WorldDrawBuffers& buffers) override;
 };
 
@@ -79,6 +86,7 @@ class MeshRenderer : public Renderer {
   std::shared_ptr<Mesh> mesh;
 
   [[nodiscard]] Vec3 sortPoint() const override;
+  [[nodiscard]] bool worldBounds(Vec2& lo, Vec2& hi) const override;
   void draw(RenderDevice& device, const Camera& camera, WorldDrawBuffers& buffers) override;
 };
 
