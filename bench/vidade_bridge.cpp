@@ -229,6 +229,9 @@ void BM_ValidateLinkAgainst500NearANoBuildArea(benchmark::State& state) {
   if (physics.isValid()) b.app->sceneManager().moveToScene(wall, physics);
   b.app->step(1);
   const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  // One warm-up move grows the query buffers; later moves reuse them.
+  (void)V::VidadeLinkValidation::validateLink(*b.wood, {0.0f, 2.0f}, {2.3f, 3.5f},
+                                              V::VidadeLinkValidation::BuildingChecks::Everything, links);
   float x = 0.0f;
   long long collisions = 0, runs = 0, allocations = 0;
   for (auto _ : state) {
@@ -257,6 +260,9 @@ void BM_ValidateLinkAgainst500NearANoBuildAreaWhileOneLinkMoves(benchmark::State
   if (physics.isValid()) b.app->sceneManager().moveToScene(wall, physics);
   b.app->step(1);
   const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  // One warm-up move grows the query buffers; later moves reuse them.
+  (void)V::VidadeLinkValidation::validateLink(*b.wood, {0.0f, 2.0f}, {2.3f, 3.5f},
+                                              V::VidadeLinkValidation::BuildingChecks::Everything, links);
   engine::Transform& moved = links.front()->transform();
   const engine::Vec3 home = moved.position();
   float x = 0.0f;
