@@ -229,17 +229,56 @@ void BM_ValidateLinkAgainst500NearANoBuildArea(benchmark::State& state) {
   if (physics.isValid()) b.app->sceneManager().moveToScene(wall, physics);
   b.app->step(1);
   const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  // One warm-up move grows the query buffers; later moves reuse them.
+  (void)V::VidadeLinkValidation::validateLink(*b.wood, {0.0f, 2.0f}, {2.3f, 3.5f},
+                                              V::VidadeLinkValidation::BuildingChecks::Everything, links);
   float x = 0.0f;
-  long long collisions = 0, runs = 0;
+  long long collisions = 0, runs = 0, allocations = 0;
   for (auto _ : state) {
     x += 0.37f;
     if (x > 120.0f) x = 0.0f;
+    const long long before = totalAllocations();
     const auto r = V::VidadeLinkValidation::validateLink(*b.wood, {x, 2.0f}, {x + 2.3f, 3.5f},
                                                   V::VidadeLinkValidation::BuildingChecks::Everything, links);
+    allocations += totalAllocations() - before;
     collisions += r == V::VidadeLinkValidation::BuildingResult::Collision ? 1 : 0;
     ++runs;
   }
   state.counters["blocked"] = static_cast<double>(collisions) / static_cast<double>(runs);
+  state.counters["allocs_per_move"] = static_cast<double>(allocations) / static_cast<double>(runs);
+}
+
+// As above while one link moves between cursor moves (a dragged element): the queries push that
+// one body and check the others by their placement stamps.
+void BM_ValidateLinkAgainst500NearANoBuildAreaWhileOneLinkMoves(benchmark::State& state) {
+  BridgeBench b(500, false);
+  auto& wall = engine::SceneObject::create("Wall");
+  wall.setTag(V::VidadeLinkValidation::kDisallowBuildingTag);
+  wall.transform().setPosition({60.0f, 3.0f, 0.0f});
+  wall.addComponent<engine::BoxCollider2D>().setSize({130.0f, 0.5f});
+  const engine::Scene physics = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScene();
+  if (physics.isValid()) b.app->sceneManager().moveToScene(wall, physics);
+  b.app->step(1);
+  const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  // One warm-up move grows the query buffers; later moves reuse them.
+  (void)V::VidadeLinkValidation::validateLink(*b.wood, {0.0f, 2.0f}, {2.3f, 3.5f},
+                                              V::VidadeLinkValidation::BuildingChecks::Everything, links);
+  engine::Transform& moved = links.front()->transform();
+  const engine::Vec3 home = moved.position();
+  float x = 0.0f;
+  long long runs = 0, allocations = 0;
+  for (auto _ : state) {
+    x += 0.37f;
+    if (x > 120.0f) x = 0.0f;
+    const long long before = totalAllocations();
+    moved.setPosition(home + engine::Vec3(0.0f, (runs & 1) ? 0.01f : 0.0f, 0.0f));
+    const auto r = V::VidadeLinkValidation::validateLink(*b.wood, {x, 2.0f}, {x + 2.3f, 3.5f},
+                                                  V::VidadeLinkValidation::BuildingChecks::Everything, links);
+    allocations += totalAllocations() - before;
+    benchmark::DoNotOptimize(r);
+    ++runs;
+  }
+  state.counters["allocs_per_move"] = static_cast<double>(allocations) / static_cast<double>(runs);
 }
 
 // The same without the no-build test: the part of the validation that is the bridge's own.
@@ -265,6 +304,7 @@ void BM_ValidateLinkAgainst500WithoutNoBuildAreas(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ValidateLinkAgainst500NearANoBuildArea)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ValidateLinkAgainst500NearANoBuildAreaWhileOneLinkMoves)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ValidateLinkAgainst500WithoutNoBuildAreas)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CouplingAndSolve)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SolverAlone)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,16 @@ namespace engine {
 
 Transform::~Transform() = default;
 
+namespace {
+std::uint64_t gLatestPlacementStamp = 0;
+}  // namespace
+
+std::uint64_t Transform::nextPlacementStamp() { return ++gLatestPlacementStamp; }
+std::uint64_t Transform::latestPlacementStamp() { return gLatestPlacementStamp; }
+
 void Transform::markDirty() {
   hasChanged_ = true;
+  placementStamp_ = nextPlacementStamp();
   if (dirty_) {
     // Children may still hold fresh caches when this one was never read; walk anyway.
   }

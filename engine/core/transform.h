@@ -1,6 +1,7 @@
 // Transform: every scene object's 3D placement (local position, rotation, scale) and its
 // place in the hierarchy. World values are cached and recomputed when a parent changes.
 #pragma once
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,12 @@ class Transform : public Component {
   // Set whenever the placement changes; callers clear it.
   bool hasChanged() const { return hasChanged_; }
   void setHasChanged(bool v) { hasChanged_ = v; }
+  // A fresh stamp on every change of this placement or a parent's. Stamps are never reused, so a
+  // cache that kept one knows the placement is unchanged while it still matches.
+  std::uint64_t placementStamp() const { return placementStamp_; }
+  // The last stamp handed out to any transform: unchanged means nothing moved anywhere.
+  // Placements change on the main thread only.
+  static std::uint64_t latestPlacementStamp();
 
  protected:
   virtual void onPlacementChanged() {}
@@ -92,12 +99,14 @@ class Transform : public Component {
   friend class SceneRecord;
   void markDirty();
   void updateCache() const;
+  static std::uint64_t nextPlacementStamp();
 
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  std::uint64_t placementStamp_ = nextPlacementStamp();
   bool hasChanged_ = true;
   mutable bool dirty_ = true;
   mutable bool inverseValid_ = false;

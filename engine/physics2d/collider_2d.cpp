@@ -162,7 +162,9 @@ void Collider2D::setOffset(Vec2 o) {
 }
 void Collider2D::setSharedMaterial(PhysicsMaterial2D* m) {
   sharedMaterial_ = m;
-  markShapeDirty();
+  // Live fixtures and their touching contacts take the new values at once; no rebuild, so
+  // contacts go on without ending.
+  if (!fixtures_.empty()) refreshMaterial(bodyOfFixtures());
 }
 void Collider2D::setDensity(float d) {
   density_ = d;
@@ -199,33 +201,102 @@ void Collider2D::destroyFixtures() {
   builtBody_ = nullptr;
 }
 
+void Collider2D::markShapeDirty() {
+  ++shapeVersion_;
+  if (world_) world_->markQueryDirty();
+}
+
+void Collider2D::setIgnoreCollision(Collider2D& other, bool ignore) {
+  if (&other == this) return;
+  auto set = [ignore](Collider2D& c, std::int32_t id) {
+    auto it = std::find(c.ignored_.begin(), c.ignored_.end(), id);
+    if (ignore && it == c.ignored_.end()) c.ignored_.push_back(id);
+    if (!ignore && it != c.ignored_.end()) c.ignored_.erase(it);
+  };
+  set(*this, other.instanceId());
+  set(other, instanceId());
+  refilter();
+  other.refilter();
+}
+
+bool Collider2D::isIgnoringCollision(const Collider2D& other) const {
+  return std::find(ignored_.begin(), ignored_.end(), other.instanceId()) != ignored_.end();
+}
+
+RigidBody2D* Collider2D::bodyOfFixtures() const {
+  if (!builtBody_ || !world_ || builtBody_ == world_->groundBody()) return nullptr;
+  return reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer);
+}
+
+void Collider2D::refilter() {
+  for (b2Fixture* f : fixtures_) f->Refilter();
+}
+
+void Collider2D::refreshMaterial(RigidBody2D* rb) {
+  PhysicsMaterial2D* mat = sharedMaterial_.get();
+  if (!mat && rb) mat = rb->sharedMaterial.get();
+  const float friction = mat ? mat->friction : 0.4f;
+  const float bounciness = mat ? mat->bounciness : 0.0f;
+  if (friction == builtFriction_ && bounciness == builtBounciness_) return;
+  builtFriction_ = friction;
+  builtBounciness_ = bounciness;
+  for (b2Fixture* f : fixtures_) {
+    f->SetFriction(friction);
+    f->SetRestitution(bounciness);
+  }
+  // Touching contacts mixed the old values when they began.
+  if (!builtBody_) return;
+  for (b2ContactEdge* e = builtBody_->GetContactList(); e; e = e->next) {
+    b2Contact* c = e->contact;
+    if (reinterpret_cast<Collider2D*>(c->GetFixtureA()->GetUserData().pointer) == this ||
+        reinterpret_cast<Collider2D*>(c->GetFixtureB()->GetUserData().pointer) == this) {
+      c->ResetFriction();
+      c->ResetRestitution();
+    }
+  }
+}
+
 void Collider2D::sync(PhysicsWorld2D& world) {
   world_ = &world;
-  // Runs for every collider before every step: when the fixtures hang on a body of this very
-  // object, that body is the nearest one up the hierarchy, without walking it.
+  // Runs for every collider before every step and query: when the fixtures hang on a body of
+  // this very object, that body is the nearest one up the hierarchy, without walking it.
+  RigidBody2D* built = builtBody_ && builtBody_ != world.groundBody()
+                           ? reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer)
+                           : nullptr;
+  const int layer = sceneObject().layer();
+  // Untouched placements (own and body's) and shape: the fixtures stand as built. A body that
+  // appears or goes up the hierarchy resets the stamp or the fixtures.
+  if (builtBody_ && builtVersion_ == shapeVersion_ && builtStamp_ == transform().placementStamp() &&
+      (built ? built->b2body() == builtBody_ && built->world() == &world &&
+                   builtBodyStamp_ == built->transform().placementStamp()
+             : builtBodyStamp_ == 0)) {
+    if (layer != builtLayer_) {
+      builtLayer_ = layer;
+      refilter();
+    }
+    refreshMaterial(built);
+    return;
+  }
   RigidBody2D* rb = nullptr;
-  if (builtBody_ && builtBody_ != world.groundBody())
-    if (auto* built = reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer);
-        built && &built->sceneObject() == &sceneObject())
-      rb = built;
+  if (built && &built->sceneObject() == &sceneObject()) rb = built;
   if (!rb) rb = attachedRigidbody();
   if (rb && (!rb->b2body() || rb->world() != &world)) rb = nullptr;
   b2Body* target = rb ? rb->b2body() : world.groundBody();
   Affine2D map = colliderToBody(*this, rb);
-  const int layer = sceneObject().layer();
+  builtStamp_ = transform().placementStamp();
+  builtBodyStamp_ = rb ? rb->transform().placementStamp() : 0;
   if (builtBody_ == target && builtVersion_ == shapeVersion_ && map == builtMap_) {
     // A changed layer keeps the fixtures but filters their contacts again: touching pairs the
     // layer matrix now ignores end at the next step.
     if (layer != builtLayer_) {
       builtLayer_ = layer;
-      for (b2Fixture* f : fixtures_) f->Refilter();
+      refilter();
     }
+    refreshMaterial(rb);
     return;
   }
   builtLayer_ = layer;
-  RigidBody2D* oldRb = builtBody_ && builtBody_ != world.groundBody()
-                           ? reinterpret_cast<RigidBody2D*>(builtBody_->GetUserData().pointer)
-                           : nullptr;
+  RigidBody2D* oldRb = built;
   destroyFixtures();
   builtMap_ = map;
   builtVersion_ = shapeVersion_;
@@ -241,8 +312,8 @@ void Collider2D::sync(PhysicsWorld2D& world) {
   if (!mat && rb) mat = rb->sharedMaterial.get();
   b2FixtureDef def;
   def.density = density_;
-  def.friction = mat ? mat->friction : 0.4f;
-  def.restitution = mat ? mat->bounciness : 0.0f;
+  def.friction = builtFriction_ = mat ? mat->friction : 0.4f;
+  def.restitution = builtBounciness_ = mat ? mat->bounciness : 0.0f;
   def.isSensor = isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
   for (b2Shape* s : shapes) {

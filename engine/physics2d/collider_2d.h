@@ -63,7 +63,12 @@ class Collider2D : public Behaviour {
   const std::vector<b2Fixture*>& fixtures() const { return fixtures_; }
   PhysicsWorld2D* world() const { return world_; }
   // Shape parameters changed: rebuild at the next sync.
-  void markShapeDirty() { ++shapeVersion_; }
+  void markShapeDirty();
+
+  // Contacts with `other` are never made while set (kept by the collider, so it holds in any
+  // world and across disabling); both colliders keep the pair.
+  void setIgnoreCollision(Collider2D& other, bool ignore = true);
+  [[nodiscard]] bool isIgnoringCollision(const Collider2D& other) const;
 
  protected:
   void onEnable() override;
@@ -76,6 +81,12 @@ class Collider2D : public Behaviour {
   void sync(PhysicsWorld2D& world);
   void destroyFixtures();
   void fixturesGone() { fixtures_.clear(); builtBody_ = nullptr; }
+  // The next sync checks the placement in full (a body came or went up the hierarchy).
+  void forgetPlacement() { builtStamp_ = 0; }
+  // Friction and bounciness of the collider's material (or its body's) onto live fixtures.
+  void refreshMaterial(RigidBody2D* rb);
+  void refilter();
+  RigidBody2D* bodyOfFixtures() const;
 
   bool isTrigger_ = false;
   Vec2 offset_;
@@ -89,6 +100,12 @@ class Collider2D : public Behaviour {
   std::uint64_t builtVersion_ = 0;
   std::uint64_t shapeVersion_ = 1;
   int builtLayer_ = -1;  // the object's layer when the fixtures were last filtered
+  std::uint64_t builtStamp_ = 0;      // own placement stamp at the last full check
+  std::uint64_t builtBodyStamp_ = 0;  // the body's placement stamp then (0 on the ground)
+  float builtFriction_ = 0.4f;
+  float builtBounciness_ = 0.0f;
+  std::uint64_t queryMark_ = 0;  // the world's query that last listed it
+  std::vector<std::int32_t> ignored_;  // instance ids of colliders this one never touches
   bool warnedDegenerate_ = false;
 };
 

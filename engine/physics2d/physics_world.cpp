@@ -104,9 +104,26 @@ class PhysicsWorld2D::Filter : public b2ContactFilter {
     if (a && b) {
       if (a == b) return false;
       if (w_.getIgnoreLayerCollision(a->sceneObject().layer(), b->sceneObject().layer())) return false;
-      if (!w_.ignoredPairs_.empty() && w_.getIgnoreCollision(*a, *b)) return false;
+      if (!a->ignored_.empty() && a->isIgnoringCollision(*b)) return false;
     }
     return b2ContactFilter::ShouldCollide(fa, fb);
+  }
+
+ private:
+  PhysicsWorld2D& w_;
+};
+
+// Collects the colliders of the fixtures Box2D's tree finds in a box.
+class PhysicsWorld2D::TreeQuery : public b2QueryCallback {
+ public:
+  explicit TreeQuery(PhysicsWorld2D& w) : w_(w) {}
+  bool ReportFixture(b2Fixture* fixture) override {
+    Collider2D* c = colliderOf(fixture);
+    if (c && c->queryMark_ != w_.queryMark_) {
+      c->queryMark_ = w_.queryMark_;
+      w_.candidates_.push_back(c);
+    }
+    return true;
   }
 
  private:
@@ -205,15 +222,9 @@ bool PhysicsWorld2D::getIgnoreLayerCollision(int a, int b) const {
   if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
   return (layerIgnore_[a] >> b) & 1u;
 }
-void PhysicsWorld2D::ignoreCollision(const Collider2D& a, const Collider2D& b, bool ignore) {
-  auto key = std::minmax(a.instanceId(), b.instanceId());
-  if (ignore) ignoredPairs_.insert(key);
-  else ignoredPairs_.erase(key);
-  for (const Collider2D* c : {&a, &b})
-    for (b2Fixture* f : c->fixtures_) f->Refilter();
-}
+void PhysicsWorld2D::ignoreCollision(Collider2D& a, Collider2D& b, bool ignore) { a.setIgnoreCollision(b, ignore); }
 bool PhysicsWorld2D::getIgnoreCollision(const Collider2D& a, const Collider2D& b) const {
-  return ignoredPairs_.count(std::minmax(a.instanceId(), b.instanceId())) != 0;
+  return a.isIgnoringCollision(b);
 }
 
 // --- registration ---
@@ -225,7 +236,10 @@ void PhysicsWorld2D::addBody(RigidBody2D& body) {
   body.createBody(*this);
   // Colliders below (built on the ground or a parent body so far) and joints on it move over.
   for (Collider2D* c : body.getComponentsInChildren<Collider2D>())
-    if (c->world_ == this) c->sync(*this);
+    if (c->world_ == this) {
+      c->forgetPlacement();
+      c->sync(*this);
+    }
   for (Joint2D* j : body.getComponents<Joint2D>())
     if (j->world_ == this) j->sync(*this);
 }
@@ -301,9 +315,23 @@ void PhysicsWorld2D::removeJoint(Joint2D& j) {
 // --- stepping ---
 
 void PhysicsWorld2D::syncTransforms() {
+  const std::uint64_t stamp = Transform::latestPlacementStamp();
   for (RigidBody2D* b : bodies_) b->pushTransformIfChanged();
   for (Collider2D* c : colliders_) c->sync(*this);
   for (Joint2D* j : joints_) j->sync(*this);
+  syncedStamp_ = stamp;
+  queryDirty_ = false;
+}
+
+void PhysicsWorld2D::syncForQuery() {
+  // Queries read bodies and fixtures only; joints and layer filters matter to the step, whose
+  // own sync sees to them. Nothing moved and no shape changed: the fixtures stand as they are.
+  const std::uint64_t stamp = Transform::latestPlacementStamp();
+  if (stamp == syncedStamp_ && !queryDirty_) return;
+  for (RigidBody2D* b : bodies_) b->pushTransformIfChanged();
+  for (Collider2D* c : colliders_) c->sync(*this);
+  syncedStamp_ = stamp;
+  queryDirty_ = false;
 }
 
 void PhysicsWorld2D::simulate(float dt) {
@@ -554,6 +582,21 @@ void PhysicsWorld2D::checkBreaks() {
 
 // --- queries ---
 
+void PhysicsWorld2D::gatherCandidates(Vec2 lo, Vec2 hi) {
+  // The tree's boxes are fattened around the fixtures and kept current by every SetTransform
+  // and step, so no collider the exact tests could find is missed. Bodies that are not
+  // simulated have no boxes there, and queries do not see them.
+  ++queryMark_;
+  candidates_.clear();
+  constexpr float kMargin = 1e-3f;
+  b2AABB box;
+  box.lowerBound.Set(lo.x - kMargin, lo.y - kMargin);
+  box.upperBound.Set(hi.x + kMargin, hi.y + kMargin);
+  if (!box.IsValid()) return;
+  TreeQuery query(*this);
+  world_->QueryAABB(&query, box);
+}
+
 bool PhysicsWorld2D::passes(const Collider2D& c, const ContactFilter2D& filter) const {
   if (c.isTrigger() && (!filter.useTriggers || !queryTriggers)) return false;
   if (filter.isFilteringLayer(c.sceneObject().layer())) return false;
@@ -562,7 +605,7 @@ bool PhysicsWorld2D::passes(const Collider2D& c, const ContactFilter2D& filter) 
 }
 
 void PhysicsWorld2D::findRayHits(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter) {
-  syncTransforms();
+  syncForQuery();
   rayScratch_.clear();
   Vec2 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0.0f || !(distance >= 0.0f)) return;
@@ -572,8 +615,9 @@ void PhysicsWorld2D::findRayHits(Vec2 origin, Vec2 direction, float distance, co
   in.p1 = p1;
   in.p2 = p2;
   in.maxFraction = 1.0f;
+  gatherCandidates({std::min(p1.x, p2.x), std::min(p1.y, p2.y)}, {std::max(p1.x, p2.x), std::max(p1.y, p2.y)});
   // Every fixture of every passing collider; one hit per collider (the nearest).
-  for (Collider2D* c : colliders_) {
+  for (Collider2D* c : candidates_) {
     if (!c->isActiveAndEnabled() || !passes(*c, filter)) continue;
     RayHit2D best;
     bool found = false;
@@ -649,7 +693,15 @@ void PhysicsWorld2D::appendOverlaps(const void* shapePtr, const void* xfPtr, con
                                     const Collider2D* except) {
   const auto& shape = *static_cast<const b2Shape*>(shapePtr);
   const auto& xf = *static_cast<const b2Transform*>(xfPtr);
-  for (Collider2D* c : colliders_) {
+  b2AABB box;
+  shape.ComputeAABB(&box, xf, 0);
+  for (int i = 1; i < shape.GetChildCount(); ++i) {
+    b2AABB child;
+    shape.ComputeAABB(&child, xf, i);
+    box.Combine(child);
+  }
+  gatherCandidates({box.lowerBound.x, box.lowerBound.y}, {box.upperBound.x, box.upperBound.y});
+  for (Collider2D* c : candidates_) {
     if (c == except || !c->isActiveAndEnabled() || !passes(*c, filter)) continue;
     bool hit = false;
     for (b2Fixture* f : c->fixtures_) {
@@ -663,7 +715,7 @@ void PhysicsWorld2D::appendOverlaps(const void* shapePtr, const void* xfPtr, con
 }
 
 void PhysicsWorld2D::findOverlaps(const OverlapShape& q, const ContactFilter2D& filter) {
-  syncTransforms();
+  syncForQuery();
   overlapScratch_.clear();
   switch (q.kind) {
     case OverlapShape::Kind::Circle: {
@@ -682,7 +734,8 @@ void PhysicsWorld2D::findOverlaps(const OverlapShape& q, const ContactFilter2D& 
       break;
     }
     case OverlapShape::Kind::Point:
-      for (Collider2D* c : colliders_)
+      gatherCandidates(q.center, q.center);
+      for (Collider2D* c : candidates_)
         if (c->isActiveAndEnabled() && passes(*c, filter) && c->overlapPoint(q.center)) overlapScratch_.push_back(c);
       break;
     case OverlapShape::Kind::Collider:
@@ -738,7 +791,7 @@ int PhysicsWorld2D::overlapCollider(Collider2D& collider, const ContactFilter2D&
 }
 
 float PhysicsWorld2D::distance(Collider2D& a, Collider2D& b) {
-  syncTransforms();
+  syncForQuery();
   if (a.fixtures_.empty() || b.fixtures_.empty()) return -1.0f;
   float best = std::numeric_limits<float>::infinity();
   for (b2Fixture* fa : a.fixtures_)

@@ -47,8 +47,11 @@ class PhysicsWorld2D final : public ScenePhysics {
   // Pushes changed transforms, steps by dt, writes poses back, then delivers contacts and joint
   // breaks. dt <= 0 only syncs.
   void simulate(float dt);
-  // Pushes changed transforms and rebuilds changed colliders and joints (also done before queries).
+  // Pushes changed transforms and rebuilds changed colliders and joints.
   void syncTransforms();
+  // Queries sync bodies and colliders only when a placement anywhere or a shape changed since
+  // the last sync; a collider's shape change calls this.
+  void markQueryDirty() { queryDirty_ = true; }
   std::int64_t stepCount() const { return stepCount_; }
 
   Vec2 gravity() const;
@@ -58,7 +61,8 @@ class PhysicsWorld2D final : public ScenePhysics {
 
   void ignoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool getIgnoreLayerCollision(int layerA, int layerB) const;
-  void ignoreCollision(const Collider2D& a, const Collider2D& b, bool ignore = true);
+  // Kept by the colliders themselves (Collider2D::setIgnoreCollision): holds in every world.
+  void ignoreCollision(Collider2D& a, Collider2D& b, bool ignore = true);
   bool getIgnoreCollision(const Collider2D& a, const Collider2D& b) const;
 
   // Every hit along the ray, sorted by fraction (ties by collider instance id), one per
@@ -141,6 +145,7 @@ class PhysicsWorld2D final : public ScenePhysics {
   // Ends the announced pairs of a collider that leaves the world (disabled, destroyed, moved).
   void endPairsOf(const Collider2D& collider);
   void checkBreaks();
+  void syncForQuery();
   bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
   // A query shape in world space.
   struct OverlapShape {
@@ -156,6 +161,9 @@ class PhysicsWorld2D final : public ScenePhysics {
   void findRayHits(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter);
   void findOverlaps(const OverlapShape& shape, const ContactFilter2D& filter);
   void appendOverlaps(const void* shape, const void* xf, const ContactFilter2D& filter, const Collider2D* except);
+  // Lists in candidates_, once each, the colliders whose fixtures' tree boxes touch the box.
+  void gatherCandidates(Vec2 lo, Vec2 hi);
+  class TreeQuery;
   ContactRecord& recordOf(const b2Contact* contact);
 
   std::unique_ptr<b2World> world_;
@@ -166,7 +174,8 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
   std::uint32_t layerIgnore_[32] = {};
-  std::set<std::pair<std::int32_t, std::int32_t>> ignoredPairs_;
+  std::uint64_t syncedStamp_ = 0;  // the latest placement stamp at the last sync
+  bool queryDirty_ = true;
   // Per-step contact bookkeeping: flat tables reused across steps, so a warm step allocates
   // nothing. Pairs keep the order Box2D's contact list gave them; the indexes only look up.
   std::vector<ContactRecord> records_;
@@ -179,6 +188,8 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::vector<std::pair<HostBehaviour*, std::shared_ptr<Liveness>>> receivers_;
   std::vector<RayHit2D> rayScratch_;
   std::vector<Collider2D*> overlapScratch_;
+  std::vector<Collider2D*> candidates_;
+  std::uint64_t queryMark_ = 0;
   std::int64_t stepCount_ = 0;
   float lastInvDt_ = 0.0f;
   bool dispatching_ = false;

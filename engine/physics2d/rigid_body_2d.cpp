@@ -112,18 +112,24 @@ void RigidBody2D::applyMass() {
 }
 
 void RigidBody2D::rememberTransform() {
-  syncedPosition_ = transform().position();
-  syncedRotation_ = transform().rotation();
+  const Transform& t = transform();
+  syncedPosition_ = t.position();
+  syncedRotation_ = t.rotation();
+  syncedStamp_ = t.placementStamp();
 }
 
 void RigidBody2D::pushTransformIfChanged() {
   if (!body_) return;
   Transform& t = transform();
+  // The stamp alone tells an untouched placement; a touched one may still hold the same values.
+  if (t.placementStamp() == syncedStamp_) return;
   Vec3 p = t.position();
   Quat q = t.rotation();
   if (p.x == syncedPosition_.x && p.y == syncedPosition_.y && p.z == syncedPosition_.z &&
-      q.exactlyEquals(syncedRotation_))
+      q.exactlyEquals(syncedRotation_)) {
+    syncedStamp_ = t.placementStamp();
     return;
+  }
   body_->SetTransform(b2Vec2(p.x, p.y), t.eulerAngles().z * kDegToRad);
   rememberTransform();
 }

@@ -1,6 +1,8 @@
 // A 2D rigid body: the simulated state of its object in its scene's physics world. Colliders on
 // the object and its children attach to the nearest body up the hierarchy.
 #pragma once
+#include <cstdint>
+
 #include "engine/base/math/quat.h"
 #include "engine/base/math/vec3.h"
 #include "engine/core/component.h"
@@ -105,6 +107,7 @@ class RigidBody2D : public Component {
   PhysicsWorld2D* world_ = nullptr;
   Vec3 syncedPosition_;
   Quat syncedRotation_;
+  std::uint64_t syncedStamp_ = 0;
   bool hasMoveTarget_ = false, hasMoveRotation_ = false, moveDriven_ = false;
   Vec2 moveTarget_;
   float moveRotation_ = 0.0f;
