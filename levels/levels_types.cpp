@@ -16,6 +16,8 @@
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/achievements/achievements_manager.h"
+#include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/screens/episode_text.h"
@@ -65,6 +67,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<SelectLevelButton>();
   registry.add<EpisodeSelectedVisibility>();
   registry.add<LevelSelectedVisibility>();
+  registry.add<AchievementsManager>();
+  registry.add<LeaderboardsManager>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
