@@ -19,6 +19,10 @@
 #include "levels/achievements/achievements_manager.h"
 #include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/play/auto_unpause_simulation_when_paused_in_step0.h"
+#include "levels/play/play_buttons.h"
+#include "levels/play/quit_on_escape.h"
+#include "levels/play/set_state_on_enable.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/screens/episode_text.h"
 #include "levels/screens/level_selection_components.h"
@@ -69,6 +73,12 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelSelectedVisibility>();
   registry.add<AchievementsManager>();
   registry.add<LeaderboardsManager>();
+  registry.add<PauseButton>();
+  registry.add<ResetButton>();
+  registry.add<NextButton>();
+  registry.add<Quit>();
+  registry.add<AutoUnpauseSimulationWhenPausedInStep0>();
+  registry.add<SetStateOnEnable>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
