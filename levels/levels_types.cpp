@@ -27,6 +27,9 @@
 #include "levels/screens/episode_text.h"
 #include "levels/screens/level_selection_components.h"
 #include "levels/screens/levels_list_creator.h"
+#include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
+#include "levels/sequences/sequences_handler.h"
+#include "levels/sequences/sequences_profile.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
 #include "levels/widgets/level_root_binding.h"
@@ -79,6 +82,9 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<Quit>();
   registry.add<AutoUnpauseSimulationWhenPausedInStep0>();
   registry.add<SetStateOnEnable>();
+  registry.add<SequencesProfile>();
+  registry.add<SequencesHandler>();
+  registry.add<EnterSequenceContextOnLayerStateSet>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
