@@ -1,10 +1,10 @@
 #include "app/level_view.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
+#include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
@@ -433,6 +433,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   place(redo, {kRedoX, kHudY}, {110, 56});
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
+  buildPlayControls(b, f, stepper);
 }
 
 }  // namespace app

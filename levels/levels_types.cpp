@@ -16,15 +16,24 @@
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/achievements/achievements_manager.h"
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
+#include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/play/auto_unpause_simulation_when_paused_in_step0.h"
+#include "levels/play/play_buttons.h"
+#include "levels/play/quit_on_escape.h"
+#include "levels/play/set_state_on_enable.h"
 #include "levels/tutorial/ghost_vidade_handler.h"
 #include "levels/tutorial/tutorial_highlight_position.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/screens/episode_text.h"
 #include "levels/screens/level_selection_components.h"
 #include "levels/screens/levels_list_creator.h"
+#include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
+#include "levels/sequences/sequences_handler.h"
+#include "levels/sequences/sequences_profile.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
 #include "levels/widgets/finish_criteria_bindings.h"
@@ -88,6 +97,17 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<SelectLevelButton>();
   registry.add<EpisodeSelectedVisibility>();
   registry.add<LevelSelectedVisibility>();
+  registry.add<AchievementsManager>();
+  registry.add<LeaderboardsManager>();
+  registry.add<PauseButton>();
+  registry.add<ResetButton>();
+  registry.add<NextButton>();
+  registry.add<Quit>();
+  registry.add<AutoUnpauseSimulationWhenPausedInStep0>();
+  registry.add<SetStateOnEnable>();
+  registry.add<SequencesProfile>();
+  registry.add<SequencesHandler>();
+  registry.add<EnterSequenceContextOnLayerStateSet>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();

@@ -1,0 +1,31 @@
+// What the level rules need of the platform's games service: the stored progress of an
+// achievement, and reports of achievement progress and leaderboard scores. The platform
+// services implement it; until one is installed the rules report nothing.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Vt::GameSDK::Levels {
+
+class IGamesService {
+ public:
+  virtual ~IGamesService() = default;
+  // The achievement's percent (0 to 100); none for an id the service does not know.
+  [[nodiscard]] virtual std::optional<float> achievementPercent(const std::string& id) const = 0;
+  virtual void reportAchievement(const std::string& id, float percent) = 0;
+  // The board keeps the better score; an unknown id is the service's to reject.
+  virtual void reportLeaderboardScore(const std::string& id, std::int64_t score) = 0;
+};
+
+// The run's one games service; none until the platform services install theirs.
+class GamesService {
+ public:
+  [[nodiscard]] static IGamesService* current() { return current_; }
+  static void install(IGamesService* service) { current_ = service; }
+
+ private:
+  static inline IGamesService* current_ = nullptr;
+};
+
+}  // namespace Vt::GameSDK::Levels
