@@ -30,6 +30,7 @@
 #include "persistence/filesystem/quern_file_system_handler.h"
 #include "persistence/profile/profiles_handler.h"
 #include "persistence/profile/profiles_handler_loading_manager_sync.h"
+#include "scenes/constructions/level_constructions_profile.h"
 #include "scenes/fader/scene_fader.h"
 #include "scenes/fader/scene_fader_presenters.h"
 #include "scenes/loading/scene_data_provider.h"
@@ -49,7 +50,8 @@ using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
 const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem",    "ProfilesHandler", "SceneFader",   "Localizer",
-                                         "VtSceneMetaDataCache", "PointerType", "LevelsProfile", "LevelsManager"};
+                                         "VtSceneMetaDataCache", "PointerType", "LevelsProfile", "LevelsManager",
+                                         "LevelConstructionsProfile"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -231,6 +233,10 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
         .setInjectName(kSelectedLevelBinding);
     manager.selectedLevelPackageBindingName = kSelectedEpisodeBinding;
     manager.selectedLevelBindingName = kSelectedLevelBinding;
+  });
+  // The player's stored constructions per level ("auto" and the slots).
+  templates.add("LevelConstructionsProfile", [](engine::SceneObject& root) {
+    root.addComponent<SceneConstruction::LevelConstructionsProfile>();
   });
   registerScenesTemplates(templates);
 }

@@ -22,6 +22,9 @@
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
 #include "input/view/construction_view.h"
+#include "scenes/constructions/level_constructions_service.h"
+#include "scenes/constructions/scene_constructions_service.h"
+#include "scenes/constructions/vidade_construction_handler.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/templates/level_shapes.h"
@@ -215,66 +218,6 @@ void LevelBuildInput::onFrame() {
   if (released || !down) release();
 }
 
-// ---- keeping the bridge across runs --------------------------------------------------------
-
-void LevelBridgeKeeper::record() {
-  links_.clear();
-  for (const V::VidadeLinkComponent* link : V::VidadeLinkComponent::linksRegistry().elements) {
-    if (!link || !link->getJoint(0) || !link->getJoint(1)) continue;
-    auto config = std::dynamic_pointer_cast<V::VidadeLinkElementConfig>(link->elementConfig);
-    if (!config) continue;
-    links_.push_back({link->getJoint(0)->buildPosition(), link->getJoint(1)->buildPosition(), config});
-  }
-}
-
-void LevelBridgeKeeper::restore() const {
-  if (!V::VidadeLinkComponent::linksRegistry().elements.empty()) return;  // still there
-  auto lock = Vt::Undo::ChangeHistory::lock();
-  for (const LinkRecord& r : links_) {
-    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-    c.LinkConfig = r.config;
-    c.StartJointPosition_PS = r.from;
-    c.EndJointPosition_PS = r.to;
-    if (!Vt::Undo::ChangeHistory::performCommand(c, false))
-      engine::Log::warning("[LevelView] A recorded link could not be built again", this);
-  }
-}
-
-LevelBridgeKeeper::Action LevelBridgeKeeper::initializeSimulation() const {
-  return [this] { restore(); };
-}
-
-void LevelBridgeKeeper::onEnable() {
-  PhysicsStepper::registerConsistentService(this);
-  if (PhysicsStepper::doesSingletonInstanceExist()) {
-    PhysicsStepper::instance()->SimulationStateChanged.add(this, &LevelBridgeKeeper::onSimulationStateChanged);
-    subscribed_ = true;
-  }
-}
-
-void LevelBridgeKeeper::onDisable() {
-  PhysicsStepper::unRegisterConsistentService(this);
-  if (subscribed_ && PhysicsStepper::doesSingletonInstanceExist())
-    PhysicsStepper::instance()->SimulationStateChanged.remove(this, &LevelBridgeKeeper::onSimulationStateChanged);
-  subscribed_ = false;
-}
-
-void LevelBridgeKeeper::onSimulationStateChanged(PhysicsStepper::SimulationState state) {
-  // The wipe on stop may run after this handler, so the bridge comes back a frame later.
-  if (state == PhysicsStepper::SimulationState::Stopped) restorePending_ = true;
-}
-
-void LevelBridgeKeeper::onFrame() {
-  if (!subscribed_ && PhysicsStepper::doesSingletonInstanceExist()) {
-    PhysicsStepper::instance()->SimulationStateChanged.add(this, &LevelBridgeKeeper::onSimulationStateChanged);
-    subscribed_ = true;
-  }
-  if (restorePending_ && !PhysicsStepper::simulationStarted()) {
-    restorePending_ = false;
-    restore();
-  }
-}
-
 // ---- HUD -----------------------------------------------------------------------------------
 
 void LevelModeButton::onClicked() {
@@ -284,7 +227,6 @@ void LevelModeButton::onClicked() {
   if (current != kBuildMode && current != kSimulateMode) return;  // still loading, or a tactic pause
   const bool building = current == kBuildMode;
   if (building) {
-    if (LevelBridgeKeeper* k = keeper.get()) k->record();
     V::VidadeBuilder* b = V::VidadeBuilder::doesSingletonInstanceExist() ? V::VidadeBuilder::instance() : nullptr;
     if (b) b->cancelBuild();
   }
@@ -317,7 +259,6 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelMaterials>();
   types.add<LevelTerrainView>();
   types.add<LevelBuildInput>();
-  types.add<LevelBridgeKeeper>();
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
 }
@@ -395,7 +336,6 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   stepper.simulatingLayerStates = {LayerState(kIngameLayer, kSimulateMode)};
   stepper.pauseLayerStates = {LayerState(kIngameLayer, "TacticMode")};
   stepper.resetLayerStateTransitions = {LayerStateTransition(kIngameLayer, Sel::Any, Sel::Specific, "", kBuildMode)};
-  auto& keeper = stepperObject.addComponent<LevelBridgeKeeper>();
 
   auto& services = b.create("BridgeServices", &f.root->transform());
   auto& materials = services.addComponent<LevelMaterials>();
@@ -412,6 +352,25 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   input.builder = &builder;
   input.materials = &materials;
 
+  // The player's construction: stored as the run starts, rebuilt after every snapshot-0
+  // restore, kept as "auto" in the profile between visits.
+  namespace C = Vt::GameSDK::SceneConstruction;
+  auto& constructions = b.create("SceneConstructions", &f.root->transform());
+  auto& scene = constructions.addComponent<C::SceneConstructionsService>();
+  auto bridgePart = std::make_shared<C::VidadeConstructionHandler>();
+  bridgePart->linkConfigs = {materials.road};
+  bridgePart->autoStoreTransitions = {
+      LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Specific, kBuildMode, kSimulateMode),
+      LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Specific, kBuildMode, "TacticMode")};
+  engine::Ref<C::SceneConstructionsService> sceneRef(&scene);
+  bridgePart->saveStoreRule = [sceneRef] {
+    const C::SceneConstructionsService* s = sceneRef.get();
+    bool error = false;
+    return s && s->stateManager() && s->stateManager()->isSet(kIngameLayer, kBuildMode, error);
+  };
+  scene.addPart(bridgePart);
+  constructions.addComponent<C::LevelConstructionsService>();
+
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
   terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;
@@ -424,7 +383,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   budget.sceneObject().addComponent<LevelBudgetText>();
   auto& mode = button(b, *f.canvas, "Mode", "Simulate", {kModeButtonX, kHudY});
   place(mode, {kModeButtonX, kHudY}, {200, 56});
-  mode.addComponent<LevelModeButton>().keeper = &keeper;
+  mode.addComponent<LevelModeButton>();
   auto& undo = button(b, *f.canvas, "Undo", "Undo", {kUndoX, kHudY}, kButtonQuiet);
   place(undo, {kUndoX, kHudY}, {110, 56});
   undo.addComponent<Vt::Undo::UndoButton>();

@@ -1,8 +1,8 @@
 // The playable level screen: the construction view over the read level (terrain drawn as
 // filled shapes, the anchors as joints), the bridge's materials and services, building with
 // mouse, touch or controller through the bridge builder, and a small build HUD (budget left,
-// Build/Simulate, undo, redo). The bridge is kept across runs: recorded when a run starts,
-// rebuilt when the run initialises and again once it has stopped.
+// Build/Simulate, undo, redo). The bridge is kept by the scene's constructions: stored when a
+// run starts and rebuilt after every snapshot-0 restore; "auto" comes back on the next visit.
 #pragma once
 #include <memory>
 #include <string>
@@ -16,7 +16,6 @@
 #include "framework/ui/buttons/vt_button.h"
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulator.h"
-#include "simulation/stepper/consistent_physics_service.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/builder/vidade_builder.h"
@@ -104,41 +103,11 @@ class LevelBuildInput : public engine::HostBehaviour, public Vt::GameSDK::IEleme
   bool dragStarted_ = false;
 };
 
-// Keeps the player's bridge across runs: the run-time objects are wiped when a run initialises
-// and when it stops, so the links are recorded before and built again (outside the history).
-class LevelBridgeKeeper : public engine::HostBehaviour, public Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService {
-  ENGINE_TYPE(LevelBridgeKeeper, "App.LevelBridgeKeeper", engine::HostBehaviour)
-
- public:
-  struct LinkRecord {
-    engine::Vec2 from, to;
-    std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig> config;
-  };
-  void record();
-  void restore() const;
-  [[nodiscard]] const std::vector<LinkRecord>& recorded() const { return links_; }
-
-  int32_t order() const override { return 0; }
-  Action initializeSimulation() const override;
-
- protected:
-  void onEnable() override;
-  void onDisable() override;
-  void onFrame() override;
-
- private:
-  void onSimulationStateChanged(Vt::GameSDK::ConsistentPhysics::PhysicsStepper::SimulationState state);
-  std::vector<LinkRecord> links_;
-  bool subscribed_ = false;
-  bool restorePending_ = false;
-};
-
 // Switches the "Ingame" layer between "BuildMode" and "SimulateMode"; the caption follows.
 class LevelModeButton : public Vt::Essentials::VtButton<> {
   ENGINE_TYPE(LevelModeButton, "App.LevelModeButton", Vt::Essentials::VtButton<>)
 
  public:
-  engine::Ref<LevelBridgeKeeper> keeper;
   void click() { onClicked(); }
 
  protected:

@@ -2,7 +2,9 @@
 
 #include "engine/core/type_registry.h"
 #include "scenes/constructions/level_constructions_profile.h"
+#include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_construction.h"
+#include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/fader/scene_fader.h"
 #include "scenes/fader/scene_fader_presenters.h"
 #include "scenes/loading/vt_scene_meta_data_cache.h"
@@ -34,6 +36,8 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<SerializedRigidbody2DProperties>();
   registry.add<CheatGUIUpdaterOnLevelDeserialized>();
   registry.add<SceneConstruction::LevelConstructionsProfile>();
+  registry.add<SceneConstruction::SceneConstructionsService>();
+  registry.add<SceneConstruction::LevelConstructionsService>();
   registry.add<LoadingManager>();
   registry.add<LoadingManagerStepRegistrar>();
   registry.add<WaitForLoadingManager>();

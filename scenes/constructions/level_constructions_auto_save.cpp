@@ -41,7 +41,17 @@ void LevelConstructionsAutoSave::onSceneDeserialized() {
 void LevelConstructionsAutoSave::createAutoSave() {
   if (!autosaveLoaded_) return;
   SceneConstruction c = sceneConstructionsHandler_.getCurrentConstruction(kAutoConstructionName);
-  if (c.isValid()) (void)levelConstructionsHander_.saveLevelConstruction(c);
+  if (!c.isValid()) return;
+  const std::string level = levelConstructionsHander_.levelIdentifier().value_or("<no level>");
+  switch (levelConstructionsHander_.saveLevelConstruction(c)) {
+    case LevelConstructionsHander::SaveResult::Saved:
+      engine::Log::info("[LevelConstructionsAutoSave] \"auto\" of " + level + " saved");
+      break;
+    case LevelConstructionsHander::SaveResult::ProfileNotWritten:
+      engine::Log::error("[LevelConstructionsAutoSave] \"auto\" of " + level + " kept, but the profile was not written");
+      break;
+    case LevelConstructionsHander::SaveResult::NoLevel: break;  // the handler said so
+  }
 }
 
 bool LevelConstructionsAutoSave::applicationStateChange(Essentials::ApplicationState state) {

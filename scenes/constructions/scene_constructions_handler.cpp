@@ -1,10 +1,27 @@
 #include "scenes/constructions/scene_constructions_handler.h"
 
+#include <algorithm>
+
+#include "input/manipulation/element_manipulation_lock.h"
 #include "vidade/history/change_history.h"
 
 namespace Vt::GameSDK::SceneConstruction {
 
+namespace {
+
+// A link being dragged or a joint being moved would otherwise be captured half-done.
+void cancelManipulations() {
+  if (ElementManipulationLock::IsLocked()) ElementManipulationLock::CancelAll();
+}
+
+}  // namespace
+
+bool ASceneConstructionHandler::shouldStore(const Essentials::LayerStateTransition& transition) const {
+  return std::find(autoStoreTransitions.begin(), autoStoreTransitions.end(), transition) != autoStoreTransitions.end();
+}
+
 SceneConstruction SceneConstructionsHandler::getCurrentConstruction(const std::string& name) {
+  cancelManipulations();
   SceneConstruction out;
   for (const auto& h : sceneConstructionHandlers) {
     if (h->shouldStore()) h->store();
@@ -22,6 +39,7 @@ SceneConstruction SceneConstructionsHandler::getCurrentConstruction(const std::s
 }
 
 void SceneConstructionsHandler::loadConstruction(const SceneConstruction& construction, bool clearUndoStack) {
+  cancelManipulations();
   clearConstruction(false);
   if (clearUndoStack) Undo::ChangeHistory::clearHistory();
   if (!construction.ConstructionData) return;
@@ -35,6 +53,7 @@ void SceneConstructionsHandler::loadConstruction(const SceneConstruction& constr
 }
 
 void SceneConstructionsHandler::restoreConstruction() {
+  cancelManipulations();
   for (const auto& h : sceneConstructionHandlers) h->restore();
 }
 
@@ -50,6 +69,12 @@ bool SceneConstructionsHandler::hasAnyDataToSave() const {
 
 void SceneConstructionsHandler::storeAll() {
   for (const auto& h : sceneConstructionHandlers) h->store();
+}
+
+void SceneConstructionsHandler::onLayerStateChanged(const Essentials::LayerStateTransition& transition) {
+  cancelManipulations();
+  for (const auto& h : sceneConstructionHandlers)
+    if (h->shouldStore(transition)) h->store();
 }
 
 void SceneConstructionsHandler::afterSnapshotRestored(int snapshotId) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/states/layer_state_transition.h"
 #include "scenes/constructions/scene_construction.h"
 
 namespace Vt::GameSDK::SceneConstruction {
@@ -20,6 +21,8 @@ class ASceneConstructionHandler {
 
   // True while capturing a construction must store this part afresh (e.g. in build mode).
   std::function<bool()> saveStoreRule;
+  // On each of these transitions (e.g. into the run) the part is stored.
+  std::vector<Essentials::LayerStateTransition> autoStoreTransitions;
 
   [[nodiscard]] const Serializer::HostBytes& storedData() const { return storedData_; }
   void store() { storedData_ = _store(); }
@@ -35,6 +38,7 @@ class ASceneConstructionHandler {
     _clear(undoable);
   }
   [[nodiscard]] bool shouldStore() const { return saveStoreRule && saveStoreRule(); }
+  [[nodiscard]] bool shouldStore(const Essentials::LayerStateTransition& transition) const;
 
  protected:
   virtual Serializer::HostBytes _store() = 0;
@@ -60,6 +64,8 @@ class SceneConstructionsHandler {
   [[nodiscard]] bool hasAnyDataToSave() const;
   // The run starts: every part stores what it holds now.
   void storeAll();
+  // A layer-state transition: parts with a rule for it are stored.
+  void onLayerStateChanged(const Essentials::LayerStateTransition& transition);
   // Snapshot 0 comes back at every run start and reset: rebuild from the stored bytes.
   void afterSnapshotRestored(int snapshotId);
 };

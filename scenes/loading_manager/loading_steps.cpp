@@ -6,6 +6,7 @@
 #include "engine/async/task.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/type_registry.h"
 #include "engine/loop/engine.h"
 #include "engine/loop/time.h"
 #include "engine/scene/instantiate.h"
@@ -49,11 +50,22 @@ engine::Routine WaitForLoadingManager::sync(Essentials::SyncMode) {
 engine::Routine Startup_Loading::sync(Essentials::SyncMode) {
   while (!engine::findObjectOfType<Essentials::PrefabsServicesProvider>()) co_yield nullptr;
   while (!FileSystem::FileSystem::doesSingletonInstanceExist()) co_yield nullptr;
+  for (const std::string& type : optionalServiceTypes)
+    while (optionalServiceMissing(type)) co_yield nullptr;
   while (true) {
     FileSystem::FileSystem* fs = FileSystem::FileSystem::instance();
     if (!fs || fs->systemState() != Essentials::SystemState::Initializing) break;
     co_yield nullptr;
   }
+}
+
+bool Startup_Loading::optionalServiceMissing(std::string_view shortTypeName) {
+  engine::Engine* eng = engine::Engine::current();
+  const engine::TypeInfo* type = eng ? eng->types().findShort(shortTypeName) : nullptr;
+  if (!type) return false;
+  for (engine::Component* c : engine::findObjectsOfType<engine::Component>(true))
+    if (c->isAlive() && c->type().isSubclassOf(*type)) return false;
+  return true;
 }
 
 void LoadingManagerLayerStateHandler::reflect(engine::TypeBuilder<LoadingManagerLayerStateHandler>& t) {

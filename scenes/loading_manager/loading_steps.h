@@ -3,6 +3,7 @@
 // the layer-state follower and the timed scene switch.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/host_behaviour.h"
@@ -70,7 +71,15 @@ class Startup_Loading : public LoadingManagerSyncIniBehaviour {
 
  public:
   Startup_Loading() = default;
-  Startup_Loading(const Startup_Loading& o) : LoadingManagerSyncIniBehaviour(o) {}
+  Startup_Loading(const Startup_Loading& o)
+      : LoadingManagerSyncIniBehaviour(o), optionalServiceTypes(o.optionalServiceTypes) {}
+
+  // Services by short type name that the start-up also waits for, after the file system, when
+  // the game registers their type (a build without the options screen has no resolution manager).
+  std::vector<std::string> optionalServiceTypes{"ResolutionManager"};
+
+  // True while the type is registered and no live component of it exists yet.
+  [[nodiscard]] static bool optionalServiceMissing(std::string_view shortTypeName);
 
  protected:
   engine::Routine sync(Essentials::SyncMode mode) override;

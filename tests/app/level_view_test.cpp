@@ -45,6 +45,8 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
+#include "scenes/constructions/level_constructions_service.h"
+#include "scenes/constructions/scene_construction.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
 #include "vidade/visuals/vidade_link_dissolver.h"
 
@@ -143,6 +145,37 @@ class LevelViewTest : public engine::testing::EngineTest {
     return s.str();
   }
   static std::vector<V::VidadeLinkComponent*>& links() { return V::VidadeLinkComponent::linksRegistry().elements; }
+  // The four-link span between the anchors, dragged with the raw mouse.
+  void buildSpan() {
+    for (float x : {-4.0f, -2.0f, 0.0f, 2.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
+  }
+  static std::vector<int32_t> linkIds() {
+    std::vector<int32_t> ids;
+    for (auto* l : links()) ids.push_back(l->elementId());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  }
+  bool inBuildMode() {
+    auto* states = engine::findObjectOfType<Vt::Essentials::StateManager>();
+    return states && states->isSet(app::kIngameLayer, app::kBuildMode);
+  }
+  // Back to the menu and Play again: the level scene is built anew and reads "auto".
+  void reenterLevel() {
+    click({0, app::kLevelBackY});
+    ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+    step(5);
+    click({0, app::kMenuPlayY});
+    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+    ASSERT_TRUE(app().stepUntil(
+        [this] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          return inBuildMode();
+        },
+        600));
+    step(2);
+    input = engine::findObjectOfType<app::LevelBuildInput>();
+    ASSERT_NE(input, nullptr);
+  }
   app::LevelBuildInput* input = nullptr;
 };
 
@@ -237,6 +270,78 @@ TEST_F(LevelViewTest, TheDrawnLinkAndJointShowInThePixels) {
   EXPECT_GT(joint.g, 180);
   EXPECT_GT(anchor.r, anchor.g + 60);
   EXPECT_GT(sky.b, sky.r);
+}
+
+// ---- the player's construction across runs and visits ----------------------------------------
+
+TEST_F(LevelViewTest, ARunAndItsResetGiveBackTheBridgeWithItsElementIds) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u) << jointList();
+  const std::vector<int32_t> before = linkIds();
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([] { return PhysicsStepper::step() > 20; }, 200)) << log().dump();
+  EXPECT_EQ(linkIds(), before);  // rebuilt after the run's wipe, from the bytes stored on entry
+  click({app::kModeButtonX, app::kHudY});
+  step(3);
+  EXPECT_FALSE(PhysicsStepper::simulationStarted());
+  EXPECT_EQ(linkIds(), before);
+  // The middle joint is back at its build position, not where the run left it.
+  auto* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements,
+                                                                 engine::Vec2{0, 0});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_NEAR(middle->getBodyPosition().y, 0.0f, 1e-4f);
+}
+
+TEST_F(LevelViewTest, LeavingTheLevelSavesAutoAndTheNextVisitRestoresIt) {
+  auto* service = engine::findObjectOfType<Vt::GameSDK::SceneConstruction::LevelConstructionsService>();
+  ASSERT_NE(service, nullptr);
+  ASSERT_NE(service->autoSave(), nullptr);
+  EXPECT_TRUE(service->autoSave()->autosaveLoaded());
+  EXPECT_EQ(service->levelConstructions()->levelIdentifier(), std::optional<std::string>("Sandbox_01"));
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  const std::vector<int32_t> built = linkIds();
+
+  reenterLevel();
+  EXPECT_NE(log().dump().find("\"auto\" of Sandbox_01 saved"), std::string::npos);
+  EXPECT_EQ(linkIds(), built) << log().dump();
+  EXPECT_FALSE(Vt::Undo::ChangeHistory::canUndo());  // loading "auto" starts a fresh history
+  // New links get fresh ids, past the restored ones.
+  mouseDrag(screenOf({4, 0}), screenOf({4, 2}));
+  ASSERT_EQ(links().size(), 5u);
+  EXPECT_GT(linkIds().back(), built.back());
+}
+
+TEST_F(LevelViewTest, ARunInProgressSavesTheBridgeAsItWasBuiltNotAsItSags) {
+  buildSpan();
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([] { return PhysicsStepper::step() > 30; }, 200));
+  reenterLevel();
+  ASSERT_EQ(links().size(), 4u) << log().dump();
+  auto* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements,
+                                                                 engine::Vec2{0, 0});
+  ASSERT_NE(middle, nullptr) << jointList();
+}
+
+TEST_F(LevelViewTest, PauseAndQuitWriteAutoAtOnce) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  const auto stamp = [] {
+    auto* s = engine::findObjectOfType<Vt::GameSDK::SceneConstruction::LevelConstructionsService>();
+    return s ? s->levelConstructions()->getConstructionTimeStamp("auto") : -2;
+  };
+  EXPECT_EQ(stamp(), -1);  // nothing stored yet for a first visit
+  app().focus(false);
+  step(3);
+  const int64_t paused = stamp();
+  EXPECT_GT(paused, 0) << log().dump();
+  app().focus(true);
+  step(3);
+  mouseDrag(screenOf({4, 0}), screenOf({4, 2}));
+  app().requestQuit();
+  step(3);
+  EXPECT_GT(stamp(), paused) << log().dump();
+  EXPECT_NE(log().dump().find("\"auto\" of Sandbox_01 saved"), std::string::npos);
 }
 
 }  // namespace

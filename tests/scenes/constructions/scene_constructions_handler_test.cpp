@@ -68,3 +68,37 @@ TEST(SceneConstructionsHandler, BlocksGoToTheFirstPartOfTheirKeyAndCapturesUseTh
 
 }  // namespace
 }  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+TEST(SceneConstructionsHandler, PartsAreStoredOnlyOnTheirTransitionsAndRebuiltOnSnapshotZero) {
+  using Vt::Essentials::LayerStateTransition;
+  using Sel = LayerStateTransition::StateSelector;
+  auto bridge = std::make_shared<FakePart>("Bridge");
+  bridge->autoStoreTransitions = {LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "BuildMode", "SimulateMode")};
+  SceneConstructionsHandler h;
+  h.sceneConstructionHandlers = {bridge};
+  bridge->current = {1};
+
+  // Resuming from a tactic pause must not store the bent bridge of the running simulation.
+  h.onLayerStateChanged(LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "TacticMode", "SimulateMode"));
+  EXPECT_FALSE(bridge->storedData());
+  h.onLayerStateChanged(LayerStateTransition("Other", Sel::Specific, Sel::Specific, "BuildMode", "SimulateMode"));
+  EXPECT_FALSE(bridge->storedData());
+  h.onLayerStateChanged(LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "BuildMode", "SimulateMode"));
+  EXPECT_EQ(bridge->storedData(), Vt::Serializer::HostBytes(std::vector<uint8_t>{1}));
+
+  bridge->current = {2};
+  h.afterSnapshotRestored(3);
+  EXPECT_TRUE(bridge->restored.empty());
+  h.afterSnapshotRestored(0);
+  ASSERT_EQ(bridge->restored.size(), 1u);
+  EXPECT_EQ(bridge->restored[0], std::vector<uint8_t>{1});  // the bytes of the run's start
+  h.mustRestoreOnStep0 = false;
+  h.afterSnapshotRestored(0);
+  EXPECT_EQ(bridge->restored.size(), 1u);
+}
+
+}  // namespace
+}  // namespace scenetest

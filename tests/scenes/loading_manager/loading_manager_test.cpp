@@ -133,3 +133,32 @@ TEST_F(LoadingManagerTest, LoadSceneOnEnableWaitsWholeMillisecondsOfRealTime) {
 
 }  // namespace
 }  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+// Stands in for the options' resolution manager, found by its short type name.
+class ResolutionManager : public engine::HostBehaviour {
+  ENGINE_TYPE(ResolutionManager, "Tests.Options.ResolutionManager", engine::HostBehaviour)
+};
+
+TEST_F(LoadingManagerTest, StartUpWaitsForAnOptionalServiceOnlyWhenItsTypeIsRegistered) {
+  startWith(0, 0.0f);
+  using Vt::GameSDK::Startup_Loading;
+  // A build without the type does not wait for it.
+  EXPECT_FALSE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
+  app().types().add<ResolutionManager>();
+  EXPECT_TRUE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
+  auto& o = engine::SceneObject::create("Resolution");
+  o.setActive(false);
+  o.addComponent<ResolutionManager>();
+  // An inactive service object still counts: the step waits for it to exist, not to run.
+  EXPECT_FALSE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
+  engine::destroy(o);
+  step();
+  EXPECT_TRUE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
+  EXPECT_EQ(Startup_Loading().optionalServiceTypes, std::vector<std::string>{"ResolutionManager"});
+}
+
+}  // namespace
+}  // namespace scenetest
