@@ -18,6 +18,7 @@
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/template_registry.h"
 #include "engine/ui/canvas.h"
+#include "entities/templates/humanoid_templates.h"
 #include "framework/objects/prefabs_services_provider.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
@@ -239,6 +240,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
     root.addComponent<SceneConstruction::LevelConstructionsProfile>();
   });
   registerScenesTemplates(templates);
+  Morn::Entities::Templates::registerHumanoidTemplates(templates);
 }
 
 void registerGameScenes(engine::SceneRegistry& scenes) {

@@ -17,6 +17,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/graphic.h"
+#include "entities/templates/humanoid_templates.h"
 #include "framework/states/state_manager.h"
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
@@ -347,6 +348,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   manager.setAvailableLinkElements({materials.road});
   manager.physicsConfig.iterations = 8;
   services.addComponent<V::VidadeLinkDissolveService>();
+  Morn::Entities::Templates::addHumanoidServices(services);
   auto& builder = services.addComponent<V::VidadeBuilder>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
   input.builder = &builder;

@@ -9,6 +9,14 @@ namespace Morn::Entities::Humanoid {
 
 class PhysicsEntity_AI : public PhysicsEntity_Humanoid {
   ENGINE_TYPE(PhysicsEntity_AI, "Morn.Entities.Humanoid.PhysicsEntity_AI", PhysicsEntity_Humanoid)
+
+ public:
+  // Until a stimulus agent gives it a target, an AI humanoid stands where it is.
+  [[nodiscard]] bool moving() const override { return false; }
+  [[nodiscard]] float steeringTargetX() const override {
+    const engine::RigidBody2D* body = movedBody();
+    return body ? body->position().x : transform().position().x;
+  }
 };
 
 class PhysicsEntity_AI_Human : public PhysicsEntity_AI {

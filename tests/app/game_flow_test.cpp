@@ -129,12 +129,13 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   // The levels manager goes through the loading scene.
   EXPECT_EQ(announced, (std::vector<std::string>{app::kNextLevelLoadingSceneName, app::kLevelSceneName}));
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
-  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 7 objects, budget 1200");
+  // Seven level objects, the far wall and three humanoids of four objects each.
+  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 20 objects, budget 1200");
   // The two anchors are grounded joints the bridge can start from.
   int anchors = 0;
   for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();
   EXPECT_EQ(anchors, 2);
-  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 4);
+  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 5);
   // The level root moved into the separate physics scene, with the terrain sized from the file.
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
   ASSERT_NE(root, nullptr);

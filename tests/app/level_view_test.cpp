@@ -182,7 +182,7 @@ class LevelViewTest : public engine::testing::EngineTest {
 TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
   auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
   ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->shownShapes(), 4);
+  EXPECT_EQ(terrain->shownShapes(), 5);  // two banks, the far wall, two areas
   auto* bridge = engine::findObjectOfType<V::VidadeBridgeRenderer>();
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(bridge->drawnJoints(), 2);

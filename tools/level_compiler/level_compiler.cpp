@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "entities/templates/humanoid_templates.h"
 #include "scenes/authoring/level_source.h"
 #include "scenes/scenes_types.h"
 #include "scenes/templates/level_templates.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   Vt::GameSDK::registerSceneMembers();
   Vt::Serializer::LevelCompileOptions options;
   options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
+  for (std::string& name : Morn::Entities::Templates::humanoidTemplateNames()) options.knownTemplates.push_back(std::move(name));
   const Vt::Serializer::LevelCompileResult r = Vt::Serializer::compileLevelSource(text, argv[1], options);
   if (!r.ok()) {
     std::fprintf(stderr, "%s\n", r.error.c_str());

@@ -1,0 +1,212 @@
+// The sandbox level with its humanoids, headless: survivors walk from the left bank over a
+// bridge built through the edit commands into the finish area; without a bridge they fall
+// into the gap's death area. The zombie, without anything to chase, stays put.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/game_scenes.h"
+#include "app/level_view.h"
+#include "core/core_types.h"
+#include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/engine_test.h"
+#include "engine/ui/event_system.h"
+#include "entities/entities_types.h"
+#include "entities/humanoid/physics_entity_ai.h"
+#include "entities/humanoid/physics_entity_protagonist.h"
+#include "entities/humanoid/setups/capsule.h"
+#include "framework/framework_types.h"
+#include "framework/states/state_manager.h"
+#include "persistence/persistence_types.h"
+#include "scenes/authoring/level_source.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/scenes_types.h"
+#include "scenes/service/scene_deserializer.h"
+#include "scenes/templates/level_shapes.h"
+#include "simulation/simulation_types.h"
+#include "simulation/stepper/physics_stepper.h"
+#include "vidade/commands/add_remove_vidade_link.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/history/change_history.h"
+#include "vidade/registries/vidade_link_registry.h"
+#include "vidade/vidade_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace V = Vt::VavaveReriRIZ;
+using Morn::Entities::Humanoid::PhysicsEntity_AI_Zombie;
+using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+using Vt::GameSDK::LevelTemplates::LevelArea;
+using Vt::GameSDK::LevelTemplates::LevelBoxShape;
+
+std::string sourceDir() {
+  const char* s = std::getenv("GAME_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+class LevelHumanoidsTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Screen::setSize(800, 600);
+    const fs::path levels = dataDir() / "levels";
+    fs::create_directories(levels);
+    Vt::GameSDK::registerSceneMembers();
+    Morn::Entities::registerEntitySceneMembers();
+    std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    Vt::Essentials::registerFrameworkTypes(app().types());
+    Vt::Essentials::registerCoreTypes(app().types());
+    Vt::GameSDK::registerPersistenceTypes(app().types());
+    registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
+    Vt::GameSDK::registerScenesTypes(app().types());
+    Morn::Entities::registerEntitiesTypes(app().types());
+    app::registerAppTypes(app().types());
+    app::registerGameTemplates(app().engine().templates());
+    app::registerGameScenes(app().scenes());
+    Vt::GameSDK::installLevelSceneSource();
+    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
+    app().start();
+    ASSERT_TRUE(reach(app::kMainMenuSceneName));
+    step(5);
+    click({0, app::kMenuPlayY});
+    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+    ASSERT_TRUE(app().stepUntil(
+        [] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          auto* states = engine::findObjectOfType<Vt::Essentials::StateManager>();
+          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
+        },
+        600));
+    step(2);
+  }
+  bool reach(const std::string& scene) {
+    return app().stepUntil([&] { return app().sceneManager().activeScene().name() == scene; }, 240);
+  }
+  void click(engine::Vec2 fromCentre) {
+    auto& in = engine::ui::PointerInput::current();
+    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
+    step();
+    in.mouseButton(0, true);
+    step();
+    in.mouseButton(0, false);
+    step(2);
+  }
+  // A flat road from anchor to anchor in links of two units, through the build command.
+  static void buildRoad() {
+    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+    ASSERT_NE(materials, nullptr);
+    for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+      V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+      c.LinkConfig = materials->road;
+      c.StartJointPosition_PS = {x, 0.0f};
+      c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+      ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+    }
+    ASSERT_EQ(V::VidadeLinkComponent::linksRegistry().elements.size(), 4u);
+  }
+  static const LevelBoxShape* area(LevelArea::Kind kind) {
+    for (auto* a : engine::findObjectsOfType<LevelArea>())
+      if (a->kind == kind) return a->sceneObject().getComponent<LevelBoxShape>();
+    return nullptr;
+  }
+  static bool inside(const LevelBoxShape& box, engine::Vec2 p) {
+    const engine::Vec3 c = box.sceneObject().transform().position();
+    return std::abs(p.x - c.x) <= box.size.x / 2 && std::abs(p.y - c.y) <= box.size.y / 2;
+  }
+  static engine::Vec2 feet(const PhysicsEntity_Protagonist& s) {
+    const engine::RigidBody2D* b = s.capsule()->bottomRigidbody();
+    return b->position() - engine::Vec2{0.0f, s.capsule()->bottomCapsuleCollider()->size().y / 2.0f};
+  }
+  void simulate() {
+    click({app::kModeButtonX, app::kHudY});
+    ASSERT_TRUE(app().stepUntil([] { return PhysicsStepper::step() > 2; }, 200)) << log().dump();
+  }
+};
+
+TEST_F(LevelHumanoidsTest, TheLevelHoldsTwoSurvivorsAndAZombieStandingOnTheLeftBank) {
+  const auto survivors = engine::findObjectsOfType<PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  ASSERT_EQ(engine::findObjectsOfType<PhysicsEntity_AI_Zombie>().size(), 1u);
+  simulate();
+  step(20);
+  for (auto* s : survivors) {
+    EXPECT_TRUE(s->grounded()) << s->sceneObject().name();
+    EXPECT_LT(feet(*s).x, -4.0f);
+  }
+}
+
+TEST_F(LevelHumanoidsTest, SurvivorsCrossTheBuiltBridgeIntoTheFinishArea) {
+  buildRoad();
+  const LevelBoxShape* finish = area(LevelArea::Kind::Finish);
+  ASSERT_NE(finish, nullptr);
+  simulate();
+  auto* zombie = engine::findObjectOfType<PhysicsEntity_AI_Zombie>();
+  ASSERT_NE(zombie, nullptr);
+  const float zombieX = zombie->capsule()->bottomRigidbody()->position().x;
+  const auto survivors = engine::findObjectsOfType<PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  bool onBridge = false;
+  // The wall at the far end holds them inside the finish area.
+  const bool arrived = app().stepUntil(
+      [&] {
+        for (auto* s : survivors) onBridge |= s->grounded() && std::abs(feet(*s).x) < 3.0f;
+        for (auto* s : survivors)
+          if (!inside(*finish, feet(*s) + engine::Vec2{0.0f, 0.3f})) return false;
+        return true;
+      },
+      3000);
+  EXPECT_TRUE(onBridge) << "nobody stood on the road";
+  ASSERT_TRUE(arrived) << feet(*survivors[0]).x << ", " << feet(*survivors[0]).y << " / " << feet(*survivors[1]).x
+                       << ", " << feet(*survivors[1]).y;
+  for (auto* l : V::VidadeLinkComponent::linksRegistry().elements) EXPECT_FALSE(l->isBroken());
+  EXPECT_NEAR(zombie->capsule()->bottomRigidbody()->position().x, zombieX, 0.05f);
+}
+
+TEST_F(LevelHumanoidsTest, WithoutABridgeTheSurvivorsFallIntoTheDeathArea) {
+  const LevelBoxShape* death = area(LevelArea::Kind::Death);
+  const LevelBoxShape* finish = area(LevelArea::Kind::Finish);
+  ASSERT_NE(death, nullptr);
+  simulate();
+  const auto survivors = engine::findObjectsOfType<PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  bool inFinish = false;
+  int fallen = 0;
+  std::vector<bool> seen(survivors.size(), false);
+  app().stepUntil(
+      [&] {
+        for (std::size_t i = 0; i < survivors.size(); ++i) {
+          const engine::Vec2 p = feet(*survivors[i]);
+          inFinish |= inside(*finish, p + engine::Vec2{0.0f, 0.3f});
+          if (!seen[i] && inside(*death, p)) {
+            seen[i] = true;
+            ++fallen;
+          }
+        }
+        return fallen == static_cast<int>(survivors.size());
+      },
+      3000);
+  EXPECT_EQ(fallen, 2);
+  EXPECT_FALSE(inFinish);
+  for (auto* s : survivors) EXPECT_FALSE(s->grounded());
+}
+
+}  // namespace
