@@ -5,7 +5,17 @@
 #include "entities/base/physics_entity_controlled.h"
 #include "entities/humanoid/entity_state_machines.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/hinge_bars/jiggle_hinge_bar.h"
+#include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
 #include "entities/humanoid/setups/capsule_renderer.h"
+#include "entities/humanoid/setups/ragdoll.h"
+#include "entities/visuals/capsule_visual_updater.h"
+#include "entities/visuals/event_handler_animator.h"
+#include "entities/visuals/humanoid_figure.h"
+#include "entities/visuals/humanoid_state_visibility.h"
+#include "entities/visuals/humanoid_visualization.h"
+#include "entities/visuals/ragdoll_visual_updater.h"
+#include "entities/visuals/visual_updater_handler.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/overlap/ignore_collision.h"
 #include "entities/registry/physics_entities_counters.h"
@@ -17,6 +27,7 @@ namespace Morn::Entities {
 void registerEntitySceneMembers() {
   PhysicsEntity_Base::registerSceneMembers();
   Humanoid::PhysicsEntity_Humanoid::registerSceneMembers();
+  Visuals::HumanoidVisualization::registerSceneMembers();
 }
 
 void registerEntitiesTypes(engine::TypeRegistry& registry) {
@@ -42,6 +53,19 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registerEntitySceneMembers();
   registry.add<HumanoidVehicleAttachment>();
   registry.add<HumanoidVehicleAttachmentHandler>();
+  registry.add<Humanoid::Ragdoll>();
+  registry.add<Humanoid::Gibbed>();
+  registry.add<Visuals::HumanoidFigure>();
+  registry.add<Visuals::HumanoidVisualization>();
+  registry.add<Visuals::HumanoidStateVisibility>();
+  registry.add<Visuals::EventHandler_Animator>();
+  registry.add<Visuals::AVisualUpdater>();
+  registry.add<Visuals::CapsuleVisualUpdater>();
+  registry.add<Visuals::RagdollVisualUpdater>();
+  registry.add<Visuals::VisualUpdaterHandler>();
+  registry.add<HingeBars::AJiggleHingeBar>();
+  registry.add<HingeBars::HumanoidArmsJiggleHingeBar>();
+  registry.add<HingeBars::JiggleHingeBarHandler>();
 }
 
 }  // namespace Morn::Entities

@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/physics2d/physics_world.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/humanoid/setups/ragdoll.h"
 #include "entities/overlap/exclude_from_overlap.h"
 #include "entities/overlap/physics_helper.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
@@ -57,7 +58,9 @@ PhysicsEntity_Humanoid::PhysicsEntity_Humanoid(const PhysicsEntity_Humanoid& o)
       _movementForce(o._movementForce),
       _maxMovementVelocityHorizontal(o._maxMovementVelocityHorizontal),
       forwardStumbleSpeed_(o.forwardStumbleSpeed_),
-      backwardStumbleSpeed_(o.backwardStumbleSpeed_) {
+      backwardStumbleSpeed_(o.backwardStumbleSpeed_),
+      reduceCollisionIfSevered(o.reduceCollisionIfSevered),
+      reducedCollisionLayer(o.reducedCollisionLayer) {
   pendingTransitionEvents_.reserve(kPendingCapacity);
 }
 
@@ -189,6 +192,16 @@ engine::CapsuleCollider2D* PhysicsEntity_Humanoid::capsuleBottomCollider() const
 engine::RigidBody2D* PhysicsEntity_Humanoid::capsuleTopBody() const {
   Capsule* c = capsule();
   return c ? c->topRigidbody() : nullptr;
+}
+
+engine::RigidBody2D* PhysicsEntity_Humanoid::ragdollBottomBody() const {
+  const auto* r = static_cast<const Ragdoll*>(setups_[setupIndex(PhysicsSetup::Ragdoll)]);
+  return r ? r->bottomPelvisRigidbody() : nullptr;
+}
+
+engine::RigidBody2D* PhysicsEntity_Humanoid::ragdollTopBody() const {
+  const auto* r = static_cast<const Ragdoll*>(setups_[setupIndex(PhysicsSetup::Ragdoll)]);
+  return r ? r->topRigidbody() : nullptr;
 }
 
 std::span<engine::Collider2D* const> PhysicsEntity_Humanoid::currentSetupColliders() const {

@@ -3,6 +3,7 @@
 // own enable step and a snapshot restore), with airborne detection and the walking rule.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/async/event.h"
@@ -101,6 +102,9 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   float _maxMovementVelocityHorizontal = 2.0f;
   float forwardStumbleSpeed_ = 4.5f;
   float backwardStumbleSpeed_ = 2.0f;
+  // Read by the ragdoll when the humanoid dies.
+  bool reduceCollisionIfSevered = false;
+  std::string reducedCollisionLayer;
 
  protected:
   // What the probe reads of the current body; supplied by the physics setups.
@@ -109,8 +113,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   // The upright body's top rigid body.
   [[nodiscard]] virtual engine::RigidBody2D* capsuleTopBody() const;
   // The ragdoll's bottom and top pelvis bodies.
-  [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const { return nullptr; }
-  [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const { return nullptr; }
+  [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const;
+  [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const;
   // The colliders of the current setup, hidden from the humanoid's own queries.
   [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const;
   // The current setup's per-step physics of the current intent (fires its events).

@@ -1,5 +1,9 @@
 #include "entities/templates/humanoid_templates.h"
 
+#include <memory>
+#include <type_traits>
+
+#include "engine/anim/anim_state_machine.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
@@ -10,7 +14,16 @@
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
-#include "entities/humanoid/setups/capsule_renderer.h"
+#include "entities/hinge_bars/jiggle_hinge_bar.h"
+#include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
+#include "entities/humanoid/setups/ragdoll.h"
+#include "entities/visuals/capsule_visual_updater.h"
+#include "entities/visuals/event_handler_animator.h"
+#include "entities/visuals/humanoid_figure.h"
+#include "entities/visuals/humanoid_state_visibility.h"
+#include "entities/visuals/humanoid_visualization.h"
+#include "entities/visuals/ragdoll_visual_updater.h"
+#include "entities/visuals/visual_updater_handler.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/registry/physics_entities_registry.h"
 
@@ -20,6 +33,9 @@ namespace {
 
 using namespace Humanoid;
 using D = HumanoidDimensions;
+// Above the bridge (5), so feet on the road stay in front of it.
+constexpr int kFigureSortingOrder = 6;
+constexpr float kDepthOffsetRange = 0.25f;
 
 engine::SceneObject& child(engine::SceneObject& parent, const char* name) {
   return engine::SceneObject::createIn(engine::Engine::instance().templates().space(), name, &parent.transform());
@@ -36,8 +52,7 @@ engine::RigidBody2D& dynamicBody(engine::SceneObject& parent, const char* name, 
 }
 
 // The upright body: a body capsule standing on the object's position and a head on a slider.
-Capsule& uprightBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h) {
-  engine::SceneObject& setup = child(root, "Capsule");
+Capsule& uprightBody(engine::SceneObject& root, engine::SceneObject& setup, PhysicsEntity_Humanoid& h) {
   auto& bottom = dynamicBody(setup, "Bottom", {0.0f, D::kBodyHeight / 2.0f}, D::kBodyMass);
   bottom.setFreezeRotation(true);
   auto& body = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
@@ -62,14 +77,133 @@ Capsule& uprightBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h) {
   return c;
 }
 
+// The lying body: legs, two pelvis bodies on a limited hinge, and the torso with the head.
+Ragdoll& lyingBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule& capsule) {
+  engine::SceneObject& setup = child(root, "RagdollSetup");
+  auto& bottom = dynamicBody(setup, "RagdollBottom", {0.0f, 0.3f}, 0.45f * D::kBodyMass);
+  auto& legs = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
+  legs.setSize({0.28f, 0.6f});
+  auto& bottomPelvis = dynamicBody(setup, "RagdollBottomPelvis", {0.0f, 0.62f}, 0.1f * D::kBodyMass);
+  auto& topPelvis = dynamicBody(setup, "RagdollTopPelvis", {0.0f, 0.68f}, 0.1f * D::kBodyMass);
+  auto& top = dynamicBody(setup, "RagdollTop", {0.0f, 1.12f}, 0.35f * D::kBodyMass + D::kHeadMass);
+  auto& torso = top.sceneObject().addComponent<engine::CapsuleCollider2D>();
+  torso.setSize({0.34f, 0.8f});
+  torso.setOffset({0.0f, 0.08f});
+  auto slider = [](engine::RigidBody2D& outer, engine::RigidBody2D& pelvis) -> engine::SliderJoint2D& {
+    auto& j = outer.sceneObject().addComponent<engine::SliderJoint2D>();
+    j.setConnectedBody(&pelvis);
+    j.setAngle(90.0f);
+    j.setUseLimits(true);
+    j.setLimits({0.0f, 0.0f});
+    return j;
+  };
+  auto& hinge = bottomPelvis.sceneObject().addComponent<engine::HingeJoint2D>();
+  hinge.setConnectedBody(&topPelvis);
+  hinge.setUseLimits(true);
+  hinge.setLimits({-25.0f, 110.0f});
+
+  auto& r = root.addComponent<Ragdoll>();
+  r.physicsEntity_Humanoid = &h;
+  r.capsule = &capsule;
+  r._topRigidbody = &top;
+  r._topPelvisRigidbody = &topPelvis;
+  r._bottomPelvisRigidbody = &bottomPelvis;
+  r._bottomRigidbody = &bottom;
+  r._topCapsuleCollider = &torso;
+  r._bottomCapsuleCollider = &legs;
+  r.topSliderJoint = &slider(top, topPelvis);
+  r.bottomSliderJoint = &slider(bottom, bottomPelvis);
+  r.hingeJoint = &hinge;
+  r.restingRigidbodies = {&top, &topPelvis, &bottomPelvis, &bottom};
+  // The sliders stay rigid: the huddle only bends the hinge.
+  r.shrinkFactorThreshold = 0.0f;
+  auto& g = root.addComponent<Gibbed>();
+  g.physicsEntity_Humanoid = &h;
+  g.ragdoll = &r;
+  return r;
+}
+
+// Shows the children of `o` while the humanoid's setup is one of `setups`.
+void showOn(engine::SceneObject& o, std::vector<PhysicsSetup> setups, bool activeByDefault) {
+  auto& v = o.addComponent<Visuals::HumanoidStateVisibility>();
+  v.visibleOn = std::move(setups);
+  v.childrenActiveByDefault = activeByDefault;
+}
+
+struct Look {
+  engine::Color skin, shirt, trousers;
+};
+
+// A model: the animator on its root, the upright figure and the two lying halves.
+engine::SceneObject& modelTemplate(engine::TemplateRegistry& templates, const std::string& name, const Look& look,
+                                   bool zombie) {
+  templates.add(name, [look, zombie](engine::SceneObject& model) {
+    engine::SceneObject& root = child(model, "Root");
+    root.addComponent<engine::AnimStateMachine>().setController(Visuals::HumanoidAnimator::controller());
+    auto paint = [&](Visuals::HumanoidFigure& f) {
+      f.skin = look.skin;
+      f.shirt = look.shirt;
+      f.trousers = look.trousers;
+      f.sortingOrder = kFigureSortingOrder;
+    };
+    engine::SceneObject& upright = child(root, "Upright");
+    showOn(upright, {PhysicsSetup::Capsule}, true);
+    auto& whole = child(upright, "Figure").addComponent<Visuals::HumanoidFigure>();
+    paint(whole);
+    whole.armsForward = zombie;
+    whole.footDrop = D::kBodyHeight / 2.0f - D::kWidth / 2.0f;
+    engine::SceneObject& lying = child(root, "Lying");
+    showOn(lying, {PhysicsSetup::Ragdoll, PhysicsSetup::Gibbed}, false);
+    auto& upper = child(lying, "Ragdoll_Top").addComponent<Visuals::HumanoidFigure>();
+    paint(upper);
+    upper.part = Visuals::HumanoidFigure::Part::UpperHalf;
+    auto& lower = child(lying, "Ragdoll_Bottom").addComponent<Visuals::HumanoidFigure>();
+    paint(lower);
+    lower.part = Visuals::HumanoidFigure::Part::LowerHalf;
+  });
+  return *templates.get(name);
+}
+
+// Dangling arms on the ragdoll's torso, drawn by the lying upper half.
+void danglingArms(engine::SceneObject& humanoidRoot, Ragdoll& ragdoll) {
+  engine::SceneObject& torso = ragdoll.topRigidbody()->sceneObject();
+  for (const char* name : {"FrontArm", "BackArm"}) {
+    engine::SceneObject& bar = child(torso, name);
+    bar.transform().setLocalPosition({0.0f, 0.4f, 0.0f});
+    auto& b = bar.addComponent<HingeBars::HumanoidArmsJiggleHingeBar>();
+    b.length = 0.55f;
+    b.dampingFactor = 0.97f;
+    b.useAngleLimits = true;
+    b.lowerAngleLimit = -170.0f;
+    b.upperAngleLimit = 80.0f;
+    b.humanoid = humanoidRoot.getComponent<PhysicsEntity_Humanoid>();
+  }
+}
+
 template <class THumanoid>
-void humanoidTemplate(engine::SceneObject& root) {
+void humanoidTemplate(engine::SceneObject& root, const std::shared_ptr<Visuals::HumanoidVisualizationConfiguration>& looks,
+                      bool zombie) {
   auto& h = root.addComponent<THumanoid>();
   h._groundedCheckLayerMask = engine::LayerMask::all();
   h._groundCheckRayLength = D::kGroundCheckRayLength;
   h.startConfiguration = {PhysicsSetup::Capsule, Intent::Upright, 0.0f, 0.0f, {}, false};
-  Capsule& capsule = uprightBody(root, h);
-  root.addComponent<CapsuleRenderer>().capsule = &capsule;
+  engine::SceneObject& capsuleSetup = child(root, "CapsuleSetup");
+  showOn(capsuleSetup, {PhysicsSetup::Capsule}, true);
+  Capsule& capsule = uprightBody(root, capsuleSetup, h);
+  Ragdoll& ragdoll = lyingBody(root, h, capsule);
+  showOn(ragdoll.topRigidbody()->sceneObject().transform().parent()->sceneObject(),
+         {PhysicsSetup::Ragdoll, PhysicsSetup::Gibbed}, false);
+  if (zombie) danglingArms(root, ragdoll);
+
+  engine::SceneObject& visual = child(root, "Visual");
+  auto& vis = root.addComponent<Visuals::HumanoidVisualization>();
+  vis.humanoidVisualizationConfiguration = looks;
+  vis.useRandomVisualization = true;
+  vis.randomZOffsetRange = kDepthOffsetRange;
+  vis.parent = &visual.transform();
+  visual.addComponent<Visuals::CapsuleVisualUpdater>().animationReferenceSpeed = 1.6f;
+  visual.addComponent<Visuals::RagdollVisualUpdater>();
+  if constexpr (std::is_same_v<THumanoid, PhysicsEntity_Protagonist>) visual.addComponent<Visuals::EventHandler_Animator>();
 }
 
 }  // namespace
@@ -77,9 +211,29 @@ void humanoidTemplate(engine::SceneObject& root) {
 std::vector<std::string> humanoidTemplateNames() { return {"Survivor.prefab", "Zombie.prefab", "EnemyHuman.prefab"}; }
 
 void registerHumanoidTemplates(engine::TemplateRegistry& templates) {
-  templates.add("Survivor.prefab", humanoidTemplate<PhysicsEntity_Protagonist>);
-  templates.add("Zombie.prefab", humanoidTemplate<PhysicsEntity_AI_Zombie>);
-  templates.add("EnemyHuman.prefab", humanoidTemplate<PhysicsEntity_AI_Human>);
+  const engine::Color skin{0.93f, 0.76f, 0.62f}, darkSkin{0.62f, 0.45f, 0.33f};
+  auto survivors = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
+  survivors->prefabs = {
+      &modelTemplate(templates, "SurvivorModel_0.prefab", {skin, {0.2f, 0.7f, 0.3f}, {0.25f, 0.3f, 0.45f}}, false),
+      &modelTemplate(templates, "SurvivorModel_1.prefab", {darkSkin, {0.15f, 0.6f, 0.55f}, {0.35f, 0.3f, 0.25f}}, false),
+      &modelTemplate(templates, "SurvivorModel_2.prefab", {skin, {0.45f, 0.75f, 0.2f}, {0.2f, 0.2f, 0.25f}}, false)};
+  auto zombies = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
+  zombies->prefabs = {
+      &modelTemplate(templates, "ZombieModel_0.prefab", {{0.55f, 0.68f, 0.5f}, {0.45f, 0.42f, 0.38f}, {0.3f, 0.28f, 0.3f}}, true),
+      &modelTemplate(templates, "ZombieModel_1.prefab", {{0.6f, 0.62f, 0.55f}, {0.38f, 0.4f, 0.45f}, {0.35f, 0.3f, 0.25f}}, true)};
+  auto enemies = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
+  enemies->prefabs = {
+      &modelTemplate(templates, "EnemyHumanModel_0.prefab", {skin, {0.8f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.22f}}, false),
+      &modelTemplate(templates, "EnemyHumanModel_1.prefab", {darkSkin, {0.7f, 0.15f, 0.25f}, {0.3f, 0.25f, 0.2f}}, false)};
+  templates.add("Survivor.prefab", [survivors](engine::SceneObject& root) {
+    humanoidTemplate<PhysicsEntity_Protagonist>(root, survivors, false);
+  });
+  templates.add("Zombie.prefab", [zombies](engine::SceneObject& root) {
+    humanoidTemplate<PhysicsEntity_AI_Zombie>(root, zombies, true);
+  });
+  templates.add("EnemyHuman.prefab", [enemies](engine::SceneObject& root) {
+    humanoidTemplate<PhysicsEntity_AI_Human>(root, enemies, false);
+  });
 }
 
 void addHumanoidServices(engine::SceneObject& parent) {
@@ -90,6 +244,8 @@ void addHumanoidServices(engine::SceneObject& parent) {
   o.addComponent<EntityStateMachine_AI>();
   o.addComponent<EntityStateMachine_Human>();
   o.addComponent<PhysicsObjectMover_LinearHumanoid>();
+  o.addComponent<Visuals::VisualUpdaterHandler>();
+  o.addComponent<HingeBars::JiggleHingeBarHandler>();
 }
 
 }  // namespace Morn::Entities::Templates

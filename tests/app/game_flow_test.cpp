@@ -129,8 +129,9 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   // The levels manager goes through the loading scene.
   EXPECT_EQ(announced, (std::vector<std::string>{app::kNextLevelLoadingSceneName, app::kLevelSceneName}));
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
-  // Seven level objects, the far wall and three humanoids of four objects each.
-  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 20 objects, budget 1200");
+  // Seven level objects and the far wall; three humanoids of ten body and setup objects
+  // and a drawn model of seven each, the zombie with two dangling arms.
+  EXPECT_EQ(text("LevelStatus"), "Sandbox_01: 61 objects, budget 1200");
   // The two anchors are grounded joints the bridge can start from.
   int anchors = 0;
   for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();

@@ -23,6 +23,7 @@
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/visuals/capsule_visual_updater.h"
 #include "framework/framework_types.h"
 #include "framework/states/state_manager.h"
 #include "persistence/persistence_types.h"
@@ -178,6 +179,13 @@ TEST_F(LevelHumanoidsTest, SurvivorsCrossTheBuiltBridgeIntoTheFinishArea) {
   ASSERT_TRUE(arrived) << feet(*survivors[0]).x << ", " << feet(*survivors[0]).y << " / " << feet(*survivors[1]).x
                        << ", " << feet(*survivors[1]).y;
   for (auto* l : V::VidadeLinkComponent::linksRegistry().elements) EXPECT_FALSE(l->isBroken());
+  // The drawn models went along with their bodies.
+  step();
+  for (auto* s : survivors) {
+    auto* updater = s->sceneObject().getComponentInChildren<Morn::Entities::Visuals::CapsuleVisualUpdater>();
+    ASSERT_NE(updater, nullptr);
+    EXPECT_NEAR(updater->bottomPosition().x, s->capsule()->bottomRigidbody()->position().x, 0.05f);
+  }
   EXPECT_NEAR(zombie->capsule()->bottomRigidbody()->position().x, zombieX, 0.05f);
 }
 
