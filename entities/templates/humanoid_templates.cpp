@@ -85,10 +85,17 @@ Ragdoll& lyingBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule
   legs.setSize({0.28f, 0.6f});
   auto& bottomPelvis = dynamicBody(setup, "RagdollBottomPelvis", {0.0f, 0.62f}, 0.1f * D::kBodyMass);
   auto& topPelvis = dynamicBody(setup, "RagdollTopPelvis", {0.0f, 0.68f}, 0.1f * D::kBodyMass);
+  // The pelvises turn only with a shape of their own: a small trigger, touching nothing.
+  for (engine::RigidBody2D* pelvis : {&bottomPelvis, &topPelvis}) {
+    auto& shape = pelvis->sceneObject().addComponent<engine::CircleCollider2D>();
+    shape.setRadius(0.1f);
+    shape.setIsTrigger(true);
+  }
   auto& top = dynamicBody(setup, "RagdollTop", {0.0f, 1.12f}, 0.35f * D::kBodyMass + D::kHeadMass);
   auto& torso = top.sceneObject().addComponent<engine::CapsuleCollider2D>();
   torso.setSize({0.34f, 0.8f});
-  torso.setOffset({0.0f, 0.08f});
+  // A hair off the axis, so a body that falls over straight still topples.
+  torso.setOffset({0.001f, 0.08f});
   auto slider = [](engine::RigidBody2D& outer, engine::RigidBody2D& pelvis) -> engine::SliderJoint2D& {
     auto& j = outer.sceneObject().addComponent<engine::SliderJoint2D>();
     j.setConnectedBody(&pelvis);

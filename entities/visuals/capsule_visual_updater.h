@@ -25,6 +25,11 @@ class CapsuleVisualUpdater : public AVisualUpdater {
         maximumClimbHeight(o.maximumClimbHeight) {}
 
   engine::AnimStateMachine* animator() override;
+  [[nodiscard]] bool drawsCurrentSetup() override {
+    Humanoid::PhysicsEntity_Humanoid* h = humanoid();
+    return h && h->humanoidState().physicsSetup() == Humanoid::PhysicsSetup::Capsule;
+  }
+
   void preAnimatorUpdate(float deltaTime) override;
   [[nodiscard]] engine::Vec3 bottomPosition() { return bottomTransform() ? bottomTransform()->position() : engine::Vec3{}; }
   [[nodiscard]] engine::Transform* bottomTransform();

@@ -6,6 +6,7 @@
 #include "engine/base/math/mathf.h"
 #include "engine/loop/time.h"
 #include "engine/core/scene_object.h"
+#include "entities/hinge_bars/jiggle_hinge_bar.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/ragdoll.h"
 #include "entities/visuals/humanoid_figure.h"
@@ -52,6 +53,18 @@ engine::AnimStateMachine* RagdollVisualUpdater::animator() {
   return findAnimator(animator_, root ? &root->sceneObject() : nullptr);
 }
 
+void RagdollVisualUpdater::linkArmBars(engine::Transform& upperHalf) {
+  if (armBarsLinked_) return;
+  armBarsLinked_ = true;
+  auto* figure = upperHalf.sceneObject().getComponent<HumanoidFigure>();
+  Humanoid::PhysicsEntity_Humanoid* h = humanoid();
+  if (!figure || !h) return;
+  for (auto* bar : h->sceneObject().getComponentsInChildren<HingeBars::HumanoidArmsJiggleHingeBar>(true)) {
+    if (bar->sceneObject().name() == "FrontArm") figure->frontArmBar = &bar->transform();
+    if (bar->sceneObject().name() == "BackArm") figure->backArmBar = &bar->transform();
+  }
+}
+
 void RagdollVisualUpdater::preAnimatorUpdate(float) {
   Humanoid::PhysicsEntity_Humanoid* h = humanoid();
   const auto* r = h ? static_cast<const Humanoid::Ragdoll*>(h->physicsSetup(Humanoid::PhysicsSetup::Ragdoll)) : nullptr;
@@ -61,6 +74,7 @@ void RagdollVisualUpdater::preAnimatorUpdate(float) {
   // Our halves face along their forward axis, so the facing is a turn about the vertical.
   const engine::Quat facing = engine::Quat::lookRotation({h->flipped() ? -1.0f : 1.0f, 0.0f, 0.0f});
   if (engine::Transform* t = topHalf()) {
+    linkArmBars(*t);
     const engine::Vec2 p = r->topPelvisRigidbody()->position();
     t->setPositionAndRotation({p.x, p.y, z}, engine::Quat::euler(0.0f, 0.0f, r->topPelvisRigidbody()->rotation()) * facing);
   }

@@ -17,6 +17,11 @@ class RagdollVisualUpdater : public AVisualUpdater {
       : AVisualUpdater(o), prefabInstanceRoot(o.prefabInstanceRoot), top(o.top), bottom(o.bottom), animator_(o.animator_) {}
 
   engine::AnimStateMachine* animator() override;
+  [[nodiscard]] bool drawsCurrentSetup() override {
+    Humanoid::PhysicsEntity_Humanoid* h = humanoid();
+    return h && h->humanoidState().physicsSetup() != Humanoid::PhysicsSetup::Capsule;
+  }
+
   void preAnimatorUpdate(float deltaTime) override;
   [[nodiscard]] engine::Transform* modelRoot();
   [[nodiscard]] engine::Transform* topHalf();
@@ -28,10 +33,13 @@ class RagdollVisualUpdater : public AVisualUpdater {
   engine::Ref<engine::AnimStateMachine> animator_;
 
  private:
+  // Arms on hinge bars named "FrontArm" and "BackArm" below the humanoid are drawn by the upper half.
+  void linkArmBars(engine::Transform& upperHalf);
   engine::Transform* findHalf(engine::Ref<engine::Transform>& cache, const char* name, bool& logged);
   float expandTop_ = 1.0f, expandTopVelocity_ = 0.0f;
   float expandBottom_ = 1.0f, expandBottomVelocity_ = 0.0f;
   bool topLogged_ = false, bottomLogged_ = false;
+  bool armBarsLinked_ = false;
 };
 
 }  // namespace Morn::Entities::Visuals

@@ -41,7 +41,7 @@ engine::AnimStateMachine* AVisualUpdater::findAnimator(engine::Ref<engine::AnimS
 
 void AVisualUpdater::updateTransformAndAnimation(float deltaTime) {
   engine::AnimStateMachine* a = animator();
-  if (!a || !a->enabled() || !a->sceneObject().activeInHierarchy()) return;
+  if (!a || !a->enabled() || !a->sceneObject().activeInHierarchy() || !drawsCurrentSetup()) return;
   preAnimatorUpdate(deltaTime);
   a->setSpeed(1.0f);
   a->update(deltaTime);
@@ -63,6 +63,14 @@ Vt::Snapshots::SnapshotCallback AVisualUpdater::afterRestoreSnapshot() const {
     self->resetAnimator();
     self->updateTransformAndAnimation(0.0f);
   };
+}
+
+engine::Routine AVisualUpdater::awakeEx() {
+  HumanoidVisualization* vis = visualization();
+  if (vis)
+    co_yield WaitAll{InitializationBehaviour<>::awakeEx(), waitForServiceToAwake(vis)};
+  else
+    co_yield WaitAll{InitializationBehaviour<>::awakeEx()};
 }
 
 void AVisualUpdater::onEnableEx() {

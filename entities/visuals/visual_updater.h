@@ -30,6 +30,9 @@ class AVisualUpdater : public Vt::Essentials::InitializationBehaviour<>,
 
   // The model's animator; null (logged once) when the model has none.
   [[nodiscard]] virtual engine::AnimStateMachine* animator() = 0;
+  // Whether the humanoid's current physics setup is the one this updater draws; the model's
+  // animator is shared, so only the current one advances it.
+  [[nodiscard]] virtual bool drawsCurrentSetup() = 0;
   // Places the model and sets the parameters before the animation advances by `deltaTime`.
   virtual void preAnimatorUpdate(float deltaTime) = 0;
   void updateTransformAndAnimation(float deltaTime);
@@ -54,6 +57,8 @@ class AVisualUpdater : public Vt::Essentials::InitializationBehaviour<>,
  protected:
   // Looks the animator up below `root` once, stops its own advance; logs when there is none.
   engine::AnimStateMachine* findAnimator(engine::Ref<engine::AnimStateMachine>& cache, engine::SceneObject* root);
+  // Waits for the humanoid's visualization, which puts the model in place.
+  engine::Routine awakeEx() override;
   void onEnableEx() override;
   void onDisableEx() override;
 
