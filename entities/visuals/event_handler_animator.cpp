@@ -23,6 +23,8 @@ bool EventHandler_Animator::parseBool(const std::string& text, bool& ok) {
 }
 
 void EventHandler_Animator::handleEvent(Direction direction, const std::string& eventName) {
+  // Without an authored animator, the model's below this object (models come after start-up).
+  if (!animator) animator = sceneObject().getComponentInChildren<engine::AnimStateMachine>(true);
   engine::AnimStateMachine* a = animator.get();
   if (!a) return;
   const std::vector<EventMapping>& list = direction == Direction::Down ? eventsMappingsTopToBot
