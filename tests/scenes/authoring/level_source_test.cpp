@@ -98,11 +98,12 @@ TEST_F(LevelSourceTest, TheShippedLevelsCompileAndLoadIntoLevelObjects) {
   ASSERT_NE(src, nullptr) << "run through ctest";
   LevelCompileOptions options;
   options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
-  LevelCompileResult r = compileLevelSource(readText(std::string(src) + "/content/levels/Sandbox_01.json"), "Sandbox_01.json",
+  // A level of terrain and areas only: the actors' templates live in a layer above this one.
+  LevelCompileResult r = compileLevelSource(readText(std::string(src) + "/content/levels/Meadow_02.json"), "Meadow_02.json",
                                             options);
   ASSERT_TRUE(r.ok()) << r.error;
-  data->files["Sandbox_01"] = r.bytes;
-  ASSERT_TRUE(read("Sandbox_01")) << log().dump();
+  data->files["Meadow_02"] = r.bytes;
+  ASSERT_TRUE(read("Meadow_02")) << log().dump();
   EXPECT_NE(VtSceneSerialization::getDeserializationRootObject()->transform().find("Areas/Gap"), nullptr);
 }
 
