@@ -181,6 +181,7 @@ TEST_F(ChainBridgeTest, ABreakStrengthChangesNoForceUntilTheSpringForceReachesIt
   std::size_t diverged = 0;
   while (diverged < weak.size() && weak[diverged].forces == strong[diverged].forces) ++diverged;
   ASSERT_LT(diverged, weak.size()) << "the cap never acted";
+  ASSERT_GT(diverged, 0u);  // the first steps, before the chain has fallen taut, are the same
   // Up to there the runs are the same bit for bit. Before, no spring force of the strong run
   // came near the weak strength; in the diverging step (between the recorded positions around
   // it) a spring reached it.
