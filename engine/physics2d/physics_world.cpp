@@ -323,7 +323,7 @@ void PhysicsWorld2D::syncTransforms() {
   queryDirty_ = false;
 }
 
-void PhysicsWorld2D::syncForQuery() {
+void PhysicsWorld2D::syncForQueries() {
   // Queries read bodies and fixtures only; joints and layer filters matter to the step, whose
   // own sync sees to them. Nothing moved and no shape changed: the fixtures stand as they are.
   const std::uint64_t stamp = Transform::latestPlacementStamp();
@@ -605,7 +605,7 @@ bool PhysicsWorld2D::passes(const Collider2D& c, const ContactFilter2D& filter) 
 }
 
 void PhysicsWorld2D::findRayHits(Vec2 origin, Vec2 direction, float distance, const ContactFilter2D& filter) {
-  syncForQuery();
+  syncForQueries();
   rayScratch_.clear();
   Vec2 dir = direction.normalized();
   if (dir.sqrMagnitude() == 0.0f || !(distance >= 0.0f)) return;
@@ -715,7 +715,7 @@ void PhysicsWorld2D::appendOverlaps(const void* shapePtr, const void* xfPtr, con
 }
 
 void PhysicsWorld2D::findOverlaps(const OverlapShape& q, const ContactFilter2D& filter) {
-  syncForQuery();
+  syncForQueries();
   overlapScratch_.clear();
   switch (q.kind) {
     case OverlapShape::Kind::Circle: {
@@ -791,7 +791,7 @@ int PhysicsWorld2D::overlapCollider(Collider2D& collider, const ContactFilter2D&
 }
 
 float PhysicsWorld2D::distance(Collider2D& a, Collider2D& b) {
-  syncForQuery();
+  syncForQueries();
   if (a.fixtures_.empty() || b.fixtures_.empty()) return -1.0f;
   float best = std::numeric_limits<float>::infinity();
   for (b2Fixture* fa : a.fixtures_)

@@ -49,8 +49,10 @@ class PhysicsWorld2D final : public ScenePhysics {
   void simulate(float dt);
   // Pushes changed transforms and rebuilds changed colliders and joints.
   void syncTransforms();
-  // Queries sync bodies and colliders only when a placement anywhere or a shape changed since
-  // the last sync; a collider's shape change calls this.
+  // Brings bodies and fixtures (and so collider bounds) up to date with their transforms, as
+  // every query does first; cheap when no placement anywhere and no shape changed since.
+  void syncForQueries();
+  // A collider's shape changed: the next query syncs.
   void markQueryDirty() { queryDirty_ = true; }
   std::int64_t stepCount() const { return stepCount_; }
 
@@ -145,7 +147,6 @@ class PhysicsWorld2D final : public ScenePhysics {
   // Ends the announced pairs of a collider that leaves the world (disabled, destroyed, moved).
   void endPairsOf(const Collider2D& collider);
   void checkBreaks();
-  void syncForQuery();
   bool passes(const Collider2D& c, const ContactFilter2D& filter) const;
   // A query shape in world space.
   struct OverlapShape {

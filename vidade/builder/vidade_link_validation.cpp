@@ -105,6 +105,7 @@ bool VidadeLinkValidation::isMaximumLinkCountReached() {
 bool VidadeLinkValidation::isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end) {
   engine::PhysicsWorld2D* world = ConsistentPhysicsScene::physicsContextScenePhysics();
   if (world == nullptr) return false;  // no physics scene yet: nothing can obstruct
+  world->syncForQueries();  // the bounds below are the fixtures', placed where their objects are now
   if (!anyNoBuildAreaNear(start, end)) return false;
   std::array<engine::Collider2D*, kQueryCapacity> startColliders{}, endColliders{};
   const int ns = preventingAround(*world, start, startColliders);
