@@ -1,0 +1,25 @@
+#include "entities/hazards/level_props_types.h"
+
+#include "engine/core/type_registry.h"
+#include "entities/explosives/explosive_object.h"
+#include "entities/explosives/explosive_object_handler.h"
+#include "entities/explosives/link_explosion_target.h"
+#include "entities/timers/consistent_destroy_in_seconds.h"
+#include "entities/timers/consistent_destroy_in_seconds_handler.h"
+#include "entities/timers/scale_link_collider.h"
+#include "entities/timers/timer_handler.h"
+
+namespace Morn::Entities {
+
+void registerLevelPropsTypes(engine::TypeRegistry& registry) {
+  registry.add<TimerHandler>();
+  registry.add<ConsistentDestroyInSeconds>();
+  registry.add<ConsistentDestroyInSecondsHandler>();
+  registry.add<ScaleLinkCollider>();
+  registry.add<Explosives::ExplosiveObject>();
+  registry.add<Explosives::ExplosiveObjectHandler>();
+  registry.add<Explosives::LinkExplosionTarget>();
+  Explosives::ExplosiveObject::registerSceneMembers();
+}
+
+}  // namespace Morn::Entities
