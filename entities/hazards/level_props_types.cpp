@@ -8,6 +8,10 @@
 #include "entities/timers/consistent_destroy_in_seconds_handler.h"
 #include "entities/timers/scale_link_collider.h"
 #include "entities/timers/timer_handler.h"
+#include "entities/vehicles/explode_vehicle_damage_zone.h"
+#include "entities/vehicles/vehicle.h"
+#include "entities/vehicles/vehicle_damage_zone.h"
+#include "entities/vehicles/vehicles_handler.h"
 
 namespace Morn::Entities {
 
@@ -19,7 +23,12 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<Explosives::ExplosiveObject>();
   registry.add<Explosives::ExplosiveObjectHandler>();
   registry.add<Explosives::LinkExplosionTarget>();
+  registry.add<Vehicle::Vehicle>();
+  registry.add<Vehicle::VehiclesHandler>();
+  registry.add<Vehicle::VehicleDamageZone>();
+  registry.add<Vehicle::ExplodeVehicleDamageZone>();
   Explosives::ExplosiveObject::registerSceneMembers();
+  Vehicle::Vehicle::registerSceneMembers();
 }
 
 }  // namespace Morn::Entities
