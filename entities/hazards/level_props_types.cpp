@@ -4,6 +4,11 @@
 #include "entities/explosives/explosive_object.h"
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/explosives/link_explosion_target.h"
+#include "entities/hazards/cannonball.h"
+#include "entities/hazards/safety_border_rigidbody_disabled.h"
+#include "entities/portals/physics_object_mover_portal.h"
+#include "entities/portals/portal.h"
+#include "entities/portals/spline_path.h"
 #include "entities/timers/consistent_destroy_in_seconds.h"
 #include "entities/timers/consistent_destroy_in_seconds_handler.h"
 #include "entities/timers/scale_link_collider.h"
@@ -27,7 +32,14 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<Vehicle::VehiclesHandler>();
   registry.add<Vehicle::VehicleDamageZone>();
   registry.add<Vehicle::ExplodeVehicleDamageZone>();
+  registry.add<Hazards::Cannonball>();
+  registry.add<Hazards::SafetyBorderRigidbodyDisabled>();
+  registry.add<Portals::SplinePath>();
+  registry.add<Portals::Portal>();
+  registry.add<Portals::PhysicsObjectMover_Portal>();
   Explosives::ExplosiveObject::registerSceneMembers();
+  Hazards::Cannonball::registerSceneMembers();
+  Portals::Portal::registerSceneMembers();
   Vehicle::Vehicle::registerSceneMembers();
 }
 
