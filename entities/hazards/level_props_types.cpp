@@ -6,6 +6,9 @@
 #include "entities/explosives/link_explosion_target.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/hazards/safety_border_rigidbody_disabled.h"
+#include "entities/movers/expanding_capsule_collider.h"
+#include "entities/movers/physics_object_mover_linear.h"
+#include "entities/movers/rotator.h"
 #include "entities/portals/physics_object_mover_portal.h"
 #include "entities/portals/portal.h"
 #include "entities/portals/spline_path.h"
@@ -37,6 +40,10 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<Portals::SplinePath>();
   registry.add<Portals::Portal>();
   registry.add<Portals::PhysicsObjectMover_Portal>();
+  registry.add<PhysicsObjectMover_Linear>();
+  registry.add<ExpandingCapsuleCollider>();
+  registry.add<Rotator>();
+  registry.add<MoveObjectTo>();
   Explosives::ExplosiveObject::registerSceneMembers();
   Hazards::Cannonball::registerSceneMembers();
   Portals::Portal::registerSceneMembers();
