@@ -17,6 +17,7 @@
 #include "entities/timers/scale_link_collider.h"
 #include "entities/timers/timer_handler.h"
 #include "entities/vehicles/explode_vehicle_damage_zone.h"
+#include "entities/vehicles/is_engine_destroyed_visibility.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
@@ -35,6 +36,7 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<Vehicle::VehiclesHandler>();
   registry.add<Vehicle::VehicleDamageZone>();
   registry.add<Vehicle::ExplodeVehicleDamageZone>();
+  registry.add<IsEngineDestroyedVisibility>();
   registry.add<Hazards::Cannonball>();
   registry.add<Hazards::SafetyBorderRigidbodyDisabled>();
   registry.add<Portals::SplinePath>();

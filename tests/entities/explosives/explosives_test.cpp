@@ -53,7 +53,7 @@ class ExplosivesTest : public LevelPropsTest {
     app().types().add<RecordingZone>();
   }
   ExplosiveObject& explosive(engine::Vec2 at, float timer, float radius, float impulse, int damage) {
-    engine::SceneObject& o = engine::SceneObject::create("Barrel", services());
+    engine::SceneObject& o = engine::SceneObject::create("Barrel", levelParent());
     o.setActive(false);
     o.transform().setPosition({at.x, at.y, 0.0f});
     auto& e = o.addComponent<ExplosiveObject>();
@@ -127,6 +127,20 @@ TEST_F(ExplosivesTest, BodiesArePushedAwayAndAZoneGetsOneImpactFromItsNearestCol
   EXPECT_FLOAT_EQ(hit.damage, std::floor(10.0f * f)) << "damage is floored";
 }
 
+TEST_F(ExplosivesTest, ARestartReArmsAnExplodedExplosive) {
+  makeEntityLevel();
+  service<ExplosiveObjectHandler>("Explosives");
+  ExplosiveObject& timed = explosive({0, 50}, 0.1f, 1.0f, 0.0f, 0);
+  run();
+  steps(10);
+  ASSERT_FALSE(timed.active());
+  restart();
+  EXPECT_TRUE(timed.active()) << "snapshot 0 writes back the armed state";
+  EXPECT_GT(timed.currentTimer(), 0.0f);
+  steps(10);
+  EXPECT_FALSE(timed.active()) << "and the fuse runs again";
+}
+
 class ExplosiveBridgeTest : public ExplosivesTest, public vidadetest::BridgeLevel {
  protected:
   void SetUp() override {
@@ -143,8 +157,9 @@ class ExplosiveBridgeTest : public ExplosivesTest, public vidadetest::BridgeLeve
 };
 
 TEST_F(ExplosiveBridgeTest, LinksInTheRadiusBreakThroughTheBridgesBreakPath) {
-  makeEntityLevel();
+  EntitiesTest::makeEntityLevel();
   makeServices(100000);
+  levelRoot = BridgeLevel::root;
   step(2);
   drain();
   anchor({0, 0});

@@ -12,15 +12,7 @@ namespace {
 
 using namespace Morn::Entities::Hazards;
 
-class HazardsTest : public LevelPropsTest {
- protected:
-  void restart() {
-    const int32_t before = PhysicsStepper::step();
-    setState("SimulateMode");
-    app().stepUntil([&] { return PhysicsStepper::step() > 0 && PhysicsStepper::step() < before; }, 40);
-    ASSERT_TRUE(runUntilStepping());
-  }
-};
+class HazardsTest : public LevelPropsTest {};
 
 TEST_F(HazardsTest, ACannonballStartsEveryRunAtItsLaunchVelocity) {
   makeEntityLevel();

@@ -17,10 +17,22 @@ namespace enttest {
 class LevelPropsTest : public EntitiesTest {
  protected:
   engine::Transform* services() const { return stepper->sceneObject().transform().parent(); }
+  // Where the level's props go: the level root, which every run moves into a fresh physics scene.
+  engine::Transform* levelParent() const { return levelRoot ? &levelRoot->transform() : services(); }
+
+  // The entity level plus the physics scene owner and the level root, as a level scene has them.
+  PhysicsEntitiesRegistry& makeEntityLevel() {
+    PhysicsEntitiesRegistry& r = EntitiesTest::makeEntityLevel();
+    engine::SceneObject::create("PhysicsScene").addComponent<Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene>();
+    levelRoot = &engine::SceneObject::create(Vt::GameSDK::ConsistentPhysics::LevelSceneSource::kDeserializationRootName);
+    step(1);
+    drain();
+    return r;
+  }
 
   engine::RigidBody2D& body(const std::string& name, engine::Vec2 at, engine::RigidbodyType2D type,
                             engine::Transform* parent = nullptr) {
-    engine::SceneObject& o = engine::SceneObject::create(name, parent ? parent : services());
+    engine::SceneObject& o = engine::SceneObject::create(name, parent ? parent : levelParent());
     o.transform().setPosition({at.x, at.y, 0.0f});
     auto& b = o.addComponent<engine::RigidBody2D>();
     b.setBodyType(type);
@@ -41,13 +53,17 @@ class LevelPropsTest : public EntitiesTest {
     drain();
     return t;
   }
-  // Starts the run and moves the level into the physics scene, as the game does.
+  // Starts the run (the physics scene owner moves the level root into a fresh physics scene).
   void run() {
     setState("SimulateMode");
     ASSERT_TRUE(runUntilStepping());
-    const engine::Scene target = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScene();
-    engine::SceneObject& s = services()->sceneObject();
-    if (s.scene() != target) engine::Engine::instance().scenes().moveToScene(s, target);
+  }
+  // Restarts the run from snapshot 0 and waits until it steps again.
+  void restart() {
+    const int32_t before = PhysicsStepper::step();
+    setState("SimulateMode");
+    app().stepUntil([&] { return PhysicsStepper::step() > 0 && PhysicsStepper::step() < before; }, 40);
+    ASSERT_TRUE(runUntilStepping());
   }
   // Runs until `n` more simulation steps have passed, calling `each` after every one.
   template <class F>
@@ -64,6 +80,8 @@ class LevelPropsTest : public EntitiesTest {
   static engine::PhysicsWorld2D& world() {
     return *Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics();
   }
+
+  engine::SceneObject* levelRoot = nullptr;
 };
 
 }  // namespace enttest

@@ -8,6 +8,7 @@
 #include "simulation/spawning/global_entity_instantiator.h"
 #include "entities/timers/timer_handler.h"
 #include "entities/vehicles/explode_vehicle_damage_zone.h"
+#include "entities/vehicles/is_engine_destroyed_visibility.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
@@ -55,7 +56,7 @@ class VehicleTest : public LevelPropsTest {
 TEST_F(VehicleTest, DrivesToItsSpeedCapBrakesWhileHeldAndRollsFreeWithoutEngine) {
   VehiclesHandler& handler = level();
   EXPECT_EQ(handler.order(), 70);
-  VehicleRig rig = makeVehicle(services(), {0.0f, 0.0f}, {.speed = 4.0f, .force = 40.0f, .brakeForce = 200.0f});
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f}, {.speed = 4.0f, .force = 40.0f, .brakeForce = 200.0f});
   step(2);
   drain();
   ASSERT_EQ(rig.vehicle->axles().size(), 2u);
@@ -95,7 +96,7 @@ TEST_F(VehicleTest, DrivesToItsSpeedCapBrakesWhileHeldAndRollsFreeWithoutEngine)
 
 TEST_F(VehicleTest, AFlippedVehicleDrivesLeftAndTheInitialSpeedFollowsTheTransform) {
   level();
-  VehicleRig rig = makeVehicle(services(), {0.0f, 0.0f}, {.speed = 3.0f, .force = 40.0f, .flipped = true});
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f}, {.speed = 3.0f, .force = 40.0f, .flipped = true});
   step(2);
   drain();
   EXPECT_GT(rig.vehicle->axles()[0].acceleratingMotor.motorSpeed, 0.0f);
@@ -104,14 +105,14 @@ TEST_F(VehicleTest, AFlippedVehicleDrivesLeftAndTheInitialSpeedFollowsTheTransfo
   EXPECT_LT(rig.vehicle->mainBody()->position().x, -4.0f);
   EXPECT_NEAR(rig.vehicle->mainBody()->velocity().x, -3.0f, 0.5f) << "the cap is measured along the flipped forward";
 
-  VehicleRig pushed = makeVehicle(services(), {20.0f, 0.0f}, {.speed = 3.0f, .force = 0.0f, .initialSpeed = 2.0f, .flipped = true});
+  VehicleRig pushed = makeVehicle(levelParent(), {20.0f, 0.0f}, {.speed = 3.0f, .force = 0.0f, .initialSpeed = 2.0f, .flipped = true});
   ASSERT_EQ(pushed.vehicle->rigidbodies().size(), 3u);
   for (engine::RigidBody2D* b : pushed.vehicle->rigidbodies()) EXPECT_FLOAT_EQ(b->velocity().x, 2.0f);
 }
 
 TEST_F(VehicleTest, SingleHitsDecideEngineAndExplosionNeverTheSum) {
   level();
-  VehicleRig rig = makeVehicle(services(), {0.0f, 0.0f},
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f},
                                {.damageThreshold = 20.0f, .explosionDamageThreshold = 50.0f, .withZone = true});
   step(2);
   drain();
@@ -140,7 +141,7 @@ TEST_F(VehicleTest, SingleHitsDecideEngineAndExplosionNeverTheSum) {
 
 TEST_F(VehicleTest, DefaultThresholdsNeverLoseTheEngineToDamageAndOneEffectPerHit) {
   level();
-  VehicleRig rig = makeVehicle(services(), {0.0f, 0.0f}, {.withZone = true});
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f}, {.withZone = true});
   step(2);
   drain();
   VehicleDamageZone& zone = *rig.zone;
@@ -173,7 +174,7 @@ TEST_F(VehicleTest, DefaultThresholdsNeverLoseTheEngineToDamageAndOneEffectPerHi
 
 TEST_F(VehicleTest, ATimedExplosionGoesOffAtItsDetonationTime) {
   level();
-  VehicleRig rig = makeVehicle(services(), {0.0f, 0.0f}, {.withZone = true});
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f}, {.withZone = true});
   run();
   steps(2);
   auto& timed = rig.zone->sceneObject().addComponent<ExplodeVehicleDamageZone>();
@@ -188,6 +189,24 @@ TEST_F(VehicleTest, ATimedExplosionGoesOffAtItsDetonationTime) {
   steps(7);
   EXPECT_TRUE(rig.zone->isExploded());
   EXPECT_TRUE(rig.vehicle->isEngineDestroyed());
+}
+
+TEST_F(VehicleTest, TheEngineDestroyedVisibilityFollowsTheEngine) {
+  level();
+  VehicleRig rig = makeVehicle(levelParent(), {0.0f, 0.0f}, {});
+  engine::SceneObject& smoke = engine::SceneObject::create("Smoke", &rig.vehicle->sceneObject().transform());
+  auto& shown = smoke.addComponent<IsEngineDestroyedVisibility>();
+  step(3);
+  drain();
+  EXPECT_EQ(shown.isVisible(), std::optional<bool>(false));
+  rig.vehicle->setIsEngineDestroyed(true);
+  step();
+  drain();
+  EXPECT_EQ(shown.isVisible(), std::optional<bool>(true));
+  rig.vehicle->setIsEngineDestroyed(false);
+  step();
+  drain();
+  EXPECT_EQ(shown.isVisible(), std::optional<bool>(false));
 }
 
 }  // namespace
