@@ -1,6 +1,7 @@
 // A wheeled vehicle of a level: drives along the ground on motorised wheel joints at a capped
 // speed, brakes while a wait area holds it, and rolls freely once its engine is destroyed.
 #pragma once
+#include <limits>
 #include <vector>
 
 #include "engine/async/event.h"
