@@ -7,6 +7,7 @@
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
+#include "entities/hazards/level_props_types.h"
 #include "entities/humanoid/setups/capsule_renderer.h"
 #include "entities/humanoid/setups/ragdoll.h"
 #include "entities/visuals/capsule_visual_updater.h"
@@ -66,6 +67,7 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<HingeBars::AJiggleHingeBar>();
   registry.add<HingeBars::HumanoidArmsJiggleHingeBar>();
   registry.add<HingeBars::JiggleHingeBarHandler>();
+  registerLevelPropsTypes(registry);
 }
 
 }  // namespace Morn::Entities
