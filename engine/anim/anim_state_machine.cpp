@@ -155,7 +155,9 @@ void AnimStateMachine::update(float dt) {
   const float from = eventsUpTo_;
   const float to = clip->loop ? time_ : std::min(time_, clip->length);
   clip->sample(sceneObject(), time_);
-  if (to > from) {
+  if (to > from && clip->events.empty()) {
+    eventsUpTo_ = to;  // nothing to deliver: no closure, no allocation per update
+  } else if (to > from) {
     eventsUpTo_ = to;
     // Receivers may change this machine (new controller, trigger, disable): stop delivering
     // events of a state that is no longer current.
