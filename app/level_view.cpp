@@ -9,7 +9,6 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
-#include "engine/input/input_devices.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/render/mesh.h"
@@ -23,6 +22,8 @@
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
 #include "input/view/construction_view.h"
+#include "input/delegators/selected_element_input_delegator_binder.h"
+#include "input/focus/remap_controller_map_handler.h"
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/constructions/vidade_construction_handler.h"
@@ -35,7 +36,15 @@
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
+#include "vidade/catalog/construction_element_registry.h"
 #include "vidade/elements/vidade_joint.h"
+#include "vidade/handlers/vidade_joint_handler.h"
+#include "vidade/handlers/vidade_link_handler.h"
+#include "vidade/input/joint_input_delegator_remap.h"
+#include "vidade/input/link_building_input_delegator_remap.h"
+#include "vidade/input/link_input_delegator_remap.h"
+#include "vidade/input/selectable_element_to_vidade_element_bindings.h"
+#include "vidade/input/vidade_element_cursor_snappers.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history.h"
 #include "vidade/history/undo_redo_buttons.h"
@@ -118,105 +127,33 @@ void LevelTerrainView::rebuild() {
     }
 }
 
-// ---- building input ------------------------------------------------------------------------
+// ---- the builder follows the cursor --------------------------------------------------------
 
-const std::string& LevelBuildInput::ManipulatorIdentifier() const {
-  static const std::string id = "LevelBuildInput";
-  return id;
-}
-
-void LevelBuildInput::onEnable() { Vt::GameSDK::ElementManipulationLock::RegisterManipulator(this); }
-void LevelBuildInput::onDisable() {
-  Cancel();
-  Vt::GameSDK::ElementManipulationLock::UnRegisterManipulator(this);
-}
-
-void LevelBuildInput::Cancel() {
-  if (!building_) return;
-  building_ = false;
-  if (V::VidadeBuilder* b = builder.get()) b->cancelBuild();
-}
-
-bool LevelBuildInput::toPlane(engine::Vec2 screen, engine::Vec2& plane) const {
-  const engine::Camera* cam = camera.get();
-  return cam && Vt::GameSDK::Cursor::ConstructionPlane::ScreenToPlanePosition(cam, {screen.x, screen.y, 0}, plane);
-}
-
-bool LevelBuildInput::press(engine::Vec2 position_PS) {
+void LevelBuilderCursorFeed::onFrame() {
   V::VidadeBuilder* b = builder.get();
-  LevelMaterials* m = materials.get();
-  if (!b || !m || !m->road || building_) return false;
-  engine::Vec2 near;
-  V::VidadeJoint* joint = V::VidadeJointRegistry::getNearestJointPosition_PS(V::VidadeJoint::jointsRegistry().elements,
-                                                                            position_PS, near, pickRadius_PS);
-  if (!joint) return false;
-  b->prepareBuildingElement(joint, m->road);
-  building_ = b->buildState() != V::VidadeBuilder::BuildState::ReadyToBuild;
-  return building_;
-}
-
-void LevelBuildInput::drag(engine::Vec2 position_PS, bool dragStarted) {
-  if (V::VidadeBuilder* b = builder.get(); b && building_) b->updateElementEndPoint(position_PS, dragStarted);
-}
-
-void LevelBuildInput::release() {
-  if (!building_) return;
-  building_ = false;
-  if (V::VidadeBuilder* b = builder.get()) b->endBuildingElement(false);
-}
-
-void LevelBuildInput::onFrame() {
-  const engine::InputDevices& in = engine::InputDevices::current();
-  // One pointer a frame: the first finger, else the mouse, else a controller's A at the cursor.
-  bool down = false, pressed = false, released = false, present = false;
-  engine::Vec2 screen;
-  const auto touches = in.touch().touches();
-  if (!touches.empty()) {
-    present = true;
-    screen = touches[0].position;
-    pressed = touches[0].phase == engine::TouchPhase::Began;
-    released = touches[0].phase == engine::TouchPhase::Ended || touches[0].phase == engine::TouchPhase::Canceled;
-    down = !released;
-  } else if (in.mouse().present() && (in.mouse().held(0) || in.mouse().released(0))) {
-    present = true;
-    screen = in.mouse().position();
-    pressed = in.mouse().pressed(0);
-    released = in.mouse().released(0);
-    down = in.mouse().held(0);
-  } else {
-    for (int slot = 0; slot < engine::Gamepads::kMaxGamepads && !present; ++slot) {
-      const engine::Gamepad& pad = in.gamepads().pad(slot);
-      const auto& a = pad.button(engine::GamepadButton::A);
-      if (!pad.connected || !(a.held || a.released)) continue;
-      present = true;
-      pressed = a.pressed;
-      released = a.released;
-      down = a.held;
-      const Vt::GameSDK::Cursor::CursorPosition* c = cursor.get();
-      screen = c ? c->CursorPosition_SS() : Vt::GameSDK::Cursor::CursorPosition::ScreenCenter();
-    }
-  }
-  if (!present) {
-    if (building_) release();
+  const Vt::GameSDK::Cursor::CursorPositionSnapper* s = snapper.get();
+  const engine::Camera* cam = camera.get();
+  if (!b || !s || !cam || b->buildState() == V::VidadeBuilder::BuildState::ReadyToBuild) {
+    following_ = false;
     return;
   }
-  engine::Vec2 plane;
-  if (!toPlane(screen, plane)) {
-    if (released) release();
-    return;
-  }
-  if (pressed && !building_) {
-    // Something else (UI under the pointer, another tool) has the pointer.
-    if (Vt::GameSDK::ElementManipulationLock::IsLocked()) return;
-    pressScreen_ = screen;
+  const engine::Vec2 screen = s->SnappedCursorPosition_SS();
+  if (!following_) {
+    following_ = true;
     dragStarted_ = false;
-    if (press(plane)) drag(plane, false);
-    return;
+    // A build continued from the last link's end measures its drag from that joint.
+    const V::VidadeJoint* start = b->buildMeta().startJoint.get();
+    const engine::Vec3 at = start ? Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(cam, start->getBodyPosition())
+                                  : engine::Vec3{screen.x, screen.y, 0};
+    startScreen_ = {at.x, at.y};
+    lastScreen_ = {-1e9f, -1e9f};
   }
-  if (!building_) return;
-  if (!dragStarted_ && engine::distance(screen, pressScreen_) >= dragStartPixels) dragStarted_ = true;
-  drag(plane, dragStarted_);
-  if (released || !down) release();
+  if (!dragStarted_ && engine::distance(screen, startScreen_) >= dragStartPixels) dragStarted_ = true;
+  if (screen.x == lastScreen_.x && screen.y == lastScreen_.y) return;
+  lastScreen_ = screen;
+  engine::Vec2 plane;
+  if (Vt::GameSDK::Cursor::ConstructionPlane::ScreenToPlanePosition(cam, {screen.x, screen.y, 0}, plane))
+    b->updateElementEndPoint(plane, dragStarted_);
 }
 
 // ---- HUD -----------------------------------------------------------------------------------
@@ -259,7 +196,7 @@ void LevelBudgetText::onFrame() {
 void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelMaterials>();
   types.add<LevelTerrainView>();
-  types.add<LevelBuildInput>();
+  types.add<LevelBuilderCursorFeed>();
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
 }
@@ -307,6 +244,52 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
 
 }  // namespace
 
+// The bridge's own input: the cursor snaps to joints and links in build mode and selects them;
+// the selected element's input delegator is the registered one; the joint and link handlers
+// turn its actions into builds, deletions and material toggles; the link being dragged out
+// follows the snapped cursor until the link-building delegator ends or cancels it.
+void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::GameSDK::ConstructionView& view,
+                      LevelMaterials& materials, V::VidadeBuilder& builder) {
+  namespace R = V::PlayerInput::Remap;
+  using Vt::Essentials::LayerState;
+  const std::vector<LayerState> building{LayerState(kIngameLayer, kBuildMode)};
+  engine::SceneObject& cursor = view.cursor->sceneObject();
+  cursor.addComponent<V::Cursor::VidadeJointCursorSnapper>().activeInLayerStates = building;
+  auto& linkSnapper = cursor.addComponent<V::Cursor::VidadeLinkCursorSnapper>();
+  linkSnapper.activeInLayerStates = building;
+  linkSnapper._priority = -1;  // a joint wins over the links that meet at it
+
+  auto& root = b.create("BridgeInput", &f.root->transform());
+  root.addComponent<V::ConstructionElementRegistry>()._availableConstructionElements = {materials.joint, materials.road};
+  Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::SetControllerMaps("Construction");
+  if (!Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::doesSingletonInstanceExist())
+    root.addComponent<Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler>();
+
+  materials.selectedLink = FixedBindingOf<V::VidadeLinkElementConfig*>(materials.road.get());
+
+  auto& jointSelection = b.create("SelectedJoint", &root.transform()).addComponent<V::ISelectableElementToVidadeJointBinding>();
+  auto& linkSelection = b.create("SelectedLink", &root.transform()).addComponent<V::ISelectableElementToVidadeLinkBinding>();
+
+  auto& delegators = b.create("InputDelegators", &root.transform());
+  delegators.addComponent<Vt::GameSDK::PlayerInput::SelectedElementInputDelegatorBinder>();
+  auto& joints = b.create("JointInput", &delegators.transform()).addComponent<R::JointInputDelegator_Remap>();
+  joints.selectedJointBinding = &jointSelection;
+  auto& links = b.create("LinkInput", &delegators.transform()).addComponent<R::LinkInputDelegator_Remap>();
+  links.selectedLinkBinding = &linkSelection;
+  b.create("LinkBuildingInput", &root.transform()).addComponent<R::LinkBuildingInputDelegator_Remap>();
+
+  auto& handlers = b.create("Handlers", &root.transform());
+  auto& jointHandler = handlers.addComponent<V::VidadeJointHandler>();
+  jointHandler.selectedVidadeJointBinding = &jointSelection;
+  jointHandler.selectedLinkMaterial = &materials.selectedLink;
+  handlers.addComponent<V::VidadeLinkHandler>().selectedLinkBinding = &linkSelection;
+
+  auto& feed = root.addComponent<LevelBuilderCursorFeed>();
+  feed.camera = view.camera;
+  feed.snapper = view.snapper;
+  feed.builder = &builder;
+}
+
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
   if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
@@ -315,18 +298,12 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
     if (auto* view = map->sceneObject().getComponent<LevelMapView>()) view->pixelsPerUnit = 5.0f;
   }
 
-  // Read before the view's own input, so a press on a joint locks the camera's drag.
-  auto& inputObject = b.create("BuildInput", &f.root->transform());
-  auto& input = inputObject.addComponent<LevelBuildInput>();
-
   Vt::GameSDK::ConstructionViewOptions options;
   options.regionSize = {64, 36};
   options.startDistance = 32;
   options.withStateManager = false;
   options.background = {0.55f, 0.72f, 0.86f, 1};
   const Vt::GameSDK::ConstructionView view = Vt::GameSDK::buildConstructionView(b, options);
-  input.camera = view.camera;
-  input.cursor = view.cursor;
 
   // Before the bridge services, so they find the stepper when they register with it.
   auto& stepperObject = b.create("PhysicsStepper", &f.root->transform());
@@ -351,8 +328,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   Morn::Entities::Templates::addHumanoidServices(services);
   auto& builder = services.addComponent<V::VidadeBuilder>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
-  input.builder = &builder;
-  input.materials = &materials;
+  buildBridgeInput(b, f, view, materials, builder);
 
   // The player's construction: stored as the run starts, rebuilt after every snapshot-0
   // restore, kept as "auto" in the profile between visits.

@@ -1,6 +1,7 @@
 // The playable level screen: the construction view over the read level (terrain drawn as
-// filled shapes, the anchors as joints), the bridge's materials and services, building with
-// mouse, touch or controller through the bridge builder, and a small build HUD (budget left,
+// filled shapes, the anchors as joints), the bridge's materials and services, the bridge's own
+// input (cursor snappers, input delegators and handlers: build by press-drag-release, delete by
+// a double tap, with mouse, touch or controller), and a small build HUD (budget left,
 // Build/Simulate, undo, redo). The bridge is kept by the scene's constructions: stored when a
 // run starts and rebuilt after every snapshot-0 restore; "auto" comes back on the next visit.
 #pragma once
@@ -12,10 +13,11 @@
 #include "engine/core/host_behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
+#include "framework/bindings/binding_of_interface.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/vt_button.h"
 #include "input/cursor/cursor_position.h"
-#include "input/manipulation/element_manipulator.h"
+#include "input/cursor/cursor_position_snapper.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/builder/vidade_builder.h"
@@ -42,13 +44,39 @@ inline constexpr float kModeButtonX = 270.0f;
 inline constexpr float kUndoX = -330.0f;
 inline constexpr float kRedoX = -210.0f;
 
+// A binding whose datum never changes: the level's one link material as the selected one.
+// Nothing is queued when the scene goes away (a changing binding would notify at teardown).
+template <class T>
+class FixedBindingOf final : public Vt::Essentials::IBindingOf<T> {
+ public:
+  explicit FixedBindingOf(T value = {}) : value_(value) {}
+  void subscribeDataChanged(Vt::Essentials::OnBindingDataChangedOf<T>) override {}
+  void unsubscribeDataChanged(Vt::Essentials::OnBindingDataChangedOf<T>) override {}
+  [[nodiscard]] const T& data() const override { return value_; }
+  void subscribeOnDataChanged(Vt::Essentials::OnBindingDataChanged) override {}
+  void unsubscribeOnDataChanged(Vt::Essentials::OnBindingDataChanged) override {}
+  [[nodiscard]] bool isBound() const override { return true; }
+  [[nodiscard]] bool isChanging() const override { return false; }
+  [[nodiscard]] std::int32_t dependencyDepth() const override { return 0; }
+  void subscribeChanged(Vt::Essentials::DependencyChanged) override {}
+  void unsubscribeChanged(Vt::Essentials::DependencyChanged) override {}
+
+ private:
+  T value_;
+};
+
 // The level's link and joint materials, with their object templates.
 class LevelMaterials : public engine::HostBehaviour {
   ENGINE_TYPE(LevelMaterials, "App.LevelMaterials", engine::HostBehaviour)
 
  public:
+  LevelMaterials() = default;
+  LevelMaterials(const LevelMaterials& o) : engine::HostBehaviour(o), joint(o.joint), road(o.road) {}
+
   std::shared_ptr<Vt::VavaveReriRIZ::VidadeJointElementConfig> joint;
   std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig> road;
+  // The material new links are built in.
+  FixedBindingOf<Vt::VavaveReriRIZ::VidadeLinkElementConfig*> selectedLink;
 };
 
 // Draws every terrain block and area of the read level as a filled shape on the plane, and
@@ -68,39 +96,26 @@ class LevelTerrainView : public engine::HostBehaviour {
   int shown_ = 0;
 };
 
-// Press on a joint or anchor, drag, release: the builder previews and builds the link. Mouse,
-// the first finger, or the controller's A button at the cursor. It counts as a busy
-// manipulation tool while a link is dragged, so the camera does not pan meanwhile.
-class LevelBuildInput : public engine::HostBehaviour, public Vt::GameSDK::IElementManipulator {
-  ENGINE_TYPE(LevelBuildInput, "App.LevelBuildInput", engine::HostBehaviour)
+// Hands the snapped cursor to the builder while a link is being dragged out: the builder's
+// free end follows it, and the drag counts as started once the cursor has moved
+// `dragStartPixels` on screen from where the build began.
+class LevelBuilderCursorFeed : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelBuilderCursorFeed, "App.LevelBuilderCursorFeed", engine::HostBehaviour)
 
  public:
   engine::Ref<engine::Camera> camera;
-  engine::Ref<Vt::GameSDK::Cursor::CursorPosition> cursor;  // where the controller points
+  engine::Ref<Vt::GameSDK::Cursor::CursorPositionSnapper> snapper;
   engine::Ref<Vt::VavaveReriRIZ::VidadeBuilder> builder;
-  engine::Ref<LevelMaterials> materials;
-  float pickRadius_PS = 0.6f;
   float dragStartPixels = 6.0f;
 
-  // Plane-position forms of the pointer, for tests and other input sources.
-  bool press(engine::Vec2 position_PS);
-  void drag(engine::Vec2 position_PS, bool dragStarted);
-  void release();
-
-  const std::string& ManipulatorIdentifier() const override;
-  bool IsManipulating() override { return building_; }
-  void Cancel() override;
-
  protected:
-  void onEnable() override;
-  void onDisable() override;
   void onFrame() override;
 
  private:
-  bool toPlane(engine::Vec2 screen, engine::Vec2& plane) const;
-  bool building_ = false;
-  engine::Vec2 pressScreen_;
+  bool following_ = false;
   bool dragStarted_ = false;
+  engine::Vec2 startScreen_;
+  engine::Vec2 lastScreen_;
 };
 
 // Switches the "Ingame" layer between "BuildMode" and "SimulateMode"; the caption follows.

@@ -260,8 +260,9 @@ void SceneManager::processQueued(std::uint64_t frame) {
 void SceneManager::unloadAll() {
   // Shutdown: objects still get their disable/destroy handlers, listeners hear nothing more.
   shuttingDown_ = true;
-  std::vector<SceneRecord*> all = loaded_;
-  for (SceneRecord* r : all) unloadNow(*r);
+  // A disable handler may still keep a new object across scenes, which makes a fresh persistent
+  // record: unload until none is left (bounded, in case every unload makes another).
+  for (std::size_t left = loaded_.size() * 2 + 8; !loaded_.empty() && left > 0; --left) unloadNow(*loaded_.front());
   pending_.clear();
   records_.clear();
 }

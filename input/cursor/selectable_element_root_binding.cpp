@@ -1,6 +1,7 @@
 #include "input/cursor/selectable_element_root_binding.h"
 
 #include "engine/base/log.h"
+#include "engine/scene/instantiate.h"
 
 namespace Vt::GameSDK {
 
@@ -26,6 +27,15 @@ void SelectableElementRootBinding::SetImmediate(ISelectableElement* data, IEleme
   }
   // An inactive selector may only clear its own selection (the record stays).
   if (data == nullptr && selector == lastElementSelector_) RootBinding::setImmediate(nullptr);
+}
+
+void SelectableElementRootBinding::forget(const ISelectableElement* element) {
+  if (!element) return;
+  for (SelectableElementRootBinding* b : engine::findObjectsOfType<SelectableElementRootBinding>(true)) {
+    if (b->data() != element && b->storedData() != element) continue;
+    b->lastElementSelector_ = nullptr;
+    b->RootBinding::setImmediate(nullptr);
+  }
 }
 
 void SelectableElementRootBinding::dataChanges(ISelectableElement* const& before, ISelectableElement* const& after) {

@@ -20,6 +20,9 @@ class SelectableElementRootBinding final : public Vt::Essentials::RootBinding<IS
   void SetImmediate(ISelectableElement* data, IElementSelector* elementSelector);
 
   [[nodiscard]] IElementSelector* lastElementSelector() const { return lastElementSelector_; }
+  // An element that goes away (deleted, undone, wiped by a run) is dropped from every
+  // selection while it still exists, so no binding keeps a dangling pointer to it.
+  static void forget(const ISelectableElement* element);
 
  protected:
   void dataChanges(ISelectableElement* const& before, ISelectableElement* const& after) override;

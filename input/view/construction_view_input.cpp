@@ -47,7 +47,8 @@ void ConstructionViewInput::onFrame() {
       pinchDistance_ = d;
     } else {
       pinchDistance_ = -1;
-      if (touches[0].phase == engine::TouchPhase::Began) dragging_ = !ElementManipulationLock::IsLocked();
+      if (touches[0].phase == engine::TouchPhase::Began || ElementManipulationLock::IsLocked())
+        dragging_ = !ElementManipulationLock::IsLocked();
       if (dragging_ && touches[0].phase == engine::TouchPhase::Moved)
         movement->PanCamera(touches[0].position, -touches[0].deltaPosition);
     }
@@ -70,6 +71,8 @@ void ConstructionViewInput::onFrame() {
     const bool pressedNow = mouse.pressed(0) || mouse.pressed(1) || mouse.pressed(2);
     if (pressedNow) dragging_ = !ElementManipulationLock::IsLocked();
     if (!mouse.anyHeld()) dragging_ = false;
+    // A tool that takes the pointer after the press (a link dragged out of a joint) stops the pan.
+    if (ElementManipulationLock::IsLocked()) dragging_ = false;
     const engine::Vec2 d = mouse.delta();
     if (dragging_ && !pressedNow && (d.x != 0 || d.y != 0)) movement->PanCamera(p, -d);
     if (mouse.wheel().y != 0) movement->ZoomCamera(-mouse.wheel().y * wheelZoom);

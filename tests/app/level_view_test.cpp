@@ -21,6 +21,7 @@
 #include "engine/input/input_script.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/screen.h"
+#include "engine/render/camera.h"
 #include "engine/render/texture_2d.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/engine_test.h"
@@ -45,6 +46,15 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
+#include "vidade/input/joint_input_delegator_remap.h"
+#include "input/cursor/selectable_element_root_binding.h"
+#include "input/manipulation/element_manipulation_lock.h"
+#include "vidade/builder/vidade_builder.h"
+#include "vidade/input/joint_input_delegator_remap.h"
+#include "input/manipulation/element_manipulation_lock.h"
+#include "vidade/builder/vidade_builder.h"
+#include "input/cursor/selectable_element_root_binding.h"
+#include "input/cursor/cursor_position.h"
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_construction.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
@@ -102,8 +112,8 @@ class LevelViewTest : public engine::testing::EngineTest {
         },
         600));
     step(2);
-    input = engine::findObjectOfType<app::LevelBuildInput>();
-    ASSERT_NE(input, nullptr);
+    camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
   }
   std::string activeScene() { return app().sceneManager().activeScene().name(); }
   bool reach(const std::string& scene) {
@@ -123,11 +133,13 @@ class LevelViewTest : public engine::testing::EngineTest {
     return o ? o->getComponent<engine::ui::Text>()->text() : std::string("<no ") + object + ">";
   }
   engine::Vec2 screenOf(engine::Vec2 plane) const {
-    const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(input->camera.get(), plane);
+    const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, plane);
     return {s.x, s.y};
   }
   // A raw mouse drag (screen pixels, origin bottom-left) played through the input script.
   void mouseDrag(engine::Vec2 from, engine::Vec2 to) {
+    // The UI pointer leaves the HUD too (a scripted game run feeds it from the mouse).
+    engine::ui::PointerInput::current().mouseMove(from);
     const long long f = app().engine().timeState().frameCount + 1;
     std::string s;
     auto line = [&](long long at, const std::string& what) { s += std::to_string(f + at) + " mouse " + what + "\n"; };
@@ -138,6 +150,15 @@ class LevelViewTest : public engine::testing::EngineTest {
     line(7, "up 0");
     app().input().append(engine::parseInputScript(s, "drag"));
     step(10);
+  }
+  // Two quick left clicks with the raw mouse (the "DeleteTap" double tap).
+  void mouseDoubleClick(engine::Vec2 at) {
+    engine::ui::PointerInput::current().mouseMove(at);
+    const long long f = app().engine().timeState().frameCount + 1;
+    std::string s = std::to_string(f) + " mouse move " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    for (int i : {2, 4, 6, 8}) s += std::to_string(f + i) + (i % 4 == 2 ? " mouse down 0\n" : " mouse up 0\n");
+    app().input().append(engine::parseInputScript(s, "double"));
+    step(14);
   }
   static std::string jointList() {
     std::ostringstream s;
@@ -173,10 +194,10 @@ class LevelViewTest : public engine::testing::EngineTest {
         },
         600));
     step(2);
-    input = engine::findObjectOfType<app::LevelBuildInput>();
-    ASSERT_NE(input, nullptr);
+    camera = engine::Camera::main();
+    ASSERT_NE(camera, nullptr);
   }
-  app::LevelBuildInput* input = nullptr;
+  engine::Camera* camera = nullptr;
 };
 
 TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
@@ -201,13 +222,8 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   // A press away from any joint builds nothing (it pans the camera instead).
   mouseDrag(screenOf({0, 3}), screenOf({1, 3}));
   EXPECT_EQ(links().size(), 1u);
-  // The plane-position form: the rest of the span to the right anchor.
-  for (float x : {-2.0f, 0.0f, 2.0f}) {
-    ASSERT_TRUE(input->press({x, 0})) << x << " " << jointList() << " builder " << static_cast<int>(input->builder->buildState()) << " building " << input->IsManipulating() << " state " << engine::findObjectOfType<Vt::Essentials::StateManager>()->getState("Ingame");
-    input->drag({x + 2, 0}, true);
-    input->release();
-    step(2);
-  }
+  // The rest of the span to the right anchor.
+  for (float x : {-2.0f, 0.0f, 2.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
   ASSERT_EQ(links().size(), 4u);
   step(2);
   EXPECT_EQ(text("BudgetLeft"), "Budget left: " +
@@ -240,10 +256,7 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   EXPECT_FALSE(PhysicsStepper::simulationStarted());
   EXPECT_EQ(links().size(), 4u);
   // Building goes on after a run, and undo takes back the newest link.
-  ASSERT_TRUE(input->press({4, 0}));
-  input->drag({4, 2}, true);
-  input->release();
-  step(2);
+  mouseDrag(screenOf({4, 0}), screenOf({4, 2}));
   ASSERT_EQ(links().size(), 5u);
   click({app::kUndoX, app::kHudY});
   step(2);
@@ -251,10 +264,7 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
 }
 
 TEST_F(LevelViewTest, TheDrawnLinkAndJointShowInThePixels) {
-  ASSERT_TRUE(input->press({-4, 0}));
-  input->drag({-1, 0}, true);
-  input->release();
-  step(3);
+  mouseDrag(screenOf({-4, 0}), screenOf({-1, 0}));
   ASSERT_EQ(links().size(), 1u);
   auto shot = engine::ui::renderCanvases(800, 600);
   ASSERT_TRUE(shot);
@@ -342,6 +352,46 @@ TEST_F(LevelViewTest, PauseAndQuitWriteAutoAtOnce) {
   step(3);
   EXPECT_GT(stamp(), paused) << log().dump();
   EXPECT_NE(log().dump().find("\"auto\" of Sandbox_01 saved"), std::string::npos);
+}
+
+// ---- the bridge's own input ----------------------------------------------------------------
+
+TEST_F(LevelViewTest, ADoubleTapDeletesALinkDeleteAJointAndUndoRedoStepThroughIt) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  // A double tap on the middle of the first link deletes that link only.
+  mouseDoubleClick(screenOf({-3, 0}));
+  EXPECT_EQ(links().size(), 3u) << log().dump();
+  for (auto* l : links()) EXPECT_NE(l->getJoint(0)->buildPosition().x, -4.0f) << "the link off the left anchor is gone";
+  // "Delete" (Backspace) over a free joint: the joint goes, with the links that end at it.
+  auto pressDeleteOver = [this](engine::Vec2 plane) {
+    const engine::Vec2 at = screenOf(plane);
+    engine::ui::PointerInput::current().mouseMove(at);
+    const long long f = app().engine().timeState().frameCount + 1;
+    app().input().append(engine::parseInputScript(std::to_string(f) + " mouse move " + std::to_string(at.x) + " " +
+                                                      std::to_string(at.y) + "\n" + std::to_string(f + 2) +
+                                                      " key down Backspace\n" + std::to_string(f + 3) + " key up Backspace\n",
+                                                  "delete"));
+    step(6);
+  };
+  pressDeleteOver({0, 0});
+  EXPECT_EQ(links().size(), 1u) << log().dump();
+  EXPECT_EQ(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0}),
+            nullptr);
+  // An anchor is never deleted.
+  const std::size_t joints = V::VidadeJoint::jointsRegistry().elements.size();
+  pressDeleteOver({4, 0});
+  EXPECT_EQ(V::VidadeJoint::jointsRegistry().elements.size(), joints);
+
+  click({app::kUndoX, app::kHudY});
+  step(2);
+  EXPECT_EQ(links().size(), 3u) << "undo brings the joint back with its two links";
+  click({app::kUndoX, app::kHudY});
+  step(2);
+  EXPECT_EQ(links().size(), 4u);
+  click({app::kRedoX, app::kHudY});
+  step(2);
+  EXPECT_EQ(links().size(), 3u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "input/cursor/selectable_element_root_binding.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
@@ -75,6 +76,7 @@ bool VidadeConstructionElement::destroyElement() {
 }
 
 void VidadeConstructionElement::onDestroyEx() {
+  GameSDK::SelectableElementRootBinding::forget(dynamic_cast<const GameSDK::ISelectableElement*>(this));
   InitializationBehaviour<>::onDestroyEx();
   if (!isInitialized_) return;
   const bool was = isDestroying_;

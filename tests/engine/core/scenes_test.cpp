@@ -232,3 +232,27 @@ TEST_F(Scenes, FocusAndQuitVeto) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shutdown: a disable handler that still keeps a new object across scenes (a framework queue
+// made on demand) must not leave that object, or its fresh persistent scene, behind.
+TEST_F(Scenes, AnObjectKeptAcrossScenesDuringShutdownIsDestroyedToo) {
+  app().start();
+  auto& late = SceneObject::create("Late");
+  auto& probe = late.addComponent<Probe>();
+  probe.label = "late";
+  probe.whenDisable = [](Probe&) {
+    auto& made = SceneObject::create("MadeAtShutdown");
+    made.addComponent<Probe>().label = "made";
+    keepAcrossScenes(made);
+  };
+  step();
+  journal().clear();
+  restartApp();
+  const auto& j = journal();
+  EXPECT_NE(std::find(j.begin(), j.end(), "late.destroy"), j.end());
+  EXPECT_NE(std::find(j.begin(), j.end(), "made.destroy"), j.end());
+}
+
+}  // namespace
