@@ -22,6 +22,7 @@
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
 #include "input/view/construction_view.h"
+#include "input/delegators/moveable_element_input_delegator_remap.h"
 #include "input/delegators/selected_element_input_delegator_binder.h"
 #include "input/focus/remap_controller_map_handler.h"
 #include "scenes/constructions/level_constructions_service.h"
@@ -45,6 +46,7 @@
 #include "vidade/input/link_input_delegator_remap.h"
 #include "vidade/input/selectable_element_to_vidade_element_bindings.h"
 #include "vidade/input/vidade_element_cursor_snappers.h"
+#include "vidade/mover/vidade_construction_element_mover.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history.h"
 #include "vidade/history/undo_redo_buttons.h"
@@ -283,6 +285,15 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   jointHandler.selectedVidadeJointBinding = &jointSelection;
   jointHandler.selectedLinkMaterial = &materials.selectedLink;
   handlers.addComponent<V::VidadeLinkHandler>().selectedLinkBinding = &linkSelection;
+
+  // A long press on a free joint picks it up; it follows the cursor until the release.
+  auto& moveInput = b.create("MoveInput", &root.transform())
+                        .addComponent<Vt::GameSDK::PlayerInput::Remap::MoveableElementInputDelegator_Remap>();
+  auto& mover = root.addComponent<V::VidadeConstructionElementMover>();
+  mover.moveableInputDelegator = &moveInput;
+  mover.cursorPosition = view.cursor;
+  mover.cursorPositionSnapper = view.snapper;
+  mover.viewCamera = view.camera;
 
   auto& feed = root.addComponent<LevelBuilderCursorFeed>();
   feed.camera = view.camera;

@@ -1,3 +1,4 @@
+#include "vidade/mover/vidade_construction_element_mover.h"
 #include "vidade/vidade_types.h"
 
 #include "engine/core/tags_layers.h"
@@ -71,4 +72,5 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeBridgeRenderer>();
   registry.add<VidadeLinkDissolver>();
   registry.add<VidadeLinkDissolveService>();
+  registry.add<VidadeConstructionElementMover>();
 }

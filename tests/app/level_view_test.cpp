@@ -46,6 +46,7 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
+#include "vidade/mover/vidade_construction_element_mover.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "input/cursor/selectable_element_root_binding.h"
 #include "input/manipulation/element_manipulation_lock.h"
@@ -392,6 +393,43 @@ TEST_F(LevelViewTest, ADoubleTapDeletesALinkDeleteAJointAndUndoRedoStepThroughIt
   click({app::kRedoX, app::kHudY});
   step(2);
   EXPECT_EQ(links().size(), 3u);
+}
+
+TEST_F(LevelViewTest, ALongPressOnAFreeJointDragsItAndUndoPutsItBack) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  // Hold still on the middle joint past the long press, then drag it one unit up and release.
+  const engine::Vec2 from = screenOf({0, 0}), to = screenOf({0, 1});
+  engine::ui::PointerInput::current().mouseMove(from);
+  const long long f = app().engine().timeState().frameCount + 1;
+  std::string s = std::to_string(f) + " mouse move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" +
+                  std::to_string(f + 1) + " mouse down 0\n";
+  for (int i = 1; i <= 4; ++i) {
+    const engine::Vec2 p = from + (to - from) * (static_cast<float>(i) / 4.0f);
+    s += std::to_string(f + 30 + i) + " mouse move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  }
+  s += std::to_string(f + 40) + " mouse up 0\n";
+  app().input().append(engine::parseInputScript(s, "move"));
+  step(46);
+  auto* moved = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 1});
+  ASSERT_NE(moved, nullptr) << jointList() << log().dump();
+  EXPECT_EQ(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0}),
+            nullptr);
+  EXPECT_EQ(links().size(), 4u) << "the links follow the joint";
+  auto* mover = engine::findObjectOfType<V::VidadeConstructionElementMover>();
+  ASSERT_NE(mover, nullptr);
+  EXPECT_FALSE(mover->IsMoving());
+
+  click({app::kUndoX, app::kHudY});
+  step(2);
+  EXPECT_NE(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0}),
+            nullptr)
+      << jointList();
+  // An anchor does not move.
+  const engine::Vec2 anchor = screenOf({-4, 0});
+  mouseDrag(anchor, screenOf({-4, 2}));
+  EXPECT_NE(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{-4, 0}),
+            nullptr);
 }
 
 }  // namespace
