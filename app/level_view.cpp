@@ -25,6 +25,7 @@
 #include "input/delegators/moveable_element_input_delegator_remap.h"
 #include "input/delegators/selected_element_input_delegator_binder.h"
 #include "input/focus/remap_controller_map_handler.h"
+#include "input/pointer/remap_touch_controller_handler.h"
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/constructions/vidade_construction_handler.h"
@@ -262,6 +263,8 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   linkSnapper._priority = -1;  // a joint wins over the links that meet at it
 
   auto& root = b.create("BridgeInput", &f.root->transform());
+  // Fingers reach the actions as the custom touch controller.
+  root.addComponent<Vt::GameSDK::PlayerInput::Remap::RemapTouchControllerHandler>();
   root.addComponent<V::ConstructionElementRegistry>()._availableConstructionElements = {materials.joint, materials.road};
   Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::SetControllerMaps("Construction");
   if (!Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::doesSingletonInstanceExist())

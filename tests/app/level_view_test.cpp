@@ -46,6 +46,9 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
+#include "input/pointer/pointer_type_manager.h"
+#include "input/cursor/cursor_position.h"
+#include "input/manipulation/element_manipulation_lock.h"
 #include "vidade/mover/vidade_construction_element_mover.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "input/cursor/selectable_element_root_binding.h"
@@ -430,6 +433,42 @@ TEST_F(LevelViewTest, ALongPressOnAFreeJointDragsItAndUndoPutsItBack) {
   mouseDrag(anchor, screenOf({-4, 2}));
   EXPECT_NE(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{-4, 0}),
             nullptr);
+}
+
+TEST_F(LevelViewTest, AFingerAndAControllerBuildThroughTheSameInput) {
+  auto xy = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+  // A finger: down on the anchor, swipe two units, lift.
+  {
+    const engine::Vec2 from = screenOf({-4, 0}), to = screenOf({-2, 0});
+    const long long f = app().engine().timeState().frameCount + 1;
+    std::string s = std::to_string(f) + " touch begin 1 " + xy(from) + "\n";
+    for (int i = 1; i <= 6; ++i)
+      s += std::to_string(f + 2 + i) + " touch move 1 " + xy(from + (to - from) * (static_cast<float>(i) / 6.0f)) + "\n";
+    s += std::to_string(f + 12) + " touch end 1\n";
+    app().input().append(engine::parseInputScript(s, "finger"));
+    step(20);
+  }
+  ASSERT_EQ(links().size(), 1u) << jointList() << log().dump();
+  EXPECT_NE(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{-2, 0}),
+            nullptr);
+  EXPECT_EQ(engine::findObjectOfType<V::VidadeBuilder>()->buildState(), V::VidadeBuilder::BuildState::ReadyToBuild)
+      << "a finger builds one link per swipe";
+
+  // A controller: the cursor starts in the middle of the screen; the stick takes it to the
+  // right anchor, A starts a link, the stick pulls it out to the left, A places it.
+  {
+    const long long f = app().engine().timeState().frameCount + 1;
+    std::string s = std::to_string(f) + " pad connect 0\n" + std::to_string(f + 2) + " pad axis 0 LeftX 1\n" +
+                    std::to_string(f + 20) + " pad axis 0 LeftX 0\n" + std::to_string(f + 24) + " pad down 0 A\n" +
+                    std::to_string(f + 26) + " pad up 0 A\n" + std::to_string(f + 30) + " pad axis 0 LeftX -1\n" +
+                    std::to_string(f + 42) + " pad axis 0 LeftX 0\n" + std::to_string(f + 46) + " pad down 0 A\n" +
+                    std::to_string(f + 48) + " pad up 0 A\n";
+    app().input().append(engine::parseInputScript(s, "pad"));
+    step(54);
+  }
+  ASSERT_EQ(links().size(), 2u) << jointList() << log().dump();
+  const V::VidadeLinkComponent* pulled = links().back();
+  EXPECT_EQ(pulled->getJoint(1)->buildPosition(), (engine::Vec2{4, 0})) << "it starts at the right anchor";
 }
 
 }  // namespace

@@ -49,10 +49,11 @@ void VidadeConstructionElementMover::raise(const std::string& id, engine::Vec2 a
 }
 
 void VidadeConstructionElementMover::StartMove() {
-  // A finger that is dragging out a link does not also pick the joint up.
+  // A finger dragging out a link does not also pick a joint up; nor does a controller, whose
+  // move button is also the button that places the link (its press would cancel the link).
   const bool building = VidadeBuilder::doesSingletonInstanceExist() &&
                         VidadeBuilder::instance()->buildState() == VidadeBuilder::BuildState::Building;
-  if (moving_ || (PointerTypeManager::LastPointerType() == PointerType::TOUCH && building)) return;
+  if (moving_ || (PointerTypeManager::LastPointerType() != PointerType::MOUSE && building)) return;
   ElementManipulationLock::CancelAll();
   if (ElementManipulationLock::IsLocked()) return;
   GameSDK::Cursor::CursorPositionSnapper* snapper = cursorPositionSnapper.get();
