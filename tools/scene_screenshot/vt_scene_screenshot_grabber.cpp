@@ -9,7 +9,6 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
-#include "engine/render/mesh.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
@@ -58,14 +57,12 @@ bool RendererBoundsScreenshotGrabberConfig::getBounds(engine::SceneObject& root,
   for (engine::Renderer* r : root.getComponentsInChildren<engine::Renderer>(false)) {
     const engine::SceneObject& o = r->sceneObject();
     if (!culling.contains(o.layer()) || ignored(o, ignoredSceneObjectsByName)) continue;
-    // A grid covers whatever the camera sees: it has no bounds of its own.
-    if (dynamic_cast<engine::GridRenderer*>(r)) continue;
-    if (auto* m = dynamic_cast<engine::MeshRenderer*>(r)) {
-      if (!m->mesh) continue;
-      for (const engine::Vec3& v : m->mesh->vertices) widen(o.transform().transformPoint(v));
-    } else {
-      widen(r->sortPoint());
-    }
+    // Renderers that cannot say what they cover (a grid covers whatever the camera sees) do
+    // not frame the picture.
+    engine::Vec2 lo, hi;
+    if (!r->worldBounds(lo, hi)) continue;
+    widen({lo.x, lo.y, 0});
+    widen({hi.x, hi.y, 0});
   }
   if (!std::isfinite(xMin) || !std::isfinite(xMax) || !std::isfinite(yMin) || !std::isfinite(yMax)) return false;
   out = {xMin, xMax, yMin, yMax};
