@@ -127,6 +127,19 @@ TEST_F(SelectionTest, WritesWithoutASelectorAreRefusedWithAnError) {
   EXPECT_EQ(events, (std::vector<std::string>{"+e"}));
 }
 
+TEST_F(SelectionTest, AnElementThatGoesAwayIsDroppedFromTheSelection) {
+  Selector high(9), low(0);
+  write(&e, &high);
+  SelectableElementRootBinding::forget(&f);  // another element: nothing changes
+  EXPECT_EQ(binding->data(), &e);
+  SelectableElementRootBinding::forget(&e);
+  EXPECT_EQ(binding->data(), nullptr);
+  // The selector's record went with it, so a lower selector may select again.
+  write(&f, &low);
+  EXPECT_EQ(binding->data(), &f);
+  EXPECT_EQ(events, (std::vector<std::string>{"+e", "-e", "+f"}));
+}
+
 TEST_F(SelectionTest, DerivedBindingsFollowTheSelectionInTheSameCall) {
   engine::SceneObject& o = engine::SceneObject::create("Derived");
   o.setActive(false);
