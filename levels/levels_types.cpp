@@ -2,11 +2,14 @@
 
 #include "engine/core/type_registry.h"
 #include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+#include "levels/instruction_machine/handlers/audio_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/camera_input_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/event_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/instruction_events.h"
 #include "levels/instruction_machine/instruction_flags.h"
@@ -66,6 +69,14 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<BoolBindingCoroutineInstructionHandler>();
   registry.add<IntBindingCoroutineInstructionHandler>();
   registry.add<StringBindingCoroutineInstructionHandler>();
+  registry.add<PlaySoundCoroutineInstructionHandler>();
+  registry.add<StopSoundCoroutineInstructionHandler>();
+  registry.add<PlayMusicCoroutineInstructionHandler>();
+  registry.add<RestoreMusicCoroutineInstructionHandler>();
+  registry.add<PanCameraCoroutineInstructionHandler>();
+  registry.add<RemapControllerActionMapHandlerCoroutineInstructionHandler>();
+  registry.add<StringToIntBindingCoroutineInstructionHandler>();
+  registry.add<CharacterBindingCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
