@@ -10,6 +10,7 @@
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/instruction_events.h"
 #include "levels/instruction_machine/instruction_flags.h"
@@ -77,6 +78,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<RemapControllerActionMapHandlerCoroutineInstructionHandler>();
   registry.add<StringToIntBindingCoroutineInstructionHandler>();
   registry.add<CharacterBindingCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeBuiltCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
