@@ -38,6 +38,7 @@
 #include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
+#include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
 #include "levels/widgets/finish_criteria_bindings.h"
@@ -83,6 +84,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
+  registry.add<LevelToIntMetaBinding>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
   registry.add<BestPracticesManager>();

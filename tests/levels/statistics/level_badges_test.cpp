@@ -7,6 +7,8 @@
 
 #include "engine/core/scene_object.h"
 #include "levels/statistics/level_badges.h"
+#include "levels/statistics/level_to_int_meta_binding.h"
+#include "levels/widgets/level_root_binding.h"
 #include "persistence/container/proto_buf_models_serializer.h"
 #include "persistence/models/type_models.h"
 #include "scenes/loading/prefabs_provider.h"
@@ -109,6 +111,33 @@ TEST_F(LevelBadgesTest, AvailableKillsAreZeroUntilTheHeaderArrivesAndNeverNegati
   step(5);
   EXPECT_EQ(LevelBadges::gameAvailableKills(m), 5);
   EXPECT_LOGGED(log(), "[LevelBadges] Metadata \"KillableEnemies\" is not a whole number: \"many\"");
+}
+
+TEST_F(LevelBadgesTest, AMetaBindingAnswersMinusOneUntilTheHeaderArrivesThenTheValue) {
+  start(2);
+  header("Level1", {{"BadgeThreshold", "700"}});
+  header("Level2", {{"KillableEnemies", "4"}});
+  data->delayFrames = 2;
+  makeCache();
+  auto& o = engine::SceneObject::create("Bindings", &runServices->transform());
+  o.setActive(false);
+  auto& levelBinding = o.addComponent<Vt::GameSDK::Levels::LevelRootBinding>();
+  levelBinding.setInjectName("ShownLevel");
+  auto& meta = o.addComponent<Vt::GameSDK::Levels::LevelToIntMetaBinding>();
+  meta.sourceName = "ShownLevel";
+  meta.metaKey = "BadgeThreshold";
+  o.setActive(true);
+  step(2);
+  levelBinding.setImmediate(&level(1));
+  EXPECT_EQ(meta.data(), -1);
+  step(5);  // no further trigger than the header's arrival
+  EXPECT_EQ(meta.data(), 700);
+  levelBinding.setImmediate(&level(2));
+  step(5);
+  EXPECT_EQ(meta.data(), -1);  // the key is absent there
+  meta.metaKey = " ";
+  levelBinding.setImmediate(&level(1));
+  EXPECT_EQ(meta.data(), -1);
 }
 
 }  // namespace
