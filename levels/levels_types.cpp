@@ -38,6 +38,7 @@
 #include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
+#include "levels/statistics/level_statistics_text.h"
 #include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
@@ -85,6 +86,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
   registry.add<LevelToIntMetaBinding>();
+  registry.add<LevelStatisticsText>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
   registry.add<BestPracticesManager>();

@@ -7,6 +7,7 @@
 
 #include "engine/core/scene_object.h"
 #include "levels/statistics/level_badges.h"
+#include "levels/statistics/level_statistics_text.h"
 #include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/widgets/level_root_binding.h"
 #include "persistence/container/proto_buf_models_serializer.h"
@@ -138,6 +139,45 @@ TEST_F(LevelBadgesTest, AMetaBindingAnswersMinusOneUntilTheHeaderArrivesThenTheV
   meta.metaKey = " ";
   levelBinding.setImmediate(&level(1));
   EXPECT_EQ(meta.data(), -1);
+}
+
+TEST_F(LevelBadgesTest, StatisticTextsPerTypeAndContext) {
+  using Text = Vt::GameSDK::Levels::LevelStatisticsText;
+  using T = Text::TypeEnum;
+  using C = Text::ContextEnum;
+  LevelsManager& m = start(9);
+  header("Level1", {{"KillableEnemies", "5"}});
+  header("Level9", {{"KillableEnemies", "2"}});
+  makeCache();
+  m.setDone(level(1), 400, 7);
+  m.setDone(level(9), 300, 1);
+  (void)LevelBadges::gameAvailableKills(m);
+  step(3);
+  Text::Inputs in;
+  in.levels = &m;
+  in.runKills = 7;
+  in.currentCosts = 250;
+  in.killable = 5;
+  in.level = &level(1);
+  in.episode = 2;
+  struct Case {
+    T type;
+    C context;
+    const char* text;
+  };
+  for (const Case c : {Case{T::Kills, C::LevelCurrent, "7"}, Case{T::ResourcesSpent, C::LevelCurrent, "250"},
+                       Case{T::KillsAndAvailableKills, C::LevelCurrent, "5/5"}, Case{T::Kills, C::LevelBest, "7"},
+                       Case{T::ResourcesSpent, C::LevelBest, "400"}, Case{T::KillsAndAvailableKills, C::LevelBest, "7/5"},
+                       Case{T::Kills, C::Episode, "1"}, Case{T::ResourcesSpent, C::Episode, "300"},
+                       Case{T::KillsAndAvailableKills, C::Episode, "1/2"}, Case{T::Kills, C::Game, "8"},
+                       Case{T::KillsAndAvailableKills, C::Game, "8/7"}, Case{static_cast<T>(9), C::Game, "0"},
+                       Case{T::Kills, static_cast<C>(9), ""}})
+    EXPECT_EQ(Text::textFor(c.type, c.context, in), c.text)
+        << static_cast<int>(c.type) << " " << static_cast<int>(c.context);
+  // Unbound level: zeros.
+  in.level = nullptr;
+  EXPECT_EQ(Text::textFor(T::KillsAndAvailableKills, C::LevelBest, in), "0/0");
+  EXPECT_EQ(Text::textFor(T::ResourcesSpent, C::LevelBest, in), "0");
 }
 
 }  // namespace
