@@ -39,6 +39,7 @@
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
 #include "levels/statistics/level_statistics_text.h"
+#include "levels/statistics/level_statistics_threshold_reached_visibility.h"
 #include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
@@ -87,6 +88,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<StatisticsManager>();
   registry.add<LevelToIntMetaBinding>();
   registry.add<LevelStatisticsText>();
+  registry.add<LevelStatisticsThresholdReachedVisibility>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
   registry.add<BestPracticesManager>();

@@ -8,6 +8,7 @@
 #include "engine/core/scene_object.h"
 #include "levels/statistics/level_badges.h"
 #include "levels/statistics/level_statistics_text.h"
+#include "levels/statistics/level_statistics_threshold_reached_visibility.h"
 #include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/widgets/level_root_binding.h"
 #include "persistence/container/proto_buf_models_serializer.h"
@@ -178,6 +179,37 @@ TEST_F(LevelBadgesTest, StatisticTextsPerTypeAndContext) {
   in.level = nullptr;
   EXPECT_EQ(Text::textFor(T::KillsAndAvailableKills, C::LevelBest, in), "0/0");
   EXPECT_EQ(Text::textFor(T::ResourcesSpent, C::LevelBest, in), "0");
+}
+
+TEST_F(LevelBadgesTest, ThresholdRulesForKillsAndCosts) {
+  using V = Vt::GameSDK::Levels::LevelStatisticsThresholdReachedVisibility;
+  using T = V::TypeEnum;
+  using C = V::ContextEnum;
+  LevelsManager& m = start(9);
+  m.setDone(level(1), 400, 7);
+  V::Inputs in;
+  in.levels = &m;
+  in.runKills = 3;
+  in.currentCosts = 500;
+  in.level = &level(2);  // no best cost: 0
+  in.episode = 1;
+  struct Case {
+    T type;
+    C context;
+    std::optional<int> threshold;
+    bool shown;
+  };
+  for (const Case c : {Case{T::Kills, C::LevelCurrent, 3, true}, Case{T::Kills, C::LevelCurrent, 4, false},
+                       Case{T::ResourcesSpent, C::LevelCurrent, 500, true}, Case{T::ResourcesSpent, C::LevelCurrent, 499, false},
+                       Case{T::ResourcesSpent, C::LevelBest, 0, true}, Case{T::Kills, C::Episode, 7, true},
+                       Case{T::ResourcesSpent, C::Game, 399, false}, Case{T::Kills, C::LevelCurrent, -1, false},
+                       Case{T::Kills, C::LevelCurrent, std::nullopt, false}, Case{T::BadgeCollected, C::Game, 0, false}})
+    EXPECT_EQ(V::reached(c.type, c.context, {in.levels, c.threshold, in.runKills, in.currentCosts, in.level, in.episode}),
+              c.shown)
+        << static_cast<int>(c.type) << " " << static_cast<int>(c.context) << " " << c.threshold.value_or(-99);
+  in.level = nullptr;
+  in.threshold = 1000;
+  EXPECT_FALSE(V::reached(T::ResourcesSpent, C::LevelBest, in));  // unbound level: hidden
 }
 
 }  // namespace
