@@ -225,6 +225,9 @@ int main(int argc, char** argv) {
   if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
   if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
+  // A check saves like a played level (its bridge becomes the level's auto construction), so
+  // it never runs on the player's own save folder by default.
+  if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
   std::optional<Vt::GameSDK::Levels::LevelVerifyOptions> verify;
   if (!o.verifyLevel.empty()) {
     std::vector<std::string> errors;
