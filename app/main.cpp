@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/game_scenes.h"
 #include "app/world_demo_scene.h"
@@ -26,6 +27,8 @@
 #include "input/pointer/pointer_type_manager.h"
 #include "input/cursor_camera_types.h"
 #include "levels/levels_types.h"
+#include "levels/verification/bridge_file.h"
+#include "levels/verification/level_verifier.h"
 #include "persistence/persistence_types.h"
 #include "scenes/scenes_types.h"
 #include "simulation/simulation_types.h"
@@ -43,6 +46,9 @@ struct Options {
   std::string inputScript;
   std::string screenshot;
   std::string scene;
+  std::string verifyLevel;
+  std::string bridge;
+  long long maxSteps = 0;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -58,6 +64,10 @@ void usage(std::FILE* to) {
                "  --input-script FILE timed raw input for a headless run (format: README)\n"
                "  --screenshot FILE   headless: write the last rendered frame as PNG\n"
                "  --scene NAME        open this scene instead of the start scene\n"
+               "  --verify-level NAME headless: build --bridge FILE in the level, simulate, print\n"
+               "                      the outcome; exit 0 only when the level can be finished\n"
+               "  --bridge FILE       the bridge for --verify-level (format: README)\n"
+               "  --max-steps N       simulation steps --verify-level allows (default 3000)\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -124,6 +134,18 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.screenshot)) return bad("--screenshot needs a file");
     } else if (arg == "--scene") {
       if (!needValue(o.scene)) return bad("--scene needs a scene name");
+    } else if (arg == "--verify-level") {
+      if (!needValue(o.verifyLevel)) return bad("--verify-level needs a level name");
+    } else if (arg == "--bridge") {
+      if (!needValue(o.bridge)) return bad("--bridge needs a file");
+    } else if (arg == "--max-steps") {
+      std::string v;
+      if (!needValue(v)) return bad("--max-steps needs a number");
+      long long n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (ec != std::errc() || p != v.data() + v.size() || n <= 0 || n > 10000000)
+        return bad("--max-steps needs a positive whole number, not '" + v + "'");
+      o.maxSteps = n;
     } else {
       return bad("unknown argument '" + std::string(argv[i]) + "'");
     }
@@ -165,6 +187,22 @@ bool openScene(engine::SceneManager& manager, const engine::SceneRegistry& scene
   return true;
 }
 
+// Frames until the verifier knows; the one result line goes to standard output.
+int runVerification(engine::HeadlessApp& app, Vt::GameSDK::Levels::LevelVerifyOptions options) {
+  const std::string name = options.levelName;
+  Vt::GameSDK::Levels::LevelVerifier verifier(std::move(options));
+  do {
+    app.step(1);
+  } while (!app.quitting() && verifier.update());
+  if (app.quitting() && !verifier.result().finished) {
+    std::printf("verify-level %s: failed (the game quit)\n", name.c_str());
+    return 1;
+  }
+  std::printf("%s\n", verifier.result().line(name).c_str());
+  std::fflush(stdout);
+  return verifier.result().finished ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,6 +222,25 @@ int main(int argc, char** argv) {
 
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
   if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
+  if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
+  if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
+  if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
+  // A check saves like a played level (its bridge becomes the level's auto construction), so
+  // it never runs on the player's own save folder by default.
+  if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
+  std::optional<Vt::GameSDK::Levels::LevelVerifyOptions> verify;
+  if (!o.verifyLevel.empty()) {
+    std::vector<std::string> errors;
+    auto bridge = Vt::GameSDK::Levels::BridgeFile::load(o.bridge, errors);
+    if (!bridge) {
+      for (const std::string& e : errors) std::fprintf(stderr, "game: bridge refused: %s\n", e.c_str());
+      return 2;
+    }
+    verify.emplace();
+    verify->levelName = o.verifyLevel;
+    verify->bridge = std::move(*bridge);
+    if (o.maxSteps > 0) verify->maxSteps = static_cast<std::int32_t>(o.maxSteps);
+  }
 
   if (o.headless) {
     engine::HeadlessConfig config;
@@ -205,6 +262,7 @@ int main(int argc, char** argv) {
     app.start();
     if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
     engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
+    if (verify) return runVerification(app, std::move(*verify));
     const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
     engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");

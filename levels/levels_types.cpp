@@ -2,11 +2,15 @@
 
 #include "engine/core/type_registry.h"
 #include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+#include "levels/instruction_machine/handlers/audio_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/camera_input_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/event_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flag_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/instruction_events.h"
 #include "levels/instruction_machine/instruction_flags.h"
@@ -34,6 +38,9 @@
 #include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
+#include "levels/statistics/level_statistics_text.h"
+#include "levels/statistics/level_statistics_threshold_reached_visibility.h"
+#include "levels/statistics/level_to_int_meta_binding.h"
 #include "levels/statistics/statistics_manager.h"
 #include "levels/statistics/statistics_profile.h"
 #include "levels/widgets/finish_criteria_bindings.h"
@@ -66,9 +73,22 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<BoolBindingCoroutineInstructionHandler>();
   registry.add<IntBindingCoroutineInstructionHandler>();
   registry.add<StringBindingCoroutineInstructionHandler>();
+  registry.add<PlaySoundCoroutineInstructionHandler>();
+  registry.add<StopSoundCoroutineInstructionHandler>();
+  registry.add<PlayMusicCoroutineInstructionHandler>();
+  registry.add<RestoreMusicCoroutineInstructionHandler>();
+  registry.add<PanCameraCoroutineInstructionHandler>();
+  registry.add<RemapControllerActionMapHandlerCoroutineInstructionHandler>();
+  registry.add<StringToIntBindingCoroutineInstructionHandler>();
+  registry.add<CharacterBindingCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeBuiltCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();
+  registry.add<LevelToIntMetaBinding>();
+  registry.add<LevelStatisticsText>();
+  registry.add<LevelStatisticsThresholdReachedVisibility>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
   registry.add<BestPracticesManager>();

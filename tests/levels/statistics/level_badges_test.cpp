@@ -7,6 +7,10 @@
 
 #include "engine/core/scene_object.h"
 #include "levels/statistics/level_badges.h"
+#include "levels/statistics/level_statistics_text.h"
+#include "levels/statistics/level_statistics_threshold_reached_visibility.h"
+#include "levels/statistics/level_to_int_meta_binding.h"
+#include "levels/widgets/level_root_binding.h"
 #include "persistence/container/proto_buf_models_serializer.h"
 #include "persistence/models/type_models.h"
 #include "scenes/loading/prefabs_provider.h"
@@ -109,6 +113,103 @@ TEST_F(LevelBadgesTest, AvailableKillsAreZeroUntilTheHeaderArrivesAndNeverNegati
   step(5);
   EXPECT_EQ(LevelBadges::gameAvailableKills(m), 5);
   EXPECT_LOGGED(log(), "[LevelBadges] Metadata \"KillableEnemies\" is not a whole number: \"many\"");
+}
+
+TEST_F(LevelBadgesTest, AMetaBindingAnswersMinusOneUntilTheHeaderArrivesThenTheValue) {
+  start(2);
+  header("Level1", {{"BadgeThreshold", "700"}});
+  header("Level2", {{"KillableEnemies", "4"}});
+  data->delayFrames = 2;
+  makeCache();
+  auto& o = engine::SceneObject::create("Bindings", &runServices->transform());
+  o.setActive(false);
+  auto& levelBinding = o.addComponent<Vt::GameSDK::Levels::LevelRootBinding>();
+  levelBinding.setInjectName("ShownLevel");
+  auto& meta = o.addComponent<Vt::GameSDK::Levels::LevelToIntMetaBinding>();
+  meta.sourceName = "ShownLevel";
+  meta.metaKey = "BadgeThreshold";
+  o.setActive(true);
+  step(2);
+  levelBinding.setImmediate(&level(1));
+  EXPECT_EQ(meta.data(), -1);
+  step(5);  // no further trigger than the header's arrival
+  EXPECT_EQ(meta.data(), 700);
+  levelBinding.setImmediate(&level(2));
+  step(5);
+  EXPECT_EQ(meta.data(), -1);  // the key is absent there
+  meta.metaKey = " ";
+  levelBinding.setImmediate(&level(1));
+  EXPECT_EQ(meta.data(), -1);
+}
+
+TEST_F(LevelBadgesTest, StatisticTextsPerTypeAndContext) {
+  using Text = Vt::GameSDK::Levels::LevelStatisticsText;
+  using T = Text::TypeEnum;
+  using C = Text::ContextEnum;
+  LevelsManager& m = start(9);
+  header("Level1", {{"KillableEnemies", "5"}});
+  header("Level9", {{"KillableEnemies", "2"}});
+  makeCache();
+  m.setDone(level(1), 400, 7);
+  m.setDone(level(9), 300, 1);
+  (void)LevelBadges::gameAvailableKills(m);
+  step(3);
+  Text::Inputs in;
+  in.levels = &m;
+  in.runKills = 7;
+  in.currentCosts = 250;
+  in.killable = 5;
+  in.level = &level(1);
+  in.episode = 2;
+  struct Case {
+    T type;
+    C context;
+    const char* text;
+  };
+  for (const Case c : {Case{T::Kills, C::LevelCurrent, "7"}, Case{T::ResourcesSpent, C::LevelCurrent, "250"},
+                       Case{T::KillsAndAvailableKills, C::LevelCurrent, "5/5"}, Case{T::Kills, C::LevelBest, "7"},
+                       Case{T::ResourcesSpent, C::LevelBest, "400"}, Case{T::KillsAndAvailableKills, C::LevelBest, "7/5"},
+                       Case{T::Kills, C::Episode, "1"}, Case{T::ResourcesSpent, C::Episode, "300"},
+                       Case{T::KillsAndAvailableKills, C::Episode, "1/2"}, Case{T::Kills, C::Game, "8"},
+                       Case{T::KillsAndAvailableKills, C::Game, "8/7"}, Case{static_cast<T>(9), C::Game, "0"},
+                       Case{T::Kills, static_cast<C>(9), ""}})
+    EXPECT_EQ(Text::textFor(c.type, c.context, in), c.text)
+        << static_cast<int>(c.type) << " " << static_cast<int>(c.context);
+  // Unbound level: zeros.
+  in.level = nullptr;
+  EXPECT_EQ(Text::textFor(T::KillsAndAvailableKills, C::LevelBest, in), "0/0");
+  EXPECT_EQ(Text::textFor(T::ResourcesSpent, C::LevelBest, in), "0");
+}
+
+TEST_F(LevelBadgesTest, ThresholdRulesForKillsAndCosts) {
+  using V = Vt::GameSDK::Levels::LevelStatisticsThresholdReachedVisibility;
+  using T = V::TypeEnum;
+  using C = V::ContextEnum;
+  LevelsManager& m = start(9);
+  m.setDone(level(1), 400, 7);
+  V::Inputs in;
+  in.levels = &m;
+  in.runKills = 3;
+  in.currentCosts = 500;
+  in.level = &level(2);  // no best cost: 0
+  in.episode = 1;
+  struct Case {
+    T type;
+    C context;
+    std::optional<int> threshold;
+    bool shown;
+  };
+  for (const Case c : {Case{T::Kills, C::LevelCurrent, 3, true}, Case{T::Kills, C::LevelCurrent, 4, false},
+                       Case{T::ResourcesSpent, C::LevelCurrent, 500, true}, Case{T::ResourcesSpent, C::LevelCurrent, 499, false},
+                       Case{T::ResourcesSpent, C::LevelBest, 0, true}, Case{T::Kills, C::Episode, 7, true},
+                       Case{T::ResourcesSpent, C::Game, 399, false}, Case{T::Kills, C::LevelCurrent, -1, false},
+                       Case{T::Kills, C::LevelCurrent, std::nullopt, false}, Case{T::BadgeCollected, C::Game, 0, false}})
+    EXPECT_EQ(V::reached(c.type, c.context, {in.levels, c.threshold, in.runKills, in.currentCosts, in.level, in.episode}),
+              c.shown)
+        << static_cast<int>(c.type) << " " << static_cast<int>(c.context) << " " << c.threshold.value_or(-99);
+  in.level = nullptr;
+  in.threshold = 1000;
+  EXPECT_FALSE(V::reached(T::ResourcesSpent, C::LevelBest, in));  // unbound level: hidden
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "levels/verification/level_verifier.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "engine/base/log.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/instantiate.h"
+#include "engine/scene/scene_manager.h"
+#include "entities/registry/physics_entities_counters.h"
+#include "framework/states/state_manager.h"
+#include "levels/finish/level_finish_criteria.h"
+#include "levels/finish/level_finish_handler.h"
+#include "levels/manager/levels_manager.h"
+#include "simulation/stepper/physics_stepper.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/builder/vidade_builder.h"
+#include "vidade/coupling/vidade_physics_solver_manager.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/registries/vidade_joint_registry.h"
+#include "vidade/registries/vidade_link_registry.h"
+
+namespace Vt::GameSDK::Levels {
+
+namespace V = Vt::VavaveReriRIZ;
+
+namespace {
+
+constexpr const char* kIngame = "Ingame";
+constexpr const char* kBuildMode = "BuildMode";
+constexpr const char* kSimulateMode = "SimulateMode";
+constexpr float kJointPick = 0.3f;  // how far a named point may lie from its joint
+constexpr std::int32_t kSettleFrames = 3;
+
+Essentials::StateManager* ingameStates() {
+  for (auto* m : engine::findObjectsOfType<Essentials::StateManager>())
+    if (m->findLayer(kIngame)) return m;
+  return nullptr;
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+template <class TCounter>
+std::int32_t killedOf() {
+  if (!TCounter::doesSingletonInstanceExist()) return 0;
+  const TCounter* c = TCounter::instance();
+  return c->count() - c->activeCount();
+}
+
+V::VidadeJoint* jointNear(engine::Vec2 p) {
+  engine::Vec2 near;
+  return V::VidadeJointRegistry::getNearestJointPosition_PS(V::VidadeJoint::jointsRegistry().elements, p, near,
+                                                           kJointPick);
+}
+
+std::string at(engine::Vec2 p) {
+  char text[64];
+  std::snprintf(text, sizeof text, "(%g, %g)", static_cast<double>(p.x), static_cast<double>(p.y));
+  return text;
+}
+
+}  // namespace
+
+std::string LevelVerifyResult::line(const std::string& levelName) const {
+  std::string out = "verify-level " + levelName + ": " + (finished ? "finished" : "failed");
+  if (!finished) out += " (" + reason + ")";
+  out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
+  out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; steps " + std::to_string(steps);
+  return out;
+}
+
+void LevelVerifier::fail(std::string reason) {
+  measure();
+  result_.finished = false;
+  result_.reason = std::move(reason);
+  phase_ = Phase::Done;
+}
+
+void LevelVerifier::measure() {
+  result_.steps = ConsistentPhysics::PhysicsStepper::step();
+  result_.kills = killedOf<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
+                  killedOf<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  // The cost of the built bridge; the run's own objects are not counted.
+  if (phase_ != Phase::Simulate && V::ConstructionBudgetHandler::doesSingletonInstanceExist())
+    result_.cost = V::ConstructionBudgetHandler::instance()->currentCosts();
+  result_.criteriaAchieved = result_.criteriaMandatory = 0;
+  if (LevelFinishHandler::doesSingletonInstanceExist()) {
+    for (const ILevelFinishCriteria* c : LevelFinishHandler::instance()->finishCriterias()) {
+      if (!c || !c->mandatory()) continue;
+      ++result_.criteriaMandatory;
+      result_.criteriaAchieved += c->achieved() ? 1 : 0;
+    }
+  }
+}
+
+bool LevelVerifier::update() {
+  if (phase_ == Phase::Done) return false;
+  ++frames_;
+  if (phase_ != Phase::Simulate && frames_ > options_.maxWaitFrames) {
+    fail(phase_ == Phase::WaitForTable ? "the level table was not read in time" : "the level did not load in time");
+    return false;
+  }
+  switch (phase_) {
+    case Phase::WaitForTable: {
+      LevelsManager* m = LevelsManager::instance();
+      if (!m || m->levels().empty()) return true;
+      if (engine::Engine::instance().scenes().activeScene().name() != "MainMenu") return true;
+      Level* level = m->findLevel(options_.levelName);
+      if (!level) {
+        fail("no level '" + options_.levelName + "' in the level table");
+        return false;
+      }
+      engine::detach(m->loadNewLevel(*level));
+      phase_ = Phase::WaitForLevel;
+      return true;
+    }
+    case Phase::WaitForLevel: {
+      LevelsManager* m = LevelsManager::instance();
+      if (!m || engine::Engine::instance().scenes().activeScene().name() != m->levelSceneName) return true;
+      Essentials::StateManager* states = ingameStates();
+      if (!states || states->getState(kIngame) != kBuildMode || !V::VidadeBuilder::doesSingletonInstanceExist())
+        return true;
+      // A few frames for the bridge services to take the read level's anchors.
+      if (++settleFrames_ < kSettleFrames) return true;
+      phase_ = Phase::Build;
+      build();
+      return phase_ != Phase::Done;
+    }
+    case Phase::Simulate: {
+      measure();
+      if (LevelFinishHandler::doesSingletonInstanceExist()) {
+        LevelFinishHandler* h = LevelFinishHandler::instance();
+        if (h->canFinishLevel()) {
+          result_.finished = true;
+          phase_ = Phase::Done;
+          return false;
+        }
+        for (const ILevelFinishCriteria* c : h->finishCriterias()) {
+          if (c && c->mandatory() && c->impossible()) {
+            fail("a mandatory criterion can no longer be achieved");
+            return false;
+          }
+        }
+      }
+      if (result_.steps >= options_.maxSteps) {
+        fail(result_.criteriaMandatory == 0 ? "the level has no finish criteria" : "step limit reached");
+        return false;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void LevelVerifier::build() {
+  V::VidadeBuilder* builder = V::VidadeBuilder::instance();
+  auto* solver = V::VidadePhysicsSolverManager::doesSingletonInstanceExist() ? V::VidadePhysicsSolverManager::instance()
+                                                                              : nullptr;
+  for (const auto& [name, point] : options_.bridge.points) {
+    if (point.anchor && !jointNear(point.position_PS)) {
+      fail("line " + std::to_string(point.line) + ": no anchor at " + at(point.position_PS) + " for '" + name + "'");
+      return;
+    }
+  }
+  for (const BridgeFile::Link& link : options_.bridge.links) {
+    const std::string where = "line " + std::to_string(link.line) + ": ";
+    std::shared_ptr<V::VidadeLinkElementConfig> material;
+    if (solver)
+      for (const auto& c : solver->availableLinkElements())
+        if (c && sameName(c->displayName, link.material)) material = c;
+    if (!material) {
+      fail(where + "the level offers no material '" + link.material + "'");
+      return;
+    }
+    const BridgeFile::Point& from = options_.bridge.points.at(link.from);
+    const BridgeFile::Point& to = options_.bridge.points.at(link.to);
+    V::VidadeJoint* start = jointNear(from.position_PS);
+    if (!start) {
+      fail(where + "no built joint at '" + link.from + "' " + at(from.position_PS));
+      return;
+    }
+    const size_t before = V::VidadeLinkComponent::linksRegistry().elements.size();
+    builder->prepareBuildingElement(start, material);
+    if (builder->buildState() == V::VidadeBuilder::BuildState::ReadyToBuild) {
+      fail(where + "the builder refused to start at '" + link.from + "'");
+      return;
+    }
+    builder->updateElementEndPoint(to.position_PS, true);
+    builder->endBuildingElement(false);
+    if (V::VidadeLinkComponent::linksRegistry().elements.size() <= before) {
+      fail(where + "the link " + link.from + "-" + link.to + " was refused (too long, overlapping or over budget)");
+      return;
+    }
+    if (!jointNear(to.position_PS)) {
+      fail(where + "the link " + link.from + "-" + link.to + " did not reach " + at(to.position_PS));
+      return;
+    }
+  }
+  Essentials::StateManager* states = ingameStates();
+  if (!states) {
+    fail("the level scene has no \"Ingame\" layer");
+    return;
+  }
+  measure();
+  states->set(kIngame, kSimulateMode);
+  phase_ = Phase::Simulate;
+}
+
+}  // namespace Vt::GameSDK::Levels

@@ -1,0 +1,52 @@
+// Plays one level without a player: loads it through the levels manager, builds the given
+// bridge with the builder's own edit commands, runs the simulation until the level can be
+// finished, a mandatory criterion became impossible, or the step limit, and reports one line.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "levels/verification/bridge_file.h"
+
+namespace Vt::GameSDK::Levels {
+
+struct LevelVerifyOptions {
+  std::string levelName;  // the level's scene file name in the level table
+  BridgeFile bridge;
+  std::int32_t maxSteps = 3000;     // simulation steps before giving up
+  std::int32_t maxWaitFrames = 1200;  // frames to reach the built level before giving up
+};
+
+struct LevelVerifyResult {
+  bool finished = false;
+  std::string reason;  // why it failed; empty when finished
+  std::int32_t criteriaAchieved = 0;
+  std::int32_t criteriaMandatory = 0;
+  std::int32_t cost = 0;
+  std::int32_t kills = 0;
+  std::int32_t steps = 0;
+  // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; steps S"
+  [[nodiscard]] std::string line(const std::string& levelName) const;
+};
+
+class LevelVerifier {
+ public:
+  explicit LevelVerifier(LevelVerifyOptions options) : options_(std::move(options)) {}
+
+  // Call once after every frame; false once the result is known.
+  bool update();
+  [[nodiscard]] const LevelVerifyResult& result() const { return result_; }
+
+ private:
+  enum class Phase { WaitForTable, WaitForLevel, Build, Simulate, Done };
+  void fail(std::string reason);
+  void build();
+  void measure();
+
+  LevelVerifyOptions options_;
+  LevelVerifyResult result_;
+  Phase phase_ = Phase::WaitForTable;
+  std::int32_t frames_ = 0;
+  std::int32_t settleFrames_ = 0;
+};
+
+}  // namespace Vt::GameSDK::Levels
