@@ -2,6 +2,10 @@
 
 #include "engine/core/type_registry.h"
 #include "tactics/pivot/moveable_pivot.h"
+#include "tactics/selection/level_ammunition_remaining_text.h"
+#include "tactics/selection/select_buttons.h"
+#include "tactics/selection/selected_waypoint_cursor_snapper.h"
+#include "tactics/selection/waypoint_root_binding.h"
 #include "tactics/trajectory/trajectory_calculator.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
@@ -11,4 +15,9 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Trajectory::TrajectoryCalculator>();
   registry.add<Morn::Trajectory::TrajectoryLineRendererFeeder>();
   registry.add<Morn::Tactics::MoveablePivot>();
+  registry.add<Morn::Tactics::WaypointRootBinding>();
+  registry.add<Morn::Tactics::SelectCharacterButton>();
+  registry.add<Morn::Tactics::SelectWaypointButton>();
+  registry.add<Morn::Tactics::SelectedWaypointCursorSnapper>();
+  registry.add<Morn::Tactics::LevelAmmunitionRemainingText>();
 }
