@@ -7,6 +7,7 @@
 #include "tactics/selection/selected_waypoint_cursor_snapper.h"
 #include "tactics/selection/waypoint_root_binding.h"
 #include "tactics/trajectory/trajectory_calculator.h"
+#include "tactics/widgets/character_widgets.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 
@@ -20,4 +21,8 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::SelectWaypointButton>();
   registry.add<Morn::Tactics::SelectedWaypointCursorSnapper>();
   registry.add<Morn::Tactics::LevelAmmunitionRemainingText>();
+  registry.add<Morn::Tactics::CharacterNameText>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_UI_Image>();
+  registry.add<Morn::Tactics::CharacterGenderVisibility>();
+  registry.add<Morn::Tactics::CharacterSelectedVisibility>();
 }
