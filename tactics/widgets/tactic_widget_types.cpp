@@ -7,6 +7,7 @@
 #include "tactics/selection/selected_waypoint_cursor_snapper.h"
 #include "tactics/selection/waypoint_root_binding.h"
 #include "tactics/trajectory/trajectory_calculator.h"
+#include "tactics/widgets/character_render_texture_handler.h"
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
@@ -27,4 +28,6 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::CharacterGenderVisibility>();
   registry.add<Morn::Tactics::CharacterSelectedVisibility>();
   registry.add<Morn::Tactics::CharacterSelectionListCreator>();
+  registry.add<Morn::Tactics::CharacterRenderTextureHandler>();
+  registry.add<Morn::Tactics::RenderTextureRawImage>();
 }
