@@ -10,6 +10,7 @@
 #include "tactics/widgets/character_render_texture_handler.h"
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
+#include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 
@@ -30,4 +31,6 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::CharacterSelectionListCreator>();
   registry.add<Morn::Tactics::CharacterRenderTextureHandler>();
   registry.add<Morn::Tactics::RenderTextureRawImage>();
+  registry.add<Morn::Tactics::WaypointSelectionChangedCameraMover>();
+  registry.add<Morn::Tactics::WaypointSelectedVisibility>();
 }
