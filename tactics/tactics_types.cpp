@@ -17,10 +17,12 @@
 #include "tactics/stimulus/stimulus_listener.h"
 #include "tactics/stimulus/stimulus_system.h"
 #include "tactics/stimulus/visual_stimulus_source.h"
+#include "tactics/widgets/tactic_widget_types.h"
 
 void registerTacticsTypes(engine::TypeRegistry& registry) {
   using namespace Morn::StimulusSystem;
   registry.add<Morn::EventsManager>();
+  registerTacticWidgetTypes(registry);
   registry.add<Morn::Tactics::CharacterRootBinding>();
   registry.add<Morn::Tactics::CharacterRegistry>();
   registry.add<Morn::Tactics::AllCharactersLookup>();

@@ -1,0 +1,36 @@
+#include "tactics/widgets/tactic_widget_types.h"
+
+#include "engine/core/type_registry.h"
+#include "tactics/pivot/moveable_pivot.h"
+#include "tactics/selection/level_ammunition_remaining_text.h"
+#include "tactics/selection/select_buttons.h"
+#include "tactics/selection/selected_waypoint_cursor_snapper.h"
+#include "tactics/selection/waypoint_root_binding.h"
+#include "tactics/trajectory/trajectory_calculator.h"
+#include "tactics/widgets/character_render_texture_handler.h"
+#include "tactics/widgets/character_selection_list_creator.h"
+#include "tactics/widgets/character_widgets.h"
+#include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
+#include "tactics/trajectory/trajectory_data_root_binding.h"
+#include "tactics/trajectory/trajectory_line_renderer_feeder.h"
+
+void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
+  registry.add<Morn::Trajectory::TrajectoryDataRootBinding>();
+  registry.add<Morn::Trajectory::TrajectoryCalculator>();
+  registry.add<Morn::Trajectory::TrajectoryLineRendererFeeder>();
+  registry.add<Morn::Tactics::MoveablePivot>();
+  registry.add<Morn::Tactics::WaypointRootBinding>();
+  registry.add<Morn::Tactics::SelectCharacterButton>();
+  registry.add<Morn::Tactics::SelectWaypointButton>();
+  registry.add<Morn::Tactics::SelectedWaypointCursorSnapper>();
+  registry.add<Morn::Tactics::LevelAmmunitionRemainingText>();
+  registry.add<Morn::Tactics::CharacterNameText>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_UI_Image>();
+  registry.add<Morn::Tactics::CharacterGenderVisibility>();
+  registry.add<Morn::Tactics::CharacterSelectedVisibility>();
+  registry.add<Morn::Tactics::CharacterSelectionListCreator>();
+  registry.add<Morn::Tactics::CharacterRenderTextureHandler>();
+  registry.add<Morn::Tactics::RenderTextureRawImage>();
+  registry.add<Morn::Tactics::WaypointSelectionChangedCameraMover>();
+  registry.add<Morn::Tactics::WaypointSelectedVisibility>();
+}
