@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/level_finish_view.h"
 #include "app/level_select_screens.h"
 #include "app/level_view.h"
 #include "app/menu_components.h"
@@ -185,6 +186,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   types.add<LevelMapView>();
   registerLevelViewTypes(types);
   registerLevelSelectionTypes(types);
+  registerLevelFinishTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {

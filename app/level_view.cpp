@@ -4,6 +4,7 @@
 
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
+#include "app/level_finish_view.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -361,7 +362,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
     return s && s->stateManager() && s->stateManager()->isSet(kIngameLayer, kBuildMode, error);
   };
   scene.addPart(bridgePart);
-  constructions.addComponent<C::LevelConstructionsService>();
+  auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
 
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
@@ -385,6 +386,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
   buildPlayControls(b, f, stepper);
+  buildLevelFinish(b, f, scene, levelConstructions);
 }
 
 }  // namespace app

@@ -19,7 +19,9 @@
 #include "levels/finish/finish_criteria_area.h"
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
+#include "levels/finish/level_finish_areas_setup.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/finish/wait_area_finish_area.h"
 #include "levels/achievements/achievements_manager.h"
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
@@ -91,6 +93,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelStatisticsThresholdReachedVisibility>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
+  registry.add<WaitAreaFinishArea>();
+  registry.add<LevelFinishAreasSetup>();
   registry.add<BestPracticesManager>();
   registry.add<TutorialHighlightPosition>();
   registry.add<TutorialHighlightPositionFocusedObjectActiveVisibility>();

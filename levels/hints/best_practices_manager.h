@@ -53,7 +53,7 @@ class BestPracticesManager : public Essentials::SingletonInitializationBehaviour
  private:
   void step(int by);
 
-  Essentials::StateManager* stateManager = nullptr;
+  engine::Ref<Essentials::StateManager> stateManager;
   Essentials::IBindingOf<Level*>* selectedLevelBinding = nullptr;
 };
 

@@ -72,7 +72,7 @@ class TutorialHighlightPosition : public Essentials::InitializationBehaviour<>, 
   void setCurrentGo(engine::SceneObject* target);
   bool measure(engine::SceneObject& target, engine::Vec2& s0, engine::Vec2& s1, engine::Vec2& v0, engine::Vec2& v1);
 
-  Essentials::StateManager* stateManager = nullptr;
+  engine::Ref<Essentials::StateManager> stateManager;
   engine::Ref<engine::SceneObject> currentGo_;
   std::string currentGoPath_;
   std::string lastGoPath_;

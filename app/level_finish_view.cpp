@@ -1,0 +1,170 @@
+#include "app/level_finish_view.h"
+
+#include <string>
+
+#include "app/level_view.h"
+#include "engine/core/rect_transform.h"
+#include "engine/core/ref.h"
+#include "engine/core/type_registry.h"
+#include "engine/scene/instantiate.h"
+#include "engine/ui/graphic.h"
+#include "entities/registry/physics_entities_counters.h"
+#include "framework/ui/buttons/state_button.h"
+#include "tactics/events/events_manager.h"
+#include "framework/ui/visibility/state_visibility.h"
+#include "levels/finish/level_finish_areas_setup.h"
+#include "levels/finish/level_finish_handler.h"
+#include "levels/manager/levels_manager.h"
+#include "levels/play/play_buttons.h"
+#include "levels/widgets/finish_criteria_bindings.h"
+#include "levels/widgets/level_finish_criteria_list.h"
+#include "levels/widgets/level_finish_criteria_widgets.h"
+#include "scenes/constructions/level_constructions_service.h"
+#include "scenes/constructions/scene_constructions_service.h"
+#include "scenes/fader/scene_fader_presenters.h"
+#include "scenes/scenes_types.h"
+#include "vidade/budget/construction_budget_handler.h"
+
+namespace app {
+namespace {
+
+namespace L = Vt::GameSDK::Levels;
+namespace C = Vt::GameSDK::SceneConstruction;
+
+template <class Counter>
+int killed() {
+  if (!Counter::doesSingletonInstanceExist()) return 0;
+  const Counter* c = Counter::instance();
+  return c ? c->count() - c->activeCount() : 0;
+}
+
+// A holder whose children show while the condition over the "Ingame" layer holds.
+engine::SceneObject& shownWhile(engine::SceneBuilder& b, engine::SceneObject& parent, const char* name,
+                                const std::string& condition) {
+  auto& holder = b.create(name, &parent.transform());
+  engine::RectTransform& rt = holder.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({1, 1});
+  rt.setSizeDelta({0, 0});
+  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = condition;
+  return holder;
+}
+
+engine::SceneObject& fullScreen(engine::SceneBuilder& b, engine::SceneObject& parent, const char* name) {
+  auto& o = b.create(name, &parent.transform());
+  engine::RectTransform& rt = o.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({1, 1});
+  rt.setSizeDelta({0, 0});
+  o.setActive(false);
+  return o;
+}
+
+void buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
+  // The level's status line moves aside to make room for the objectives below the budget.
+  if (engine::Transform* status = f.canvas->transform().find("LevelStatus")) {
+    place(status->sceneObject(), {150, 180}, {460, 30});
+    if (auto* t = status->sceneObject().getComponent<engine::ui::Text>()) t->fontSize = 16;
+  }
+  engine::SceneObject& shown =
+      shownWhile(b, *f.canvas, "ObjectivesVisibility", std::string(kIngameLayer) + ":" + kBuildMode + "|" +
+                                                           kIngameLayer + ":" + kSimulateMode + "|" + kIngameLayer +
+                                                           ":TacticMode|" + kIngameLayer + ":Pause");
+  engine::SceneObject& panel = fullScreen(b, shown, "Objectives");
+  // One row per criterion, below the budget line; the template stays inactive.
+  auto& templates = b.create("Templates", &panel.transform());
+  templates.addRectTransform();
+  templates.setActive(false);
+  auto& row = b.create("Objective", &templates.transform());
+  place(row, {0, 0}, {420, 30});
+  row.addComponent<L::ILevelFinishCriteriaRootBinding>();
+  auto& what = label(b, row, "What", "Bring every survivor to the green area", {-20, 0}, {380, 30}, 18);
+  what.alignment = engine::TextAnchor::MiddleLeft;
+  auto& doneHolder = b.create("Done", &row.transform());
+  place(doneHolder, {200, 0}, {60, 30});
+  doneHolder.addComponent<L::LevelFinishCriteriaAchievedVisibility>();
+  auto& done = label(b, doneHolder, "Label", "done", {0, 0}, {60, 30}, 18);
+  done.color = engine::Color{0.10f, 0.45f, 0.20f, 1};
+  done.sceneObject().setActive(false);
+
+  auto& list = b.create("ObjectiveList", &panel.transform());
+  place(list, {-170, 218}, {420, 30});
+  list.addComponent<L::LevelFinishCriteriaUIListCreator>().objectivePrefab = &row;
+
+  // The way to the finish screen, once every mandatory criterion is met.
+  auto& finishHolder = b.create("FinishButtonVisibility", &panel.transform());
+  place(finishHolder, {0, kFinishButtonY}, {320, 64});
+  finishHolder.addComponent<L::LevelFinishHandlerCanGetFinishedVisibility>();
+  auto& finish = button(b, finishHolder, "FinishLevel", "Finish the level", {0, 0});
+  place(finish, {0, 0}, {320, 64});
+  finish.addComponent<L::FinishLevelButton>();
+  finish.setActive(false);
+}
+
+void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
+  engine::SceneObject& shown =
+      shownWhile(b, *f.canvas, "FinishScreenVisibility", std::string(kIngameLayer) + ":" + kFinishMode);
+  engine::SceneObject& screen = fullScreen(b, shown, "FinishScreen");
+  auto& shade = b.create("Panel", &screen.transform());
+  shade.addRectTransform();
+  place(shade, {0, 30}, {520, 400});
+  shade.addComponent<engine::ui::Image>().color = engine::Color{kPaper.r, kPaper.g, kPaper.b, 0.94f};
+  label(b, shade, "Title", "Level complete!", {0, 150}, {500, 60}, 36);
+  auto& summary = label(b, shade, "Summary", "", {0, 85}, {500, 60}, 20);
+  summary.sceneObject().addComponent<LevelFinishSummaryText>();
+  auto& next = button(b, screen, "NextLevel", "Next level", {0, kFinishNextY});
+  next.addComponent<L::NextButton>();
+  auto& retry = button(b, screen, "BuildAgain", "Build again", {0, kFinishRetryY}, kButtonQuiet);
+  auto& toBuild = retry.addComponent<Vt::Essentials::StateButton>();
+  toBuild.layer = kIngameLayer;
+  toBuild.state = kBuildMode;
+  auto& menu = button(b, screen, "ToMenu", "Main menu", {0, kFinishMenuY}, kButtonQuiet);
+  menu.addComponent<Vt::GameSDK::SceneFader_LoadSceneButton>().sceneName = "MainMenu";
+}
+
+}  // namespace
+
+void LevelFinishSummaryText::onEnable() {
+  auto* text = getComponent<engine::ui::Text>();
+  if (!text) return;
+  const auto* budget = Vt::VavaveReriRIZ::ConstructionBudgetHandler::doesSingletonInstanceExist()
+                           ? Vt::VavaveReriRIZ::ConstructionBudgetHandler::instance()
+                           : nullptr;
+  std::string s = "Bridge cost: " + std::to_string(budget ? budget->currentCosts() : 0);
+  const L::LevelsManager* levels = L::LevelsManager::doesSingletonInstanceExist() ? L::LevelsManager::instance() : nullptr;
+  if (const L::Level* level = levels ? levels->selectedLevel() : nullptr)
+    if (levels->hasLevelResourcesHighscore(*level))
+      s += "   Best: " + std::to_string(levels->getLevelResourcesHighscore(*level));
+  const int kills = killed<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
+                    killed<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  s += "\nEnemies stopped: " + std::to_string(kills);
+  text->setText(s);
+}
+
+void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f, C::SceneConstructionsService& scene,
+                      C::LevelConstructionsService& levelConstructions) {
+  auto& o = b.create("LevelFinish", &f.root->transform());
+  // What the criteria and the wait areas look up: the enemy counters and the event bus.
+  if (!engine::findObjectOfType<Morn::EventsManager>()) o.addComponent<Morn::EventsManager>();
+  o.addComponent<Morn::Entities::PhysicsEntitiesCounter_Zombies>();
+  o.addComponent<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  auto& handler = o.addComponent<L::LevelFinishHandler>();
+  // The winning bridge goes into its own slot of the level, in the save that records the win.
+  engine::Ref<C::SceneConstructionsService> sceneRef(&scene);
+  engine::Ref<C::LevelConstructionsService> levelRef(&levelConstructions);
+  handler.storeConstruction = [sceneRef, levelRef](const L::Level&, const std::string& slot) {
+    C::SceneConstructionsService* s = sceneRef.get();
+    C::LevelConstructionsService* l = levelRef.get();
+    if (!s || !l || !l->levelConstructions()) return false;
+    C::SceneConstruction c = s->handler().getCurrentConstruction(slot);
+    if (!c.isValid()) return false;
+    return l->levelConstructions()->saveLevelConstruction(c) == C::LevelConstructionsHander::SaveResult::Saved;
+  };
+  o.addComponent<L::LevelFinishAreasSetup>();
+  buildObjectives(b, f);
+  buildFinishScreen(b, f);
+}
+
+void registerLevelFinishTypes(engine::TypeRegistry& types) { types.add<LevelFinishSummaryText>(); }
+
+}  // namespace app

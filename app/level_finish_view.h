@@ -1,0 +1,38 @@
+// The level's win on screen: the finish handler with the winning bridge stored, the win
+// condition made from the level's finish areas, the objectives list, the finish button while
+// the level can be finished, and the finish screen with cost, kills and the ways on.
+#pragma once
+#include "app/scene_ui.h"
+#include "engine/core/host_behaviour.h"
+
+namespace engine {
+class TypeRegistry;
+}
+namespace Vt::GameSDK::SceneConstruction {
+class SceneConstructionsService;
+class LevelConstructionsService;
+}  // namespace Vt::GameSDK::SceneConstruction
+
+namespace app {
+
+inline constexpr const char* kFinishMode = "Finish";
+// Screen positions (pixels from the centre) for scripted input.
+inline constexpr float kFinishButtonY = 120.0f;
+inline constexpr float kFinishNextY = -20.0f;
+inline constexpr float kFinishRetryY = -90.0f;
+inline constexpr float kFinishMenuY = -160.0f;
+
+// What the won run cost, the level's best and the enemies killed; read when it is shown.
+class LevelFinishSummaryText : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelFinishSummaryText, "App.LevelFinishSummaryText", engine::HostBehaviour)
+
+ protected:
+  void onEnable() override;
+};
+
+void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f,
+                      Vt::GameSDK::SceneConstruction::SceneConstructionsService& scene,
+                      Vt::GameSDK::SceneConstruction::LevelConstructionsService& levelConstructions);
+void registerLevelFinishTypes(engine::TypeRegistry& types);
+
+}  // namespace app

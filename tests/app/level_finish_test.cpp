@@ -1,0 +1,181 @@
+// Winning the sandbox level, headless: the finish area becomes the win condition for both
+// survivors, the finish button appears once they are inside, and finishing records the win
+// with its cost and shows the finish screen.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "app/game_scenes.h"
+#include "app/level_finish_view.h"
+#include "app/level_view.h"
+#include "core/core_types.h"
+#include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
+#include "engine/platform/screen.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/engine_test.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_module.h"
+#include "entities/entities_types.h"
+#include "framework/framework_types.h"
+#include "framework/states/state_manager.h"
+#include "entities/humanoid/physics_entity_protagonist.h"
+#include "levels/finish/finish_criteria_area.h"
+#include "levels/finish/level_finish_areas_setup.h"
+#include "tactics/areas/wait_area.h"
+#include "levels/finish/level_finish_handler.h"
+#include "levels/levels_types.h"
+#include "levels/manager/levels_manager.h"
+#include "persistence/persistence_types.h"
+#include "scenes/authoring/level_source.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/scenes_types.h"
+#include "scenes/service/scene_deserializer.h"
+#include "simulation/simulation_types.h"
+#include "simulation/stepper/physics_stepper.h"
+#include "vidade/budget/construction_budget_handler.h"
+#include "vidade/commands/add_remove_vidade_link.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/change_history.h"
+#include "vidade/vidade_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace V = Vt::VavaveReriRIZ;
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+using Vt::GameSDK::Levels::LevelFinishHandler;
+using Vt::GameSDK::Levels::LevelsManager;
+
+std::string sourceDir() {
+  const char* s = std::getenv("GAME_SOURCE_DIR");
+  return s ? s : ".";
+}
+
+class LevelFinishTest : public engine::testing::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    engine::Screen::setSize(800, 600);
+    const fs::path levels = dataDir() / "levels";
+    fs::create_directories(levels);
+    Vt::GameSDK::registerSceneMembers();
+    Morn::Entities::registerEntitySceneMembers();
+    std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
+    ASSERT_TRUE(in);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
+    ASSERT_TRUE(r.ok()) << r.error;
+    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
+        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
+    Vt::Essentials::registerFrameworkTypes(app().types());
+    Vt::Essentials::registerCoreTypes(app().types());
+    Vt::GameSDK::registerPersistenceTypes(app().types());
+    registerSimulationTypes(app().types());
+    registerVidadeTypes(app().types());
+    Vt::GameSDK::registerScenesTypes(app().types());
+    Morn::Entities::registerEntitiesTypes(app().types());
+    registerLevelsTypes(app().types());
+    app::registerAppTypes(app().types());
+    app::registerGameTemplates(app().engine().templates());
+    app::registerGameScenes(app().scenes());
+    Vt::GameSDK::installLevelSceneSource();
+    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
+    app().start();
+    ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240));
+    step(5);
+    click({0, app::kMenuPlayY});
+    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 240)) << log().dump();
+    ASSERT_TRUE(app().stepUntil(
+        [this] {
+          std::this_thread::sleep_for(std::chrono::milliseconds(5));
+          states = engine::findObjectOfType<Vt::Essentials::StateManager>();
+          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
+        },
+        600));
+    step(2);
+  }
+  void click(engine::Vec2 fromCentre) {
+    auto& in = engine::ui::PointerInput::current();
+    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
+    step();
+    in.mouseButton(0, true);
+    step();
+    in.mouseButton(0, false);
+    step(2);
+  }
+  static bool shown(const char* name) {
+    engine::SceneObject* o = engine::SceneObject::find(name);
+    return o && o->activeInHierarchy();
+  }
+  Vt::Essentials::StateManager* states = nullptr;
+};
+
+TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinIsRecorded) {
+  auto* setup = engine::findObjectOfType<Vt::GameSDK::Levels::LevelFinishAreasSetup>();
+  ASSERT_NE(setup, nullptr);
+  EXPECT_EQ(setup->criteriaMade(), 1);
+  ASSERT_TRUE(LevelFinishHandler::doesSingletonInstanceExist());
+  LevelFinishHandler& handler = *LevelFinishHandler::instance();
+  ASSERT_EQ(handler.finishCriterias().size(), 1u);
+  EXPECT_FALSE(handler.canFinishLevel());
+  EXPECT_TRUE(shown("ObjectiveList"));
+  ASSERT_EQ(engine::SceneObject::find("ObjectiveList")->transform().children().size(), 1u);
+  EXPECT_FALSE(shown("FinishLevel"));
+
+  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+  ASSERT_NE(materials, nullptr);
+  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+    c.LinkConfig = materials->road;
+    c.StartJointPosition_PS = {x, 0.0f};
+    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+  }
+  const int cost = V::ConstructionBudgetHandler::instance()->currentCosts();
+  click({app::kModeButtonX, app::kHudY});
+  const bool arrived = app().stepUntil([&] { return handler.canFinishLevel(); }, 3000);
+  if (!arrived) {
+    auto* wait = engine::findObjectOfType<Morn::Tactics::WaitArea>();
+    auto* c = dynamic_cast<Vt::GameSDK::Levels::FinishCriteria_Area_EntitiesCount*>(handler.finishCriterias()[0]);
+    ADD_FAILURE() << "inside " << (wait ? wait->intersectingEntities().size() : 99) << " done " << (c ? c->doneCount() : -1)
+                  << " all " << (c ? c->allCount() : -1) << " achieved " << handler.finishCriterias()[0]->achieved()
+                  << " step " << PhysicsStepper::step();
+    for (auto* p : engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>())
+      ADD_FAILURE() << p->sceneObject().name() << " at " << p->sceneObject().transform().position().x << ","
+                    << p->sceneObject().transform().position().y << " layer " << p->sceneObject().layer() << " active " << p->active();
+  }
+  ASSERT_TRUE(arrived) << "the survivors never arrived";
+  step(2);
+  EXPECT_TRUE(shown("FinishLevel"));
+  // With LEVEL_FINISH_SHOTS set to a folder the two moments are kept as pictures.
+  const char* shots = std::getenv("LEVEL_FINISH_SHOTS");
+  if (shots) engine::ui::saveScreenshot((fs::path(shots) / "level_can_finish.png").string());
+  click({0, app::kFinishButtonY});
+  step(3);
+  EXPECT_TRUE(states->isSet(app::kIngameLayer, app::kFinishMode));
+  EXPECT_TRUE(shown("FinishScreen"));
+  step(2);
+  if (shots) engine::ui::saveScreenshot((fs::path(shots) / "level_finished.png").string());
+  const LevelsManager& levels = *LevelsManager::instance();
+  EXPECT_EQ(levels.highestSucceededLevel(), 1);
+  ASSERT_NE(levels.selectedLevel(), nullptr);
+  EXPECT_EQ(levels.getLevelResourcesHighscore(*levels.selectedLevel()), cost);
+  auto* summary = engine::SceneObject::find("Summary");
+  ASSERT_NE(summary, nullptr);
+  EXPECT_NE(summary->getComponent<engine::ui::Text>()->text().find("Bridge cost: " + std::to_string(cost)),
+            std::string::npos);
+  // The winning run reached the save file.
+  EXPECT_TRUE(fs::exists(dataDir() / "Profile.dat"));
+  // Next goes on to the level after the sandbox (the only level here: the menu).
+  click({0, app::kFinishNextY});
+  EXPECT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 400));
+}
+
+}  // namespace
