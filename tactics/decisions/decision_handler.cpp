@@ -229,8 +229,10 @@ DecisionHandler::NextSlot DecisionHandler::nextSlot(const OutstandingDecisionDat
       out.ready = false;
       return out;
     }
+    // An automatic choice that no longer fits is not the player's: nothing was set by them.
+    const bool wasAutomatic = slot->autoDecisionFlag();
     tryFillAutoDecisionSlot(*slot, decision.entryDirection, scratchActions_);
-    out.validity = reason;
+    out.validity = wasAutomatic ? DecisionValidity::NotSet : reason;
   }
   out.ready = slot->decisionSaved();
   return out;
