@@ -13,6 +13,7 @@
 #include "tactics/characters/all_characters_lookup.h"
 #include "tactics/characters/character_registry.h"
 #include "tactics/characters/character_root_binding.h"
+#include "tactics/characters/survivor_character.h"
 #include "tactics/decisions/decision_handler.h"
 #include "tactics/decisions/decision_invalidity_dictionary_binding.h"
 #include "tactics/events/events_manager.h"
@@ -20,6 +21,7 @@
 #include "tactics/stimulus/audio_stimulus_spawner_impact.h"
 #include "tactics/stimulus/stimulus_agent.h"
 #include "tactics/stimulus/stimulus_agent_handler.h"
+#include "tactics/stimulus/humanoid_stimulus_adapter.h"
 #include "tactics/stimulus/stimulus_listener.h"
 #include "tactics/stimulus/stimulus_system.h"
 #include "tactics/stimulus/visual_stimulus_source.h"
@@ -32,6 +34,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::CharacterRootBinding>();
   registry.add<Morn::Tactics::CharacterRegistry>();
   registry.add<Morn::Tactics::AllCharactersLookup>();
+  registry.add<Morn::Tactics::SurvivorCharacter>();
   registry.add<Morn::Tactics::APhysicsEntityIntersectionArea>();
   registry.add<Morn::Tactics::Waypoint>();
   registry.add<Morn::Tactics::WaitArea>();
@@ -58,6 +61,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<StimulusSystem>();
   registry.add<StimulusAgentHandler>();
   registry.add<StimulusAgent>();
+  registry.add<HumanoidStimulusAdapter>();
   registry.add<AudioStimulus_Source>();
   registry.add<VisualStimulus_Source>();
   registry.add<AudioStimulusListener>();
