@@ -3,10 +3,12 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <typeinfo>
 
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"
 #include "engine/core/ref.h"
+#include "input/cursor/selectable_element.h"
 #include "scenes/serialization/scene_attributes.h"
 #include "simulation/snapshots/snapshot_component.h"
 #include "tactics/characters/waypoint_action_type.h"
@@ -27,7 +29,9 @@ enum class ActionMetaType : int32_t { None = 0, Vector2 = 1 };
 // A throw's launch velocity or a shot's aim direction; none for actions without aim.
 using DecisionData = std::optional<engine::Vec2>;
 
-class AWaypointAction : public Vt::Snapshots::ASnapshotComponent, public Vt::Serializer::ISerializableReference {
+class AWaypointAction : public Vt::Snapshots::ASnapshotComponent,
+                        public Vt::Serializer::ISerializableReference,
+                        public Vt::GameSDK::ISelectableElement {
   ENGINE_TYPE(AWaypointAction, "Morn.Tactics.AWaypointAction", Vt::Snapshots::ASnapshotComponent)
 
  public:
@@ -45,6 +49,13 @@ class AWaypointAction : public Vt::Snapshots::ASnapshotComponent, public Vt::Ser
   [[nodiscard]] Waypoint* correspondingWaypoint() const { return CorrespondingWaypoint.get(); }
   // Set by the waypoint when it is enabled.
   void setCorrespondingWaypoint(Waypoint* waypoint);
+
+  // --- ISelectableElement: selected in the tactic mode through the actions' input delegator ---
+  void OnSelected() override {}
+  void OnDeSelected() override {}
+  [[nodiscard]] const std::type_info& InputDelegatorType() const override { return *inputDelegatorType(); }
+  // The tactic widgets install their delegator type (none installed: void).
+  static void setInputDelegatorType(const std::type_info& type) { inputDelegatorType() = &type; }
 
   [[nodiscard]] int32_t getRefID() const override { return RefID; }
   void setRefID(int32_t id) override { RefID = id; }
@@ -70,6 +81,12 @@ class AWaypointAction : public Vt::Snapshots::ASnapshotComponent, public Vt::Ser
   static void stopSurvivor(Protagonist& entity);
 
   engine::Ref<Waypoint> CorrespondingWaypoint;
+
+ private:
+  static const std::type_info*& inputDelegatorType() {
+    static const std::type_info* type = &typeid(void);
+    return type;
+  }
 };
 
 // The aim data of one action within a decision slot.
