@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/testing/support/log_capture.h"
 #include "simulation/spawning/global_entity_instantiator.h"
@@ -167,6 +168,26 @@ TEST_F(ThrowTest, ThrowerFacesItsAimAndTheObjectFliesWithTheLaunchVelocity) {
   run(a, 1);
   a.perform(anna, s, engine::Vec2{-3.0f, 4.0f});
   EXPECT_TRUE(s.flipped());
+}
+
+TEST_F(ThrowTest, ThrownObjectIgnoresWhatItStartsInsideOnly) {
+  auto& a = thrower();
+  auto wall = [](const char* name, float x) -> engine::BoxCollider2D& {
+    engine::SceneObject& o = engine::SceneObject::create(name);
+    o.transform().setPosition(engine::Vec3(x, 1.2f, 0.0f));
+    return o.addComponent<engine::BoxCollider2D>();
+  };
+  engine::BoxCollider2D& around = wall("Around", 2.0f);
+  engine::BoxCollider2D& beside = wall("Beside", 6.0f);
+  TestSurvivor& s = survivor(anna);
+  a.perform(anna, s, engine::Vec2{1.0f, 0.0f});
+  run(a, 2);
+  const auto objects = thrown();
+  ASSERT_EQ(objects.size(), 1u);
+  auto* bomb = objects[0]->sceneObject().getComponent<engine::Collider2D>();
+  engine::PhysicsWorld2D& world = engine::PhysicsWorld2D::of(bomb->sceneObject());
+  EXPECT_TRUE(world.getIgnoreCollision(*bomb, around));
+  EXPECT_FALSE(world.getIgnoreCollision(*bomb, beside));
 }
 
 TEST_F(ThrowTest, TemplateIndexOutsideTheListLogsAndThrowsNothingButSpendsTheUnit) {

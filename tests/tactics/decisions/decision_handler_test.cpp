@@ -16,7 +16,8 @@ class DecisionHandlerTest : public DecisionsTest {
       left = &move(t, Direction::Left, 11);
       right = &move(t, Direction::Right, 12);
     });
-    stateManager->set("Ingame", "SimulateMode");
+    // Stands in for the running state; these tests drive the phases by hand.
+    stateManager->set("Ingame", "Intro");
   }
   void arrive(const Character& c, Survivor& s, Waypoint& w) { handler->addOutstandingDecision(c, s, w); }
 
@@ -65,21 +66,21 @@ TEST_F(DecisionHandlerTest, AutomaticRuleGoesOnInTheEntryDirectionOrOnlyWithASin
   };
   using Mode = DecisionHandler::AutoDecisionMode;
   const Case cases[] = {
-      {Mode::FirstDirectionInSameDirection, false, "SimulateMode", false},
-      {Mode::FirstDirectionInSameDirection, true, "SimulateMode", true},
+      {Mode::FirstDirectionInSameDirection, false, "Intro", false},
+      {Mode::FirstDirectionInSameDirection, true, "Intro", true},
       {Mode::SingleDirectionAction, false, "TacticMode", false},
   };
   TestSurvivor& a = survivor(anna);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << (c.facingLeft ? " left" : " right"));
     handler->clearAll();
-    stateManager->set("Ingame", "SimulateMode");
+    stateManager->set("Ingame", "Intro");
     handler->autoDecisionMode = c.mode;
     a.setFlipped(c.facingLeft);
     arrive(anna, a, *crossing);
     handler->checkOutstandingDecisions();
     EXPECT_EQ(ingame(), c.state);
-    if (std::string(c.state) == "SimulateMode") {
+    if (std::string(c.state) == "Intro") {
       EXPECT_TRUE(slot(anna, *crossing, 0).autoDecisionFlag());
       handler->handleOutstandingDecisions();
       EXPECT_EQ(a.flipped(), c.flippedAfter);
@@ -99,7 +100,7 @@ TEST_F(DecisionHandlerTest, AutomaticDecisionIsRemadeAndEndsEmptyWhenItsPortalIs
   TestSurvivor& a = survivor(anna);
   arrive(anna, a, ladder);
   handler->checkOutstandingDecisions();
-  EXPECT_EQ(ingame(), "SimulateMode") << "the single action is taken automatically";
+  EXPECT_EQ(ingame(), "Intro") << "the single action is taken automatically";
   handler->handleOutstandingDecisions();
   EXPECT_EQ(portal.used, (std::vector<Direction>{Direction::Up}));
 
@@ -200,7 +201,7 @@ TEST_F(DecisionHandlerTest, RestoredSnapshotZeroKeepsDecisionsAndUnhandlesTheSlo
 
   // What a restart writes back (the stepper is at step 0 again).
   handler->setHandledWaypointActionSlots(atStart);
-  ASSERT_EQ(simtest::PhysicsStepper::step(), 0) << "no frame has passed since the run was asked for";
+  ASSERT_EQ(simtest::PhysicsStepper::step(), 0) << "no run in these tests";
   handler->setOutstandingDecisionsDirtyWorkaroundReset(true);
   EXPECT_TRUE(handler->outstandingDecisions().empty());
   EXPECT_FALSE(slot(anna, *crossing, 0).handled());
