@@ -18,9 +18,10 @@ class TestZone : public engine::HostBehaviour, public IShotDamageZone {
  public:
   float threshold = 0.0f;
   bool link = false;
+  Morn::Entities::Humanoid::PhysicsEntity_Humanoid* owner = nullptr;
   std::vector<float> damages, impulses;
 
-  Morn::Entities::Humanoid::PhysicsEntity_Humanoid* shotHumanoid() const override { return nullptr; }
+  Morn::Entities::Humanoid::PhysicsEntity_Humanoid* shotHumanoid() const override { return owner; }
   bool passesShotsThrough() const override { return link; }
   void applyShotImpulse(engine::Vec2, engine::Vec2, float impulse) override { impulses.push_back(impulse); }
   void applyShotDamage(engine::Vec2, engine::Vec2, float damage) override { damages.push_back(damage); }
@@ -59,9 +60,9 @@ class ShootTest : public DecisionsTest {
     }
     return body;
   }
-  void fire(float y = 0.0f) {
+  void fire(float y = 0.0f, const Morn::Entities::Humanoid::PhysicsEntity_Humanoid* shooter = nullptr) {
     step();
-    gun->shoot({0.0f, y}, {1.0f, 0.0f}, nullptr);
+    gun->shoot({0.0f, y}, {1.0f, 0.0f}, shooter);
   }
 
   WaypointActionInteractable_Shoot* gun = nullptr;
@@ -102,6 +103,24 @@ TEST_F(ShootTest, BridgeLinkSoundsButPassesTheWholeDamageOn) {
   EXPECT_TRUE(zones[0]->damages.empty());
   EXPECT_EQ(zones[1]->damages, (std::vector<float>{4000.0f}));
   EXPECT_EQ(sounds.size(), 2u);
+}
+
+TEST_F(ShootTest, ShooterIsPassedAndEachZoneIsHitOnceWithTheHumanoidSound) {
+  gun->humanoidImpactAudioItem = "Flesh";
+  TestSurvivor& shooter = survivor(anna);
+  TestSurvivor& other = survivor(ben);
+  box(1.0f, 10.0f);
+  zones[0]->owner = &shooter;
+  box(3.0f, 10.0f);
+  zones[1]->owner = &other;
+  // A second collider of the same zone, further along.
+  engine::SceneObject& part = engine::SceneObject::create("Limb", &zones[1]->transform());
+  part.transform().setLocalPosition(engine::Vec3(1.0f, 0.0f, 0.0f));
+  part.addComponent<engine::BoxCollider2D>().setSize({0.5f, 2.0f});
+  fire(0.0f, &shooter);
+  EXPECT_TRUE(zones[0]->damages.empty()) << "the shooter's own zone";
+  EXPECT_EQ(zones[1]->damages, (std::vector<float>{4000.0f}));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"Flesh"}));
 }
 
 }  // namespace
