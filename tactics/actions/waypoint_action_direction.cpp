@@ -14,12 +14,37 @@ void WaypointActionDirection::registerSceneMembers() {
   namespace ids = Vt::Serializer::SceneFieldIds::WaypointActionDirection;
   Vt::Serializer::SceneMembers::add<WaypointActionDirection>()
       .data(ids::direction, "direction", &WaypointActionDirection::direction)
+      .reference(ids::portal, "portal", &WaypointActionDirection::portalComponent)
       .refID(Vt::Serializer::SceneFieldIds::AWaypointAction::RefID);
+}
+
+IWaypointPortal* WaypointActionDirection::usedPortal() const {
+  if (portal != nullptr) return portal;
+  if (!portalComponent) return nullptr;
+  auto& adapter = const_cast<ComponentPortal&>(componentPortal_);
+  adapter.owner = this;
+  return &adapter;
+}
+
+bool WaypointActionDirection::ComponentPortal::canBeUsed(Direction d) const {
+  const Entities::Portals::Portal* p = owner->portalComponent.get();
+  return p != nullptr && p->canBeUsed(d);
+}
+
+void WaypointActionDirection::ComponentPortal::usePortal(Entities::Humanoid::PhysicsEntity_Protagonist& survivor,
+                                                         Direction d) {
+  Entities::Portals::Portal* p = owner->portalComponent.get();
+  auto* traveller = dynamic_cast<Entities::Portals::IPortalUseableEntity*>(&survivor);
+  if (p == nullptr || traveller == nullptr) {
+    engine::Log::error("[WaypointActionDirection] The survivor cannot be carried through the portal", owner);
+    return;
+  }
+  p->usePortal(*traveller, d);
 }
 
 void WaypointActionDirection::onEnable() {
   AWaypointAction::onEnable();
-  if ((direction == Direction::Up || direction == Direction::Down) && portal == nullptr)
+  if ((direction == Direction::Up || direction == Direction::Down) && usedPortal() == nullptr)
     engine::Log::error("[WaypointActionDirection] Up and Down is only allowed when attached to portal!", this);
   const engine::Ref<engine::SceneObject>* arrows[] = {&leftArrow, &rightArrow, &upArrow, &downArrow};
   for (int i = 0; i < 4; ++i)
@@ -28,15 +53,16 @@ void WaypointActionDirection::onEnable() {
 
 bool WaypointActionDirection::canPerform(const Character& character) const {
   (void)character;
-  return portal == nullptr || portal->canBeUsed(direction);
+  const IWaypointPortal* p = usedPortal();
+  return p == nullptr || p->canBeUsed(direction);
 }
 
 void WaypointActionDirection::perform(const Character& character, Protagonist& entity, const DecisionData& decisionData) {
   (void)character;
   (void)decisionData;
-  if (portal != nullptr) {
+  if (IWaypointPortal* p = usedPortal()) {
     if (Waypoint* w = correspondingWaypoint()) placeSurvivor(entity, w->transform().position());
-    portal->usePortal(entity, direction);
+    p->usePortal(entity, direction);
     return;
   }
   const bool left = direction == Direction::Left;

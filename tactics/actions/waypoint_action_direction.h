@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/scene_object.h"
 #include "entities/directions/direction.h"
+#include "entities/portals/portal.h"
 #include "tactics/actions/waypoint_action.h"
 #include "tactics/actions/waypoint_portal.h"
 
@@ -19,6 +20,7 @@ class WaypointActionDirection : public AWaypointAction {
       : AWaypointAction(o),
         direction(o.direction),
         portal(o.portal),
+        portalComponent(o.portalComponent),
         leftArrow(o.leftArrow),
         rightArrow(o.rightArrow),
         upArrow(o.upArrow),
@@ -34,12 +36,24 @@ class WaypointActionDirection : public AWaypointAction {
   [[nodiscard]] DecisionValidity unavailableReason() const override { return DecisionValidity::NoUsesLeft; }
 
   Directions::Direction direction = Directions::Direction::Left;
-  // Optional; needed for Up and Down.
+  // Optional; needed for Up and Down. Either a portal given in code or the level's portal
+  // component (the scene file's reference); the first wins.
   IWaypointPortal* portal = nullptr;
+  engine::Ref<Entities::Portals::Portal> portalComponent;
+  [[nodiscard]] IWaypointPortal* usedPortal() const;
   engine::Ref<engine::SceneObject> leftArrow, rightArrow, upArrow, downArrow;
 
  protected:
   void onEnable() override;
+
+ private:
+  // The level's portal seen through what the move needs of it.
+  struct ComponentPortal final : IWaypointPortal {
+    const WaypointActionDirection* owner = nullptr;
+    bool canBeUsed(Directions::Direction direction) const override;
+    void usePortal(Entities::Humanoid::PhysicsEntity_Protagonist& survivor, Directions::Direction direction) override;
+  };
+  ComponentPortal componentPortal_{};
 };
 
 }  // namespace Morn::Tactics

@@ -66,6 +66,33 @@ TEST_F(WaypointActionsTest, MoveTurnsTheSurvivorOnlyWhenItFacesTheOtherWay) {
   EXPECT_FALSE(a.flipped());
 }
 
+TEST_F(WaypointActionsTest, MoveThroughTheLevelsPortalFollowsItsUsesAndDirections) {
+  WaypointActionDirection* up = nullptr;
+  Morn::Entities::Portals::Portal* ladder = nullptr;
+  waypointWith("Ladder", 0.0f, [&](engine::Transform& t) {
+    ladder = &action<WaypointActionDirection>(t, "Portal").sceneObject().addComponent<Morn::Entities::Portals::Portal>();
+    ladder->_useableDirections = {Direction::Up};
+    ladder->_usageCount = 1;
+    up = ladder->sceneObject().getComponent<WaypointActionDirection>();
+    up->direction = Direction::Up;
+    up->portalComponent = ladder;
+  });
+  ASSERT_NE(up->usedPortal(), nullptr);
+  EXPECT_TRUE(up->canPerform(anna));
+  up->direction = Direction::Down;
+  EXPECT_FALSE(up->canPerform(anna)) << "not a direction the portal is used from";
+  up->direction = Direction::Up;
+  ladder->setUsedCount(1);
+  EXPECT_FALSE(up->canPerform(anna));
+  EXPECT_EQ(up->unavailableReason(), DecisionValidity::NoUsesLeft);
+
+  ladder->setUsedCount(0);
+  TestSurvivor& s = survivor(anna);
+  engine::testing::LogCapture log({.quiet = true});
+  up->perform(anna, s, std::nullopt);
+  EXPECT_LOGGED(log, "[WaypointActionDirection] The survivor cannot be carried through the portal");
+}
+
 TEST_F(WaypointActionsTest, EffectStepBeyondTheDurationComesWithTheEndAndBeforeIt) {
   Waypoint* post = nullptr;
   auto& a = lever(post);
