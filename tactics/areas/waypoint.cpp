@@ -5,6 +5,7 @@
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "scenes/serialization/scene_field_ids.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
+#include "tactics/actions/waypoint_action.h"
 #include "tactics/characters/character_registry.h"
 
 namespace Morn::Tactics {
@@ -31,6 +32,19 @@ void Waypoint::reflect(engine::TypeBuilder<Waypoint>& t) {
 
 void Waypoint::registerSceneMembers() {
   Vt::Serializer::SceneMembers::add<Waypoint>().refID(Vt::Serializer::SceneFieldIds::Waypoint::RefID);
+}
+
+void Waypoint::onEnable() {
+  APhysicsEntityIntersectionArea::onEnable();
+  collectWaypointActions();
+}
+
+void Waypoint::collectWaypointActions() {
+  WaypointActions.clear();
+  for (AWaypointAction* action : getComponentsInChildren<AWaypointAction>(true)) {
+    action->setCorrespondingWaypoint(this);
+    WaypointActions.emplace_back(action);
+  }
 }
 
 void Waypoint::setDecisionRequester(DecisionRequester r) { requester() = std::move(r); }

@@ -15,6 +15,7 @@ class PhysicsEntity_Protagonist;
 namespace Morn::Tactics {
 
 class Character;
+class AWaypointAction;
 
 class Waypoint : public APhysicsEntityIntersectionArea, public Vt::Serializer::ISerializableReference {
   ENGINE_TYPE(Waypoint, "Morn.Tactics.Waypoint", APhysicsEntityIntersectionArea)
@@ -39,6 +40,11 @@ class Waypoint : public APhysicsEntityIntersectionArea, public Vt::Serializer::I
   // After the physics step: asks for the decision of every qualifying survivor inside.
   void handleWaypointCharacters();
 
+  // The actions on the objects below the waypoint, in hierarchy order; gathered when enabled.
+  [[nodiscard]] const std::vector<engine::Ref<AWaypointAction>>& waypointActions() const { return WaypointActions; }
+  // Gathers the actions again (after actions were added below the waypoint).
+  void collectWaypointActions();
+
   [[nodiscard]] const std::vector<std::string>& handledCharacterDecisions() const { return handeledCharacterDecisions; }
   void setHandledCharacterDecisions(std::vector<std::string> ids) { handeledCharacterDecisions = std::move(ids); }
 
@@ -46,8 +52,10 @@ class Waypoint : public APhysicsEntityIntersectionArea, public Vt::Serializer::I
 
  protected:
   void exited(const IntersectingEntity& record) override;
+  void onEnable() override;
 
  private:
+  std::vector<engine::Ref<AWaypointAction>> WaypointActions;
   std::vector<std::string> handeledCharacterDecisions;
 };
 

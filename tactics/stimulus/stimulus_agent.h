@@ -5,6 +5,7 @@
 
 #include "engine/async/event.h"
 #include "engine/core/ref.h"
+#include "entities/humanoid/ai_stimulus_steering.h"
 #include "simulation/snapshots/snapshot_component.h"
 #include "tactics/stimulus/stimulus_humanoid.h"
 
@@ -13,7 +14,7 @@ namespace Morn::StimulusSystem {
 class AStimulusSource;
 class AStimulusListener;
 
-class StimulusAgent : public Vt::Snapshots::ASnapshotComponent {
+class StimulusAgent : public Vt::Snapshots::ASnapshotComponent, public Entities::Humanoid::IAIStimulusSteering {
   ENGINE_TYPE(StimulusAgent, "Morn.StimulusSystem.StimulusAgent", Vt::Snapshots::ASnapshotComponent)
 
  public:
@@ -42,6 +43,12 @@ class StimulusAgent : public Vt::Snapshots::ASnapshotComponent {
   [[nodiscard]] float getHorizontalStoppingDistance() const { return horizontalStoppingDistance; }
   [[nodiscard]] float getHorizontalOversteerDistance() const { return horizontalOversteerDistance; }
   [[nodiscard]] AStimulusSource* stimuliTarget() const { return StimuliTarget.get(); }
+
+  // --- what the hostile humanoid steers by ---
+  [[nodiscard]] bool hasStimuliTarget() const override { return StimuliTarget.get() != nullptr; }
+  [[nodiscard]] float targetLastInReachPositionX() const override { return TargetLastInReachPositionX; }
+  [[nodiscard]] float stoppingDistance() const override { return horizontalStoppingDistance; }
+  [[nodiscard]] float oversteerDistance() const override { return horizontalOversteerDistance; }
 
   void updateStimulusTargetAndDirection();
   void updateForwardDirection();
