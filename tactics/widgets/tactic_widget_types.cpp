@@ -2,12 +2,16 @@
 
 #include "engine/core/type_registry.h"
 #include "tactics/pivot/moveable_pivot.h"
+#include "tactics/selection/aim_meta_setters.h"
+#include "tactics/selection/decision_slot_bindings.h"
 #include "tactics/selection/level_ammunition_remaining_text.h"
 #include "tactics/selection/select_buttons.h"
 #include "tactics/selection/selected_waypoint_cursor_snapper.h"
 #include "tactics/selection/waypoint_root_binding.h"
 #include "tactics/trajectory/trajectory_calculator.h"
+#include "tactics/widgets/aim_widget_setters.h"
 #include "tactics/widgets/character_render_texture_handler.h"
+#include "tactics/widgets/decision_slot_widgets.h"
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
@@ -33,4 +37,19 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::RenderTextureRawImage>();
   registry.add<Morn::Tactics::WaypointSelectionChangedCameraMover>();
   registry.add<Morn::Tactics::WaypointSelectedVisibility>();
+  registry.add<Morn::Tactics::DecisionSlotRootBinding>();
+  registry.add<Morn::Tactics::DecisionSlotRootBinding_Extended>();
+  registry.add<Morn::Tactics::WaypointActionRootBinding>();
+  registry.add<Morn::Tactics::DecisionSlotToWaypointActionBinding>();
+  registry.add<Morn::Tactics::WaypointActionToWaypointActionInteractableBinding>();
+  registry.add<Morn::Tactics::WaypointActionInteractableToShootActionBinding>();
+  registry.add<Morn::Tactics::WaypointActionInteractableToThrowActionBinding>();
+  registry.add<Morn::Tactics::ShootActionWaypointSlotMetaDataSetter>();
+  registry.add<Morn::Tactics::ThrowActionWaypointSlotMetaDataSetter>();
+  registry.add<Morn::Tactics::WaypointActionMoveablePivotDataSetter>();
+  registry.add<Morn::Tactics::WaypointActionInteractableTrajectoryDataSetter>();
+  registry.add<Morn::Tactics::SelectDecisionSlotButton>();
+  registry.add<Morn::Tactics::SaveDecisionAndDeselectSlotButton>();
+  registry.add<Morn::Tactics::RemoveDecisionAndDeselectSlotButton>();
+  registry.add<Morn::Tactics::CharacterWaypointSlotAutoSelector>();
 }
