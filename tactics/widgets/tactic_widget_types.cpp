@@ -12,6 +12,7 @@
 #include "tactics/widgets/aim_widget_setters.h"
 #include "tactics/widgets/character_render_texture_handler.h"
 #include "tactics/widgets/decision_slot_widgets.h"
+#include "tactics/widgets/tactic_mode_widgets.h"
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
@@ -52,4 +53,10 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::SaveDecisionAndDeselectSlotButton>();
   registry.add<Morn::Tactics::RemoveDecisionAndDeselectSlotButton>();
   registry.add<Morn::Tactics::CharacterWaypointSlotAutoSelector>();
+  registry.add<Morn::Tactics::SlotDecisionsListCreator>();
+  registry.add<Morn::Tactics::CriticalDecisionCharacterAndWaypointSetter>();
+  registry.add<Morn::Tactics::AllCriticalDecisionsHandeledLayerButton>();
+  registry.add<Morn::Tactics::SelectedWaypointActionVisibility>();
+  registry.add<Morn::Tactics::WaypointActionTypeVisibility>();
+  registry.add<Morn::Tactics::SlotDecisionSavedVisibility>();
 }

@@ -20,6 +20,7 @@
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/widgets/aim_widget_setters.h"
 #include "tactics/widgets/decision_slot_widgets.h"
+#include "tactics/widgets/tactic_mode_widgets.h"
 #include "tests/tactics/support/decisions_test.h"
 
 namespace decisiontest {
@@ -240,6 +241,86 @@ TEST_F(TacticAimFlowTest, AMoveDeselectsTheSlotAndRemovingClearsTheDecision) {
   EXPECT_EQ(first.selectedAction(), nullptr);
   EXPECT_EQ(selectedSlot->data(), nullptr);
   EXPECT_FALSE(handler->allOutstandingDecisionsHandled());
+}
+
+TEST_F(TacticAimFlowTest, EnteringTheTacticStateSelectsTheFirstOpenDecisionAndResumeWaitsForAll) {
+  TestSurvivor& a = survivor(anna);
+  TestSurvivor& b = survivor(ben);
+  add<CriticalDecisionCharacterAndWaypointSetter>("Critical", [](auto& s) {
+    s.tacticMode = {"Ingame", "TacticMode"};
+    s.selectedCharacterBindingName = "SelectedSurvivor";
+    s.selectedWaypointBindingName = "SelectedWaypoint";
+  });
+  auto& resume = add<AllCriticalDecisionsHandeledLayerButton>("Resume", [](auto& r) {
+    r.layer = "Ingame";
+    r.state = "SimulateMode";
+    r.tacticState = {"Ingame", "TacticMode"};
+  });
+  drain();
+  // Ben arrived first but is decided; anna (three options, no automatic choice) is open.
+  handler->setWaypointDecision(slot(ben, *crossing, 0), right, false);
+  handler->addOutstandingDecision(ben, b, *crossing);
+  handler->addOutstandingDecision(anna, a, *crossing);
+  selectedCharacter->setImmediate(&ben);
+  drain();
+  stateManager->set("Ingame", "TacticMode");
+  drain();
+  EXPECT_EQ(selectedCharacter->data(), &anna);
+  EXPECT_EQ(selectedWaypoint->data().get(), crossing);
+  EXPECT_EQ(selectedSlot->data(), &slot(anna, *crossing, 0)) << "and her open slot is selected";
+
+  resume.click();
+  EXPECT_EQ(ingame(), "TacticMode") << "not while anna's decision is open";
+  saveButtons[0]->click();
+  drain();
+  resume.click();
+  EXPECT_EQ(ingame(), "SimulateMode");
+}
+
+TEST_F(TacticAimFlowTest, TheSelectedSlotListsItsActionsOnceAndARemoveEntryWhenNotWaitedFor) {
+  // Entry templates, kept out of the list.
+  auto templ = [&](const char* name) {
+    engine::SceneObject& o = engine::SceneObject::create(name);
+    o.setActive(false);
+    o.addComponent<WaypointActionRootBinding>();
+    return engine::Ref<engine::SceneObject>(&o);
+  };
+  auto moveEntry = templ("MoveEntry"), throwEntry = templ("ThrowEntry"), shootEntry = templ("ShootEntry");
+  engine::SceneObject& removeEntry = engine::SceneObject::create("RemoveEntry");
+  removeEntry.setActive(false);
+  auto& list = add<SlotDecisionsListCreator>("Options", [&](SlotDecisionsListCreator& l) {
+    l.selectedSlotBindingName = "SelectedSlot";
+    l.decisionActionPrefabsMapping = {{WaypointActionType::Move, moveEntry},
+                                      {WaypointActionType::Throw_Grenade, throwEntry},
+                                      {WaypointActionType::Shoot_Crossbow, shootEntry},
+                                      {WaypointActionType::Move, throwEntry}};
+    l.deleteSlotDecisionPrefab = engine::Ref<engine::SceneObject>(&removeEntry);
+  });
+  drain();
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (int i = 0; i < list.transform().childCount(); ++i) out.push_back(list.transform().child(i).sceneObject().name());
+    return out;
+  };
+  EXPECT_TRUE(names().empty()) << "no slot selected";
+
+  survivor(anna);
+  WaypointDecisionSlot& later = slot(anna, *crossing, 2);  // nobody waits for it
+  selectedSlot->setImmediate(&later);
+  drain();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Move_Right", "Throw_Grenade", "Shoot_Crossbow"}));
+  auto* firstEntry = &list.transform().child(0).sceneObject();
+  EXPECT_EQ(firstEntry->getComponent<WaypointActionRootBinding>()->data(), right);
+
+  saveButtons[1]->click();
+  drain();
+  EXPECT_EQ(&list.transform().child(0).sceneObject(), firstEntry) << "the same slot is not rebuilt";
+  list.sceneObject().setActive(false);
+  drain();
+  list.sceneObject().setActive(true);
+  drain();
+  EXPECT_EQ(names(), (std::vector<std::string>{"Move_Right", "Throw_Grenade", "Shoot_Crossbow", "RemoveEntry(Clone)"}))
+      << "rebuilt after a disable, with the remove entry for a decided slot";
 }
 
 }  // namespace
