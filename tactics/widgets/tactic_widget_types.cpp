@@ -10,6 +10,7 @@
 #include "tactics/selection/waypoint_root_binding.h"
 #include "tactics/trajectory/trajectory_calculator.h"
 #include "tactics/widgets/aim_widget_setters.h"
+#include "tactics/widgets/character_decisions_slots_list_creator.h"
 #include "tactics/widgets/character_render_texture_handler.h"
 #include "tactics/widgets/decision_slot_widgets.h"
 #include "tactics/widgets/tactic_mode_widgets.h"
@@ -54,6 +55,7 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::RemoveDecisionAndDeselectSlotButton>();
   registry.add<Morn::Tactics::CharacterWaypointSlotAutoSelector>();
   registry.add<Morn::Tactics::SlotDecisionsListCreator>();
+  registry.add<Morn::Tactics::CharacterDecisionsSlotsListCreator>();
   registry.add<Morn::Tactics::CriticalDecisionCharacterAndWaypointSetter>();
   registry.add<Morn::Tactics::AllCriticalDecisionsHandeledLayerButton>();
   registry.add<Morn::Tactics::SelectedWaypointActionVisibility>();

@@ -19,6 +19,7 @@
 #include "tactics/trajectory/trajectory_calculator.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/widgets/aim_widget_setters.h"
+#include "tactics/widgets/character_decisions_slots_list_creator.h"
 #include "tactics/widgets/decision_slot_widgets.h"
 #include "tactics/widgets/tactic_mode_widgets.h"
 #include "tests/tactics/support/decisions_test.h"
@@ -321,6 +322,78 @@ TEST_F(TacticAimFlowTest, TheSelectedSlotListsItsActionsOnceAndARemoveEntryWhenN
   drain();
   EXPECT_EQ(names(), (std::vector<std::string>{"Move_Right", "Throw_Grenade", "Shoot_Crossbow", "RemoveEntry(Clone)"}))
       << "rebuilt after a disable, with the remove entry for a decided slot";
+}
+
+TEST_F(TacticAimFlowTest, SlotRowGroupsDecidedSlotsUntilAMoveOrAnOpenSlot) {
+  auto templ = [&](const char* name, bool withSlotBinding, bool withParent) {
+    engine::SceneObject& o = engine::SceneObject::create(name);
+    o.setActive(false);
+    if (withSlotBinding) o.addComponent<DecisionSlotRootBinding>();
+    if (withParent) engine::SceneObject::create("DecisionParent", &o.transform());
+    return engine::Ref<engine::SceneObject>(&o);
+  };
+  auto container = templ("Row", false, false), extra = templ("ExtraRow", false, false);
+  auto group = templ("Group", false, true), widget = templ("Slot", true, false);
+  auto& row = add<CharacterDecisionsSlotsListCreator>("SlotRow", [&](CharacterDecisionsSlotsListCreator& c) {
+    c.actionsParentPrefab = container;
+    c.actionsParentPrefab_ExtraSlot = extra;
+    c.actionGroupPrefab = group;
+    c.decisionSlotPrefab = widget;
+    c.characterBindingName = "SelectedSurvivor";
+    c.waypointBindingName = "SelectedWaypoint";
+  });
+  survivor(anna);
+  // The groups of the row, each as the slot indexes of its widgets.
+  auto groups = [&] {
+    std::vector<std::vector<int>> out;
+    engine::Transform& t = row.transform();
+    if (t.childCount() == 0) return out;
+    engine::Transform& r = t.child(0);
+    for (int g = 0; g < r.childCount(); ++g) {
+      std::vector<int> ids;
+      engine::Transform* p = r.child(g).find("DecisionParent");
+      for (int w = 0; p != nullptr && w < p->childCount(); ++w)
+        ids.push_back(p->child(w).sceneObject().getComponent<DecisionSlotRootBinding>()->data()->slotIdx());
+      out.push_back(ids);
+    }
+    return out;
+  };
+  auto decide = [&](std::vector<AWaypointAction*> actions) {
+    for (int i = 0; i < 5; ++i)
+      handler->setWaypointDecision(slot(anna, *crossing, i), i < static_cast<int>(actions.size()) ? actions[i] : nullptr, false);
+  };
+  selectedCharacter->setImmediate(&anna);
+  selectedWaypoint->setImmediate(WaypointRef(crossing));
+  drain();
+  EXPECT_TRUE(groups().empty()) << "nothing decided, nobody waiting: no groups";
+
+  const struct {
+    std::vector<AWaypointAction*> decisions;
+    bool all;
+    std::vector<std::vector<int>> expected;
+  } cases[] = {
+      {{grenade, grenade, right}, false, {{0, 1, 2}}},
+      {{grenade, grenade, right}, true, {{0, 1, 2}, {3}, {4}}},
+      {{right, right}, false, {{0}, {1}}},
+      {{nullptr, grenade}, true, {{0}, {1}, {2}, {3}, {4}}},
+      {{nullptr, grenade}, false, {{}, {1}}},
+  };
+  for (const auto& c : cases) {
+    row.createAllEmptyPrefabs = c.all;
+    decide(c.decisions);
+    drain();
+    row.Recreate();
+    EXPECT_EQ(groups(), c.expected) << c.decisions.size() << " decisions, all " << c.all;
+  }
+
+  // A waiting survivor's open slot gets an empty group; the extra slot shows only while waited for.
+  decide({});
+  TestSurvivor& a = *static_cast<TestSurvivor*>(characters->getCharacterEntityById("anna"));
+  handler->addOutstandingDecision(anna, a, *crossing);
+  row.createAllEmptyPrefabs = false;
+  row.Recreate();
+  EXPECT_EQ(groups(), (std::vector<std::vector<int>>{{}}));
+  EXPECT_EQ(row.transform().childCount(), 1) << "no extra container";
 }
 
 }  // namespace
