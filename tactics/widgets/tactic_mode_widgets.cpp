@@ -185,4 +185,30 @@ void SlotDecisionSavedVisibility::onServiceChanged() {
   setVisible(Source->data()->decisionSaved());
 }
 
+void SelectedDecisionSlotVisibility::onServiceChanged() {
+  Visibility::onServiceChanged();
+  WaypointDecisionSlot* a = Source != nullptr && Source->isBound() ? Source->data() : nullptr;
+  WaypointDecisionSlot* b = Source2 != nullptr && Source2->isBound() ? Source2->data() : nullptr;
+  if (a == nullptr || b == nullptr) {
+    setVisible(invert);
+    return;
+  }
+  setVisible(a == b);
+}
+
+void ShowWaypointSlotsPreviewVisibility::onServiceChanged() {
+  Visibility::onServiceChanged();
+  const Character* c = Source != nullptr && Source->isBound() ? Source->data() : nullptr;
+  Waypoint* w = Source2 != nullptr && Source2->isBound() ? Source2->data().get() : nullptr;
+  DecisionHandler* handler = Source3.get();
+  if (c == nullptr || w == nullptr || handler == nullptr) {
+    setVisible(invert);
+    return;
+  }
+  bool any = false;
+  for (WaypointDecisionSlot* s : handler->getCharacterWaypointSlots(*c, *w))
+    any = any || s->handled() || s->decisionSaved() || handler->isRequiredSlot(*s);
+  setVisible(any);
+}
+
 }  // namespace Morn::Tactics

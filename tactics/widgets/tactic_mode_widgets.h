@@ -140,4 +140,37 @@ class SlotDecisionSavedVisibility : public Vt::Essentials::Visibility<SlotBindin
   void onServiceChanged() override;
 };
 
+// Shown while both bindings hold the same slot (this widget's slot is the selected one).
+class SelectedDecisionSlotVisibility : public Vt::Essentials::Visibility<SlotBinding, SlotBinding> {
+  ENGINE_TYPE(SelectedDecisionSlotVisibility, "Morn.Tactics.SelectedDecisionSlotVisibility",
+              Vt::Essentials::Visibility<SlotBinding, SlotBinding>)
+
+ protected:
+  void onServiceChanged() override;
+};
+
+// The number shown on a slot: its index + offset (1 to 6); 0 without a slot.
+class WaypointDecisionSlotToSlotIndexBinding : public Vt::Essentials::BindingToBinding<WaypointDecisionSlot*, int> {
+  ENGINE_TYPE(WaypointDecisionSlotToSlotIndexBinding, "Morn.Tactics.WaypointDecisionSlotToSlotIndexBinding",
+              Vt::Essentials::BindingToBinding<WaypointDecisionSlot*, int>)
+
+ public:
+  int32_t offset = 1;
+
+ protected:
+  int getData(WaypointDecisionSlot* const& slot) override { return slot != nullptr ? slot->slotIdx() + offset : 0; }
+};
+
+// Shown on a waypoint for a survivor with any handled, decided or waited-for slot there.
+class ShowWaypointSlotsPreviewVisibility
+    : public Vt::Essentials::Visibility<Vt::Essentials::IBindingOf<const Character*>, Vt::Essentials::IBindingOf<WaypointRef>,
+                                        DecisionHandler> {
+  ENGINE_TYPE(ShowWaypointSlotsPreviewVisibility, "Morn.Tactics.ShowWaypointSlotsPreviewVisibility",
+              Vt::Essentials::Visibility<Vt::Essentials::IBindingOf<const Character*>, Vt::Essentials::IBindingOf<WaypointRef>,
+                                         DecisionHandler>)
+
+ protected:
+  void onServiceChanged() override;
+};
+
 }  // namespace Morn::Tactics

@@ -61,4 +61,7 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::SelectedWaypointActionVisibility>();
   registry.add<Morn::Tactics::WaypointActionTypeVisibility>();
   registry.add<Morn::Tactics::SlotDecisionSavedVisibility>();
+  registry.add<Morn::Tactics::SelectedDecisionSlotVisibility>();
+  registry.add<Morn::Tactics::WaypointDecisionSlotToSlotIndexBinding>();
+  registry.add<Morn::Tactics::ShowWaypointSlotsPreviewVisibility>();
 }

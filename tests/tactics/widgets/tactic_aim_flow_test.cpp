@@ -396,5 +396,43 @@ TEST_F(TacticAimFlowTest, SlotRowGroupsDecidedSlotsUntilAMoveOrAnOpenSlot) {
   EXPECT_EQ(row.transform().childCount(), 1) << "no extra container";
 }
 
+TEST_F(TacticAimFlowTest, SlotMarksAndTheWaypointsSlotPreview) {
+  survivor(anna);
+  selectedCharacter->setImmediate(&anna);
+  selectedWaypoint->setImmediate(WaypointRef(crossing));
+  auto& preview = add<ShowWaypointSlotsPreviewVisibility>("Preview", [](auto& v) {
+    v.SourceName = "SelectedSurvivor";
+    v.Source2Name = "SelectedWaypoint";
+  });
+  auto& previewInverted = add<ShowWaypointSlotsPreviewVisibility>("PreviewInverted", [](auto& v) {
+    v.SourceName = "SelectedSurvivor";
+    v.Source2Name = "SelectedWaypoint";
+    v.invert = true;
+  });
+  auto& own = add<DecisionSlotRootBinding>("OwnSlot");
+  auto& number = add<WaypointDecisionSlotToSlotIndexBinding>("Number", [](auto& b) { b.sourceName = "OwnSlot"; });
+  auto& mark = add<SelectedDecisionSlotVisibility>("Mark", [](auto& v) {
+    v.SourceName = "OwnSlot";
+    v.Source2Name = "SelectedSlot";
+  });
+  drain();
+  EXPECT_EQ(preview.isVisible(), false) << "nothing handled, decided or waited for";
+  EXPECT_EQ(previewInverted.isVisible(), true);
+  EXPECT_EQ(number.data(), 0);
+  EXPECT_EQ(mark.isVisible(), false);
+
+  WaypointDecisionSlot& third = slot(anna, *crossing, 2);
+  handler->setWaypointDecision(third, right, false);
+  own.setImmediate(&third);
+  selectedSlot->setImmediate(&third);
+  drain();
+  EXPECT_EQ(preview.isVisible(), true);
+  EXPECT_EQ(number.data(), 3);
+  EXPECT_EQ(mark.isVisible(), true);
+  selectedSlot->setImmediate(&slot(anna, *crossing, 0));
+  drain();
+  EXPECT_EQ(mark.isVisible(), false);
+}
+
 }  // namespace
 }  // namespace decisiontest
