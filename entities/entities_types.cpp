@@ -3,7 +3,17 @@
 #include "engine/core/type_registry.h"
 #include "entities/base/physics_entity_base.h"
 #include "entities/base/physics_entity_controlled.h"
+#include "entities/humanoid/body_parts/body_part_reduced_damage_angle.h"
+#include "entities/humanoid/body_parts/body_parts.h"
+#include "entities/humanoid/body_parts/body_parts_mapping_capsule.h"
+#include "entities/humanoid/damage/capsule_damage_zone_humanoid.h"
+#include "entities/humanoid/damage/collision_sensor_handler.h"
+#include "entities/humanoid/damage/damage_zone_simple.h"
+#include "entities/humanoid/damage/damage_zone_vidade_link.h"
 #include "entities/humanoid/entity_state_machines.h"
+#include "entities/humanoid/gaps/gap_agent_handler.h"
+#include "entities/humanoid/melee/melee_agent_handler.h"
+#include "entities/humanoid/spawner/humanoid_spawner.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
@@ -29,6 +39,9 @@ void registerEntitySceneMembers() {
   PhysicsEntity_Base::registerSceneMembers();
   Humanoid::PhysicsEntity_Humanoid::registerSceneMembers();
   Visuals::HumanoidVisualization::registerSceneMembers();
+  Humanoid::DamageZone_Simple::registerSceneMembers();
+  Humanoid::GapAgent::registerSceneMembers();
+  Humanoid::HumanoidSpawner::registerSceneMembers();
 }
 
 void registerEntitiesTypes(engine::TypeRegistry& registry) {
@@ -51,6 +64,25 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Humanoid::Capsule>();
   registry.add<Humanoid::CapsuleRenderer>();
   registry.add<PhysicsObjectMover_LinearHumanoid>();
+  registry.add<Humanoid::BodyPart>();
+  registry.add<Humanoid::BodyPart_ReducedDamageAngle>();
+  registry.add<Humanoid::BodyParts>();
+  registry.add<Humanoid::ABodyPartsMapping>();
+  registry.add<Humanoid::BodyPartsMapping_Capsule>();
+  registry.add<Humanoid::ADamageZone>();
+  registry.add<Humanoid::DamageZone_Simple>();
+  registry.add<Humanoid::DamageZone_VidadeLink>();
+  registry.add<Humanoid::DamageZone_Humanoid>();
+  registry.add<Humanoid::CapsuleDamageZone_Humanoid>();
+  registry.add<Humanoid::CollisionSensor>();
+  registry.add<Humanoid::CollisionSensorHandler>();
+  registry.add<Humanoid::MeleeAgent>();
+  registry.add<Humanoid::MeleeSensor>();
+  registry.add<Humanoid::MeleeAgentHandler>();
+  registry.add<Humanoid::GapAgent>();
+  registry.add<Humanoid::ObstacleGapSensor>();
+  registry.add<Humanoid::GapAgentHandler>();
+  registry.add<Humanoid::HumanoidSpawner>();
   registerEntitySceneMembers();
   registry.add<HumanoidVehicleAttachment>();
   registry.add<HumanoidVehicleAttachmentHandler>();

@@ -4,6 +4,8 @@
 
 #include "engine/base/log.h"
 #include "engine/physics2d/physics_world.h"
+#include "entities/humanoid/body_parts/body_parts.h"
+#include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/humanoid/setups/ragdoll.h"
 #include "entities/overlap/exclude_from_overlap.h"
@@ -22,6 +24,8 @@ constexpr std::size_t kPendingCapacity = 4;
 
 void PhysicsEntity_Humanoid::reflect(engine::TypeBuilder<PhysicsEntity_Humanoid>& t) {
   t.field("startConfiguration", &PhysicsEntity_Humanoid::startConfiguration);
+  t.field("bodyParts", &PhysicsEntity_Humanoid::bodyParts);
+  t.field("meleeAgent", &PhysicsEntity_Humanoid::meleeAgent);
   t.field("_onlyMoveWhenGrounded", &PhysicsEntity_Humanoid::_onlyMoveWhenGrounded);
   t.field("_movementForce", &PhysicsEntity_Humanoid::_movementForce);
   t.field("_maxMovementVelocityHorizontal", &PhysicsEntity_Humanoid::_maxMovementVelocityHorizontal);
@@ -54,6 +58,8 @@ PhysicsEntity_Humanoid::PhysicsEntity_Humanoid() { pendingTransitionEvents_.rese
 PhysicsEntity_Humanoid::PhysicsEntity_Humanoid(const PhysicsEntity_Humanoid& o)
     : PhysicsEntity_Controlled(o),
       startConfiguration(o.startConfiguration),
+      bodyParts(o.bodyParts),
+      meleeAgent(o.meleeAgent),
       _onlyMoveWhenGrounded(o._onlyMoveWhenGrounded),
       _movementForce(o._movementForce),
       _maxMovementVelocityHorizontal(o._maxMovementVelocityHorizontal),
@@ -230,6 +236,28 @@ void PhysicsEntity_Humanoid::onEnableEx() {
     StateChanged.add(this, &PhysicsEntity_Humanoid::physicsEntity_Humanoid_StateChanged);
     stateChangedSubscribed_ = true;
   }
+  if (bodyParts && !bodyPartsSubscribed_) {
+    bodyParts->BodyPartDestroyedChanged.add(this, &PhysicsEntity_Humanoid::bodyParts_BodyPartDestroyedChanged);
+    bodyPartsSubscribed_ = true;
+  }
+}
+
+bool PhysicsEntity_Humanoid::active() const {
+  return PhysicsEntity_Controlled::active() && !(bodyParts && bodyParts->anyBodyPartDestroyed());
+}
+
+float PhysicsEntity_Humanoid::approximatePositionX() const {
+  const engine::RigidBody2D* b = nullptr;
+  if (_state.physicsSetup() == PhysicsSetup::Ragdoll)
+    b = ragdollBottomBody();
+  else if (const Capsule* c = capsule())
+    b = c->bottomRigidbody();
+  return b ? b->position().x : transform().position().x;
+}
+
+void PhysicsEntity_Humanoid::bodyParts_BodyPartDestroyedChanged(BodyPart* part, bool destroyed) {
+  (void)part;
+  if (!active() && destroyed) fireFromCollisionCallback(TransitionEvent::BodyPartDestroyed);
 }
 
 void PhysicsEntity_Humanoid::onDisableEx() {
@@ -238,6 +266,10 @@ void PhysicsEntity_Humanoid::onDisableEx() {
     StateChanged.remove(this, &PhysicsEntity_Humanoid::physicsEntity_Humanoid_StateChanged);
     stateChangedSubscribed_ = false;
   }
+  if (bodyPartsSubscribed_ && bodyParts) {
+    bodyParts->BodyPartDestroyedChanged.remove(this, &PhysicsEntity_Humanoid::bodyParts_BodyPartDestroyedChanged);
+  }
+  bodyPartsSubscribed_ = false;
 }
 
 }  // namespace Morn::Entities::Humanoid

@@ -19,7 +19,10 @@
 namespace Morn::Entities::Humanoid {
 
 class APhysicsSetup;
+class BodyPart;
+class BodyParts;
 class Capsule;
+class MeleeAgent;
 
 class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   ENGINE_TYPE(PhysicsEntity_Humanoid, "Morn.Entities.Humanoid.PhysicsEntity_Humanoid", PhysicsEntity_Controlled)
@@ -83,6 +86,10 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
     return c ? c->attachedRigidbody() : nullptr;
   }
   [[nodiscard]] bool canBeAttacked() const { return active() && _state.intent() != Intent::Teleporting; }
+  // Also false once a body part is destroyed.
+  [[nodiscard]] bool active() const override;
+  // x of the current setup's bottom body (capsule or ragdoll), used by tactics and melee.
+  [[nodiscard]] float approximatePositionX() const;
 
   // --- ground probe ---
   // Ground layers of the level, depths from the accepted minimum up (own colliders hidden).
@@ -97,6 +104,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   [[nodiscard]] Capsule* capsule() const;
 
   PhysicsEntity_Humanoid_StartConfiguration startConfiguration;
+  engine::Ref<BodyParts> bodyParts;
+  engine::Ref<MeleeAgent> meleeAgent;
   bool _onlyMoveWhenGrounded = true;
   float _movementForce = 84.0f;
   float _maxMovementVelocityHorizontal = 2.0f;
@@ -133,6 +142,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
     (void)fromState;
     (void)toState;
   }
+  // A part destroyed while the humanoid is no longer active queues BodyPartDestroyed.
+  virtual void bodyParts_BodyPartDestroyedChanged(BodyPart* part, bool destroyed);
 
  private:
   void buildContactFilter();
@@ -144,6 +155,7 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   bool airborne_ = false;
   float airborneDuration_ = 0.0f;
   bool stateChangedSubscribed_ = false;
+  bool bodyPartsSubscribed_ = false;
 };
 
 }  // namespace Morn::Entities::Humanoid

@@ -6,7 +6,14 @@
 
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics2d/physics_world.h"
 #include "entities/directions/direction.h"
+#include "entities/humanoid/damage/damage_zone.h"
+#include "entities/humanoid/gaps/gap_agent.h"
+#include "entities/humanoid/melee/collider_closest_point.h"
+#include "entities/humanoid/melee/melee_agent.h"
+#include "simulation/spawning/global_entity_instantiator.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/overlap/physics_helper.h"
@@ -38,6 +45,17 @@ void Capsule::reflect(engine::TypeBuilder<Capsule>& t) {
   Vt::Snapshots::snapshotProperty(t, "Jumping", &Capsule::jumping, &Capsule::setJumping);
   Vt::Snapshots::snapshotProperty(t, "Crouching", &Capsule::crouching, &Capsule::setCrouching);
   Vt::Snapshots::snapshotProperty(t, "Teleporting", &Capsule::teleporting, &Capsule::setTeleporting);
+  t.field("preClimbDuration", &Capsule::preClimbDuration);
+  t.field("climbDuration", &Capsule::climbDuration);
+  t.field("climbSpringStiffness", &Capsule::climbSpringStiffness);
+  t.field("climbHorizontalForceDelay", &Capsule::climbHorizontalForceDelay);
+  t.field("climbHorizontalForce", &Capsule::climbHorizontalForce);
+  Vt::Snapshots::snapshotField(t, "currentClimbDuration", &Capsule::currentClimbDuration);
+  Vt::Snapshots::snapshotField(t, "localClimbPoint", &Capsule::localClimbPoint);
+  Vt::Snapshots::snapshotReferenceField(t, "_climbCollider", &Capsule::_climbCollider);
+  Vt::Snapshots::snapshotProperty(t, "BeganActualClimb", &Capsule::beganActualClimb, &Capsule::setBeganActualClimb);
+  Vt::Snapshots::snapshotProperty(t, "Climbing", &Capsule::climbing, &Capsule::setClimbing);
+  Vt::Snapshots::snapshotProperty(t, "Meleeing", &Capsule::meleeing, &Capsule::setMeleeing);
 }
 
 Capsule::Capsule(const Capsule& o)
@@ -58,7 +76,14 @@ Capsule::Capsule(const Capsule& o)
       crouchDuration(o.crouchDuration),
       crouchLowLimit(o.crouchLowLimit),
       crouchSmoothDuration(o.crouchSmoothDuration),
-      meleeOriginOffsetFromHead(o.meleeOriginOffsetFromHead) {}
+      meleeOriginOffsetFromHead(o.meleeOriginOffsetFromHead),
+      gapAgent(o.gapAgent),
+      preClimbDuration(o.preClimbDuration),
+      climbDuration(o.climbDuration),
+      climbSpringStiffness(o.climbSpringStiffness),
+      climbHorizontalForceDelay(o.climbHorizontalForceDelay),
+      climbHorizontalForce(o.climbHorizontalForce),
+      meleeNoisePrefab(o.meleeNoisePrefab) {}
 
 void Capsule::onCreate() {
   APhysicsSetup::onCreate();
@@ -167,6 +192,8 @@ void Capsule::consistentUpdate() {
     case Intent::Jumping: updateJump(); break;
     case Intent::Crouching: updateCrouch(); break;
     case Intent::Falling: updateFalling(); break;
+    case Intent::Climbing: updateClimb(); break;
+    case Intent::MeleeAttacking: updateMeleeAttack(); break;
     default: break;
   }
 }
@@ -282,6 +309,130 @@ void Capsule::onStateChanged(HumanoidState fromState, HumanoidState toState) {
   setJumping(i == Intent::Jumping);
   setCrouching(i == Intent::Crouching);
   setTeleporting(i == Intent::Teleporting);
+  setClimbing(i == Intent::Climbing);
+  setMeleeing(i == Intent::MeleeAttacking);
+}
+
+float Capsule::lookSign() const {
+  return physicsEntity_Humanoid && physicsEntity_Humanoid->lookDirection() == Directions::Direction::Left ? -1.0f : 1.0f;
+}
+
+void Capsule::setClimbing(bool value) {
+  if (_climbing == value) return;
+  _climbing = value;
+  setBeganActualClimb(false);
+  currentClimbDuration = 0.0f;
+}
+
+void Capsule::setBeganActualClimb(bool value) {
+  if (_beganActualClimb == value) return;
+  _beganActualClimb = value;
+  if (value && gapAgent) _climbCollider = gapAgent->GapCollider;
+  if (!_climbCollider || !_bottomCapsuleCollider || !_topCircleCollider) return;
+  engine::PhysicsWorld2D* world = _climbCollider->world();
+  if (!world) return;
+  world->ignoreCollision(*_climbCollider, *_bottomCapsuleCollider, value);
+  world->ignoreCollision(*_climbCollider, *_topCircleCollider, value);
+}
+
+namespace {
+// The collider's own object pose (world <-> local).
+engine::Vec2 toLocal(const engine::Collider2D& c, engine::Vec2 p) {
+  const engine::Vec3 local = c.transform().inverseTransformPoint({p.x, p.y, 0.0f});
+  return {local.x, local.y};
+}
+engine::Vec2 toWorld(const engine::Collider2D& c, engine::Vec2 p) {
+  const engine::Vec3 world = c.transform().transformPoint({p.x, p.y, 0.0f});
+  return {world.x, world.y};
+}
+}  // namespace
+
+void Capsule::updateClimb() {
+  updateExpandMotor();
+  const float t = currentClimbDuration + Stepper::deltaTime();
+  currentClimbDuration = t;
+  if (!_beganActualClimb) {
+    if (t > preClimbDuration) {
+      setBeganActualClimb(true);
+      const float half = width() / 2.0f;
+      const float gapMinimum = gapAgent ? gapAgent->GapMinimum : _bottomRigidbody->position().y;
+      const engine::Vec2 climbPoint{_bottomRigidbody->position().x + half * lookSign(), gapMinimum + 0.05f + half};
+      localClimbPoint = _climbCollider ? toLocal(*_climbCollider, climbPoint) : climbPoint;
+      applyClimbForces();
+    } else if (t > climbDuration) {
+      physicsEntity_Humanoid->fire(TransitionEvent::Done);
+    }
+    return;
+  }
+  if (t < climbDuration) applyClimbForces();
+  if (t > climbDuration) physicsEntity_Humanoid->fire(TransitionEvent::Done);
+}
+
+void Capsule::applyClimbForces() {
+  const engine::Vec2 p = _climbCollider ? toWorld(*_climbCollider, localClimbPoint) : localClimbPoint;
+  engine::Vec2 f{0.0f, climbSpringStiffness * (p.y - _bottomRigidbody->position().y)};
+  if (climbDuration > 0.0f && currentClimbDuration / climbDuration > climbHorizontalForceDelay)
+    f = f + Directions::Morn_DirectionExtensions::getDirectionVector(physicsEntity_Humanoid->lookDirection()) *
+                climbHorizontalForce;
+  _bottomRigidbody->addForce(f);
+  if (_climbCollider)
+    if (engine::RigidBody2D* body = _climbCollider->attachedRigidbody())
+      if (body->bodyType() == engine::RigidbodyType2D::Dynamic) body->addForceAtPosition({-f.x, -f.y}, p);
+}
+
+void Capsule::setMeleeing(bool value) {
+  if (_meleeing == value) return;
+  _meleeing = value;
+  MeleeAgent* agent = physicsEntity_Humanoid ? physicsEntity_Humanoid->meleeAgent.get() : nullptr;
+  if (!agent) return;
+  if (value) {
+    agent->HasAppliedDamage = false;
+    agent->CurrentDuration = 0.0f;
+    meleeTarget_ = agent->target();
+    if (meleeTarget_ && meleeTarget_->meleeAgent) meleeTarget_->meleeAgent->addAttacker(physicsEntity_Humanoid.get());
+  } else {
+    // The target the strike began on, also when the agent's target was cleared meanwhile.
+    PhysicsEntity_Humanoid* target = agent->target() ? agent->target() : meleeTarget_.get();
+    if (target && target->meleeAgent) target->meleeAgent->removeAttacker(physicsEntity_Humanoid.get());
+    meleeTarget_ = nullptr;
+    agent->endAttack();
+  }
+}
+
+void Capsule::updateMeleeAttack() {
+  MeleeAgent* agent = physicsEntity_Humanoid->meleeAgent.get();
+  if (!agent || !agent->target() || !agent->target()->canBeAttacked()) {
+    physicsEntity_Humanoid->fire(TransitionEvent::Done);
+    return;
+  }
+  agent->CurrentDuration += Stepper::deltaTime();
+  if (!agent->HasAppliedDamage && agent->CurrentDuration >= agent->durationUntilDamage) {
+    engine::Collider2D* targetCollider = agent->TargetCollider.get();
+    const engine::Vec2 head = _topRigidbody ? _topRigidbody->position() : _bottomRigidbody->position();
+    const engine::Vec2 c = targetCollider ? closestPointOnCollider(*targetCollider, head) : agent->ClosestPoint;
+    const float reach = agent->lookahead + width() / 2.0f;
+    const engine::Vec2 d = c - head;
+    if (d.magnitude() > reach) {
+      physicsEntity_Humanoid->fire(TransitionEvent::Done);
+      return;
+    }
+    if (targetCollider)
+      if (ADamageZone* zone = targetCollider->sceneObject().getComponentInParent<ADamageZone>(true)) {
+        zone->applyImpulse({agent->ClosestPoint, d.normalized(), 2.0f, ADamageZone::Origin::Manually,
+                            ADamageZone::Type::Direct, nullptr});
+        zone->applyDamage({agent->ClosestPoint, {0.0f, 0.0f}, static_cast<float>(agent->damage),
+                           ADamageZone::Origin::Manually, ADamageZone::Type::Direct});
+      }
+    agent->HasAppliedDamage = true;
+    if (meleeNoisePrefab) {
+      Vt::GameSDK::ConsistentPhysics::InstantiateSettings settings;
+      settings.localPosition = engine::Vec3{c.x, c.y, 0.0f};
+      settings.activation = Vt::GameSDK::ConsistentPhysics::ActivationType::AlwaysActivate;
+      Vt::GameSDK::ConsistentPhysics::GlobalEntityInstantiator::instantiateObject(*meleeNoisePrefab, "MeleeNoise",
+                                                                                 settings);
+    }
+  }
+  if (agent->CurrentDuration >= agent->duration) physicsEntity_Humanoid->fire(TransitionEvent::Done);
 }
 
 }  // namespace Morn::Entities::Humanoid

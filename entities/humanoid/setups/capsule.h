@@ -10,6 +10,8 @@
 
 namespace Morn::Entities::Humanoid {
 
+class GapAgent;
+
 class Capsule : public APhysicsSetup {
   ENGINE_TYPE(Capsule, "Morn.Entities.Humanoid.Capsule", APhysicsSetup)
 
@@ -50,6 +52,16 @@ class Capsule : public APhysicsSetup {
   void setCrouching(bool value);
   [[nodiscard]] bool teleporting() const { return _teleporting; }
   void setTeleporting(bool value);
+  // Either change restarts the climb (no actual climb yet, duration 0).
+  [[nodiscard]] bool climbing() const { return _climbing; }
+  void setClimbing(bool value);
+  // Takes the gap agent's collider and ignores collisions with it while set.
+  [[nodiscard]] bool beganActualClimb() const { return _beganActualClimb; }
+  void setBeganActualClimb(bool value);
+  // Starts or ends the strike on the melee agent's target (its attackers list, EndAttack).
+  [[nodiscard]] bool meleeing() const { return _meleeing; }
+  void setMeleeing(bool value);
+  [[nodiscard]] engine::Collider2D* climbCollider() const { return _climbCollider.get(); }
 
   // --- authored ---
   engine::Ref<engine::RigidBody2D> _topRigidbody;
@@ -69,12 +81,24 @@ class Capsule : public APhysicsSetup {
   float crouchLowLimit = 0.45f;
   float crouchSmoothDuration = 0.2f;
   float meleeOriginOffsetFromHead = 0.0f;
+  engine::Ref<GapAgent> gapAgent;
+  float preClimbDuration = 0.4f;
+  float climbDuration = 0.8f;
+  float climbSpringStiffness = 190.0f;
+  // A fraction of climbDuration.
+  float climbHorizontalForceDelay = 0.8f;
+  float climbHorizontalForce = 70.0f;
+  // Spawned where a strike lands; none spawns nothing.
+  engine::Ref<engine::SceneObject> meleeNoisePrefab;
 
   // --- recorded ---
   float landingLockEndTime = 0.0f;
   float currentJumpDuration = 0.0f;
   float currentCrouchDuration = 0.0f;
   float crouchSmoothVelocity = 0.0f;
+  float currentClimbDuration = 0.0f;
+  // In the climbed collider's local space.
+  engine::Vec2 localClimbPoint{};
 
   // --- measured at creation ---
   [[nodiscard]] float initialDistanceBetweenBottomAndTop() const { return initialDistanceBetweenBottomAndTop_; }
@@ -94,6 +118,10 @@ class Capsule : public APhysicsSetup {
   void updateJump();
   void updateCrouch();
   void updateFalling();
+  void updateClimb();
+  void applyClimbForces();
+  void updateMeleeAttack();
+  [[nodiscard]] float lookSign() const;
   void beginJump();
   [[nodiscard]] bool shouldStumble() const;
   void claimWalker();
@@ -109,6 +137,11 @@ class Capsule : public APhysicsSetup {
   bool _jumping = false;
   bool _crouching = false;
   bool _teleporting = false;
+  bool _climbing = false;
+  bool _beganActualClimb = false;
+  bool _meleeing = false;
+  engine::Ref<engine::Collider2D> _climbCollider;
+  engine::Ref<PhysicsEntity_Humanoid> meleeTarget_;
   bool subscribed_ = false;
 };
 
