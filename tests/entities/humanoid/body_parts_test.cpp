@@ -138,7 +138,7 @@ TEST_F(BodyPartsTest, CapsuleHeightRunsFromTheFeetToTheTopOfTheHead) {
   const BodyPartsMapping_Capsule& m = *f.mapping;
   // The frames that built it let it sink a little: measured from the bodies. The feet lie half
   // the body's height below the body, the top of the head half the width above the head.
-  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterBodyHeight / 2.0f;
+  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterWidth / 2.0f;
   const float top = f.capsule->topRigidbody()->position().y + kFighterWidth / 2.0f;
   ASSERT_NEAR(top - feet, kFighterBodyHeight / 2.0f + kHeadOffset + kFighterWidth / 2.0f, 1e-4f);
   EXPECT_NEAR(m.getLocalHeigthAtPosition({2.0f, feet}), 0.0f, 1e-5f);
@@ -153,6 +153,7 @@ TEST_F(BodyPartsTest, CapsuleHeightRunsFromTheFeetToTheTopOfTheHead) {
   // point lies half the width below it): the length is the minimum offset and the height 0.
   // Sizes in powers of two keep both ends exactly equal.
   f.capsule->bottomCapsuleCollider()->setSize({0.5f, 0.0f});
+  f.capsule->bottomCapsuleCollider()->setOffset({0.0f, 0.0f});
   f.capsule->bottomRigidbody()->setPosition({2.0f, 2.0f});
   f.capsule->topRigidbody()->setPosition({2.0f, 1.5f});
   EXPECT_FLOAT_EQ(m.getLocalHeigthAtPosition({5.0f, 9.0f}), 0.0f);

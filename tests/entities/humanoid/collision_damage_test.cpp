@@ -180,7 +180,7 @@ TEST_F(CollisionDamageTest, SimpleZoneNeedsMoreThanItsThresholdAndOnlyManualImpu
 TEST_F(CollisionDamageTest, HumanoidZoneHurtsThePartAtTheHitsHeight) {
   makeEntityLevel();
   FighterParts f = fighter("F", 0.0f, 0.0f);
-  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterBodyHeight / 2.0f;
+  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterWidth / 2.0f;
   const engine::Vec2 shin{0.0f, feet + 0.1f}, chest{0.0f, feet + 1.0f};
   EXPECT_FLOAT_EQ(f.zone->getDamageThreshold(chest, ADamageZone::Type::Direct), 3000.0f);
   // A collision hurts through the thresholds.

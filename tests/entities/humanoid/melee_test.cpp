@@ -170,7 +170,7 @@ TEST_F(MeleeTest, ATargetOutOfReachAtTheBlowIsMissed) {
   ASSERT_FALSE(s.melee->HasAppliedDamage) << s.melee->CurrentDuration;
   // Carried off before the blow.
   const engine::Vec2 at = z.capsule->bottomRigidbody()->position();
-  z.capsule->setPosition({at.x + 5.0f, at.y - kFighterBodyHeight / 2.0f, 0.0f});
+  z.capsule->setPosition({at.x + 5.0f, at.y - kFighterWidth / 2.0f, 0.0f});
   steps(15);
   EXPECT_GT(z.capsule->bottomRigidbody()->position().x, 5.0f);
   EXPECT_EQ(s.humanoid->humanoidState().intent(), Intent::Upright);

@@ -33,7 +33,9 @@ inline constexpr int kSurvivorLayer = 8;
 inline constexpr int kZombieLayer = 9;
 inline constexpr float kFighterWidth = 0.4f;
 inline constexpr float kFighterBodyHeight = 1.2f;
-inline constexpr float kHeadOffset = 0.7f;
+inline constexpr float kHeadOffset = 0.7f;  // above the middle of the body capsule
+inline constexpr float kBottomMass = 1.2f;
+inline constexpr float kTopMass = 0.3f;
 inline constexpr float kHeadRadius = 0.15f;
 
 // A humanoid that walks towards `target`.
@@ -152,12 +154,14 @@ class CombatTest : public EntitiesTest {
     h._groundedCheckLayerMask = engine::LayerMask{1u << kGroundLayer};
     h._groundCheckRayLength = 0.3f;
     h.startConfiguration = {PhysicsSetup::Capsule, options.intent, 0, 0, {}, options.flipped};
-    auto& bottom = body("RB_CP_Bottom", {x, y + kFighterBodyHeight / 2.0f}, o.transform(), layer);
-    bottom.setMass(4.0f);
+    // The body's origin is the centre of the capsule's lower round end (where a climb lifts it).
+    auto& bottom = body("RB_CP_Bottom", {x, y + kFighterWidth / 2.0f}, o.transform(), layer);
+    bottom.setMass(kBottomMass);
     auto& capsuleCollider = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
     capsuleCollider.setSize({kFighterWidth, kFighterBodyHeight});
+    capsuleCollider.setOffset({0.0f, (kFighterBodyHeight - kFighterWidth) / 2.0f});
     auto& top = body("RB_CP_Top", {x, y + kFighterBodyHeight / 2.0f + kHeadOffset}, o.transform(), layer);
-    top.setMass(1.0f);
+    top.setMass(kTopMass);
     auto& head = top.sceneObject().addComponent<engine::CircleCollider2D>();
     head.setRadius(kHeadRadius);
     auto& slider = top.sceneObject().addComponent<engine::SliderJoint2D>();
@@ -174,6 +178,10 @@ class CombatTest : public EntitiesTest {
     c._topCircleCollider = &head;
     c.sliderJoint = &slider;
     c.meleeOriginOffsetFromHead = 0.0f;
+    // The game's forces scaled to these light bodies (0.3 of the templates' mass).
+    h._movementForce = 25.0f;
+    c.jumpForce = {10.5f, 7.0f};
+    c.climbHorizontalForce = 21.0f;
 
     f.head = &part("Head", o.transform(), h);
     f.torso = &part("Torso", o.transform(), h);

@@ -1,0 +1,155 @@
+// Gap negotiation: the decision for a found gap, obstacle intervals from the ray fan, the
+// largest gap, and stuck humanoids that jump onto a low step or climb a higher one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/entities/support/combat_test.h"
+
+namespace enttest {
+namespace {
+
+class GapNegotiationTest : public CombatTest {};
+
+ObstacleGapSensorInput defaults() {
+  ObstacleGapSensorInput in;
+  in.capsuleBottom = {0.0f, 0.0f};
+  in.capsuleTop = {0.0f, 1.8f};
+  in.capsuleRadius = 0.2f;
+  in.lookAheadDistance = 0.25f;
+  in.minimumClimbHeight = 0.1f;
+  in.maximumClimbHeight = 1.0f;
+  in.minimumJumpHeight = 0.005f;
+  in.minimumGapHeight = 0.9f;
+  return in;
+}
+
+TEST(ObstacleGapDecision, TheGapsFloorAndTopDecide) {
+  struct Case {
+    const char* name;
+    float floor, top;
+    bool jump, climb, crouch;
+  };
+  const std::vector<Case> cases = {
+      {"a low step is jumped", 0.05f, 2.5f, true, false, false},
+      {"at the jump height itself nothing", 0.005f, 2.5f, false, false, false},
+      {"at the climb height the climb begins", 0.1f, 2.5f, false, true, false},
+      {"a step of 0.5 is climbed", 0.5f, 2.5f, false, true, false},
+      {"the highest climbable step", 1.0f, 2.5f, false, true, false},
+      {"too high for anything", 1.2f, 2.5f, false, false, false},
+      {"an overhang: crouch only", 0.0f, 0.95f, false, false, true},
+      {"too narrow a gap: nothing", 0.0f, 0.89f, false, false, false},
+      {"a low step under an overhang: jump and crouch", 0.05f, 1.0f, true, false, true},
+  };
+  for (const Case& c : cases) {
+    const ObstacleGapSensorOutput out = ObstacleGapSensor::decide(defaults(), {c.floor, c.top, nullptr});
+    EXPECT_EQ(out.canJump, c.jump) << c.name;
+    EXPECT_EQ(out.canClimb, c.climb) << c.name;
+    EXPECT_EQ(out.shouldCrouch, c.crouch) << c.name;
+    if (c.top - c.floor < 0.9f) {
+      EXPECT_EQ(out.gap.maximum, 0.0f) << c.name;
+    }
+  }
+}
+
+TEST_F(GapNegotiationTest, RayHitsBecomeObstaclesAndTheLowestLargestGapWins) {
+  makeEntityLevel();
+  engine::SceneObject& o = root("Sensor");
+  ObstacleGapSensor& sensor = o.addComponent<ObstacleGapSensor>();
+  auto* wallA = reinterpret_cast<engine::Collider2D*>(0x10);
+  auto* wallB = reinterpret_cast<engine::Collider2D*>(0x20);
+  ObstacleGapSensorInput in = defaults();
+  in.capsuleTop = {0.0f, 2.0f};
+  auto fan = [&](std::vector<engine::Collider2D*> hits) {
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+      sensor.raycasts()[i] = {};
+      sensor.raycasts()[i].collider = hits[i];
+      sensor.raycasts()[i].point = {0.3f, 0.1f * static_cast<float>(i)};
+    }
+    sensor.computeIntervalsFromHits(in, static_cast<int>(hits.size()));
+    std::vector<std::pair<float, float>> out;
+    for (const Interval& iv : sensor.intervals()) out.emplace_back(iv.minimum, iv.maximum);
+    return out;
+  };
+  using Iv = std::vector<std::pair<float, float>>;
+  engine::Collider2D* _ = nullptr;
+  // Rays 1 and 2 hit, ray 3 is free: one obstacle from 0.1 to 0.2 between floor and ceiling.
+  EXPECT_EQ(fan({_, wallA, wallA, _, _}), (Iv{{0.0f, 0.0f}, {0.1f, 0.2f}, {2.0f, 2.0f}}));
+  // Only the topmost ray hits: no obstacle.
+  EXPECT_EQ(fan({_, _, _, _, wallA}), (Iv{{0.0f, 0.0f}, {2.0f, 2.0f}}));
+  // A run reaching the topmost ray ends before it.
+  EXPECT_EQ(fan({_, _, wallA, wallA, wallA}), (Iv{{0.0f, 0.0f}, {0.2f, 0.3f}, {2.0f, 2.0f}}));
+  // An obstacle starting right after the ray that ended the previous run loses that ray.
+  EXPECT_EQ(fan({wallA, _, wallB, wallB, _, _}), (Iv{{0.0f, 0.0f}, {0.0f, 0.0f}, {0.3f, 0.3f}, {2.0f, 2.0f}}));
+
+  // Two equal free gaps: the lower one, with the collider it begins on.
+  fan({_, _, _, _, _});
+  sensor.computeIntervalsFromHits(in, 0);
+  for (int i = 0; i < 3; ++i) sensor.raycasts()[static_cast<std::size_t>(i)] = {};
+  sensor.raycasts()[0].collider = wallA;
+  sensor.raycasts()[0].point = {0.3f, 0.5f};
+  sensor.raycasts()[1].collider = wallA;
+  sensor.raycasts()[1].point = {0.3f, 0.5f};
+  in.capsuleTop = {0.0f, 1.0f};
+  sensor.computeIntervalsFromHits(in, 3);
+  const Interval gap = sensor.getBiggestGap();
+  EXPECT_FLOAT_EQ(gap.minimum, 0.0f);
+  EXPECT_FLOAT_EQ(gap.maximum, 0.5f);
+  EXPECT_EQ(gap.collider, nullptr);
+}
+
+// A walker stuck in front of a step of the given height, moving right.
+struct StepRun {
+  std::vector<Intent> intents;
+  float finalFeetY = 0.0f;
+  float finalX = 0.0f;
+};
+
+class GapRunTest : public GapNegotiationTest {
+ protected:
+  StepRun walkInto(float stepHeight, int stepCount, float movementForce = 25.0f) {
+    makeEntityLevel();
+    combatServices();
+    box({0.0f, -0.5f}, {40.0f, 1.0f}, engine::RigidbodyType2D::Static);
+    stepBox = &box({3.0f, stepHeight / 2.0f}, {4.0f, stepHeight}, engine::RigidbodyType2D::Static);
+    FighterParts f = fighter("Walker", 0.0f, 0.0f);
+    f.humanoid->target = 30.0f;
+    f.humanoid->_movementForce = movementForce;
+    f.melee->layerMask = {};
+    run();
+    StepRun r;
+    steps(stepCount, [&] {
+      const Intent i = f.humanoid->humanoidState().intent();
+      if (r.intents.empty() || r.intents.back() != i) r.intents.push_back(i);
+    });
+    r.finalFeetY = f.capsule->bottomRigidbody()->position().y - kFighterWidth / 2.0f;
+    r.finalX = f.capsule->bottomRigidbody()->position().x;
+    climbCollider = f.capsule->climbCollider();
+    return r;
+  }
+  engine::Collider2D* stepBox = nullptr;
+  engine::Collider2D* climbCollider = nullptr;
+};
+
+TEST_F(GapRunTest, ALowStepIsJumpedOnto) {
+  // Pushed too weakly to roll its round end over the lip, it gets stuck.
+  const StepRun r = walkInto(0.09f, 110, 15.0f);
+  ASSERT_GE(r.intents.size(), 2u);
+  EXPECT_EQ(r.intents[1], Intent::Jumping) << "stuck at the step, the humanoid jumps";
+  EXPECT_GT(r.finalX, 1.5f) << "and walks on over it";
+  EXPECT_NEAR(r.finalFeetY, 0.09f, 0.03f);
+}
+
+TEST_F(GapRunTest, AHigherStepIsClimbed) {
+  const StepRun r = walkInto(0.5f, 120);
+  ASSERT_GE(r.intents.size(), 2u);
+  EXPECT_EQ(r.intents[1], Intent::Climbing);
+  EXPECT_EQ(r.intents.back(), Intent::Upright);
+  EXPECT_EQ(climbCollider, stepBox) << "the step it climbed stays known";
+  EXPECT_GT(r.finalX, 1.1f) << "it got over the edge";
+  EXPECT_NEAR(r.finalFeetY, 0.5f, 0.05f) << "and stands on top";
+}
+
+}  // namespace
+}  // namespace enttest
