@@ -109,7 +109,6 @@ TEST_F(HumanoidSpawnerTest, CopiesAreReleasedInTheirStepsWithTheirStartConfigura
     }
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->sceneObject().transform().parent()->sceneObject().name(), HumanoidSpawner::kParentGroup);
-
 }
 
 }  // namespace
