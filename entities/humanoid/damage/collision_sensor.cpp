@@ -10,13 +10,24 @@ void CollisionSensor::reflect(engine::TypeBuilder<CollisionSensor>& t) {
   t.field("_impactDamageMultiplier", &CollisionSensor::_impactDamageMultiplier);
 }
 
-CollisionSensor::CollisionSensor() { records_.resize(kInitialCapacity); }
+namespace {
+// Room for the contact points of a pair made of several shapes (a capsule is three), kept by
+// every slot once made.
+constexpr std::size_t kContactsPerRecord = 8;
+void grow(std::vector<engine::Collision2D>& records, std::size_t size) {
+  const std::size_t old = records.size();
+  records.resize(size);
+  for (std::size_t i = old; i < size; ++i) records[i].contacts.reserve(kContactsPerRecord);
+}
+}  // namespace
+
+CollisionSensor::CollisionSensor() { grow(records_, kInitialCapacity); }
 
 CollisionSensor::CollisionSensor(const CollisionSensor& o)
     : engine::HostBehaviour(o),
       searchDamageZoneInParent(o.searchDamageZoneInParent),
       _impactDamageMultiplier(o._impactDamageMultiplier) {
-  records_.resize(kInitialCapacity);
+  grow(records_, kInitialCapacity);
 }
 
 void CollisionSensor::findDamageZone() {
@@ -42,7 +53,7 @@ void CollisionSensor::onDisable() {
 }
 
 void CollisionSensor::record(const engine::Collision2D& collision) {
-  if (count_ == records_.size()) records_.resize(records_.size() * 2);
+  if (count_ == records_.size()) grow(records_, records_.size() * 2);
   engine::Collision2D& slot = records_[count_++];
   slot.collider = collision.collider;
   slot.otherCollider = collision.otherCollider;
