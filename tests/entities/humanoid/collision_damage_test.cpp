@@ -13,6 +13,7 @@
 
 #include "engine/testing/support/log_capture.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
+#include "entities/humanoid/damage/damage_zone_vidade_link.h"
 #include "tests/entities/support/combat_test.h"
 
 namespace enttest {
@@ -175,6 +176,28 @@ TEST_F(CollisionDamageTest, SimpleZoneNeedsMoreThanItsThresholdAndOnlyManualImpu
   EXPECT_EQ(destroyed, 1);
   zone.setAlive(true);
   EXPECT_EQ(destroyed, 1) << "coming back raises nothing";
+}
+
+TEST_F(CollisionDamageTest, OnlyAnExplosionAboveTheThresholdBreaksABridgeLink) {
+  makeEntityLevel();
+  engine::SceneObject& o = root("Link");
+  o.addComponent<engine::RigidBody2D>().setBodyType(engine::RigidbodyType2D::Kinematic);
+  auto& link = o.addComponent<Vt::VavaveReriRIZ::VidadeLinkComponent>();
+  auto& zone = o.addComponent<DamageZone_VidadeLink>();
+  zone.vidadeLink = &link;
+  int broke = 0;
+  link.Broke.add([&broke] { ++broke; });
+  using O = ADamageZone::Origin;
+  using T = ADamageZone::Type;
+  zone.applyDamage({{}, {}, 5000.0f, O::Physics, T::Direct});
+  zone.applyDamage({{}, {}, 5000.0f, O::Manually, T::Direct});
+  zone.applyCriticalDamage({}, O::Manually, T::Direct);
+  zone.applyDamage({{}, {}, 1000.0f, O::Manually, T::Indirect});
+  EXPECT_EQ(broke, 0) << "direct hits and an explosion of exactly the threshold leave it";
+  zone.applyDamage({{}, {}, 1000.5f, O::Manually, T::Indirect});
+  EXPECT_EQ(broke, 1);
+  EXPECT_EQ(o.getComponent<engine::RigidBody2D>()->bodyType(), engine::RigidbodyType2D::Dynamic) << "it falls";
+  EXPECT_TRUE(zone.alive()) << "a link zone never dies itself";
 }
 
 TEST_F(CollisionDamageTest, HumanoidZoneHurtsThePartAtTheHitsHeight) {

@@ -99,6 +99,54 @@ TEST_F(GapNegotiationTest, RayHitsBecomeObstaclesAndTheLowestLargestGapWins) {
   EXPECT_EQ(gap.collider, nullptr);
 }
 
+TEST_F(GapNegotiationTest, OnlyStuckWalkersLookAheadAndTheAgentsSwitchesAndLandingLockHold) {
+  makeEntityLevel();
+  combatServices();
+  FighterParts f = fighter("F", 0.0f, 0.0f);
+  Fighter& h = *f.humanoid;
+  h._onlyMoveWhenGrounded = false;
+  for (engine::RigidBody2D* b : {f.capsule->bottomRigidbody(), f.capsule->topRigidbody()}) {
+    b->setBodyType(engine::RigidbodyType2D::Kinematic);
+    b->setVelocity({0.0f, 0.0f});
+  }
+  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterWidth / 2.0f;
+  engine::BoxCollider2D& step = box({1.0f, feet + 0.025f}, {1.2f, 0.05f}, engine::RigidbodyType2D::Static);
+  struct Case {
+    const char* name;
+    float stepHeight;
+    engine::Vec2 velocity;
+    bool canJump;
+    bool landingLocked;
+    Intent expected;
+    bool sensed;
+  };
+  // Outside a run the step number is 0 (even): the lowest ray lies at a twentieth of the body's
+  // height (about 0.075), so the low step is 0.09 high.
+  const std::vector<Case> cases = {
+      {"moving faster than the threshold: no look", 0.09f, {0.25f, 0.0f}, true, false, Intent::Upright, false},
+      {"stuck at a low step: jump", 0.09f, {0.1f, 0.0f}, true, false, Intent::Jumping, true},
+      {"jumping not allowed: nothing", 0.09f, {}, false, false, Intent::Upright, true},
+      {"a climbable step: climb", 0.5f, {}, true, false, Intent::Climbing, true},
+      {"landing-locked: no climb, and the head is free, so no crouch", 0.5f, {}, true, true, Intent::Upright, true},
+  };
+  for (const Case& c : cases) {
+    step.setSize({1.2f, c.stepHeight});
+    step.transform().setPosition({1.0f, feet + c.stepHeight / 2.0f, 0.0f});
+    h.setHumanoidState({Intent::Upright, PhysicsSetup::Capsule});
+    f.capsule->bottomRigidbody()->setVelocity(c.velocity);
+    f.capsule->topRigidbody()->setVelocity(c.velocity);
+    f.gap->canJump = c.canJump;
+    f.capsule->landingLockEndTime = c.landingLocked ? 1e9f : 0.0f;
+    f.gap->GapMinimum = -7.0f;
+    gapHandler->handleAgent(*f.gap);
+    EXPECT_EQ(h.humanoidState().intent(), c.expected) << c.name;
+    EXPECT_EQ(f.gap->GapMinimum != -7.0f, c.sensed) << c.name;
+    if (c.sensed && c.expected != Intent::Upright) {
+      EXPECT_EQ(f.gap->GapCollider.get(), &step) << c.name;
+    }
+  }
+}
+
 // A walker stuck in front of a step of the given height, moving right.
 struct StepRun {
   std::vector<Intent> intents;
