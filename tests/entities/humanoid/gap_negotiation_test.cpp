@@ -2,6 +2,8 @@
 // largest gap, and stuck humanoids that jump onto a low step or climb a higher one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -156,11 +158,22 @@ struct StepRun {
 
 class GapRunTest : public GapNegotiationTest {
  protected:
-  StepRun walkInto(float stepHeight, int stepCount, float movementForce = 25.0f) {
+  StepRun walkInto(float stepHeight, int stepCount, float movementForce = 25.0f,
+                   engine::RigidbodyType2D stepType = engine::RigidbodyType2D::Static) {
     makeEntityLevel();
     combatServices();
     box({0.0f, -0.5f}, {40.0f, 1.0f}, engine::RigidbodyType2D::Static);
-    stepBox = &box({3.0f, stepHeight / 2.0f}, {4.0f, stepHeight}, engine::RigidbodyType2D::Static);
+    // A body other than a static one hovers just above the floor without gravity, so only
+    // the climb moves it up or down.
+    const float lift = stepType == engine::RigidbodyType2D::Static ? 0.0f : 0.02f;
+    stepBox = &box({3.0f, stepHeight / 2.0f + lift}, {4.0f, stepHeight}, stepType);
+    if (stepType == engine::RigidbodyType2D::Dynamic) {
+      engine::RigidBody2D& b = *stepBox->attachedRigidbody();
+      b.setUseAutoMass(false);
+      b.setMass(50.0f);
+      b.setFreezeRotation(true);
+      b.setGravityScale(0.0f);
+    }
     FighterParts f = fighter("Walker", 0.0f, 0.0f);
     f.humanoid->target = 30.0f;
     f.humanoid->_movementForce = movementForce;
@@ -168,6 +181,9 @@ class GapRunTest : public GapNegotiationTest {
     run();
     StepRun r;
     steps(stepCount, [&] {
+      if (f.humanoid->humanoidState().intent() == Intent::Climbing && f.capsule->beganActualClimb())
+        if (engine::RigidBody2D* b = stepBox->attachedRigidbody())
+          pushedWhileClimbing = std::max(pushedWhileClimbing, std::fabs(b->velocity().y));
       const Intent i = f.humanoid->humanoidState().intent();
       if (r.intents.empty() || r.intents.back() != i) r.intents.push_back(i);
     });
@@ -177,6 +193,7 @@ class GapRunTest : public GapNegotiationTest {
     return r;
   }
   engine::Collider2D* stepBox = nullptr;
+  float pushedWhileClimbing = 0.0f;
   engine::Collider2D* climbCollider = nullptr;
 };
 
@@ -197,6 +214,13 @@ TEST_F(GapRunTest, AHigherStepIsClimbed) {
   EXPECT_EQ(climbCollider, stepBox) << "the step it climbed stays known";
   EXPECT_GT(r.finalX, 1.1f) << "it got over the edge";
   EXPECT_NEAR(r.finalFeetY, 0.5f, 0.05f) << "and stands on top";
+}
+
+TEST_F(GapRunTest, AClimbedDynamicBodyFeelsThePull) {
+  const StepRun r = walkInto(0.5f, 60, 25.0f, engine::RigidbodyType2D::Dynamic);
+  ASSERT_GE(r.intents.size(), 2u);
+  EXPECT_EQ(r.intents[1], Intent::Climbing);
+  EXPECT_GT(pushedWhileClimbing, 0.001f) << "the climb's pull acts on what is climbed too";
 }
 
 }  // namespace

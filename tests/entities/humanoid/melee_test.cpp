@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "tests/entities/support/combat_test.h"
 
 namespace enttest {
@@ -38,6 +39,18 @@ TEST_F(MeleeTest, StaminaComesBackOnePointPerChargeDuration) {
   MeleeAgentHandler::rechargeStamina(a, 1.5f);
   EXPECT_EQ(a.CurrentStamina, 1);
   EXPECT_FLOAT_EQ(a.CurrentStaminaRechargeDuration, 0.5f);
+}
+
+TEST_F(MeleeTest, AttackersAreRecordedByInstanceIdAndUnknownIdsComeBackEmpty) {
+  makeEntityLevel();
+  FighterParts s = fighter("Survivor", 0.0f, 0.0f);
+  FighterParts z = fighter("Zombie", 2.0f, 0.0f, {.zombie = true});
+  s.melee->addAttacker(z.humanoid);
+  const std::vector<int32_t> ids = s.melee->attackerIds();
+  EXPECT_EQ(ids, std::vector<int32_t>{z.humanoid->instanceId()});
+  s.melee->setAttackerIds({z.humanoid->instanceId(), 987654321});
+  EXPECT_EQ(s.melee->Attackers, (std::vector<PhysicsEntity_Humanoid*>{z.humanoid, nullptr}));
+  EXPECT_THROW((void)s.melee->approximateTargetPositionX(), engine::InvalidOperationError);
 }
 
 TEST_F(MeleeTest, TheAttackOrderAndFacingDecideWhoBegins) {
