@@ -3,28 +3,32 @@
 #include "engine/core/scene_object.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/capsule.h"
-#include "simulation/stepper/physics_stepper.h"
+#include "entities/humanoid/setups/ragdoll.h"
 
 namespace Morn::Entities::Humanoid {
 
 void CapsuleDamageZone_Humanoid::reflect(engine::TypeBuilder<CapsuleDamageZone_Humanoid>& t) { (void)t; }
 
+// The setups register with the humanoid as they are created, so they are read when needed.
 void CapsuleDamageZone_Humanoid::onCreate() {
-  if (PhysicsEntity_Humanoid* h = sceneObject().getComponentInParent<PhysicsEntity_Humanoid>(true)) capsule_ = h->capsule();
+  humanoid_ = sceneObject().getComponentInParent<PhysicsEntity_Humanoid>(true);
+}
+
+Capsule* CapsuleDamageZone_Humanoid::capsule() const { return humanoid_ ? humanoid_->capsule() : nullptr; }
+
+Ragdoll* CapsuleDamageZone_Humanoid::ragdoll() const {
+  return humanoid_ ? static_cast<Ragdoll*>(humanoid_->physicsSetup(PhysicsSetup::Ragdoll)) : nullptr;
 }
 
 void CapsuleDamageZone_Humanoid::applyImpulse(const ImpulseImpact& impact) {
-  if (impact.origin == Origin::Manually && !ManualImpulse.empty()) {
-    PendingImpulse p;
-    p.impulse = impact.direction * impact.impulse;
-    p.position = impact.position;
-    p.step = Vt::GameSDK::ConsistentPhysics::PhysicsStepper::step();
-    if (capsule_ && capsule_->topRigidbody() && capsule_->bottomRigidbody()) {
-      p.topVelocity = capsule_->topRigidbody()->velocity();
-      p.bottomVelocity = capsule_->bottomRigidbody()->velocity();
+  if (impact.origin == Origin::Manually)
+    if (Ragdoll* r = ragdoll()) {
+      const Capsule* c = capsule();
+      const bool bodies = c && c->topRigidbody() && c->bottomRigidbody();
+      r->setPendingImpulse(impact.direction * impact.impulse, impact.position,
+                           bodies ? c->topRigidbody()->velocity() : engine::Vec2{},
+                           bodies ? c->bottomRigidbody()->velocity() : engine::Vec2{});
     }
-    ManualImpulse(p);
-  }
   DamageZone_Humanoid::applyImpulse(impact);
 }
 

@@ -9,10 +9,12 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics_world.h"
 #include "entities/directions/direction.h"
+#include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone.h"
 #include "entities/humanoid/gaps/gap_agent.h"
 #include "entities/humanoid/melee/collider_closest_point.h"
 #include "entities/humanoid/melee/melee_agent.h"
+#include "entities/humanoid/setups/ragdoll.h"
 #include "simulation/spawning/global_entity_instantiator.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
@@ -100,6 +102,24 @@ void Capsule::onCreate() {
   if (sliderJoint) initialSliderJointMaxLimit_ = sliderJoint->limits().max;
   colliders_.push_back(_bottomCapsuleCollider.get());
   colliders_.push_back(_topCircleCollider.get());
+  bottomSensor_ = _bottomRigidbody->sceneObject().getComponentInChildren<CollisionSensor>(true);
+  if (bottomSensor_) bottomSensor_->Collided.add(this, &Capsule::onBottomCollision);
+}
+
+void Capsule::onDestroy() {
+  if (bottomSensor_) bottomSensor_->Collided.remove(this, &Capsule::onBottomCollision);
+  bottomSensor_ = nullptr;
+  APhysicsSetup::onDestroy();
+}
+
+void Capsule::onBottomCollision(const engine::Collision2D& collision) {
+  if (!physicsEntity_Humanoid || collision.contacts.empty()) return;
+  auto* ragdoll = static_cast<Ragdoll*>(physicsEntity_Humanoid->physicsSetup(PhysicsSetup::Ragdoll));
+  if (!ragdoll) return;
+  engine::Vec2 v{};
+  for (const engine::ContactPoint2D& c : collision.contacts) v = v + c.relativeVelocity;
+  v = v * (1.0f / static_cast<float>(collision.contacts.size()));
+  ragdoll->setPendingTopRigidbodyVelocity({-v.x, -v.y});
 }
 
 void Capsule::onEnable() {
@@ -117,6 +137,9 @@ void Capsule::onDisable() {
 }
 
 void Capsule::resetCapsule() {
+  if (physicsEntity_Humanoid)
+    if (auto* ragdoll = static_cast<Ragdoll*>(physicsEntity_Humanoid->physicsSetup(PhysicsSetup::Ragdoll)))
+      ragdoll->hasPendingTopRigidbodyVelocity = false;
   if (!_topRigidbody || !_bottomRigidbody) return;
   for (engine::RigidBody2D* b : {_topRigidbody.get(), _bottomRigidbody.get()}) {
     b->setVelocity({0.0f, 0.0f});

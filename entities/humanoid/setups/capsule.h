@@ -10,6 +10,7 @@
 
 namespace Morn::Entities::Humanoid {
 
+class CollisionSensor;
 class GapAgent;
 
 class Capsule : public APhysicsSetup {
@@ -109,8 +110,12 @@ class Capsule : public APhysicsSetup {
   void onCreate() override;
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
 
  private:
+  // The body sensor's contacts: their mean relative velocity, reversed, is what the head keeps
+  // if the humanoid falls over in the next state change.
+  void onBottomCollision(const engine::Collision2D& collision);
   void onStateChanged(HumanoidState fromState, HumanoidState toState);
   void resetCapsule();
   void updateExpandMotor();
@@ -142,6 +147,7 @@ class Capsule : public APhysicsSetup {
   bool _meleeing = false;
   engine::Ref<engine::Collider2D> _climbCollider;
   engine::Ref<PhysicsEntity_Humanoid> meleeTarget_;
+  engine::Ref<CollisionSensor> bottomSensor_;
   bool subscribed_ = false;
 };
 

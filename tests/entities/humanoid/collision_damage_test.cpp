@@ -14,6 +14,7 @@
 #include "engine/testing/support/log_capture.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/humanoid/damage/damage_zone_vidade_link.h"
+#include "entities/humanoid/setups/ragdoll.h"
 #include "tests/entities/support/combat_test.h"
 
 namespace enttest {
@@ -221,12 +222,32 @@ TEST_F(CollisionDamageTest, HumanoidZoneHurtsThePartAtTheHitsHeight) {
   f.zone->applyImpulse({chest, {1.0f, 0.0f}, 30.0f, ADamageZone::Origin::Physics, ADamageZone::Type::Direct, nullptr});
   EXPECT_EQ(f.capsule->bottomRigidbody()->velocity().x, v0.x);
   EXPECT_EQ(f.humanoid->pendingTransitionEvents(), std::vector<TransitionEvent>{TransitionEvent::Hit});
-  std::vector<CapsuleDamageZone_Humanoid::PendingImpulse> handed;
-  f.zone->ManualImpulse.add([&](const CapsuleDamageZone_Humanoid::PendingImpulse& p) { handed.push_back(p); });
+  // A strike is first handed to the ragdoll, with the capsule's velocities before the push.
+  engine::SceneObject& lying = engine::SceneObject::create("RagdollSetup", &f.humanoid->transform());
+  lying.setActive(false);
+  Ragdoll& ragdoll = lying.addComponent<Ragdoll>();
+  ragdoll.physicsEntity_Humanoid = f.humanoid;
+  ragdoll.capsule = f.capsule;
+  lying.setActive(true);
+  ASSERT_EQ(f.zone->ragdoll(), &ragdoll);
+  const engine::Vec2 before = f.capsule->bottomRigidbody()->velocity();
   f.zone->applyImpulse({chest, {1.0f, 0.0f}, 2.0f, ADamageZone::Origin::Manually, ADamageZone::Type::Direct, nullptr});
   EXPECT_GT(f.capsule->bottomRigidbody()->velocity().x, v0.x) << "a strike pushes the mapped body";
-  ASSERT_EQ(handed.size(), 1u);
-  EXPECT_FLOAT_EQ(handed[0].impulse.x, 2.0f);
+  EXPECT_TRUE(ragdoll.hasPendingImpulse);
+  EXPECT_FLOAT_EQ(ragdoll.pendingImpulse.x, 2.0f);
+  EXPECT_FLOAT_EQ(ragdoll.pendingImpulsePosition.y, chest.y);
+  EXPECT_FLOAT_EQ(ragdoll.pendingImpulseBottomVelocity.x, before.x);
+  // Every reported contact set of the body leaves the head its reversed mean relative velocity.
+  engine::Collision2D hit;
+  hit.contacts = {contact({}, {0.0f, 1.0f}, 0.0f, 0.0f, {2.0f, -4.0f}), contact({}, {0.0f, 1.0f}, 0.0f, 0.0f, {0.0f, -2.0f})};
+  f.sensor->throwCollisionEvent(hit);
+  EXPECT_TRUE(ragdoll.hasPendingTopRigidbodyVelocity);
+  EXPECT_FLOAT_EQ(ragdoll.pendingTopRigidbodyVelocity.x, -1.0f);
+  EXPECT_FLOAT_EQ(ragdoll.pendingTopRigidbodyVelocity.y, 3.0f);
+  // A collision's impulse is not handed over.
+  ragdoll.hasPendingImpulse = false;
+  f.zone->applyImpulse({chest, {1.0f, 0.0f}, 2.0f, ADamageZone::Origin::Physics, ADamageZone::Type::Direct, nullptr});
+  EXPECT_FALSE(ragdoll.hasPendingImpulse);
 }
 
 TEST_F(CollisionDamageTest, TheTableIsReadLineByLineAndFaultyLinesAreNamed) {
