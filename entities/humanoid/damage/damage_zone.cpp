@@ -10,6 +10,11 @@ void ADamageZone::reflect(engine::TypeBuilder<ADamageZone>& t) {
   Vt::Snapshots::snapshotField(t, "_alive", &ADamageZone::_alive);
 }
 
+void ADamageZone::applyExplosion(const Explosives::ExplosionImpact& impact) {
+  applyImpulse({impact.position, impact.direction, impact.impulse, Origin::Manually, Type::Indirect, nullptr});
+  applyDamage({impact.closestPoint, impact.direction, impact.damage, Origin::Manually, Type::Indirect});
+}
+
 void ADamageZone::setAlive(bool value) {
   const bool was = _alive;
   _alive = value;

@@ -8,11 +8,12 @@
 #include "engine/base/math/vec2.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "entities/explosives/explosion_target.h"
 #include "simulation/snapshots/snapshot_component.h"
 
 namespace Morn::Entities::Humanoid {
 
-class ADamageZone : public Vt::Snapshots::ASnapshotComponent {
+class ADamageZone : public Vt::Snapshots::ASnapshotComponent, public Explosives::IExplosionTarget {
   ENGINE_TYPE(ADamageZone, "Morn.Entities.Humanoid.ADamageZone", Vt::Snapshots::ASnapshotComponent)
 
  public:
@@ -41,6 +42,11 @@ class ADamageZone : public Vt::Snapshots::ASnapshotComponent {
   [[nodiscard]] virtual engine::RigidBody2D* getRigidbody(engine::Vec2 position) const = 0;
   // What a hit at the position must exceed to be critical.
   [[nodiscard]] virtual float getDamageThreshold(engine::Vec2 position, Type sourceType) const = 0;
+  // An explosion is a manual, indirect impulse at `position` and damage at `closestPoint`.
+  [[nodiscard]] engine::RigidBody2D* explosionRigidbody(engine::Vec2 position) const override {
+    return getRigidbody(position);
+  }
+  void applyExplosion(const Explosives::ExplosionImpact& impact) override;
   virtual void debugValues(engine::Vec2 position, engine::Vec2 direction, float impulse, Origin impulseOrigin,
                            float damage, float relativeVelocitySqr) {
     (void)position, (void)direction, (void)impulse, (void)impulseOrigin, (void)damage, (void)relativeVelocitySqr;

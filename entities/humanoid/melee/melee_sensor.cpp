@@ -7,7 +7,7 @@
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "entities/directions/direction.h"
-#include "entities/humanoid/melee/collider_closest_point.h"
+#include "entities/explosives/collider_closest_point.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/overlap/physics_helper.h"
@@ -80,7 +80,7 @@ MeleeSensorOutput MeleeSensor::updateSensor(const MeleeSensorInput& input) {
       const engine::RayHit2D hit = world.raycastFirst(input.origin, toCentre * (1.0f / length), length, blockers);
       if (hit.collider && hit.collider != c) continue;
     }
-    const engine::Vec2 p = closestPointOnCollider(*c, input.origin);
+    const engine::Vec2 p = Explosives::colliderClosestPoint(*c, input.origin);
     const float q = (p - input.origin).sqrMagnitude();
     Candidate& slot = isTopBody(*c) ? top : other;
     if (q < slot.distanceSqr) slot = {t, c, p, q};

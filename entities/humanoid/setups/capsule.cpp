@@ -12,7 +12,7 @@
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone.h"
 #include "entities/humanoid/gaps/gap_agent.h"
-#include "entities/humanoid/melee/collider_closest_point.h"
+#include "entities/explosives/collider_closest_point.h"
 #include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/setups/ragdoll.h"
 #include "simulation/spawning/global_entity_instantiator.h"
@@ -432,7 +432,7 @@ void Capsule::updateMeleeAttack() {
   if (!agent->HasAppliedDamage && agent->CurrentDuration >= agent->durationUntilDamage) {
     engine::Collider2D* targetCollider = agent->TargetCollider.get();
     const engine::Vec2 head = _topRigidbody ? _topRigidbody->position() : _bottomRigidbody->position();
-    const engine::Vec2 c = targetCollider ? closestPointOnCollider(*targetCollider, head) : agent->ClosestPoint;
+    const engine::Vec2 c = targetCollider ? Explosives::colliderClosestPoint(*targetCollider, head) : agent->ClosestPoint;
     const float reach = agent->lookahead + width() / 2.0f;
     const engine::Vec2 d = c - head;
     if (d.magnitude() > reach) {

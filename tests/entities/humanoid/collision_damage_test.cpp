@@ -201,6 +201,34 @@ TEST_F(CollisionDamageTest, OnlyAnExplosionAboveTheThresholdBreaksABridgeLink) {
   EXPECT_TRUE(zone.alive()) << "a link zone never dies itself";
 }
 
+TEST_F(CollisionDamageTest, AnExplosionIsAManualIndirectHitOnAnyZone) {
+  makeEntityLevel();
+  FighterParts f = fighter("F", 0.0f, 0.0f);
+  const float feet = f.capsule->bottomRigidbody()->position().y - kFighterWidth / 2.0f;
+  Morn::Entities::Explosives::ExplosionImpact blast;
+  blast.position = {0.0f, feet + 0.3f};
+  blast.closestPoint = {0.2f, feet + 0.3f};
+  blast.direction = {1.0f, 0.0f};
+  blast.impulse = 1.0f;
+  blast.damage = 0.0f;
+  Morn::Entities::Explosives::IExplosionTarget& target = *f.zone;
+  EXPECT_EQ(target.explosionRigidbody(blast.closestPoint), f.capsule->bottomRigidbody());
+  const float vx = f.capsule->bottomRigidbody()->velocity().x;
+  target.applyExplosion(blast);
+  EXPECT_TRUE(f.legs->destroyed()) << "any manual damage destroys the part at the nearest point";
+  EXPECT_FALSE(f.head->destroyed());
+  EXPECT_GT(f.capsule->bottomRigidbody()->velocity().x, vx) << "and it is pushed away";
+
+  engine::SceneObject& o = root("Link");
+  o.addComponent<engine::RigidBody2D>().setBodyType(engine::RigidbodyType2D::Kinematic);
+  auto& link = o.addComponent<Vt::VavaveReriRIZ::VidadeLinkComponent>();
+  auto& linkZone = o.addComponent<DamageZone_VidadeLink>();
+  linkZone.vidadeLink = &link;
+  blast.damage = 1500.0f;
+  static_cast<Morn::Entities::Explosives::IExplosionTarget&>(linkZone).applyExplosion(blast);
+  EXPECT_TRUE(link.isBroken()) << "an explosion is indirect, so it breaks links";
+}
+
 TEST_F(CollisionDamageTest, HumanoidZoneHurtsThePartAtTheHitsHeight) {
   makeEntityLevel();
   FighterParts f = fighter("F", 0.0f, 0.0f);
