@@ -4,13 +4,14 @@
 #include "engine/async/event.h"
 #include "engine/base/math/vec2.h"
 #include "engine/core/ref.h"
+#include "entities/movers/destroyable_part.h"
 #include "simulation/snapshots/snapshot_component.h"
 
 namespace Morn::Entities::Humanoid {
 
 class PhysicsEntity_Humanoid;
 
-class BodyPart : public Vt::Snapshots::ASnapshotComponent {
+class BodyPart : public Vt::Snapshots::ASnapshotComponent, public IDestroyablePart {
   ENGINE_TYPE(BodyPart, "Morn.Entities.Humanoid.BodyPart", Vt::Snapshots::ASnapshotComponent)
 
  public:
@@ -33,6 +34,8 @@ class BodyPart : public Vt::Snapshots::ASnapshotComponent {
   void destroyPart() { setDestroyed(true); }
 
   [[nodiscard]] bool destroyed() const { return _destroyed; }
+  // What the expanding capsules that shrink after a lost part read.
+  [[nodiscard]] bool isPartDestroyed() const override { return _destroyed; }
   void setDestroyed(bool value);
   [[nodiscard]] float getDestructionDamageThreshold() const { return destructionDamageThreshold; }
 

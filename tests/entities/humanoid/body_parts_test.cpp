@@ -126,6 +126,8 @@ TEST_F(BodyPartsTest, DestroyedPartsAreAnnouncedOnceAndKillTheHumanoid) {
   EXPECT_FALSE(f.humanoid->active());
   EXPECT_FALSE(f.zone->alive());
   EXPECT_EQ(f.humanoid->pendingTransitionEvents(), std::vector<TransitionEvent>{TransitionEvent::BodyPartDestroyed});
+  const Morn::Entities::IDestroyablePart& part = *f.torso;
+  EXPECT_TRUE(part.isPartDestroyed()) << "as the shrinking capsules read it";
   // A restore that makes it intact again is announced too.
   f.torso->setDestroyed(false);
   EXPECT_EQ(seen.back(), "Torso:intact");
