@@ -17,6 +17,7 @@
 #include "entities/humanoid/body_parts/body_parts_mapping_capsule.h"
 #include "entities/humanoid/damage/capsule_damage_zone_humanoid.h"
 #include "entities/humanoid/damage/collision_sensor_handler.h"
+#include "entities/humanoid/damage/humanoid_combat_setup.h"
 #include "entities/humanoid/gaps/gap_agent_handler.h"
 #include "entities/humanoid/melee/melee_agent_handler.h"
 #include "entities/humanoid/setups/capsule.h"
@@ -110,19 +111,12 @@ class CombatTest : public EntitiesTest {
   // The walker, the collision sensors, melee and gap negotiation, as a level holds them.
   void combatServices() {
     service<Morn::Entities::PhysicsObjectMover_LinearHumanoid>("Walker");
-    collisionHandler = &service<CollisionSensorHandler>("CollisionSensors");
-    engine::SceneObject& m = engine::SceneObject::create("Melee", stepper->sceneObject().transform().parent());
-    m.setActive(false);
-    meleeHandler = &m.addComponent<MeleeAgentHandler>();
-    meleeHandler->meleeSensor = &m.addComponent<MeleeSensor>();
-    m.setActive(true);
-    engine::SceneObject& g = engine::SceneObject::create("Gaps", stepper->sceneObject().transform().parent());
-    g.setActive(false);
-    gapHandler = &g.addComponent<GapAgentHandler>();
-    gapHandler->obstacleGapSensor = &g.addComponent<ObstacleGapSensor>();
-    g.setActive(true);
+    addHumanoidCombatServices(stepper->sceneObject().transform().parent()->sceneObject());
     step(2);
     drain();
+    collisionHandler = CollisionSensorHandler::instance();
+    meleeHandler = MeleeAgentHandler::instance();
+    gapHandler = GapAgentHandler::instance();
   }
 
   engine::RigidBody2D& body(const std::string& name, engine::Vec2 at, engine::Transform& parent, int layer) {
@@ -133,12 +127,6 @@ class CombatTest : public EntitiesTest {
     b.setUseAutoMass(false);
     b.setFreezeRotation(true);
     return b;
-  }
-  BodyPart& part(const std::string& name, engine::Transform& parent, PhysicsEntity_Humanoid& h) {
-    engine::SceneObject& o = engine::SceneObject::create(name, &parent);
-    BodyPart& p = o.addComponent<BodyPart>();
-    p.physicsEntity_Humanoid = &h;
-    return p;
   }
 
   // A fighter whose capsule bottom end stands at (x, y).
@@ -183,47 +171,21 @@ class CombatTest : public EntitiesTest {
     c.jumpForce = {10.5f, 7.0f};
     c.climbHorizontalForce = 21.0f;
 
-    f.head = &part("Head", o.transform(), h);
-    f.torso = &part("Torso", o.transform(), h);
-    f.legs = &part("Legs", o.transform(), h);
-    BodyParts& parts = o.addComponent<BodyParts>();
-    parts._bodyPartsTopToBottom = {{f.head, 0.8f}, {f.torso, 0.45f}, {f.legs, 0.0f}};
-    f.bodyParts = &parts;
-    h.bodyParts = &parts;
-    BodyPartsMapping_Capsule& mapping = o.addComponent<BodyPartsMapping_Capsule>();
-    mapping._bodyParts = &parts;
-    mapping.capsule = &c;
-    f.mapping = &mapping;
-    CapsuleDamageZone_Humanoid& zone = o.addComponent<CapsuleDamageZone_Humanoid>();
-    zone.bodyPartsMapping = &mapping;
-    f.zone = &zone;
-    CollisionSensor& sensor = bottom.sceneObject().addComponent<CollisionSensor>();
-    sensor.searchDamageZoneInParent = true;
-    f.sensor = &sensor;
-
-    MeleeAgent& melee = o.addComponent<MeleeAgent>();
-    melee.capsule = &c;
-    melee.humanoid_ = &h;
-    melee.layerMask = engine::LayerMask{1u << (options.zombie ? kSurvivorLayer : kZombieLayer)};
-    melee.blockerLayerMask = engine::LayerMask{1u << kGroundLayer};
-    melee.attackOrder = options.zombie ? MeleeAttackOrder::Zombie : MeleeAttackOrder::Protagonist;
-    melee.lookahead = 0.6f;
-    melee.damage = 10;
-    melee.durationUntilDamage = 0.2f;
-    melee.duration = 0.5f;
-    melee.staminaCost = 1;
-    melee.stamina = 2;
-    melee.staminaChargeDuration = 1.0f;
-    h.meleeAgent = &melee;
-    f.melee = &melee;
-
-    GapAgent& gap = o.addComponent<GapAgent>();
-    gap.capsule = &c;
-    gap.humanoid_ = &h;
-    gap.layerMask = engine::LayerMask{1u << kGroundLayer};
-    c.gapAgent = &gap;
-    f.gap = &gap;
-
+    HumanoidCombatOptions combat;
+    combat.targets = engine::LayerMask{1u << (options.zombie ? kSurvivorLayer : kZombieLayer)};
+    combat.blockers = engine::LayerMask{1u << kGroundLayer};
+    combat.obstacles = engine::LayerMask{1u << kGroundLayer};
+    combat.attackOrder = options.zombie ? MeleeAttackOrder::Zombie : MeleeAttackOrder::Protagonist;
+    const HumanoidCombatParts parts = equipHumanoidForCombat(o, h, c, combat);
+    f.head = parts.head;
+    f.torso = parts.torso;
+    f.legs = parts.legs;
+    f.bodyParts = parts.bodyParts;
+    f.mapping = o.getComponent<BodyPartsMapping_Capsule>();
+    f.zone = parts.zone;
+    f.sensor = parts.sensor;
+    f.melee = parts.melee;
+    f.gap = parts.gap;
     o.setActive(true);
     step();
     drain();
