@@ -26,7 +26,13 @@
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/visibility/state_visibility.h"
+#include "levels/achievements/achievements_manager.h"
+#include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/sequences/sequences_handler.h"
+#include "levels/sequences/sequences_profile.h"
+#include "levels/statistics/statistics_manager.h"
+#include "levels/statistics/statistics_profile.h"
 #include "levels/progress/levels_profile.h"
 #include "persistence/filesystem/file_system.h"
 #include "persistence/filesystem/quern_file_system_handler.h"
@@ -51,9 +57,11 @@ namespace {
 using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
-const char* const kServiceTemplates[] = {"AppStateHandler", "FileSystem",    "ProfilesHandler", "SceneFader",   "Localizer",
-                                         "VtSceneMetaDataCache", "PointerType", "LevelsProfile", "LevelsManager",
-                                         "LevelConstructionsProfile"};
+const char* const kServiceTemplates[] = {
+    "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
+    "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
+    "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
+    "LeaderboardsManager"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -224,6 +232,19 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
       localizer.localisations.emplace_back(l.id, l.shortName, l.name,
                                            engine::BuiltinResources::global().load(l.table));
   });
+  // Progress services of the whole run; the rules report to the games service once one exists.
+  templates.add("StatisticsProfile",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::StatisticsProfile>(); });
+  templates.add("StatisticsManager",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::StatisticsManager>(); });
+  templates.add("SequencesProfile",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::SequencesProfile>(); });
+  templates.add("SequencesHandler",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::SequencesHandler>(); });
+  templates.add("AchievementsManager",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::AchievementsManager>(); });
+  templates.add("LeaderboardsManager",
+                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LeaderboardsManager>(); });
   templates.add("LevelsManager", [](engine::SceneObject& root) {
     auto& manager = root.addComponent<Vt::GameSDK::Levels::LevelsManager>();
     // The run's selection, shared with the level screens by these names.

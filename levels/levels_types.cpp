@@ -16,6 +16,7 @@
 #include "levels/instruction_machine/instruction_flags.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/instruction_machine/machine.h"
+#include "levels/console/console_activities.h"
 #include "levels/finish/finish_criteria_area.h"
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
@@ -93,6 +94,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelStatisticsThresholdReachedVisibility>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
+  registry.add<PS5ActivitiesHandler>();
+  registry.add<PS5MainStoryActivityHandler>();
   registry.add<WaitAreaFinishArea>();
   registry.add<LevelFinishAreasSetup>();
   registry.add<BestPracticesManager>();

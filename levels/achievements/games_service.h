@@ -8,6 +8,16 @@
 
 namespace Vt::GameSDK::Levels {
 
+// A platform activity (a console's progress card): its id, whether it runs, and its outcome.
+struct Activity {
+  enum class State : std::int32_t { NotStarted = 0, Started = 1, Ended = 2 };
+  enum class Outcome : std::int32_t { None = 0, COMPLETED = 1, FAILED = 2, ABANDONED = 3 };
+  std::string activityId;
+  State state = State::NotStarted;
+  Outcome outcome = Outcome::None;
+  bool operator==(const Activity&) const = default;
+};
+
 class IGamesService {
  public:
   virtual ~IGamesService() = default;
@@ -16,6 +26,10 @@ class IGamesService {
   virtual void reportAchievement(const std::string& id, float percent) = 0;
   // The board keeps the better score; an unknown id is the service's to reject.
   virtual void reportLeaderboardScore(const std::string& id, std::int64_t score) = 0;
+  // Only a console back end sends activities; the others drop them.
+  virtual void reportActivity(const Activity& activity) { (void)activity; }
+  // Asks the platform to reset its activities; answers whether a reset happened.
+  virtual bool resetActivities() { return false; }
 };
 
 // The run's one games service; none until the platform services install theirs.

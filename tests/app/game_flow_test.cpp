@@ -10,6 +10,9 @@
 #include "app/game_scenes.h"
 #include "app/level_select_screens.h"
 #include "app/menu_components.h"
+#include "levels/achievements/achievements_manager.h"
+#include "levels/sequences/sequences_handler.h"
+#include "levels/statistics/statistics_manager.h"
 #include "core/core_types.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -113,6 +116,10 @@ TEST_F(GameFlowTest, StartUpReachesTheMenuWithServicesAndAFreshProfile) {
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
   // The pointer type is a service of the whole run, kept from the start scene.
   EXPECT_TRUE(Vt::GameSDK::PlayerInput::PointerTypeManager::doesSingletonInstanceExist());
+  // The progress services of the run: statistics and the sequences kept in the profile.
+  EXPECT_TRUE(Vt::GameSDK::Levels::StatisticsManager::doesSingletonInstanceExist());
+  EXPECT_TRUE(Vt::GameSDK::Levels::SequencesHandler::doesSingletonInstanceExist());
+  EXPECT_NE(engine::findObjectOfType<Vt::GameSDK::Levels::AchievementsManager>(), nullptr);
   step(5);
   EXPECT_EQ(text("LevelInfo"), "Sandbox_01: badge for a bridge of at most 900");
 }
