@@ -49,6 +49,7 @@ struct Options {
   std::string verifyLevel;
   std::string bridge;
   long long maxSteps = 0;
+  bool finishLevel = false;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -68,6 +69,8 @@ void usage(std::FILE* to) {
                "                      the outcome; exit 0 only when the level can be finished\n"
                "  --bridge FILE       the bridge for --verify-level (format: README)\n"
                "  --max-steps N       simulation steps --verify-level allows (default 3000)\n"
+               "  --finish            with --verify-level: finish the level as the player would\n"
+               "                      (the win and the winning bridge are saved)\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -138,6 +141,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.verifyLevel)) return bad("--verify-level needs a level name");
     } else if (arg == "--bridge") {
       if (!needValue(o.bridge)) return bad("--bridge needs a file");
+    } else if (arg == "--finish") {
+      o.finishLevel = true;
     } else if (arg == "--max-steps") {
       std::string v;
       if (!needValue(v)) return bad("--max-steps needs a number");
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
   if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
   if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
+  if (o.finishLevel && o.verifyLevel.empty()) return bad("--finish needs --verify-level");
   // A check saves like a played level (its bridge becomes the level's auto construction), so
   // it never runs on the player's own save folder by default.
   if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
@@ -240,6 +246,7 @@ int main(int argc, char** argv) {
     verify->levelName = o.verifyLevel;
     verify->bridge = std::move(*bridge);
     if (o.maxSteps > 0) verify->maxSteps = static_cast<std::int32_t>(o.maxSteps);
+    verify->finishLevel = o.finishLevel;
   }
 
   if (o.headless) {

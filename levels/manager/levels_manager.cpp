@@ -52,6 +52,9 @@ engine::Routine LevelsManager::awakeEx() {
   const std::int32_t packages = levelPackagesCount();
   const std::int32_t next = highestSucceededLevel() / levelsPerPackage_ + 1;
   selectedLevelPackage_ = packages < next ? packages : next;
+  engine::Log::info("[LevelsManager] " + std::to_string(levels_.size()) + " levels in " + std::to_string(packages) +
+                        " episodes; highest won level " + std::to_string(highestSucceededLevel()),
+                    this);
   if (packageBinding_) packageBinding_->setImmediate(selectedLevelPackage_);
   if (cacheAllLevelsHeadersOnStart)
     for (const auto& level : levels_) (void)Serializer::VtSceneMetaDataCache::getMetaData(level->sceneFileName(), {});

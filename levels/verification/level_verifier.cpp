@@ -137,6 +137,7 @@ bool LevelVerifier::update() {
       if (LevelFinishHandler::doesSingletonInstanceExist()) {
         LevelFinishHandler* h = LevelFinishHandler::instance();
         if (h->canFinishLevel()) {
+          if (options_.finishLevel) h->finishLevel();
           result_.finished = true;
           phase_ = Phase::Done;
           return false;

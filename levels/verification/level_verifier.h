@@ -14,6 +14,8 @@ struct LevelVerifyOptions {
   BridgeFile bridge;
   std::int32_t maxSteps = 3000;     // simulation steps before giving up
   std::int32_t maxWaitFrames = 1200;  // frames to reach the built level before giving up
+  // Press the finish button once the level can be finished: the win is recorded and saved.
+  bool finishLevel = false;
 };
 
 struct LevelVerifyResult {
