@@ -3,6 +3,7 @@
 #include "app/game_scenes.h"
 #include "engine/base/log.h"
 #include "engine/core/ref.h"
+#include "core/localisation/localizer.h"
 #include "levels/manager/levels_manager.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
@@ -44,15 +45,31 @@ void LevelPlayButton::onClicked() {
   engine::detach(levels->loadNewLevel(*level));
 }
 
+namespace {
+
+// "1-3 Stepping Stone" for a level of the table; the file name for one outside it.
+std::string levelTitle(const std::string& sceneFile) {
+  using Vt::GameSDK::Levels::LevelsManager;
+  if (!LevelsManager::doesSingletonInstanceExist()) return sceneFile;
+  const LevelsManager* levels = LevelsManager::instance();
+  const Vt::GameSDK::Levels::Level* level = levels->findLevel(sceneFile);
+  if (!level) return sceneFile;
+  const std::string name = Vt::Essentials::Localizer::text(level->levelNameLokaKey());
+  return levels->getLevelNumberPackageFormatted(*level) + " " + (name.empty() ? sceneFile : name);
+}
+
+}  // namespace
+
 void LevelMetaText::onEnable() {
   if (levelSceneFile.empty())
     if (const Vt::GameSDK::Levels::Level* next = LevelPlayButton::nextLevelToPlay()) levelSceneFile = next->sceneFileName();
   engine::Ref<engine::ui::Text> text(sceneObject().getComponent<engine::ui::Text>());
-  auto show = [text](const std::string& level, const std::optional<Vt::Serializer::MetaData>& meta) {
+  const std::string title = levelTitle(levelSceneFile);
+  auto show = [text, title](const std::string&, const std::optional<Vt::Serializer::MetaData>& meta) {
     if (!text) return;
     auto badge = Vt::Serializer::VtSceneMetaDataCache::valueOf(meta, "BadgeThreshold");
-    text->setText(meta ? level + (badge ? ": badge for a bridge of at most " + *badge : std::string(""))
-                       : level + ": level file not found");
+    text->setText(meta ? "Next: " + title + (badge ? ", badge for a bridge of at most " + *badge : std::string(""))
+                       : title + ": level file not found");
   };
   // Called at once when the header is already known or arrives within the call.
   if (auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(levelSceneFile, show)) show(levelSceneFile, meta);
@@ -65,15 +82,13 @@ void LevelStatusText::onEnable() {
         if (!text) return;
         engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
         if (!root) return;
-        int objects = 0;
         int budget = -1;
         root->visitPreOrder(true, [&](const engine::SceneObject& o) {
-          if (&o != root && !o.getComponent<Vt::Serializer::VtSceneSerializerRuntimeHierarchyObjectFlag>()) ++objects;
           if (auto* b = o.getComponent<Vt::GameSDK::LevelTemplates::LevelBudget>()) budget = b->budget;
           return true;
         });
         const auto& level = Vt::GameSDK::SceneDeserializer_Morn::selectedLevel();
-        text->setText((level ? *level : std::string("Level")) + ": " + std::to_string(objects) + " objects" +
+        text->setText((level ? levelTitle(*level) : std::string("Level")) +
                       (budget >= 0 ? ", budget " + std::to_string(budget) : std::string("")));
       },
       this);
