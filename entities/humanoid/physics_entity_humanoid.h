@@ -90,6 +90,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   [[nodiscard]] bool active() const override;
   // x of the current setup's bottom body (capsule or ragdoll), used by tactics and melee.
   [[nodiscard]] float approximatePositionX() const;
+  // Areas judge a humanoid by its body, not by its object (which stays where it was placed).
+  [[nodiscard]] float intersectionAreaPositionX() const override { return approximatePositionX(); }
 
   // --- ground probe ---
   // Ground layers of the level, depths from the accepted minimum up (own colliders hidden).

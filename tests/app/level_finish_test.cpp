@@ -152,6 +152,14 @@ TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinI
                     << p->sceneObject().transform().position().y << " layer " << p->sceneObject().layer() << " active " << p->active();
   }
   ASSERT_TRUE(arrived) << "the survivors never arrived";
+  // The finish area holds them once they are past its middle.
+  ASSERT_TRUE(app().stepUntil(
+      [] {
+        for (auto* p : engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>())
+          if (!p->waiting()) return false;
+        return true;
+      },
+      600));
   step(2);
   EXPECT_TRUE(shown("FinishLevel"));
   // With LEVEL_FINISH_SHOTS set to a folder the two moments are kept as pictures.
