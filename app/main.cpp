@@ -269,7 +269,12 @@ int main(int argc, char** argv) {
     app.start();
     if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
     engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
-    if (verify) return runVerification(app, std::move(*verify));
+    if (verify) {
+      // The picture shows the run where the check stopped (finished, failed or at its step limit).
+      const int code = runVerification(app, std::move(*verify));
+      if (!o.screenshot.empty() && !app.saveLastFrame(o.screenshot)) return 1;
+      return code;
+    }
     const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
     engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");
