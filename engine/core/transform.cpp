@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -113,8 +115,25 @@ void Transform::setPlanarPose(float x, float y, float zDeg) {
 }
 
 void Transform::setLocalPosition(Vec3 p) {
+  // Colliders hide from queries by depth every step; such a move must not look like one in
+  // the plane. That holds when x and y keep their bits and the parent maps z onto z alone.
+  const bool depthOnly = std::bit_cast<std::uint32_t>(p.z) != std::bit_cast<std::uint32_t>(localPosition_.z) &&
+                         std::bit_cast<std::uint32_t>(p.x) == std::bit_cast<std::uint32_t>(localPosition_.x) &&
+                         std::bit_cast<std::uint32_t>(p.y) == std::bit_cast<std::uint32_t>(localPosition_.y) &&
+                         (!parent_ || (parent_->localToWorld().at(0, 2) == 0.0f && parent_->localToWorld().at(1, 2) == 0.0f));
   localPosition_ = p;
-  markDirty();
+  if (!depthOnly) {
+    markDirty();
+    return;
+  }
+  // As markDirty, but the placement stamps stay: nothing moved in the plane.
+  auto depthDirty = [](auto& self, Transform& t) -> void {
+    t.hasChanged_ = true;
+    t.dirty_ = true;
+    t.onPlacementChanged();
+    for (Transform* c : t.children_) self(self, *c);
+  };
+  depthDirty(depthDirty, *this);
 }
 void Transform::setLocalRotation(Quat q) {
   localRotation_ = q.normalized();

@@ -65,28 +65,56 @@ bool convexArea(const b2Vec2* v, int n) {
   return std::fabs(area) * 0.5f > 1e-6f;
 }
 
-b2Shape* makePolygon(const std::vector<Vec2>& pts) {
-  if (pts.size() < 3 || pts.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) return nullptr;
-  b2Vec2 v[b2_maxPolygonVertices];
-  int n = 0;
-  for (Vec2 p : pts) v[n++] = b2Vec2(p.x, p.y);
-  if (!convexArea(v, n)) return nullptr;
-  // Box2D welds points closer than its slop; refuse shapes it would reduce below a triangle.
-  for (int i = 0; i < n; ++i)
-    for (int j = i + 1; j < n; ++j)
-      if (b2DistanceSquared(v[i], v[j]) < 0.5f * b2_linearSlop * 0.5f * b2_linearSlop) return nullptr;
-  auto* s = new b2PolygonShape();
-  s->Set(v, n);
-  return s;
-}
+}  // namespace
 
-b2Shape* makeCircle(Vec2 c, float r) {
-  if (!(r > 0.0f) || !std::isfinite(r)) return nullptr;
-  auto* s = new b2CircleShape();
-  s->m_p.Set(c.x, c.y);
-  s->m_radius = r;
-  return s;
-}
+// Shapes of one build, by value: a rebuild (a link collider whose length changes every step)
+// allocates nothing; only polygon colliders of many pieces spill over.
+class ColliderShapes {
+ public:
+  void addPolygon(const Vec2* pts, int n) {
+    if (n < 3 || n > b2_maxPolygonVertices) return;
+    b2Vec2 v[b2_maxPolygonVertices];
+    for (int i = 0; i < n; ++i) v[i] = b2Vec2(pts[i].x, pts[i].y);
+    if (!convexArea(v, n)) return;
+    // Box2D welds points closer than its slop; refuse shapes it would reduce below a triangle.
+    for (int i = 0; i < n; ++i)
+      for (int j = i + 1; j < n; ++j)
+        if (b2DistanceSquared(v[i], v[j]) < 0.5f * b2_linearSlop * 0.5f * b2_linearSlop) return;
+    Slot& s = next();
+    s.isCircle = false;
+    s.polygon.Set(v, n);
+  }
+  void addCircle(Vec2 c, float r) {
+    if (!(r > 0.0f) || !std::isfinite(r)) return;
+    Slot& s = next();
+    s.isCircle = true;
+    s.circle.m_p.Set(c.x, c.y);
+    s.circle.m_radius = r;
+  }
+  [[nodiscard]] int size() const { return count_; }
+  [[nodiscard]] const b2Shape* at(int i) const {
+    const Slot& s = i < kInline ? inline_[i] : more_[static_cast<std::size_t>(i - kInline)];
+    return s.isCircle ? static_cast<const b2Shape*>(&s.circle) : &s.polygon;
+  }
+
+ private:
+  struct Slot {
+    bool isCircle = false;
+    b2PolygonShape polygon;
+    b2CircleShape circle;
+  };
+  static constexpr int kInline = 3;  // a capsule: its box and two end circles
+  Slot& next() {
+    const int i = count_++;
+    if (i < kInline) return inline_[i];
+    return more_.emplace_back();
+  }
+  Slot inline_[kInline];
+  std::vector<Slot> more_;
+  int count_ = 0;
+};
+
+namespace {
 
 float signedArea(const std::vector<Vec2>& p) {
   float a = 0.0f;
@@ -301,9 +329,9 @@ void Collider2D::sync(PhysicsWorld2D& world) {
   builtMap_ = map;
   builtVersion_ = shapeVersion_;
   builtBody_ = target;
-  std::vector<b2Shape*> shapes;
+  ColliderShapes shapes;
   makeShapes(map, shapes);
-  if (shapes.empty() && !warnedDegenerate_) {
+  if (shapes.size() == 0 && !warnedDegenerate_) {
     warnedDegenerate_ = true;
     Log::warning("Collider2D: the shape is degenerate (zero size or too few points); it collides with nothing.",
                  this);
@@ -316,10 +344,9 @@ void Collider2D::sync(PhysicsWorld2D& world) {
   def.restitution = builtBounciness_ = mat ? mat->bounciness : 0.0f;
   def.isSensor = isTrigger_;
   def.userData.pointer = reinterpret_cast<uintptr_t>(this);
-  for (b2Shape* s : shapes) {
-    def.shape = s;
+  for (int i = 0; i < shapes.size(); ++i) {
+    def.shape = shapes.at(i);
     fixtures_.push_back(target->CreateFixture(&def));
-    delete s;
   }
   if (rb) rb->applyMass();
   if (oldRb && oldRb != rb) oldRb->applyMass();
@@ -334,8 +361,8 @@ void CircleCollider2D::setRadius(float r) {
   radius_ = r;
   markShapeDirty();
 }
-void CircleCollider2D::makeShapes(const Affine2D& m, std::vector<b2Shape*>& out) const {
-  if (auto* s = makeCircle(m.apply(offset()), radius_ * std::max(m.scaleX(), m.scaleY()))) out.push_back(s);
+void CircleCollider2D::makeShapes(const Affine2D& m, ColliderShapes& out) const {
+  out.addCircle(m.apply(offset()), radius_ * std::max(m.scaleX(), m.scaleY()));
 }
 
 void BoxCollider2D::reflect(TypeBuilder<BoxCollider2D>& t) {
@@ -345,11 +372,11 @@ void BoxCollider2D::setSize(Vec2 s) {
   size_ = s;
   markShapeDirty();
 }
-void BoxCollider2D::makeShapes(const Affine2D& m, std::vector<b2Shape*>& out) const {
+void BoxCollider2D::makeShapes(const Affine2D& m, ColliderShapes& out) const {
   Vec2 h = size_ * 0.5f, o = offset();
-  std::vector<Vec2> pts{m.apply(o + Vec2(-h.x, -h.y)), m.apply(o + Vec2(h.x, -h.y)), m.apply(o + Vec2(h.x, h.y)),
-                        m.apply(o + Vec2(-h.x, h.y))};
-  if (auto* s = makePolygon(pts)) out.push_back(s);
+  const Vec2 pts[4]{m.apply(o + Vec2(-h.x, -h.y)), m.apply(o + Vec2(h.x, -h.y)), m.apply(o + Vec2(h.x, h.y)),
+                    m.apply(o + Vec2(-h.x, h.y))};
+  out.addPolygon(pts, 4);
 }
 
 void CapsuleCollider2D::reflect(TypeBuilder<CapsuleCollider2D>& t) {
@@ -364,7 +391,7 @@ void CapsuleCollider2D::setDirection(CapsuleDirection2D d) {
   direction_ = d;
   markShapeDirty();
 }
-void CapsuleCollider2D::makeShapes(const Affine2D& m, std::vector<b2Shape*>& out) const {
+void CapsuleCollider2D::makeShapes(const Affine2D& m, ColliderShapes& out) const {
   float sx = m.scaleX(), sy = m.scaleY();
   if (!(sx > 0.0f) || !(sy > 0.0f)) return;
   Vec2 right{m.a / sx, m.b / sx}, up{m.c / sy, m.d / sy};
@@ -376,15 +403,15 @@ void CapsuleCollider2D::makeShapes(const Affine2D& m, std::vector<b2Shape*>& out
   Vec2 along = vertical ? up : right, across = vertical ? right : up;
   float r = thick * 0.5f;
   if (len <= thick) {
-    if (auto* s = makeCircle(c, r)) out.push_back(s);
+    out.addCircle(c, r);
     return;
   }
   float half = (len - thick) * 0.5f;
-  std::vector<Vec2> pts{c - across * r - along * half, c + across * r - along * half, c + across * r + along * half,
-                        c - across * r + along * half};
-  if (auto* s = makePolygon(pts)) out.push_back(s);
-  if (auto* s = makeCircle(c - along * half, r)) out.push_back(s);
-  if (auto* s = makeCircle(c + along * half, r)) out.push_back(s);
+  const Vec2 pts[4]{c - across * r - along * half, c + across * r - along * half, c + across * r + along * half,
+                    c - across * r + along * half};
+  out.addPolygon(pts, 4);
+  out.addCircle(c - along * half, r);
+  out.addCircle(c + along * half, r);
 }
 
 void PolygonCollider2D::reflect(TypeBuilder<PolygonCollider2D>& t) {
@@ -468,11 +495,13 @@ std::vector<std::vector<Vec2>> PolygonCollider2D::decompose(const std::vector<Ve
   return tris;
 }
 
-void PolygonCollider2D::makeShapes(const Affine2D& m, std::vector<b2Shape*>& out) const {
+void PolygonCollider2D::makeShapes(const Affine2D& m, ColliderShapes& out) const {
   for (auto& piece : decompose(points_)) {
-    std::vector<Vec2> mapped;
-    for (Vec2 v : piece) mapped.push_back(m.apply(v + offset()));
-    if (auto* s = makePolygon(mapped)) out.push_back(s);
+    if (piece.size() > static_cast<std::size_t>(b2_maxPolygonVertices)) continue;
+    Vec2 mapped[b2_maxPolygonVertices];
+    int n = 0;
+    for (Vec2 v : piece) mapped[n++] = m.apply(v + offset());
+    out.addPolygon(mapped, n);
   }
 }
 

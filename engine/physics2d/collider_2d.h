@@ -16,6 +16,8 @@ namespace engine {
 
 class PhysicsWorld2D;
 class RigidBody2D;
+// The Box2D shapes one build of a collider makes, held by value (see collider_2d.cpp).
+class ColliderShapes;
 
 // Collider-local (unscaled) -> body-local affine map: p' = m * p + t.
 struct Affine2D {
@@ -73,8 +75,8 @@ class Collider2D : public Behaviour {
  protected:
   void onEnable() override;
   void onDisable() override;
-  // Appends the Box2D shapes (in body space) for a collider-local -> body-local map.
-  virtual void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const = 0;
+  // Adds the Box2D shapes (in body space) for a collider-local -> body-local map.
+  virtual void makeShapes(const Affine2D& toBody, ColliderShapes& out) const = 0;
 
  private:
   friend class PhysicsWorld2D;
@@ -117,7 +119,7 @@ class CircleCollider2D : public Collider2D {
   void setRadius(float r);
 
  protected:
-  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+  void makeShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
  private:
   float radius_ = 0.5f;
@@ -131,7 +133,7 @@ class BoxCollider2D : public Collider2D {
   void setSize(Vec2 s);
 
  protected:
-  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+  void makeShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
  private:
   Vec2 size_{1.0f, 1.0f};
@@ -147,7 +149,7 @@ class CapsuleCollider2D : public Collider2D {
   void setDirection(CapsuleDirection2D d);
 
  protected:
-  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+  void makeShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
  private:
   Vec2 size_{0.5f, 1.0f};
@@ -166,7 +168,7 @@ class PolygonCollider2D : public Collider2D {
   static std::vector<std::vector<Vec2>> decompose(const std::vector<Vec2>& polygon);
 
  protected:
-  void makeShapes(const Affine2D& toBody, std::vector<b2Shape*>& out) const override;
+  void makeShapes(const Affine2D& toBody, ColliderShapes& out) const override;
 
  private:
   std::vector<Vec2> points_{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
