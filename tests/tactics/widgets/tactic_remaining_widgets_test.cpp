@@ -1,0 +1,301 @@
+// The tactic screen's remaining widgets: the list of slots that keep the run waiting (with their
+// reason, and a button that jumps to the slot), the selected action claimed as the cursor's
+// element in the tactic state and its delegator's cursor relay, the character data widgets and
+// the tactic-mode availability.
+#include <gtest/gtest.h>
+
+#include "framework/queue/dependency_synchronizer.h"
+#include "framework/ui/interactability/interactability_handler.h"
+#include "input/cursor/cursor_position.h"
+#include "input/cursor/selectable_element_root_binding.h"
+#include "input/delegators/selected_element_input_delegator_binder.h"
+#include "scenes/serialization/vt_scene_serialization.h"
+#include "tactics/ammunition/level_ammunition_binding.h"
+#include "tactics/characters/all_characters_lookup.h"
+#include "tactics/characters/character_root_binding.h"
+#include "tactics/selection/decision_slot_bindings.h"
+#include "tactics/widgets/character_data_widgets.h"
+#include "tactics/widgets/decision_invalidity_widgets.h"
+#include "tactics/widgets/tactic_mode_available_interactability.h"
+#include "tactics/widgets/waypoint_action_element_selection.h"
+#include "tests/tactics/support/decisions_test.h"
+
+namespace decisiontest {
+namespace {
+
+using Vt::Essentials::RootBinding;
+
+class EntryRoot : public RootBinding<const LevelAmmunitionConfigEntry*> {
+  ENGINE_TYPE(EntryRoot, "Tests.RemainingEntryRoot", RootBinding<const LevelAmmunitionConfigEntry*>)
+};
+
+class TacticRemainingWidgetsTest : public DecisionsTest {
+ protected:
+  void SetUp() override {
+    DecisionsTest::SetUp();
+    app().types().add<EntryRoot>();
+    crossing = &waypointWith("Crossing", 2.0f, [this](engine::Transform& t) {
+      left = &move(t, Direction::Left, 11);
+      right = &move(t, Direction::Right, 12);
+      grenade = &action<WaypointActionInteractable_Throw>(t, "Grenade", 13);
+    });
+    ui = &engine::SceneObject::create("TacticUi", level);
+    selectedCharacter = &add<CharacterRootBinding>("SelectedSurvivor");
+    selectedWaypoint = &add<WaypointRootBinding>("SelectedWaypoint");
+    selectedSlot = &add<DecisionSlotRootBinding_Extended>("SelectedSlot", [](DecisionSlotRootBinding_Extended& b) {
+      b.selectedCharacterBindingName = "SelectedSurvivor";
+      b.selectedWaypointBindingName = "SelectedWaypoint";
+    });
+    drain();
+  }
+
+  template <class T, class F = void (*)(T&)>
+  T& add(const char* name, F configure = [](T&) {}) {
+    engine::SceneObject& o = engine::SceneObject::create(name, &ui->transform());
+    o.setActive(false);
+    T& c = o.addComponent<T>();
+    c.setInjectName(name);
+    configure(c);
+    o.setActive(true);
+    return c;
+  }
+  void drain() {
+    step(2);
+    Vt::Essentials::Dependency::DependencySynchronizer::runQueue();
+  }
+
+  Waypoint* crossing = nullptr;
+  WaypointActionDirection* left = nullptr;
+  WaypointActionDirection* right = nullptr;
+  WaypointActionInteractable_Throw* grenade = nullptr;
+  engine::SceneObject* ui = nullptr;
+  CharacterRootBinding* selectedCharacter = nullptr;
+  WaypointRootBinding* selectedWaypoint = nullptr;
+  DecisionSlotRootBinding_Extended* selectedSlot = nullptr;
+};
+
+TEST_F(TacticRemainingWidgetsTest, InvalidSlotsAreListedWithTheirReasonAndAnEntryJumpsToItsSlot) {
+  engine::SceneObject& templ = engine::SceneObject::create("InvalidEntry");
+  templ.setActive(false);
+  templ.addComponent<DecisionSlotInvalidityRootBinding>();
+  templ.addComponent<DecisionSlotRootBinding>();
+  auto& list = add<DecisionSlotInvalidityListCreator>("InvalidList", [&](DecisionSlotInvalidityListCreator& l) {
+    l.prefab = engine::Ref<engine::SceneObject>(&templ);
+  });
+  drain();
+  EXPECT_EQ(list.instanceCount(), 0);
+
+  TestSurvivor& a = survivor(anna);
+  TestSurvivor& b = survivor(ben);
+  handler->addOutstandingDecision(anna, a, *crossing);
+  handler->addOutstandingDecision(ben, b, *crossing);
+  handler->checkOutstandingDecisions();
+  drain();
+  ASSERT_EQ(list.instanceCount(), 2) << "both next slots are open (two moves, no automatic choice)";
+  ASSERT_EQ(list.transform().childCount(), 2);
+  std::vector<WaypointDecisionSlot*> listed;
+  for (int i = 0; i < 2; ++i) {
+    engine::SceneObject& entry = list.transform().child(i).sceneObject();
+    EXPECT_TRUE(entry.activeSelf());
+    EXPECT_EQ(entry.getComponent<DecisionSlotInvalidityRootBinding>()->data(), DecisionValidity::NotSet);
+    listed.push_back(entry.getComponent<DecisionSlotRootBinding>()->data());
+  }
+  EXPECT_NE(std::find(listed.begin(), listed.end(), &slot(anna, *crossing, 0)), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), &slot(ben, *crossing, 0)), listed.end());
+
+  // The entry's jump: its slot with survivor and waypoint becomes the selection.
+  auto& entrySlot = add<DecisionSlotRootBinding>("EntrySlot");
+  auto& jump = add<CharacterWaypointSlotSelectorButton>("Jump", [](CharacterWaypointSlotSelectorButton& j) {
+    j.SourceName = "EntrySlot";
+    j.Source2Name = "SelectedSlot";
+  });
+  drain();
+  entrySlot.setImmediate(&slot(ben, *crossing, 0));
+  jump.click();
+  EXPECT_EQ(selectedSlot->data(), &slot(ben, *crossing, 0));
+  EXPECT_EQ(selectedCharacter->data(), &ben);
+  EXPECT_EQ(selectedWaypoint->data().get(), crossing);
+
+  handler->setWaypointDecision(slot(ben, *crossing, 0), right, false);
+  handler->checkOutstandingDecisions();
+  drain();
+  EXPECT_EQ(list.instanceCount(), 1) << "a decided slot leaves the list";
+  EXPECT_EQ(list.transform().child(0).sceneObject().getComponent<DecisionSlotRootBinding>()->data(), &slot(anna, *crossing, 0));
+  handler->setWaypointDecision(slot(anna, *crossing, 0), left, false);
+  handler->checkOutstandingDecisions();
+  drain();
+  EXPECT_EQ(list.instanceCount(), 0);
+  EXPECT_EQ(list.transform().childCount(), 0);
+}
+
+TEST_F(TacticRemainingWidgetsTest, InvalidityVisibilityShowsTheListedReasons) {
+  auto& reason = add<DecisionSlotInvalidityRootBinding>("Reason");
+  auto& ammo = add<DecisionSlotInvalidityVisibility>("NoAmmoIcon", [](DecisionSlotInvalidityVisibility& v) {
+    v.SourceName = "Reason";
+    v.visibleOn = {DecisionValidity::NoAmmunition, DecisionValidity::NoUsesLeft};
+  });
+  auto& inverted = add<DecisionSlotInvalidityVisibility>("NotAmmoIcon", [](DecisionSlotInvalidityVisibility& v) {
+    v.SourceName = "Reason";
+    v.visibleOn = {DecisionValidity::NoAmmunition};
+    v.invert = true;
+  });
+  drain();
+  struct Case {
+    DecisionValidity validity;
+    bool shown, invertedShown;
+  };
+  for (const Case& c : {Case{DecisionValidity::Valid, false, true}, Case{DecisionValidity::NotSet, false, true}, Case{DecisionValidity::NoAmmunition, true, false},
+                        Case{DecisionValidity::NoUsesLeft, true, true}}) {
+    reason.setImmediate(c.validity);
+    drain();
+    EXPECT_EQ(ammo.isVisible(), std::optional<bool>(c.shown)) << static_cast<int>(c.validity);
+    EXPECT_EQ(inverted.isVisible(), std::optional<bool>(c.invertedShown)) << static_cast<int>(c.validity);
+  }
+}
+
+TEST_F(TacticRemainingWidgetsTest, SelectedActionIsTheCursorElementInTheTacticStateAndItsDelegatorRelaysTheCursor) {
+  auto& selection = add<Vt::GameSDK::SelectableElementRootBinding>("Selection");
+  auto& cursor = add<Vt::GameSDK::Cursor::CursorPosition>("CursorPosition");
+  auto& selector = add<WaypointActionDataElementSelector>("ElementSelector", [](WaypointActionDataElementSelector& s) {
+    s.decisionSlotBindingName = "SelectedSlot";
+    s.activeLayerStates = {{"Ingame", "TacticMode"}};
+  });
+  auto& delegator = add<WaypointActionInputDelegator_Remap>("ActionDelegator");
+  drain();
+  EXPECT_EQ(selector.Priority(), 1u);
+  EXPECT_TRUE(grenade->InputDelegatorType() == typeid(WaypointActionInputDelegator_Remap));
+  EXPECT_EQ(Vt::GameSDK::PlayerInput::SelectedElementInputDelegatorBinder::mappedDelegator(typeid(WaypointActionInputDelegator_Remap)),
+            &delegator)
+      << "the delegator offers itself to the selected-element binder";
+
+  survivor(anna);
+  WaypointDecisionSlot& first = slot(anna, *crossing, 0);
+  handler->setWaypointDecision(first, grenade, false);
+  selectedSlot->setImmediate(&first);
+  drain();
+  EXPECT_FALSE(selector.Active()) << "not in the tactic state";
+  EXPECT_EQ(selection.data(), nullptr);
+
+  stateManager->set("Ingame", "TacticMode");
+  drain();
+  EXPECT_TRUE(selector.Active());
+  EXPECT_EQ(selection.data(), static_cast<Vt::GameSDK::ISelectableElement*>(grenade));
+  EXPECT_EQ(selection.lastElementSelector(), &selector);
+
+  selectedSlot->setImmediate(nullptr);
+  drain();
+  EXPECT_FALSE(selector.Active());
+  EXPECT_EQ(selection.data(), nullptr) << "its own selection is cleared";
+  selectedSlot->setImmediate(&first);
+  drain();
+  stateManager->set("Ingame", "SimulateMode");
+  drain();
+  EXPECT_FALSE(selector.Active());
+  EXPECT_EQ(selection.data(), nullptr) << "leaving the tactic state clears it";
+
+  std::vector<engine::Vec2> relayed;
+  delegator.CursorPositionChanged.add([&](engine::Vec2 p) { relayed.push_back(p); });
+  cursor.UpdatePosition({10, 20}, false);
+  EXPECT_TRUE(relayed.empty()) << "silent until registered";
+  delegator.Register();
+  cursor.UpdatePosition({30, 40}, false);
+  cursor.UpdatePosition({5, 5}, true);
+  ASSERT_EQ(relayed.size(), 2u);
+  EXPECT_EQ(relayed[0], cursor.CursorPosition_SS() - engine::Vec2(5, 5)) << "the position, not the delta";
+  EXPECT_EQ(relayed[1], cursor.CursorPosition_SS());
+  delegator.UnRegister();
+  cursor.UpdatePosition({1, 1}, false);
+  EXPECT_EQ(relayed.size(), 2u);
+
+  delegator.sceneObject().setActive(false);
+  EXPECT_EQ(Vt::GameSDK::PlayerInput::SelectedElementInputDelegatorBinder::mappedDelegator(typeid(WaypointActionInputDelegator_Remap)),
+            nullptr);
+}
+
+TEST_F(TacticRemainingWidgetsTest, CharacterDataWidgets) {
+  // Weapon with ammunition: bound and starting above 0; `invert` turns the unbound case too.
+  auto& entry = add<EntryRoot>("Entry");
+  auto& weapon = add<CharacterHasWeaponAndAmmunitionVisibility>("Weapon", [](auto& v) { v.SourceName = "Entry"; });
+  auto& noWeapon = add<CharacterHasWeaponAndAmmunitionVisibility>("NoWeapon", [](auto& v) {
+    v.SourceName = "Entry";
+    v.invert = true;
+  });
+  auto& icon = add<LevelAmmunitionToSpriteBinding>("AmmoIcon", [](LevelAmmunitionToSpriteBinding& b) { b.sourceName = "Entry"; });
+  auto grenadeIcon = std::make_shared<engine::Sprite>();
+  icon.icons = {{WaypointActionType::Throw_Grenade, grenadeIcon}};
+  drain();
+  EXPECT_EQ(weapon.isVisible(), std::optional<bool>(false));
+  EXPECT_EQ(noWeapon.isVisible(), std::optional<bool>(true)) << "no entry, inverted: visible";
+  EXPECT_EQ(icon.data(), nullptr);
+  LevelAmmunitionConfigEntry empty(WaypointActionType::Throw_Grenade, 0), full(WaypointActionType::Throw_Grenade, 3),
+      bolts(WaypointActionType::Shoot_Crossbow, 4);
+  entry.setImmediate(&empty);
+  drain();
+  EXPECT_EQ(weapon.isVisible(), std::optional<bool>(false));
+  EXPECT_EQ(icon.data(), grenadeIcon);
+  entry.setImmediate(&full);
+  drain();
+  EXPECT_EQ(weapon.isVisible(), std::optional<bool>(true));
+  EXPECT_EQ(noWeapon.isVisible(), std::optional<bool>(false));
+  entry.setImmediate(&bolts);
+  drain();
+  EXPECT_EQ(icon.data(), nullptr) << "no icon for the crossbow";
+  entry.setImmediate(nullptr);
+  drain();
+
+  // The entity that plays the character, followed through the registry.
+  auto& entity = add<CharacterToIPhysicsEntityBinding>("Entity", [](auto& b) { b.sourceName = "SelectedSurvivor"; });
+  drain();
+  selectedCharacter->setImmediate(&anna);
+  drain();
+  EXPECT_EQ(entity.data(), nullptr) << "anna is not in the level yet";
+  TestSurvivor& a = survivor(anna);
+  drain();
+  EXPECT_EQ(entity.data(), static_cast<IPhysicsEntity*>(&a));
+  selectedCharacter->setImmediate(&ben);
+  drain();
+  EXPECT_EQ(entity.data(), nullptr);
+}
+
+TEST_F(TacticRemainingWidgetsTest, CharacterRootBindingHoldsItsDefaultCharacter) {
+  engine::SceneObject& lookupObject = engine::SceneObject::create("AllCharacters", level);
+  lookupObject.setActive(false);
+  lookupObject.addComponent<AllCharactersLookup>().characters = {Character("cleo", "Cleo")};
+  lookupObject.setActive(true);
+  drain();
+  const Character* cleo = AllCharactersLookup::instance()->getCharacter("cleo");
+  ASSERT_NE(cleo, nullptr);
+  auto& found = add<CharacterRootBinding>("Found", [](CharacterRootBinding& b) { b.defaultCharacterId = "cleo"; });
+  auto& unknown = add<CharacterRootBinding>("Unknown", [](CharacterRootBinding& b) { b.defaultCharacterId = "nobody"; });
+  auto& blank = add<CharacterRootBinding>("Blank", [](CharacterRootBinding& b) { b.defaultCharacterId = "  "; });
+  drain();
+  EXPECT_EQ(found.data(), cleo);
+  EXPECT_EQ(unknown.data(), nullptr);
+  EXPECT_EQ(blank.data(), nullptr);
+}
+
+TEST_F(TacticRemainingWidgetsTest, TacticModeIsAvailableWithASurvivorAndAnActiveWaypointInTheLevelFile) {
+  auto& available = add<TacticModeAvailableInteractability>("TacticButton");
+  drain();
+  auto interactable = [&] { return available.handler() == nullptr || available.handler()->interactable(); };
+  engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject(true);
+  ASSERT_NE(root, nullptr);
+  available.Evaluate();
+  EXPECT_FALSE(interactable()) << "no survivor, no waypoint in the file";
+
+  survivor(anna);
+  available.Evaluate();
+  EXPECT_FALSE(interactable()) << "the level's waypoints lie outside the file's root";
+
+  engine::SceneObject& w = engine::SceneObject::create("FileWaypoint", &root->transform());
+  w.addComponent<Waypoint>();
+  drain();
+  available.Evaluate();
+  EXPECT_TRUE(interactable());
+  w.setActive(false);
+  available.Evaluate();
+  EXPECT_FALSE(interactable()) << "an inactive waypoint does not count";
+}
+
+}  // namespace
+}  // namespace decisiontest
