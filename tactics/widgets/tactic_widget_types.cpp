@@ -21,6 +21,7 @@
 #include "tactics/widgets/decision_invalidity_widgets.h"
 #include "tactics/widgets/tactic_mode_available_interactability.h"
 #include "tactics/widgets/waypoint_action_element_selection.h"
+#include "tactics/widgets/waypoint_action_layout_widgets.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 
@@ -78,6 +79,8 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::TacticModeAvailableInteractability>();
   registry.add<Morn::Tactics::WaypointActionDataElementSelector>();
   registry.add<Morn::Tactics::WaypointActionInputDelegator_Remap>();
+  registry.add<Morn::Tactics::WaypointActionsTimeProgressRectTransformer>();
+  registry.add<Morn::Tactics::WaypointActionUIPositioner>();
   // Waypoint actions selected in the tactic mode are handled by this delegator.
   Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }

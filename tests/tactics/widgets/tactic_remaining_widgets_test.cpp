@@ -18,6 +18,10 @@
 #include "tactics/widgets/decision_invalidity_widgets.h"
 #include "tactics/widgets/tactic_mode_available_interactability.h"
 #include "tactics/widgets/waypoint_action_element_selection.h"
+#include "tactics/widgets/waypoint_action_layout_widgets.h"
+#include "engine/core/rect_transform.h"
+#include "engine/render/camera.h"
+#include "engine/ui/canvas.h"
 #include "tests/tactics/support/decisions_test.h"
 
 namespace decisiontest {
@@ -295,6 +299,83 @@ TEST_F(TacticRemainingWidgetsTest, TacticModeIsAvailableWithASurvivorAndAnActive
   w.setActive(false);
   available.Evaluate();
   EXPECT_FALSE(interactable()) << "an inactive waypoint does not count";
+}
+
+TEST_F(TacticRemainingWidgetsTest, TimeBarSpansThePerformedRegularSlots) {
+  engine::SceneObject& rowObject = engine::SceneObject::create("SlotRow", &ui->transform());
+  engine::RectTransform& row = rowObject.addRectTransform();
+  row.setSizeDelta({400, 60});
+  engine::SceneObject& barObject = engine::SceneObject::create("TimeBar", &rowObject.transform());
+  barObject.setActive(false);
+  engine::RectTransform& bar = barObject.addRectTransform();
+  bar.setSizeDelta({123, 20});
+  auto& time = barObject.addComponent<WaypointActionsTimeProgressRectTransformer>();
+  time.parentLayoutGroup = engine::Ref<engine::RectTransform>(&row);
+  time.layoutPaddingLeft = 10;
+  time.layoutSpacing = 5;
+  time.selectedCharacterBindingName = "SelectedSurvivor";
+  time.selectedWaypointBindingName = "SelectedWaypoint";
+  barObject.setActive(true);
+  drain();
+  EXPECT_EQ(bar.sizeDelta().x, 123) << "nothing selected: the bar stays";
+
+  survivor(anna);
+  selectedCharacter->setImmediate(&anna);
+  selectedWaypoint->setImmediate(WaypointRef(crossing));
+  drain();
+  EXPECT_EQ(bar.sizeDelta().x, 0) << "no performed slot";
+  EXPECT_EQ(bar.sizeDelta().y, 20) << "the height stays";
+
+  slot(anna, *crossing, 0).setHandled(true);
+  slot(anna, *crossing, 1).setHandled(true);
+  slot(anna, *crossing, 5).setHandled(true);  // the extra slot never counts
+  selectedWaypoint->setImmediate({});
+  drain();
+  selectedWaypoint->setImmediate(WaypointRef(crossing));
+  drain();
+  EXPECT_FLOAT_EQ(bar.sizeDelta().x, 157.5f) << "2 x 70 + 10 + 1.5 x 5";
+
+  struct Case {
+    int performed;
+    float rowWidth, width;
+  };
+  for (const Case& c : {Case{0, 60, 60}, Case{0, 70, 0}, Case{5, 400, 400}, Case{4, 400, 307.5f}, Case{4, 370, 370}, Case{3, 400, 232.5f}}) {
+    EXPECT_FLOAT_EQ(time.barWidth(c.performed, c.rowWidth), c.width) << c.performed << " in " << c.rowWidth;
+  }
+}
+
+TEST_F(TacticRemainingWidgetsTest, AimWidgetFollowsItsActionsWaypointOnTheCanvas) {
+  engine::SceneObject& cameraObject = engine::SceneObject::create("UiCamera", &ui->transform());
+  auto& camera = cameraObject.addComponent<engine::Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 5;
+  cameraObject.transform().setPosition({2, 1.2f, -10});
+  engine::SceneObject& canvasObject = engine::SceneObject::create("Canvas", &ui->transform());
+  canvasObject.addRectTransform().setSizeDelta({800, 600});
+  canvasObject.addComponent<engine::ui::Canvas>().worldCamera = engine::Ref<engine::Camera>(&camera);
+  auto& shown = add<WaypointActionRootBinding>("AimedAction");
+  engine::SceneObject& widget = engine::SceneObject::create("AimWidget", &canvasObject.transform());
+  widget.setActive(false);
+  engine::RectTransform& rt = widget.addRectTransform();
+  auto& positioner = widget.addComponent<WaypointActionUIPositioner>();
+  positioner.waypointActionBindingName = "AimedAction";
+  widget.setActive(true);
+  drain();
+  rt.setAnchoredPosition({-1, -1});
+  positioner.Place();
+  EXPECT_EQ(rt.anchoredPosition(), engine::Vec2(-1, -1)) << "unbound: it stays";
+
+  const engine::Rect area = canvasObject.rectTransform()->rect();
+  shown.setImmediate(grenade);  // its waypoint (2, 0) plus the offset (0, 1.2) lies in the view's centre
+  drain();
+  positioner.Place();
+  EXPECT_NEAR(rt.anchoredPosition().x, area.width / 2, 1e-3);
+  EXPECT_NEAR(rt.anchoredPosition().y, area.height / 2, 1e-3);
+  shown.setImmediate(right);  // a move has no offset: 1.2 of the 10 visible units lower
+  drain();
+  positioner.Place();
+  EXPECT_NEAR(rt.anchoredPosition().x, area.width / 2, 1e-3);
+  EXPECT_NEAR(rt.anchoredPosition().y, area.height * (0.5f - 1.2f / 10.0f), 1e-3);
 }
 
 }  // namespace
