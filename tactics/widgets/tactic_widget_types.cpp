@@ -22,6 +22,7 @@
 #include "tactics/widgets/tactic_mode_available_interactability.h"
 #include "tactics/widgets/waypoint_action_element_selection.h"
 #include "tactics/widgets/waypoint_action_layout_widgets.h"
+#include "tactics/widgets/waypoint_action_preview_image_setter.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 
@@ -81,6 +82,7 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::WaypointActionInputDelegator_Remap>();
   registry.add<Morn::Tactics::WaypointActionsTimeProgressRectTransformer>();
   registry.add<Morn::Tactics::WaypointActionUIPositioner>();
+  registry.add<Morn::Tactics::WaypointActionPreviewImageSetter>();
   // Waypoint actions selected in the tactic mode are handled by this delegator.
   Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }

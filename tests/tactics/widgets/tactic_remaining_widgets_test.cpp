@@ -4,6 +4,8 @@
 // the tactic-mode availability.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "framework/queue/dependency_synchronizer.h"
 #include "framework/ui/interactability/interactability_handler.h"
 #include "input/cursor/cursor_position.h"
@@ -19,6 +21,8 @@
 #include "tactics/widgets/tactic_mode_available_interactability.h"
 #include "tactics/widgets/waypoint_action_element_selection.h"
 #include "tactics/widgets/waypoint_action_layout_widgets.h"
+#include "tactics/widgets/waypoint_action_preview_image_setter.h"
+#include "engine/ui/graphic.h"
 #include "engine/core/rect_transform.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
@@ -376,6 +380,47 @@ TEST_F(TacticRemainingWidgetsTest, AimWidgetFollowsItsActionsWaypointOnTheCanvas
   positioner.Place();
   EXPECT_NEAR(rt.anchoredPosition().x, area.width / 2, 1e-3);
   EXPECT_NEAR(rt.anchoredPosition().y, area.height * (0.5f - 1.2f / 10.0f), 1e-3);
+}
+
+TEST_F(TacticRemainingWidgetsTest, OptionPictureShowsTheActionsImageTurnedForAMovesDirection) {
+  WaypointActionDirection* up = nullptr;
+  WaypointActionDirection* down = nullptr;
+  waypointWith("Ladder", 6.0f, [&](engine::Transform& t) {
+    up = &move(t, Direction::Up);
+    down = &move(t, Direction::Down);
+  });
+  auto moveImage = std::make_shared<engine::Sprite>(), throwImage = std::make_shared<engine::Sprite>(),
+       empty = std::make_shared<engine::Sprite>();
+  auto& option = add<WaypointActionRootBinding>("OptionAction");
+  engine::SceneObject& picture = engine::SceneObject::create("Picture", &ui->transform());
+  picture.setActive(false);
+  auto& image = picture.addComponent<engine::ui::Image>();
+  auto& setter = picture.addComponent<WaypointActionPreviewImageSetter>();
+  setter.waypointActionBindingName = "OptionAction";
+  setter.decisionSprites = {{WaypointActionType::Move, moveImage}, {WaypointActionType::Throw_Grenade, throwImage}};
+  setter.emptyDecisionPlaceholderSprite = empty;
+  picture.setActive(true);
+  drain();
+  EXPECT_EQ(image.sprite, empty) << "no action: the placeholder";
+
+  struct Case {
+    AWaypointAction* action;
+    std::shared_ptr<engine::Sprite> sprite;
+    float degrees;
+  };
+  for (const Case& c : {Case{right, moveImage, 0}, Case{up, moveImage, 90}, Case{left, moveImage, 180},
+                        Case{down, moveImage, -90}, Case{grenade, throwImage, 0}}) {
+    option.setImmediate(c.action);
+    drain();
+    EXPECT_EQ(image.sprite, c.sprite) << c.action->sceneObject().name();
+    const engine::Vec3 turned = picture.transform().localRotation() * engine::Vec3(1, 0, 0);
+    const float radians = c.degrees * 3.14159265f / 180.0f;
+    EXPECT_NEAR(turned.x, std::cos(radians), 1e-4) << c.action->sceneObject().name();
+    EXPECT_NEAR(turned.y, std::sin(radians), 1e-4) << c.action->sceneObject().name();
+  }
+  option.setImmediate(nullptr);
+  drain();
+  EXPECT_EQ(image.sprite, empty);
 }
 
 }  // namespace
