@@ -18,6 +18,7 @@
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
 #include "tactics/widgets/character_data_widgets.h"
+#include "tactics/widgets/character_color_setters.h"
 #include "tactics/widgets/decision_invalidity_widgets.h"
 #include "tactics/widgets/tactic_mode_available_interactability.h"
 #include "tactics/widgets/waypoint_action_element_selection.h"
@@ -83,6 +84,9 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::WaypointActionsTimeProgressRectTransformer>();
   registry.add<Morn::Tactics::WaypointActionUIPositioner>();
   registry.add<Morn::Tactics::WaypointActionPreviewImageSetter>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_Sprite>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_MaterialTintColor>();
+  registry.add<Morn::Tactics::SelectedCharacterHighlightMaterialPropertySetter>();
   // Waypoint actions selected in the tactic mode are handled by this delegator.
   Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }

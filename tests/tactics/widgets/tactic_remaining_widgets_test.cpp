@@ -22,6 +22,8 @@
 #include "tactics/widgets/waypoint_action_element_selection.h"
 #include "tactics/widgets/waypoint_action_layout_widgets.h"
 #include "tactics/widgets/waypoint_action_preview_image_setter.h"
+#include "tactics/widgets/character_color_setters.h"
+#include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/core/rect_transform.h"
 #include "engine/render/camera.h"
@@ -421,6 +423,63 @@ TEST_F(TacticRemainingWidgetsTest, OptionPictureShowsTheActionsImageTurnedForAMo
   option.setImmediate(nullptr);
   drain();
   EXPECT_EQ(image.sprite, empty);
+}
+
+TEST_F(TacticRemainingWidgetsTest, FiguresTakeTheirCharactersColourAndOnlyTheSelectedOneIsHighlightedInTheTacticState) {
+  anna._mainColor = {1.0f, 0.5f, 0.25f, 1.0f};
+  ben._mainColor = {0.2f, 0.4f, 0.6f, 1.0f};
+  auto shared = std::make_shared<engine::Material>();
+  struct Figure {
+    engine::SpriteRenderer* sprite;
+    SelectedCharacterHighlightMaterialPropertySetter* highlight;
+  };
+  auto figure = [&](const char* name, const Character& who) {
+    auto& own = add<CharacterRootBinding>((std::string(name) + "Character").c_str());
+    own.setImmediate(&who);
+    engine::SceneObject& o = engine::SceneObject::create(name, &ui->transform());
+    o.setActive(false);
+    auto& sprite = o.addComponent<engine::SpriteRenderer>();
+    sprite.sharedMaterial = shared;
+    auto& tint = o.addComponent<CharacterMainColorSetter_Sprite>();
+    tint.SourceName = std::string(name) + "Character";
+    tint.multiplyColor = {0.5f, 1.0f, 1.0f, 0.5f};
+    auto& highlight = o.addComponent<SelectedCharacterHighlightMaterialPropertySetter>();
+    highlight.activeLayerStates = {{"Ingame", "TacticMode"}};
+    highlight.selectedCharacterBindingName = "SelectedSurvivor";
+    highlight.characterBindingName = std::string(name) + "Character";
+    highlight.highlightColorMultiplier = {1.0f, 1.0f, 1.0f, 0.5f};
+    auto& materialTint = o.addComponent<CharacterMainColorSetter_MaterialTintColor>();
+    materialTint.SourceName = std::string(name) + "Character";
+    o.setActive(true);
+    return Figure{&sprite, &highlight};
+  };
+  Figure annas = figure("AnnaFigure", anna), bens = figure("BenFigure", ben);
+  stateManager->set("Ingame", "TacticMode");
+  selectedCharacter->setImmediate(&anna);
+  drain();
+
+  EXPECT_EQ(annas.sprite->color, engine::Color(0.5f, 0.5f, 0.25f, 0.5f)) << "main colour x multiplier, per component";
+  ASSERT_NE(annas.highlight->material(), nullptr);
+  EXPECT_NE(annas.highlight->material(), shared.get()) << "each figure works on its own copy";
+  EXPECT_NE(annas.highlight->material(), bens.highlight->material());
+  auto strength = [](const Figure& f) { return f.highlight->material()->getFloat("_HighlightStrength"); };
+  EXPECT_EQ(strength(annas), 1.0f);
+  EXPECT_EQ(strength(bens), 0.0f);
+  EXPECT_EQ(bens.highlight->material()->getFloat("_HighlightColor.b"), 0.6f) << "the colour is set for every figure";
+  EXPECT_EQ(bens.highlight->material()->getFloat("_HighlightColor.a"), 0.5f);
+  EXPECT_FALSE(shared->hasFloat("_HighlightStrength")) << "the shared material is left alone";
+  EXPECT_EQ(annas.sprite->sharedMaterial.get(), annas.highlight->material()) << "both setters share the renderer's one copy";
+  EXPECT_EQ(annas.sprite->sharedMaterial->color, anna._mainColor) << "tinted";
+  EXPECT_EQ(shared->color, engine::Color::white());
+
+  selectedCharacter->setImmediate(&ben);
+  drain();
+  EXPECT_EQ(strength(annas), 0.0f);
+  EXPECT_EQ(strength(bens), 1.0f);
+  stateManager->set("Ingame", "SimulateMode");
+  drain();
+  EXPECT_EQ(strength(annas), 0.0f) << "not a listed state";
+  EXPECT_EQ(strength(bens), 0.0f);
 }
 
 }  // namespace
