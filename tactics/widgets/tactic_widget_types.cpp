@@ -17,6 +17,13 @@
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
+#include "tactics/widgets/character_data_widgets.h"
+#include "tactics/widgets/character_color_setters.h"
+#include "tactics/widgets/decision_invalidity_widgets.h"
+#include "tactics/widgets/tactic_mode_available_interactability.h"
+#include "tactics/widgets/waypoint_action_element_selection.h"
+#include "tactics/widgets/waypoint_action_layout_widgets.h"
+#include "tactics/widgets/waypoint_action_preview_image_setter.h"
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 
@@ -64,4 +71,22 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::SelectedDecisionSlotVisibility>();
   registry.add<Morn::Tactics::WaypointDecisionSlotToSlotIndexBinding>();
   registry.add<Morn::Tactics::ShowWaypointSlotsPreviewVisibility>();
+  registry.add<Morn::Tactics::DecisionSlotInvalidityRootBinding>();
+  registry.add<Morn::Tactics::DecisionSlotInvalidityVisibility>();
+  registry.add<Morn::Tactics::DecisionSlotInvalidityListCreator>();
+  registry.add<Morn::Tactics::CharacterWaypointSlotSelectorButton>();
+  registry.add<Morn::Tactics::CharacterHasWeaponAndAmmunitionVisibility>();
+  registry.add<Morn::Tactics::CharacterToIPhysicsEntityBinding>();
+  registry.add<Morn::Tactics::LevelAmmunitionToSpriteBinding>();
+  registry.add<Morn::Tactics::TacticModeAvailableInteractability>();
+  registry.add<Morn::Tactics::WaypointActionDataElementSelector>();
+  registry.add<Morn::Tactics::WaypointActionInputDelegator_Remap>();
+  registry.add<Morn::Tactics::WaypointActionsTimeProgressRectTransformer>();
+  registry.add<Morn::Tactics::WaypointActionUIPositioner>();
+  registry.add<Morn::Tactics::WaypointActionPreviewImageSetter>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_Sprite>();
+  registry.add<Morn::Tactics::CharacterMainColorSetter_MaterialTintColor>();
+  registry.add<Morn::Tactics::SelectedCharacterHighlightMaterialPropertySetter>();
+  // Waypoint actions selected in the tactic mode are handled by this delegator.
+  Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }
