@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -70,6 +71,8 @@ namespace fs = std::filesystem;
 namespace V = Vt::VavaveReriRIZ;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 
+constexpr int kTestBudget = 1200;
+
 std::string sourceDir() {
   const char* s = std::getenv("GAME_SOURCE_DIR");
   return s ? s : ".";
@@ -86,6 +89,8 @@ class LevelViewTest : public engine::testing::EngineTest {
     std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // These tests build past the shipped level's tight budget: they get a roomier one.
+    text = std::regex_replace(text, std::regex("\"budget\": [0-9]+"), "\"budget\": " + std::to_string(kTestBudget));
     auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
     ASSERT_TRUE(r.ok()) << r.error;
     std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)

@@ -13,11 +13,6 @@
 namespace scenetest {
 namespace {
 
-std::string readText(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 const char* kSource = R"({
   "metadata": {"BadgeThreshold": 900, "Note": "text"},
   "objects": [
@@ -93,17 +88,28 @@ TEST_F(LevelSourceTest, FaultsNameTheFileTheLineAndTheField) {
   }
 }
 
-TEST_F(LevelSourceTest, TheShippedLevelsCompileAndLoadIntoLevelObjects) {
-  const char* src = std::getenv("GAME_SOURCE_DIR");
-  ASSERT_NE(src, nullptr) << "run through ctest";
+// The shipped levels hold actors whose templates live above this layer (the app's tests compile
+// and play them); here an authored level of terrain and areas goes the whole way.
+TEST_F(LevelSourceTest, AnAuthoredLevelCompilesAndLoadsIntoLevelObjects) {
+  const char* text = R"({
+  "metadata": {"KillableEnemies": 0, "BadgeThreshold": 500},
+  "objects": [
+    {"template": "Terrain/TerrainBlock", "name": "LeftBank", "position": [-9, -2, 0],
+     "components": [{"type": "Vt.GameSDK.LevelTemplates.LevelBoxShape", "fields": {"size": [10, 4]}}]},
+    {"template": "Anchors/Anchor", "name": "LeftAnchor", "position": [-4, 0, 0]},
+    {"template": "Areas/DeathArea", "name": "Gap", "position": [0, -6, 0],
+     "components": [{"type": "Vt.GameSDK.LevelTemplates.LevelBoxShape", "fields": {"size": [8, 2]}},
+                    {"type": "Vt.GameSDK.LevelTemplates.LevelArea", "fields": {"kind": 1}}]},
+    {"template": "LevelBudget", "name": "Budget", "position": [0, 0, 0],
+     "components": [{"type": "Vt.GameSDK.LevelTemplates.LevelBudget", "fields": {"budget": 700}}]}
+  ]
+})";
   LevelCompileOptions options;
   options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
-  // A level of terrain and areas only: the actors' templates live in a layer above this one.
-  LevelCompileResult r = compileLevelSource(readText(std::string(src) + "/content/levels/Meadow_02.json"), "Meadow_02.json",
-                                            options);
+  LevelCompileResult r = compileLevelSource(text, "Authored.json", options);
   ASSERT_TRUE(r.ok()) << r.error;
-  data->files["Meadow_02"] = r.bytes;
-  ASSERT_TRUE(read("Meadow_02")) << log().dump();
+  data->files["Authored"] = r.bytes;
+  ASSERT_TRUE(read("Authored")) << log().dump();
   EXPECT_NE(VtSceneSerialization::getDeserializationRootObject()->transform().find("Areas/Gap"), nullptr);
 }
 
