@@ -5,6 +5,7 @@
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
 #include "app/level_finish_view.h"
+#include "app/level_tactics_view.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -362,8 +363,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
     return s && s->stateManager() && s->stateManager()->isSet(kIngameLayer, kBuildMode, error);
   };
   scene.addPart(bridgePart);
+  buildLevelTactics(b, f, scene);
   auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
-
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
   terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;

@@ -1,0 +1,46 @@
+// The tactic mode of the level scene: the decision handler and its invalid-reasons binding,
+// the survivors' characters and the perception services, the saved decisions as a
+// construction part next to the bridge ("auto" keeps them between visits), and the
+// perception parts and characters the read level's humanoids get.
+#pragma once
+#include "engine/core/host_behaviour.h"
+
+namespace engine {
+class SceneBuilder;
+class TypeRegistry;
+}  // namespace engine
+
+namespace Vt::GameSDK::SceneConstruction {
+class SceneConstructionsService;
+}
+
+namespace app {
+
+struct SceneFrame;
+
+inline constexpr const char* kTacticMode = "TacticMode";
+
+// Once the level file is read: every humanoid gets its perception parts, every survivor a
+// character named after its object (skilled for every action), and saved decisions that
+// waited for the survivors are read.
+class LevelTacticsSetup : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelTacticsSetup, "App.LevelTacticsSetup", engine::HostBehaviour)
+
+ public:
+  [[nodiscard]] int survivorsRegistered() const { return survivors_; }
+  // Equips the humanoids below `root`; answers how many survivors got a character.
+  static int equip(engine::SceneObject& root);
+
+ protected:
+  void onEnable() override;
+
+ private:
+  int survivors_ = 0;
+};
+
+void registerLevelTacticsTypes(engine::TypeRegistry& types);
+// Adds the tactic mode to the level scene; the decisions become a part of `constructions`.
+void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& frame,
+                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions);
+
+}  // namespace app
