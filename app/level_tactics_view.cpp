@@ -43,8 +43,22 @@ void LevelTacticsSetup::onEnable() {
       [this] {
         if (engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject())
           survivors_ = equip(*root);
+        equipped_ = true;
       },
       this);
+}
+
+void LevelTacticsSetup::onFrame() {
+  if (!equipped_ || decisionsChecked_ || !decisionsPart) return;
+  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+  if (h == nullptr) return;
+  decisionsChecked_ = true;
+  if (h->hasPendingSavedDecisions()) {
+    h->resolvePendingDecisions();
+  } else if (!h->hasAnyDecisionSaved() && decisionsPart->storedData()) {
+    decisionsPart->restore();
+    h->resolvePendingDecisions();
+  }
 }
 
 int LevelTacticsSetup::equip(engine::SceneObject& root) {
@@ -98,7 +112,6 @@ void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
   tactics.addComponent<T::LevelAmmunitionHandler>();
   b.create("InvalidReasons", &tactics.transform()).addComponent<T::DecisionInvalidityDictionaryBinding>();
   b.create("Decisions", &tactics.transform()).addComponent<T::DecisionHandler>();
-  b.create("Setup", &tactics.transform()).addComponent<LevelTacticsSetup>();
 
   // The decisions are live in the handler at any time: every capture stores them afresh, and
   // leaving the tactic state stores them, so a run's reset keeps what the player decided.
@@ -108,6 +121,7 @@ void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
       LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Specific, kBuildMode, kSimulateMode),
       LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Any, kTacticMode, "")};
   constructions.addPart(decisions);
+  b.create("Setup", &tactics.transform()).addComponent<LevelTacticsSetup>().decisionsPart = decisions;
 }
 
 }  // namespace app

@@ -3,6 +3,8 @@
 // construction part next to the bridge ("auto" keeps them between visits), and the
 // perception parts and characters the read level's humanoids get.
 #pragma once
+#include <memory>
+
 #include "engine/core/host_behaviour.h"
 
 namespace engine {
@@ -13,6 +15,9 @@ class TypeRegistry;
 namespace Vt::GameSDK::SceneConstruction {
 class SceneConstructionsService;
 }
+namespace Morn::Tactics {
+class TacticModeDecisionsSavegameHandler;
+}
 
 namespace app {
 
@@ -22,20 +27,29 @@ inline constexpr const char* kTacticMode = "TacticMode";
 
 // Once the level file is read: every humanoid gets its perception parts, every survivor a
 // character named after its object (skilled for every action), and saved decisions that
-// waited for the survivors are read.
+// waited for the survivors are read. Decisions "auto" handed over before the decision handler
+// had started are read again from the part once it runs.
 class LevelTacticsSetup : public engine::HostBehaviour {
   ENGINE_TYPE(LevelTacticsSetup, "App.LevelTacticsSetup", engine::HostBehaviour)
 
  public:
+  LevelTacticsSetup() = default;
+  LevelTacticsSetup(const LevelTacticsSetup& o) : engine::HostBehaviour(o), decisionsPart(o.decisionsPart) {}
+
+  std::shared_ptr<Morn::Tactics::TacticModeDecisionsSavegameHandler> decisionsPart;
+
   [[nodiscard]] int survivorsRegistered() const { return survivors_; }
   // Equips the humanoids below `root`; answers how many survivors got a character.
   static int equip(engine::SceneObject& root);
 
  protected:
   void onEnable() override;
+  void onFrame() override;
 
  private:
   int survivors_ = 0;
+  bool equipped_ = false;
+  bool decisionsChecked_ = false;
 };
 
 void registerLevelTacticsTypes(engine::TypeRegistry& types);

@@ -214,3 +214,41 @@ TEST_F(LevelTacticsTest, TheLeftDecisionSendsTheSurvivorBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelTacticsTest, TheDecisionComesBackWithTheAutoConstruction) {
+  runToTheIsland();
+  T::WaypointDecisionSlot* slot = openSlot();
+  ASSERT_NE(slot, nullptr);
+  handler->setWaypointDecision(*slot, move(Direction::Right), false);
+  states->set(app::kIngameLayer, app::kSimulateMode);
+  step(10);
+  states->set(app::kIngameLayer, app::kBuildMode);
+  step(3);
+  // The reset keeps the decision.
+  ASSERT_TRUE(handler->hasAnyDecisionSaved());
+
+  click({0, app::kLevelBackY});
+  ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240))
+      << log().dump();
+  enterLevel();
+  ASSERT_NE(handler, nullptr);
+  ASSERT_NE(waypoint, nullptr);
+  // Read once the survivor had registered, not dropped for want of it.
+  EXPECT_FALSE(handler->hasPendingSavedDecisions());
+  ASSERT_TRUE(handler->hasAnyDecisionSaved()) << log().dump();
+  const T::Character* mira = T::CharacterRegistry::instance()->getCharacterById("Mira");
+  ASSERT_NE(mira, nullptr);
+  const T::WaypointDecisionSlot* first = handler->getCharacterWaypointSlots(*mira, *waypoint)[0];
+  ASSERT_NE(first->selectedAction(), nullptr);
+  EXPECT_EQ(first->selectedAction(), move(Direction::Right));
+
+  // And it is taken without a stop: the run goes straight through to the finish.
+  buildSpans();
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
+      << "survivor at " << x() << ", state " << ingame();
+}
+
+}  // namespace
