@@ -27,6 +27,12 @@
 #include "tactics/stimulus/stimulus_agent_handler.h"
 #include "tactics/stimulus/stimulus_system.h"
 #include "tactics/templates/tactics_templates.h"
+#include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/areas/waypoint.h"
+#include "tactics/widgets/tactic_mode_widgets.h"
+#include "engine/core/rect_transform.h"
+#include "engine/ui/graphic.h"
+#include "framework/ui/visibility/state_visibility.h"
 
 namespace app {
 
@@ -95,7 +101,42 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
   return registered;
 }
 
-void registerLevelTacticsTypes(engine::TypeRegistry& types) { types.add<LevelTacticsSetup>(); }
+bool TacticMoveButton::decideNext(Morn::Directions::Direction direction) {
+  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+  if (h == nullptr) return false;
+  const T::DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
+  T::Waypoint* waypoint = next.valid ? next.waypoint.get() : nullptr;
+  if (waypoint == nullptr || next.character == nullptr) return false;
+  T::WaypointDecisionSlot* slot = h->getBestMatchingDecisionSlot(*next.character, *waypoint);
+  if (slot == nullptr) return false;
+  for (T::AWaypointAction* a : h->getSlotAvailableWaypointActions(*slot)) {
+    auto* move = dynamic_cast<T::WaypointActionDirection*>(a);
+    if (move == nullptr || move->getDirection() != direction) continue;
+    h->setWaypointDecision(*slot, move, false);
+    return true;
+  }
+  engine::Log::warning("[LevelTactics] The waypoint offers no move that way");
+  return false;
+}
+
+void TacticMoveButton::onClicked() { decideNext(direction); }
+
+void TacticPromptText::onFrame() {
+  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+  if (h == nullptr) return;
+  const T::DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
+  std::string text = "Every survivor knows the way: resume";
+  if (next.valid && next.character != nullptr) text = next.character->id() + " waits at the waypoint: choose a way";
+  if (text == shown_) return;
+  shown_ = text;
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(text);
+}
+
+void registerLevelTacticsTypes(engine::TypeRegistry& types) {
+  types.add<LevelTacticsSetup>();
+  types.add<TacticMoveButton>();
+  types.add<TacticPromptText>();
+}
 
 void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
                        Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions) {
@@ -122,6 +163,36 @@ void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
       LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Any, kTacticMode, "")};
   constructions.addPart(decisions);
   b.create("Setup", &tactics.transform()).addComponent<LevelTacticsSetup>().decisionsPart = decisions;
+
+  // The tactic panel, shown only in the tactic state.
+  auto& shown = b.create("TacticPanelVisibility", &f.canvas->transform());
+  engine::RectTransform& rt = shown.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({1, 1});
+  rt.setSizeDelta({0, 0});
+  shown.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
+      std::string(kIngameLayer) + ":" + kTacticMode;
+  auto& panel = b.create("TacticPanel", &shown.transform());
+  engine::RectTransform& prt = panel.addRectTransform();
+  prt.setAnchorMin({0, 0});
+  prt.setAnchorMax({1, 1});
+  prt.setSizeDelta({0, 0});
+  panel.setActive(false);
+  auto& prompt = label(b, panel, "TacticPrompt", "", {0, kTacticPanelY + 56}, {520, 36}, 22);
+  prompt.sceneObject().addComponent<TacticPromptText>();
+  auto moveButton = [&](const char* name, const char* caption, float x, Morn::Directions::Direction d) {
+    auto& o = button(b, panel, name, caption, {x, kTacticPanelY});
+    place(o, {x, kTacticPanelY}, {130, 50});
+    o.addComponent<TacticMoveButton>().direction = d;
+  };
+  moveButton("TacticLeft", "Go left", kTacticLeftX, Morn::Directions::Direction::Left);
+  moveButton("TacticRight", "Go right", kTacticRightX, Morn::Directions::Direction::Right);
+  auto& resume = button(b, panel, "TacticResume", "Resume", {kTacticResumeX, kTacticPanelY});
+  place(resume, {kTacticResumeX, kTacticPanelY}, {130, 50});
+  auto& r = resume.addComponent<T::AllCriticalDecisionsHandeledLayerButton>();
+  r.layer = kIngameLayer;
+  r.state = kSimulateMode;
+  r.tacticState = Vt::Essentials::LayerState(kIngameLayer, kTacticMode);
 }
 
 }  // namespace app

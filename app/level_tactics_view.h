@@ -4,8 +4,11 @@
 // perception parts and characters the read level's humanoids get.
 #pragma once
 #include <memory>
+#include <string>
 
 #include "engine/core/host_behaviour.h"
+#include "entities/directions/direction.h"
+#include "framework/ui/buttons/vt_button.h"
 
 namespace engine {
 class SceneBuilder;
@@ -51,6 +54,37 @@ class LevelTacticsSetup : public engine::HostBehaviour {
   bool equipped_ = false;
   bool decisionsChecked_ = false;
 };
+
+// Decides the next waiting survivor's open slot with its waypoint's move in `direction`.
+class TacticMoveButton : public Vt::Essentials::VtButton<> {
+  ENGINE_TYPE(TacticMoveButton, "App.TacticMoveButton", Vt::Essentials::VtButton<>)
+
+ public:
+  Morn::Directions::Direction direction = Morn::Directions::Direction::Right;
+  void click() { onClicked(); }
+  // Answers whether a decision was set.
+  static bool decideNext(Morn::Directions::Direction direction);
+
+ protected:
+  void onClicked() override;
+};
+
+// The tactic panel's prompt: who waits for a decision, or that the run can resume.
+class TacticPromptText : public engine::HostBehaviour {
+  ENGINE_TYPE(TacticPromptText, "App.TacticPromptText", engine::HostBehaviour)
+
+ protected:
+  void onFrame() override;
+
+ private:
+  std::string shown_;
+};
+
+// Tactic panel positions (pixels from the screen centre) for scripted input.
+inline constexpr float kTacticPanelY = 110.0f;
+inline constexpr float kTacticLeftX = -150.0f;
+inline constexpr float kTacticRightX = 0.0f;
+inline constexpr float kTacticResumeX = 150.0f;
 
 void registerLevelTacticsTypes(engine::TypeRegistry& types);
 // Adds the tactic mode to the level scene; the decisions become a part of `constructions`.

@@ -22,6 +22,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
 #include "entities/entities_types.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
@@ -247,6 +249,38 @@ TEST_F(LevelTacticsTest, TheDecisionComesBackWithTheAutoConstruction) {
   // And it is taken without a stop: the run goes straight through to the finish.
   buildSpans();
   click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
+      << "survivor at " << x() << ", state " << ingame();
+}
+
+}  // namespace
+
+namespace {
+
+bool shown(const char* name) {
+  engine::SceneObject* o = engine::SceneObject::find(name);
+  return o && o->activeInHierarchy();
+}
+
+TEST_F(LevelTacticsTest, ThePanelDecidesAndResumesTheRun) {
+  EXPECT_FALSE(shown("TacticPanel"));
+  runToTheIsland();
+  step(2);
+  ASSERT_TRUE(shown("TacticPanel"));
+  auto* prompt = engine::SceneObject::find("TacticPrompt")->getComponent<engine::ui::Text>();
+  EXPECT_EQ(prompt->text(), "Mira waits at the waypoint: choose a way");
+  const char* shots = std::getenv("LEVEL_TACTICS_SHOTS");
+  if (shots) engine::ui::saveScreenshot((fs::path(shots) / "level_tactic_mode.png").string());
+
+  // Resume cannot skip the open decision.
+  click({app::kTacticResumeX, app::kTacticPanelY});
+  EXPECT_EQ(ingame(), app::kTacticMode);
+  click({app::kTacticRightX, app::kTacticPanelY});
+  EXPECT_TRUE(handler->allOutstandingDecisionsHandled());
+  EXPECT_EQ(prompt->text(), "Every survivor knows the way: resume");
+  click({app::kTacticResumeX, app::kTacticPanelY});
+  EXPECT_EQ(ingame(), app::kSimulateMode);
+  EXPECT_FALSE(shown("TacticPanel"));
   ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
       << "survivor at " << x() << ", state " << ingame();
 }
