@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/level_finish_view.h"
+#include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
 #include "app/level_view.h"
 #include "app/menu_components.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/template_registry.h"
 #include "engine/ui/canvas.h"
 #include "entities/templates/humanoid_templates.h"
+#include "tactics/templates/tactics_templates.h"
 #include "framework/objects/prefabs_services_provider.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
@@ -195,6 +197,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   registerLevelViewTypes(types);
   registerLevelSelectionTypes(types);
   registerLevelFinishTypes(types);
+  registerLevelTacticsTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {
@@ -264,6 +267,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
+  Morn::Tactics::registerTacticsTemplates(templates);
 }
 
 void registerGameScenes(engine::SceneRegistry& scenes) {

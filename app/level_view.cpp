@@ -5,6 +5,7 @@
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
 #include "app/level_finish_view.h"
+#include "app/level_tactics_view.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -33,6 +34,7 @@
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/templates/level_shapes.h"
+#include "tactics/areas/waypoint.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/builder/vidade_builder.h"
@@ -104,6 +106,10 @@ void LevelTerrainView::rebuild() {
     if (area && area->kind == LevelArea::Kind::Death) {
       bottom = {0.06f, 0.16f, 0.38f, 1};
       top = {0.18f, 0.40f, 0.70f, 0.9f};
+      order = 0;
+    } else if (shape->sceneObject().getComponent<Morn::Tactics::Waypoint>() != nullptr) {
+      // A decision point: a faint marker, not ground.
+      bottom = top = {0.95f, 0.80f, 0.25f, 0.35f};
       order = 0;
     } else if (area) {
       bottom = top = {0.35f, 0.80f, 0.40f, 0.35f};
@@ -362,8 +368,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
     return s && s->stateManager() && s->stateManager()->isSet(kIngameLayer, kBuildMode, error);
   };
   scene.addPart(bridgePart);
+  buildLevelTactics(b, f, scene);
   auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
-
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
   terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;

@@ -10,6 +10,7 @@
 #include "levels/play/auto_unpause_simulation_when_paused_in_step0.h"
 #include "levels/play/play_buttons.h"
 #include "levels/play/quit_on_escape.h"
+#include "tactics/decisions/decision_handler.h"
 
 namespace app {
 
@@ -57,6 +58,11 @@ void buildPlayControls(engine::SceneBuilder& b, const SceneFrame& f,
   p.pauseState = pause;
   p.simulateState = simulate;
   p.tacticState = LayerState(kIngameLayer, "TacticMode");
+  // Pausing from the tactic state goes back to the run only once nobody waits for a decision.
+  p.allOutstandingDecisionsHandled = [] {
+    Morn::Tactics::DecisionHandler* h = Morn::Tactics::DecisionHandler::existingInstance();
+    return h == nullptr || h->allOutstandingDecisionsHandled();
+  };
 
   auto& resetButton = button(b, *f.canvas, "Reset", "Restart", {kPlayControlsX, kNextY + kPlayControlsStep}, kButtonQuiet);
   place(resetButton, {kPlayControlsX, kNextY + kPlayControlsStep}, {140, 56});

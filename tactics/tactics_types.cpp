@@ -27,7 +27,20 @@
 #include "tactics/stimulus/visual_stimulus_source.h"
 #include "tactics/widgets/tactic_widget_types.h"
 
+void registerTacticsSceneMembers() {
+  Morn::Tactics::LevelAmmunitionConfig::registerSceneMembers();
+  Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
+  Morn::Tactics::Waypoint::registerSceneMembers();
+  Morn::Tactics::WaitArea::registerSceneMembers();
+  Morn::Tactics::AWaypointAction::registerSceneMembers();
+  Morn::Tactics::WaypointActionDirection::registerSceneMembers();
+  Morn::Tactics::WaypointActionInteractable_Operate::registerSceneMembers();
+  Morn::Tactics::WaypointActionInteractable_Throw::registerSceneMembers();
+  Morn::Tactics::WaypointActionInteractable_Shoot::registerSceneMembers();
+}
+
 void registerTacticsTypes(engine::TypeRegistry& registry) {
+  registerTacticsSceneMembers();
   using namespace Morn::StimulusSystem;
   registry.add<Morn::EventsManager>();
   registerTacticWidgetTypes(registry);
@@ -41,21 +54,12 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::LevelAmmunitionHandler>();
   registry.add<Morn::Tactics::LevelAmmunitionConfig>();
   registry.add<Morn::Tactics::LevelAmmunitionBinding>();
-  Morn::Tactics::LevelAmmunitionConfig::registerSceneMembers();
-  Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
-  Morn::Tactics::Waypoint::registerSceneMembers();
-  Morn::Tactics::WaitArea::registerSceneMembers();
   registry.add<Morn::Tactics::AWaypointAction>();
   registry.add<Morn::Tactics::WaypointActionDirection>();
   registry.add<Morn::Tactics::AWaypointActionInteractable>();
   registry.add<Morn::Tactics::WaypointActionInteractable_Operate>();
   registry.add<Morn::Tactics::WaypointActionInteractable_Throw>();
   registry.add<Morn::Tactics::WaypointActionInteractable_Shoot>();
-  Morn::Tactics::AWaypointAction::registerSceneMembers();
-  Morn::Tactics::WaypointActionDirection::registerSceneMembers();
-  Morn::Tactics::WaypointActionInteractable_Operate::registerSceneMembers();
-  Morn::Tactics::WaypointActionInteractable_Throw::registerSceneMembers();
-  Morn::Tactics::WaypointActionInteractable_Shoot::registerSceneMembers();
   registry.add<Morn::Tactics::DecisionHandler>();
   registry.add<Morn::Tactics::DecisionInvalidityDictionaryBinding>();
   registry.add<StimulusSystem>();

@@ -6,3 +6,5 @@ class TypeRegistry;
 }
 
 void registerTacticsTypes(engine::TypeRegistry& registry);
+// The members level files may set on tactic components (also done by registerTacticsTypes).
+void registerTacticsSceneMembers();

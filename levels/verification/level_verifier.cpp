@@ -14,6 +14,8 @@
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/decisions/decision_handler.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/builder/vidade_builder.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
@@ -31,6 +33,7 @@ namespace {
 constexpr const char* kIngame = "Ingame";
 constexpr const char* kBuildMode = "BuildMode";
 constexpr const char* kSimulateMode = "SimulateMode";
+constexpr const char* kTacticMode = "TacticMode";
 constexpr float kJointPick = 0.3f;  // how far a named point may lie from its joint
 constexpr std::int32_t kSettleFrames = 3;
 
@@ -72,6 +75,7 @@ std::string LevelVerifyResult::line(const std::string& levelName) const {
   if (!finished) out += " (" + reason + ")";
   out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
   out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; steps " + std::to_string(steps);
+  if (decisions > 0) out += "; decisions " + std::to_string(decisions);
   return out;
 }
 
@@ -97,6 +101,33 @@ void LevelVerifier::measure() {
       result_.criteriaAchieved += c->achieved() ? 1 : 0;
     }
   }
+}
+
+// Without a player, every waiting survivor keeps walking the way it came when its waypoint
+// offers that, else takes the first move offered.
+bool LevelVerifier::decideOutstanding() {
+  using Morn::Tactics::DecisionHandler;
+  using Morn::Tactics::WaypointActionDirection;
+  DecisionHandler* h = DecisionHandler::existingInstance();
+  if (h == nullptr) return false;
+  // Each waiting survivor is decided at most once per stop.
+  for (std::size_t n = h->outstandingDecisions().size(); n > 0; --n) {
+    const DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
+    if (!next.valid) return true;
+    Morn::Tactics::WaypointDecisionSlot* slot =
+        next.waypoint.get() ? h->getBestMatchingDecisionSlot(*next.character, *next.waypoint.get()) : nullptr;
+    if (slot == nullptr) return false;
+    Morn::Tactics::AWaypointAction* chosen = nullptr;
+    for (Morn::Tactics::AWaypointAction* a : h->getSlotAvailableWaypointActions(*slot)) {
+      auto* move = dynamic_cast<WaypointActionDirection*>(a);
+      if (move == nullptr) continue;
+      if (chosen == nullptr || move->getDirection() == next.entryDirection) chosen = move;
+    }
+    if (chosen == nullptr) return false;
+    h->setWaypointDecision(*slot, chosen, false);
+    ++result_.decisions;
+  }
+  return h->allOutstandingDecisionsHandled();
 }
 
 bool LevelVerifier::update() {
@@ -134,6 +165,13 @@ bool LevelVerifier::update() {
     }
     case Phase::Simulate: {
       measure();
+      if (Essentials::StateManager* states = ingameStates(); states && states->getState(kIngame) == kTacticMode) {
+        if (++tacticStops_ > options_.maxSteps || !decideOutstanding()) {
+          fail("a survivor waits for a decision no rule can take");
+          return false;
+        }
+        states->set(kIngame, kSimulateMode);
+      }
       if (LevelFinishHandler::doesSingletonInstanceExist()) {
         LevelFinishHandler* h = LevelFinishHandler::instance();
         if (h->canFinishLevel()) {

@@ -26,7 +26,9 @@ struct LevelVerifyResult {
   std::int32_t cost = 0;
   std::int32_t kills = 0;
   std::int32_t steps = 0;
+  std::int32_t decisions = 0;  // taken by the verifier's own rule at waypoints
   // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; steps S"
+  // (", decisions D" follows when the verifier decided at waypoints)
   [[nodiscard]] std::string line(const std::string& levelName) const;
 };
 
@@ -43,12 +45,14 @@ class LevelVerifier {
   void fail(std::string reason);
   void build();
   void measure();
+  bool decideOutstanding();
 
   LevelVerifyOptions options_;
   LevelVerifyResult result_;
   Phase phase_ = Phase::WaitForTable;
   std::int32_t frames_ = 0;
   std::int32_t settleFrames_ = 0;
+  std::int32_t tacticStops_ = 0;
 };
 
 }  // namespace Vt::GameSDK::Levels

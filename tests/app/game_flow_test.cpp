@@ -38,6 +38,7 @@
 #include "vidade/registries/vidade_joint_registry.h"
 #include "simulation/simulation_types.h"
 #include "vidade/vidade_types.h"
+#include "tactics/tactics_types.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ class GameFlowTest : public engine::testing::EngineTest {
     levels = dataDir() / "levels";
     fs::create_directories(levels);
     Vt::GameSDK::registerSceneMembers();
+    registerTacticsSceneMembers();  // the content levels hold waypoints
     for (const auto& entry : fs::directory_iterator(sourceDir() + "/content/levels"))
       if (entry.path().extension() == ".json")
         compile(entry.path().string(), levels / (entry.path().stem().string() + ".bytes"));

@@ -9,6 +9,8 @@
 #include "scenes/authoring/level_source.h"
 #include "scenes/scenes_types.h"
 #include "scenes/templates/level_templates.h"
+#include "tactics/tactics_types.h"
+#include "tactics/templates/tactics_templates.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -22,9 +24,11 @@ int main(int argc, char** argv) {
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Vt::GameSDK::registerSceneMembers();
+  registerTacticsSceneMembers();
   Vt::Serializer::LevelCompileOptions options;
   options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
   for (std::string& name : Morn::Entities::Templates::humanoidTemplateNames()) options.knownTemplates.push_back(std::move(name));
+  for (std::string& name : Morn::Tactics::tacticsTemplateNames()) options.knownTemplates.push_back(std::move(name));
   const Vt::Serializer::LevelCompileResult r = Vt::Serializer::compileLevelSource(text, argv[1], options);
   if (!r.ok()) {
     std::fprintf(stderr, "%s\n", r.error.c_str());

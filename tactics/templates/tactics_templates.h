@@ -1,0 +1,22 @@
+// The tactic object templates level files name ("Areas/Waypoint" and the two move actions
+// placed below it), and the perception parts the level's humanoids get once the level is read.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+class TemplateRegistry;
+}  // namespace engine
+
+namespace Morn::Tactics {
+
+[[nodiscard]] std::vector<std::string> tacticsTemplateNames();
+void registerTacticsTemplates(engine::TemplateRegistry& templates);
+
+// Eyes, ears and an agent on a zombie or hostile human, a visible body on a survivor, then the
+// adapter that wires them. Does nothing to an object that already has an adapter or is no
+// humanoid; answers whether parts were added.
+bool addHumanoidPerception(engine::SceneObject& humanoid);
+
+}  // namespace Morn::Tactics
