@@ -145,7 +145,7 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
   handler<IM::WaitForVidadeLinksCoroutineInstructionHandler>(b, scripts, "WaitForVidadeLinks");
   handler<IM::WaitForVidadeClearedCoroutineInstructionHandler>(b, scripts, "WaitForVidadeCleared");
   handler<IM::ShowGhostVidadeCoroutineInstructionHandler>(b, scripts, "ShowGhostVidade");
-  handler<IM::HideGhostVidadeCoroutineInstructionHandler>(b, scripts, "HideGhostVidade");
+  handler<IM::ClearGhostVidadeCoroutineInstructionHandler>(b, scripts, "ClearGhostVidade");
 
   // The level is entered once its file is read and building starts.
   auto& enter = scripts.addComponent<L::EnterSequenceContextOnLayerStateSet>();

@@ -89,7 +89,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<WaitForVidadeLinksCoroutineInstructionHandler>();
   registry.add<ShowGhostVidadeCoroutineInstructionHandler>();
-  registry.add<HideGhostVidadeCoroutineInstructionHandler>();
+  registry.add<ClearGhostVidadeCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();

@@ -7,6 +7,7 @@
 #include "engine/assets/builtin_resources.h"
 #include "engine/assets/text_asset.h"
 #include "engine/base/log.h"
+#include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/tutorial/ghost_vidade_handler.h"
 #include "levels/verification/bridge_file.h"
 
@@ -44,23 +45,23 @@ std::optional<V::SerializedVidade> ShowGhostVidadeCoroutineInstructionHandler::r
 
 engine::Routine ShowGhostVidadeCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
   auto* ghosts = Levels::GhostVidadeHandler::instance();
-  const std::string path = instruction.parameters;
-  std::shared_ptr<engine::TextAsset> asset = engine::BuiltinResources::global().load<engine::TextAsset>(path);
+  const std::string& name = instruction.parameters;
   if (!ghosts) {
     engine::Log::warning("[ShowGhostVidade] No ghost bridge handler in this scene.", this);
-  } else if (!asset) {
-    engine::Log::error("[ShowGhostVidade] Bridge file " + path + " is not in the game's content.", this);
-  } else {
+  } else if (std::optional<V::SerializedVidade> stored = WaitForVidadeBuiltCoroutineInstructionHandler::storedBridge(name)) {
+    ghosts->ShowVidade(std::move(*stored));
+  } else if (std::shared_ptr<engine::TextAsset> asset = engine::BuiltinResources::global().load<engine::TextAsset>(name)) {
     std::vector<std::string> errors;
-    std::optional<V::SerializedVidade> record = recordOf(std::string(asset->text()), path, errors);
+    std::optional<V::SerializedVidade> record = recordOf(asset->text(), name, errors);
     for (const std::string& e : errors) engine::Log::error("[ShowGhostVidade] " + e, this);
     if (record) ghosts->ShowVidade(std::move(*record));
   }
+  // Like the other bridge instructions, a bridge that cannot be found shows nothing.
   advance(*machine);
   co_return;
 }
 
-engine::Routine HideGhostVidadeCoroutineInstructionHandler::execute(Machine* machine, Instruction) {
+engine::Routine ClearGhostVidadeCoroutineInstructionHandler::execute(Machine* machine, Instruction) {
   if (auto* ghosts = Levels::GhostVidadeHandler::instance()) ghosts->DeleteGhostVidade();
   advance(*machine);
   co_return;

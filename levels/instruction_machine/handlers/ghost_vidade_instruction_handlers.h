@@ -9,8 +9,9 @@
 
 namespace Vt::GameSDK::InstructionMachine {
 
-// Parameters: the resource path of a bridge file in the game's own content
-// ("TutorialBridges/FirstPlanks"). A missing or malformed file is logged and shows nothing.
+// Parameters: the name of a construction stored with the level, or else the resource path of
+// a bridge file in the game's own content ("TutorialBridges/FirstPlanks"). Neither found: shows
+// nothing; a malformed bridge file is logged with its line.
 class ShowGhostVidadeCoroutineInstructionHandler : public CoroutineInstructionHandler {
   ENGINE_TYPE(ShowGhostVidadeCoroutineInstructionHandler, "ShowGhostVidadeCoroutineInstructionHandler",
               CoroutineInstructionHandler)
@@ -31,8 +32,8 @@ class ShowGhostVidadeCoroutineInstructionHandler : public CoroutineInstructionHa
   engine::Routine execute(Machine* machine, Instruction instruction) override;
 };
 
-class HideGhostVidadeCoroutineInstructionHandler : public CoroutineInstructionHandler {
-  ENGINE_TYPE(HideGhostVidadeCoroutineInstructionHandler, "HideGhostVidadeCoroutineInstructionHandler",
+class ClearGhostVidadeCoroutineInstructionHandler : public CoroutineInstructionHandler {
+  ENGINE_TYPE(ClearGhostVidadeCoroutineInstructionHandler, "ClearGhostVidadeCoroutineInstructionHandler",
               CoroutineInstructionHandler)
 
  public:
