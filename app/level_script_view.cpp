@@ -14,6 +14,7 @@
 #include "framework/states/layer_definition.h"
 #include "framework/ui/visibility/visibility.h"
 #include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+#include "levels/instruction_machine/handlers/construction_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/ghost_vidade_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
@@ -146,6 +147,8 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
   handler<IM::WaitForVidadeClearedCoroutineInstructionHandler>(b, scripts, "WaitForVidadeCleared");
   handler<IM::ShowGhostVidadeCoroutineInstructionHandler>(b, scripts, "ShowGhostVidade");
   handler<IM::ClearGhostVidadeCoroutineInstructionHandler>(b, scripts, "ClearGhostVidade");
+  handler<IM::LoadConstructionCoroutineInstructionHandler>(b, scripts, "LoadConstruction");
+  handler<IM::ClearConstructionCoroutineInstructionHandler>(b, scripts, "ClearConstruction");
 
   // The level is entered once its file is read and building starts.
   auto& enter = scripts.addComponent<L::EnterSequenceContextOnLayerStateSet>();

@@ -10,6 +10,7 @@
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/construction_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/ghost_vidade_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
@@ -89,6 +90,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<WaitForVidadeLinksCoroutineInstructionHandler>();
   registry.add<ShowGhostVidadeCoroutineInstructionHandler>();
+  registry.add<LoadConstructionCoroutineInstructionHandler>();
+  registry.add<ClearConstructionCoroutineInstructionHandler>();
   registry.add<ClearGhostVidadeCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();

@@ -33,6 +33,9 @@
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/levels_types.h"
+#include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
+#include "levels/instruction_machine/handlers/construction_instruction_handlers.h"
+#include "levels/instruction_machine/machine.h"
 #include "engine/assets/builtin_resources.h"
 #include "levels/tutorial/ghost_vidade_handler.h"
 #include "levels/tutorial/tutorial_highlight_position.h"
@@ -235,6 +238,36 @@ TEST_F(BrokenLevelScriptTest, AMalformedLineIsReportedWithItsPlaceAndTheTutorial
   EXPECT_EQ(*runner->currentExecutingBlock(), "Tutorial_FirstPlanks");
   ASSERT_TRUE(highlightIs("LeftAnchor"));
   for (const auto& line : runner->instructionLines()) EXPECT_NE(line.blockName, "Broken");
+}
+
+TEST_F(LevelScriptTest, ConstructionInstructionsLoadByNameAndClearThePlayersBridge) {
+  namespace IM = Vt::GameSDK::InstructionMachine;
+  mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
+  mouseDrag(screenOf({-2, 0}), screenOf({0, 0}));
+  auto& links = Vt::VavaveReriRIZ::VidadeLinkComponent::linksRegistry().elements;
+  ASSERT_EQ(links.size(), 2u) << log().dump();
+  // A machine of the test's own, so the tutorial's run is left alone.
+  auto& o = engine::SceneObject::create("TestMachine");
+  auto& machine = o.addComponent<IM::Machine>();
+  auto& dispatcher = o.addComponent<IM::CoroutineInstructionDispatcher>();
+  std::vector<IM::CoroutineInstructionHandler*> handlers{engine::findObjectOfType<IM::LoadConstructionCoroutineInstructionHandler>(),
+                                                         engine::findObjectOfType<IM::ClearConstructionCoroutineInstructionHandler>()};
+  ASSERT_NE(handlers[0], nullptr);
+  ASSERT_NE(handlers[1], nullptr);
+  step(2);
+  int ended = 0;
+  machine.Ended.add([&] { ++ended; });
+  // An unknown construction changes nothing and the list goes on to the clear.
+  std::vector<IM::Instruction> list{{2, "", "LoadConstruction", "NoSuchConstruction"}, {3, "", "ClearConstruction", ""}};
+  auto loadOnly = std::vector<IM::Instruction>{list[0]};
+  dispatcher.execute(&machine, loadOnly, &dispatcher, handlers, [](const IM::Instruction&) { return true; });
+  step(2);
+  EXPECT_EQ(links.size(), 2u);
+  EXPECT_EQ(ended, 1);
+  dispatcher.execute(&machine, list, &dispatcher, handlers, [](const IM::Instruction&) { return true; });
+  step(2);
+  EXPECT_TRUE(links.empty());
+  EXPECT_EQ(ended, 2);
 }
 
 }  // namespace
