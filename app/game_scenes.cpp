@@ -243,7 +243,12 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   templates.add("SequencesProfile",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::SequencesProfile>(); });
   templates.add("SequencesHandler",
-                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::SequencesHandler>(); });
+                [](engine::SceneObject& root) {
+                  // The first level's tutorial, while that level is the next one to win.
+                  using Sequences = Vt::GameSDK::Levels::SequencesHandler;
+                  root.addComponent<Sequences>().configs = {
+                      {1, {{Sequences::SequenceContext::EnteredLevel, "Tutorial_FirstPlanks"}}}};
+                });
   templates.add("AchievementsManager",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::AchievementsManager>(); });
   templates.add("LeaderboardsManager",

@@ -6,6 +6,7 @@
 #include "app/menu_components.h"
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
+#include "app/level_script_view.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -209,6 +210,7 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelBuilderCursorFeed>();
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
+  registerLevelScriptTypes(types);
 }
 
 namespace {
@@ -393,6 +395,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
   buildPlayControls(b, f, stepper);
   buildLevelFinish(b, f, scene, levelConstructions);
+  buildLevelScript(b, f, view.camera);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/construction_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/ghost_vidade_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/instruction_machine/fire_instruction_event_button.h"
 #include "levels/instruction_machine/instruction_events.h"
@@ -86,6 +88,11 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<CharacterBindingCoroutineInstructionHandler>();
   registry.add<WaitForVidadeBuiltCoroutineInstructionHandler>();
   registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeLinksCoroutineInstructionHandler>();
+  registry.add<ShowGhostVidadeCoroutineInstructionHandler>();
+  registry.add<LoadConstructionCoroutineInstructionHandler>();
+  registry.add<ClearConstructionCoroutineInstructionHandler>();
+  registry.add<ClearGhostVidadeCoroutineInstructionHandler>();
   registry.add<LevelsProfile>();
   registry.add<StatisticsProfile>();
   registry.add<StatisticsManager>();

@@ -1,5 +1,11 @@
 #include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/base/log.h"
+
 #include "engine/scene/instantiate.h"
 #include "scenes/constructions/scene_construction.h"
 #include "utils/veltane_profiling.h"
@@ -105,6 +111,19 @@ engine::Routine WaitForVidadeBuiltCoroutineInstructionHandler::execute(Machine* 
 
 engine::Routine WaitForVidadeClearedCoroutineInstructionHandler::execute(Machine* machine, Instruction) {
   while (!V::VidadeLinkComponent::linksRegistry().elements.empty()) co_yield nullptr;
+  advance(*machine);
+}
+
+engine::Routine WaitForVidadeLinksCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
+  std::size_t wanted = 1;
+  if (!instruction.parameters.empty()) {
+    try {
+      wanted = static_cast<std::size_t>(std::max(0, std::stoi(instruction.parameters)));
+    } catch (const std::exception&) {
+      engine::Log::error("[WaitForVidadeLinks] Not a link count: \"" + instruction.parameters + "\"; waiting for one.", this);
+    }
+  }
+  while (V::VidadeLinkComponent::linksRegistry().elements.size() < wanted) co_yield nullptr;
   advance(*machine);
 }
 

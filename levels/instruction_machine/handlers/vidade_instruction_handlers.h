@@ -44,4 +44,13 @@ class WaitForVidadeClearedCoroutineInstructionHandler : public CoroutineInstruct
   engine::Routine execute(Machine* machine, Instruction instruction) override;
 };
 
+// Waits until the player's bridge holds at least the given number of links ("1" when empty).
+class WaitForVidadeLinksCoroutineInstructionHandler : public CoroutineInstructionHandler {
+  ENGINE_TYPE(WaitForVidadeLinksCoroutineInstructionHandler, "WaitForVidadeLinksCoroutineInstructionHandler",
+              CoroutineInstructionHandler)
+
+ public:
+  engine::Routine execute(Machine* machine, Instruction instruction) override;
+};
+
 }  // namespace Vt::GameSDK::InstructionMachine
