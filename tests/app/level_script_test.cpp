@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "entities/entities_types.h"
+#include "tactics/tactics_types.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -69,6 +72,8 @@ class LevelScriptTest : public engine::testing::EngineTest {
     const fs::path levels = dataDir() / "levels";
     fs::create_directories(levels);
     Vt::GameSDK::registerSceneMembers();
+    Morn::Entities::registerEntitySceneMembers();
+    registerTacticsSceneMembers();  // the content levels hold actors and waypoints
     for (const auto& entry : fs::directory_iterator(sourceDir() + "/content/levels"))
       if (entry.path().extension() == ".json") compile(entry.path().string(), levels / (entry.path().stem().string() + ".bytes"));
     // The shipped resources, or a copy with records added for a broken-script case.
