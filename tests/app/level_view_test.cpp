@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -90,7 +89,11 @@ class LevelViewTest : public engine::testing::EngineTest {
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // These tests build past the shipped level's tight budget: they get a roomier one.
-    text = std::regex_replace(text, std::regex("\"budget\": [0-9]+"), "\"budget\": " + std::to_string(kTestBudget));
+    const std::string key = "\"budget\": ";
+    if (const std::size_t at = text.find(key); at != std::string::npos) {
+      const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
+      text.replace(at + key.size(), digits - at - key.size(), std::to_string(kTestBudget));
+    }
     auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
     ASSERT_TRUE(r.ok()) << r.error;
     std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
