@@ -31,6 +31,7 @@
 #include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/play/auto_unpause_simulation_when_paused_in_step0.h"
+#include "levels/play/entity_widgets.h"
 #include "levels/play/play_buttons.h"
 #include "levels/play/quit_on_escape.h"
 #include "levels/play/set_state_on_enable.h"
@@ -101,6 +102,15 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<LevelStatisticsThresholdReachedVisibility>();
   registry.add<LevelsManager>();
   registry.add<LevelRootBinding>();
+  registry.add<PhysicsEntitiesCounter_Text>();
+  registry.add<PhysicsEntitiesCounter_ZombiesText>();
+  registry.add<PhysicsEntitiesCountVisibility>();
+  registry.add<HasZombiesInLevelVisibility>();
+  registry.add<PhysicsEntityActiveVisibility>();
+  registry.add<IPhysicsEntityRootBinding>();
+  registry.add<IPhysicsEntityActiveVisibility>();
+  registry.add<LevelFinishCriteriaSpecificEntityAchievedVisibility>();
+  registry.add<LevelFinishCriteriaSpecificEntityFailedVisibility>();
   registry.add<PS5ActivitiesHandler>();
   registry.add<PS5MainStoryActivityHandler>();
   registry.add<WaitAreaFinishArea>();

@@ -22,6 +22,35 @@ void LevelFinishCriteriaFailedVisibility::onServiceChanged() {
   setVisible(c != nullptr && c->impossible());
 }
 
+namespace {
+
+enum class EntityMark { Achieved, Failed };
+
+template <class V>
+void showEntityMark(V& v, EntityMark mark) {
+  ::IPhysicsEntity* e = v.Source && v.Source->isBound() ? v.Source->data() : nullptr;
+  ILevelFinishCriteria* c = boundCriteria(v.Source2);
+  auto* specific = dynamic_cast<ILevelFinishCriteriaWithSpecificEntities*>(c);
+  auto* entity = dynamic_cast<Morn::Entities::PhysicsEntity_Base*>(e);
+  if (!specific || !entity) {
+    v.setVisible(v.invert);  // hidden, whatever the inversion
+    return;
+  }
+  v.setVisible(mark == EntityMark::Achieved ? specific->entityAchieved(*entity) : specific->entityFailed(*entity));
+}
+
+}  // namespace
+
+void LevelFinishCriteriaSpecificEntityAchievedVisibility::onServiceChanged() {
+  Visibility::onServiceChanged();
+  showEntityMark(*this, EntityMark::Achieved);
+}
+
+void LevelFinishCriteriaSpecificEntityFailedVisibility::onServiceChanged() {
+  Visibility::onServiceChanged();
+  showEntityMark(*this, EntityMark::Failed);
+}
+
 std::string LevelFinishCriteriaCountText::getText() {
   auto* counted = dynamic_cast<ILevelFinishCriteriaWithCount*>(boundCriteria(Source));
   return counted ? std::to_string(counted->allCount()) : "err";

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "entities/base/physics_entity_base.h"
 #include "framework/bindings/binding_of_interface.h"
 #include "framework/ui/texts/ui_text.h"
 #include "framework/ui/visibility/visibility.h"
@@ -22,6 +23,32 @@ class LevelFinishCriteriaAchievedVisibility : public Essentials::Visibility<Esse
 class LevelFinishCriteriaFailedVisibility : public Essentials::Visibility<Essentials::IBindingOf<ILevelFinishCriteria*>> {
   ENGINE_TYPE(LevelFinishCriteriaFailedVisibility, "Vt.GameSDK.Levels.LevelFinishCriteriaFailedVisibility",
               Essentials::Visibility<Essentials::IBindingOf<ILevelFinishCriteria*>>)
+
+ protected:
+  void onServiceChanged() override;
+};
+
+// Shown while the item's entity counts for its criterion (achieved, or failed); hidden while
+// either binding holds nothing or the criterion names no entities.
+class LevelFinishCriteriaSpecificEntityAchievedVisibility
+    : public Essentials::Visibility<Essentials::IBindingOf<::IPhysicsEntity*>,
+                                    Essentials::IBindingOf<ILevelFinishCriteria*>> {
+  ENGINE_TYPE(LevelFinishCriteriaSpecificEntityAchievedVisibility,
+              "Vt.GameSDK.Levels.LevelFinishCriteriaSpecificEntityAchievedVisibility",
+              Essentials::Visibility<Essentials::IBindingOf<::IPhysicsEntity*>,
+                                     Essentials::IBindingOf<ILevelFinishCriteria*>>)
+
+ protected:
+  void onServiceChanged() override;
+};
+
+class LevelFinishCriteriaSpecificEntityFailedVisibility
+    : public Essentials::Visibility<Essentials::IBindingOf<::IPhysicsEntity*>,
+                                    Essentials::IBindingOf<ILevelFinishCriteria*>> {
+  ENGINE_TYPE(LevelFinishCriteriaSpecificEntityFailedVisibility,
+              "Vt.GameSDK.Levels.LevelFinishCriteriaSpecificEntityFailedVisibility",
+              Essentials::Visibility<Essentials::IBindingOf<::IPhysicsEntity*>,
+                                     Essentials::IBindingOf<ILevelFinishCriteria*>>)
 
  protected:
   void onServiceChanged() override;
