@@ -190,7 +190,7 @@ void danglingArms(engine::SceneObject& humanoidRoot, Ragdoll& ragdoll) {
 }
 
 // The humanoid's bodies on its kind's layer, and its parts for fights: survivors strike
-// hostiles, hostiles strike survivors; terrain and bridge block strikes and are climbed.
+// hostiles, hostiles strike survivors; terrain and bridge block strikes.
 void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule& capsule, Ragdoll& ragdoll,
                     int layer, MeleeAttackOrder order) {
   for (engine::RigidBody2D* b : {capsule.bottomRigidbody(), capsule.topRigidbody(), ragdoll.topRigidbody(),
@@ -202,7 +202,9 @@ void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsul
                                            GameLayers::mask(GameLayers::kEnemies).value}
                        : GameLayers::mask(GameLayers::kSurvivors);
   combat.blockers = GameLayers::ground();
-  combat.obstacles = GameLayers::ground();
+  // No obstacles yet: the climb lifts the body from the capsule's lower round end, and these
+  // bodies have their origin at the capsule's centre, so a climb would throw them off the road.
+  combat.obstacles = engine::LayerMask{};
   combat.attackOrder = order;
   (void)equipHumanoidForCombat(root, h, capsule, combat);
 }
