@@ -36,6 +36,7 @@
 #include "scenes/templates/level_shapes.h"
 #include "simulation/simulation_types.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "tactics/areas/death_zone.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/elements/vidade_joint.h"
@@ -217,6 +218,16 @@ TEST_F(LevelHumanoidsTest, WithoutABridgeTheSurvivorsFallIntoTheDeathArea) {
   EXPECT_EQ(fallen, 2);
   EXPECT_FALSE(inFinish);
   for (auto* s : survivors) EXPECT_FALSE(s->grounded());
+  // The death area's zone kills them as they fall through it.
+  ASSERT_NE(death->sceneObject().getComponent<Morn::Tactics::DeathZone>(), nullptr);
+  const bool dead = app().stepUntil(
+      [&] {
+        for (auto* s : survivors)
+          if (!s->bodyParts.get() || !s->bodyParts->anyBodyPartDestroyed()) return false;
+        return true;
+      },
+      300);
+  EXPECT_TRUE(dead);
 }
 
 }  // namespace
