@@ -8,6 +8,7 @@
 #include "tactics/ammunition/level_ammunition_binding.h"
 #include "tactics/ammunition/level_ammunition_config.h"
 #include "tactics/ammunition/level_ammunition_handler.h"
+#include "tactics/areas/death_zone.h"
 #include "tactics/areas/wait_area.h"
 #include "tactics/areas/waypoint.h"
 #include "tactics/characters/all_characters_lookup.h"
@@ -32,6 +33,7 @@ void registerTacticsSceneMembers() {
   Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
   Morn::Tactics::Waypoint::registerSceneMembers();
   Morn::Tactics::WaitArea::registerSceneMembers();
+  Morn::Tactics::DeathZone::registerSceneMembers();
   Morn::Tactics::AWaypointAction::registerSceneMembers();
   Morn::Tactics::WaypointActionDirection::registerSceneMembers();
   Morn::Tactics::WaypointActionInteractable_Operate::registerSceneMembers();
@@ -51,6 +53,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::APhysicsEntityIntersectionArea>();
   registry.add<Morn::Tactics::Waypoint>();
   registry.add<Morn::Tactics::WaitArea>();
+  registry.add<Morn::Tactics::DeathZone>();
   registry.add<Morn::Tactics::LevelAmmunitionHandler>();
   registry.add<Morn::Tactics::LevelAmmunitionConfig>();
   registry.add<Morn::Tactics::LevelAmmunitionBinding>();

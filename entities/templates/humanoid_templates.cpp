@@ -10,6 +10,7 @@
 #include "engine/physics2d/joint_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/template_registry.h"
+#include "entities/humanoid/damage/humanoid_combat_setup.h"
 #include "entities/humanoid/entity_state_machines.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
@@ -26,6 +27,7 @@
 #include "entities/visuals/visual_updater_handler.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/registry/physics_entities_registry.h"
+#include "entities/templates/game_layers.h"
 
 namespace Morn::Entities::Templates {
 
@@ -53,11 +55,11 @@ engine::RigidBody2D& dynamicBody(engine::SceneObject& parent, const char* name, 
 
 // The upright body: a body capsule standing on the object's position and a head on a slider.
 Capsule& uprightBody(engine::SceneObject& root, engine::SceneObject& setup, PhysicsEntity_Humanoid& h) {
-  auto& bottom = dynamicBody(setup, "Bottom", {0.0f, D::kBodyHeight / 2.0f}, D::kBodyMass);
+  auto& bottom = dynamicBody(setup, "RB_CP_Bottom", {0.0f, D::kBodyHeight / 2.0f}, D::kBodyMass);
   bottom.setFreezeRotation(true);
   auto& body = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
   body.setSize({D::kWidth, D::kBodyHeight});
-  auto& top = dynamicBody(setup, "Top", {0.0f, D::kBodyHeight + D::kHeadAboveBody}, D::kHeadMass);
+  auto& top = dynamicBody(setup, "RB_CP_Top", {0.0f, D::kBodyHeight + D::kHeadAboveBody}, D::kHeadMass);
   top.setFreezeRotation(true);
   auto& head = top.sceneObject().addComponent<engine::CircleCollider2D>();
   head.setRadius(D::kHeadRadius);
@@ -187,6 +189,26 @@ void danglingArms(engine::SceneObject& humanoidRoot, Ragdoll& ragdoll) {
   }
 }
 
+// The humanoid's bodies on its kind's layer, and its parts for fights: survivors strike
+// hostiles, hostiles strike survivors; terrain and bridge block strikes.
+void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule& capsule, Ragdoll& ragdoll,
+                    int layer, MeleeAttackOrder order) {
+  for (engine::RigidBody2D* b : {capsule.bottomRigidbody(), capsule.topRigidbody(), ragdoll.topRigidbody(),
+                                 ragdoll.topPelvisRigidbody(), ragdoll.bottomPelvisRigidbody(), ragdoll.bottomRigidbody()})
+    if (b) b->sceneObject().setLayer(layer);
+  HumanoidCombatOptions combat;
+  combat.targets = order == MeleeAttackOrder::Protagonist
+                       ? engine::LayerMask{GameLayers::mask(GameLayers::kZombies).value |
+                                           GameLayers::mask(GameLayers::kEnemies).value}
+                       : GameLayers::mask(GameLayers::kSurvivors);
+  combat.blockers = GameLayers::ground();
+  // No obstacles yet: the climb lifts the body from the capsule's lower round end, and these
+  // bodies have their origin at the capsule's centre, so a climb would throw them off the road.
+  combat.obstacles = engine::LayerMask{};
+  combat.attackOrder = order;
+  (void)equipHumanoidForCombat(root, h, capsule, combat);
+}
+
 template <class THumanoid>
 void humanoidTemplate(engine::SceneObject& root, const std::shared_ptr<Visuals::HumanoidVisualizationConfiguration>& looks,
                       bool zombie) {
@@ -201,6 +223,12 @@ void humanoidTemplate(engine::SceneObject& root, const std::shared_ptr<Visuals::
   showOn(ragdoll.topRigidbody()->sceneObject().transform().parent()->sceneObject(),
          {PhysicsSetup::Ragdoll, PhysicsSetup::Gibbed}, false);
   if (zombie) danglingArms(root, ragdoll);
+  if constexpr (std::is_same_v<THumanoid, PhysicsEntity_Protagonist>)
+    equipForCombat(root, h, capsule, ragdoll, GameLayers::kSurvivors, MeleeAttackOrder::Protagonist);
+  else if constexpr (std::is_same_v<THumanoid, PhysicsEntity_AI_Zombie>)
+    equipForCombat(root, h, capsule, ragdoll, GameLayers::kZombies, MeleeAttackOrder::Zombie);
+  else
+    equipForCombat(root, h, capsule, ragdoll, GameLayers::kEnemies, MeleeAttackOrder::Enemy);
 
   engine::SceneObject& visual = child(root, "Visual");
   auto& vis = root.addComponent<Visuals::HumanoidVisualization>();
@@ -218,6 +246,7 @@ void humanoidTemplate(engine::SceneObject& root, const std::shared_ptr<Visuals::
 std::vector<std::string> humanoidTemplateNames() { return {"Survivor.prefab", "Zombie.prefab", "EnemyHuman.prefab"}; }
 
 void registerHumanoidTemplates(engine::TemplateRegistry& templates) {
+  GameLayers::name();
   const engine::Color skin{0.93f, 0.76f, 0.62f}, darkSkin{0.62f, 0.45f, 0.33f};
   auto survivors = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
   survivors->prefabs = {
@@ -253,6 +282,7 @@ void addHumanoidServices(engine::SceneObject& parent) {
   o.addComponent<PhysicsObjectMover_LinearHumanoid>();
   o.addComponent<Visuals::VisualUpdaterHandler>();
   o.addComponent<HingeBars::JiggleHingeBarHandler>();
+  addHumanoidCombatServices(o);
 }
 
 }  // namespace Morn::Entities::Templates

@@ -27,7 +27,8 @@ struct HumanoidDimensions {
 void registerHumanoidTemplates(engine::TemplateRegistry& templates);
 
 // The level's entity step services under `parent`: the entity registry, the four
-// state-machine passes, the walker, the visual updaters and the hinge bars.
+// state-machine passes, the walker, the visual updaters, the hinge bars and the combat
+// services (collision sensors, melee, gap negotiation).
 void addHumanoidServices(engine::SceneObject& parent);
 
 }  // namespace Morn::Entities::Templates

@@ -6,6 +6,7 @@
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "framework/lifecycle/initializer.h"
 #include "levels/finish/finish_criteria_area.h"
+#include "levels/finish/level_death_areas_setup.h"
 #include "levels/finish/wait_area_finish_area.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
@@ -17,8 +18,10 @@ namespace Vt::GameSDK::Levels {
 void LevelFinishAreasSetup::onEnable() {
   SceneDeserializer::callOnSceneDeserialized(
       [this] {
-        if (engine::SceneObject* root = Serializer::VtSceneSerialization::getDeserializationRootObject())
+        if (engine::SceneObject* root = Serializer::VtSceneSerialization::getDeserializationRootObject()) {
+          (void)equipDeathAreas(*root);
           made_ = equip(*root);
+        }
       },
       this);
 }

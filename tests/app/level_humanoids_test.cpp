@@ -20,6 +20,8 @@
 #include "engine/testing/engine_test.h"
 #include "engine/ui/event_system.h"
 #include "entities/entities_types.h"
+#include "entities/humanoid/body_parts/body_parts.h"
+#include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
@@ -34,6 +36,7 @@
 #include "scenes/templates/level_shapes.h"
 #include "simulation/simulation_types.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "tactics/areas/death_zone.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/elements/vidade_joint.h"
@@ -215,6 +218,50 @@ TEST_F(LevelHumanoidsTest, WithoutABridgeTheSurvivorsFallIntoTheDeathArea) {
   EXPECT_EQ(fallen, 2);
   EXPECT_FALSE(inFinish);
   for (auto* s : survivors) EXPECT_FALSE(s->grounded());
+  // The death area's zone kills them as they fall through it.
+  ASSERT_NE(death->sceneObject().getComponent<Morn::Tactics::DeathZone>(), nullptr);
+  const bool dead = app().stepUntil(
+      [&] {
+        for (auto* s : survivors)
+          if (!s->bodyParts.get() || !s->bodyParts->anyBodyPartDestroyed()) return false;
+        return true;
+      },
+      300);
+  EXPECT_TRUE(dead);
 }
 
 }  // namespace
+
+// A zombie set down behind a survivor that stands still (as one waiting at a waypoint), facing
+// it, strikes it: the strike lands on a body part through the templates' melee agents and the
+// level's melee service, and the survivor goes down.
+TEST_F(LevelHumanoidsTest, AZombieNextToASurvivorStrikesIt) {
+  simulate();
+  step(20);
+  auto* zombie = engine::findObjectOfType<PhysicsEntity_AI_Zombie>();
+  ASSERT_NE(zombie, nullptr);
+  ASSERT_NE(zombie->meleeAgent.get(), nullptr);
+  const auto survivors = engine::findObjectsOfType<PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  PhysicsEntity_Protagonist* victim = survivors[0];
+  // Stopped at its place; it still coasts a little, so the zombie starts close behind it.
+  victim->_movementForce = 0.0f;
+  const engine::Vec2 at = victim->capsule()->bottomRigidbody()->position() - engine::Vec2{0.45f, 0.0f};
+  engine::RigidBody2D* bottom = zombie->capsule()->bottomRigidbody();
+  engine::RigidBody2D* top = zombie->capsule()->topRigidbody();
+  const engine::Vec2 headOffset = top->position() - bottom->position();
+  bottom->setPosition(at);
+  top->setPosition(at + headOffset);
+  bool targeted = false;
+  bool hurt = false;
+  app().stepUntil(
+      [&] {
+        targeted |= zombie->meleeAgent.get()->target() == victim;
+        hurt |= victim->bodyParts.get() && victim->bodyParts->anyBodyPartDestroyed();
+        hurt |= victim->humanoidState().physicsSetup() != Morn::Entities::Humanoid::PhysicsSetup::Capsule;
+        return targeted && hurt;
+      },
+      600);
+  EXPECT_TRUE(targeted) << log().dump();
+  EXPECT_TRUE(hurt);
+}

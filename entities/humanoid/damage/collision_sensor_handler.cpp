@@ -1,4 +1,5 @@
 #include "entities/humanoid/damage/collision_sensor_handler.h"
+#include "entities/humanoid/damage/collision_sensor.h"
 
 #include <algorithm>
 
@@ -20,6 +21,13 @@ engine::Routine CollisionSensorHandler::awakeEx() {
   co_yield WaitAll{APhysicsComponentsHandler<CollisionSensorHandler, CollisionSensor>::awakeEx()};
   if (loadBuiltinMappings && physicsMaterialDamageMappings.mappings.empty())
     physicsMaterialDamageMappings = PhysicsMaterialDamageMappings::loadBuiltin();
+}
+
+void CollisionSensorHandler::onEnableEx() {
+  APhysicsComponentsHandler::onEnableEx();
+  // The sensors of a level's humanoids start before this service, which comes up after them.
+  for (CollisionSensor* r : engine::findObjectsOfType<CollisionSensor>())
+    if (r->isActiveAndEnabled()) Register(r);
 }
 
 void CollisionSensorHandler::Register(CollisionSensor* sensor) {

@@ -44,6 +44,7 @@ class CollisionSensorHandler : public APhysicsComponentsHandler<CollisionSensorH
   bool loadBuiltinMappings = true;
 
  protected:
+  void onEnableEx() override;
   engine::Routine awakeEx() override;
 
  private:

@@ -1,4 +1,6 @@
 #include "entities/humanoid/gaps/gap_agent_handler.h"
+#include "engine/core/scene_object.h"
+#include "entities/humanoid/gaps/gap_agent.h"
 
 #include <algorithm>
 
@@ -19,6 +21,13 @@ GapAgentHandler::GapAgentHandler(const GapAgentHandler& o)
     : APhysicsComponentsHandler<GapAgentHandler, GapAgent>(o),
       obstacleGapSensor(o.obstacleGapSensor),
       handle_([this] { handle(); }) {}
+
+void GapAgentHandler::onEnableEx() {
+  APhysicsComponentsHandler::onEnableEx();
+  // The agents of a level's humanoids start before this service, which comes up after them.
+  for (GapAgent* r : engine::findObjectsOfType<GapAgent>())
+    if (r->isActiveAndEnabled()) Register(r);
+}
 
 void GapAgentHandler::Register(GapAgent* agent) {
   if (!agent || std::find(gapAgents_.begin(), gapAgents_.end(), agent) != gapAgents_.end()) return;

@@ -34,6 +34,9 @@ class GapAgentHandler : public APhysicsComponentsHandler<GapAgentHandler, GapAge
 
   engine::Ref<ObstacleGapSensor> obstacleGapSensor;
 
+ protected:
+  void onEnableEx() override;
+
  private:
   std::vector<GapAgent*> gapAgents_;
   Action handle_;

@@ -1,4 +1,6 @@
 #include "entities/humanoid/melee/melee_agent_handler.h"
+#include "engine/core/scene_object.h"
+#include "entities/humanoid/melee/melee_agent.h"
 
 #include <algorithm>
 
@@ -20,6 +22,13 @@ MeleeAgentHandler::MeleeAgentHandler(const MeleeAgentHandler& o)
       meleeSensor(o.meleeSensor),
       useMelee(o.useMelee),
       handle_([this] { handle(); }) {}
+
+void MeleeAgentHandler::onEnableEx() {
+  APhysicsComponentsHandler::onEnableEx();
+  // The agents of a level's humanoids start before this service, which comes up after them.
+  for (MeleeAgent* r : engine::findObjectsOfType<MeleeAgent>())
+    if (r->isActiveAndEnabled()) Register(r);
+}
 
 void MeleeAgentHandler::Register(MeleeAgent* agent) {
   if (!agent || std::find(meleeAgents_.begin(), meleeAgents_.end(), agent) != meleeAgents_.end()) return;

@@ -39,6 +39,9 @@ class MeleeAgentHandler : public APhysicsComponentsHandler<MeleeAgentHandler, Me
   engine::Ref<MeleeSensor> meleeSensor;
   bool useMelee = true;
 
+ protected:
+  void onEnableEx() override;
+
  private:
   std::vector<MeleeAgent*> meleeAgents_;
   Action handle_;
