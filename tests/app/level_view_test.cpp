@@ -603,3 +603,28 @@ TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
   step(2);
   EXPECT_EQ(materialOfLinkAt(-4), 4);
 }
+
+TEST_F(LevelViewTest, AQuickDoubleTapOnAFreeJointDeletesItButNeverAnAnchor) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  auto joints = [] { return V::VidadeJoint::jointsRegistry().elements.size(); };
+  const std::size_t before = joints();
+  mouseDoubleClick(screenOf({0, 0}));
+  EXPECT_EQ(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0}),
+            nullptr)
+      << jointList() << log().dump();
+  EXPECT_EQ(joints(), before - 1);
+  EXPECT_EQ(links().size(), 2u) << "the joint's two links go with it";
+  auto* builder = V::VidadeBuilder::instance();
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(builder->buildState(), V::VidadeBuilder::BuildState::ReadyToBuild) << "no link is left half built";
+
+  // An anchor stays, and a single tap on it still starts a link.
+  step(30);
+  mouseDoubleClick(screenOf({4, 0}));
+  EXPECT_EQ(joints(), before - 1);
+  EXPECT_EQ(links().size(), 2u);
+  step(30);
+  mouseDrag(screenOf({-4, 0}), screenOf({-4, 2}));
+  EXPECT_EQ(links().size(), 3u) << "building still works after the double taps";
+}
