@@ -15,9 +15,10 @@ namespace app {
 const std::vector<LinkMaterialRow>& builtInLinkMaterials() {
   // Wood is the material every shipped bridge file uses: its numbers must not move.
   static const std::vector<LinkMaterialRow> rows{
-      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 1.0f, 20000.0f, 20000.0f, 4000.0f, 4000.0f, 200.0f},
-      {3, "Steel", LinkMaterialKind::Deck, 250, 4.0f, 2.0f, 60000.0f, 60000.0f, 12000.0f, 12000.0f, 200.0f},
-      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 40000.0f, 0.0f, 7000.0f, 1.0f, 200.0f},
+      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 1.0f, 20000.0f, 20000.0f, 4000.0f, 4000.0f, 200.0f, std::nullopt},
+      {3, "Steel", LinkMaterialKind::Deck, 250, 4.0f, 2.0f, 60000.0f, 60000.0f, 12000.0f, 12000.0f, 200.0f,
+       std::array<float, 3>{0x8c / 255.0f, 0x99 / 255.0f, 0xad / 255.0f}},
+      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 40000.0f, 0.0f, 7000.0f, 1.0f, 200.0f, std::nullopt},
   };
   return rows;
 }
@@ -28,6 +29,17 @@ bool readNumber(const std::string& word, float& out) {
   const char* end = word.data() + word.size();
   auto [p, ec] = std::from_chars(word.data(), end, out);
   return ec == std::errc{} && p == end && std::isfinite(out);
+}
+
+bool readColor(const std::string& word, std::array<float, 3>& out) {
+  if (word.size() != 6) return false;
+  for (int k = 0; k < 3; ++k) {
+    unsigned value = 0;
+    auto [p, ec] = std::from_chars(word.data() + 2 * k, word.data() + 2 * k + 2, value, 16);
+    if (ec != std::errc{} || p != word.data() + 2 * k + 2) return false;
+    out[static_cast<std::size_t>(k)] = static_cast<float>(value) / 255.0f;
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,9 +62,9 @@ std::optional<std::vector<LinkMaterialRow>> parseLinkMaterials(const std::string
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
-    if (w.size() != 11) {
-      fail("expected 11 fields (id name kind cost reach mass stretch compress breakStretch breakCompress damping), found " +
-           std::to_string(w.size()));
+    if (w.size() != 11 && w.size() != 12) {
+      fail("expected 11 or 12 fields (id name kind cost reach mass stretch compress breakStretch breakCompress damping "
+           "[colour]), found " + std::to_string(w.size()));
       continue;
     }
     LinkMaterialRow r;
@@ -85,6 +97,14 @@ std::optional<std::vector<LinkMaterialRow>> parseLinkMaterials(const std::string
       }
     }
     if (!ok) continue;
+    if (w.size() == 12) {
+      std::array<float, 3> color{};
+      if (!readColor(w[11], color)) {
+        fail("bad colour '" + w[11] + "' (six hex digits)");
+        continue;
+      }
+      r.color = color;
+    }
     // A material that breaks under no load or cannot reach a grid step cannot be built with.
     if (r.reach < 1.0f || r.massPerLength <= 0 || r.stretch <= 0 || r.breakStretch <= 0 || r.breakCompress <= 0) {
       fail("reach below 1, or mass, stretch or a break force not above 0");

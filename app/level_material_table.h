@@ -2,6 +2,7 @@
 // one row per material with its price, reach, mass, stiffness and break forces. A table that
 // cannot be used is logged with file and line, and the built-in rows are used instead.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct LinkMaterialRow {
   float breakStretch = 0.0f;
   float breakCompress = 0.0f;
   float damping = 0.0f;
+  // Optional last field: the drawn colour as six hex digits ("8c99ad"); none keeps the kind's look.
+  std::optional<std::array<float, 3>> color;
 };
 
 // Wood, steel and cable, as shipped.

@@ -265,7 +265,11 @@ void LevelMaterialCycler::cycle() {
 }
 
 void LevelMaterialCycler::onFrame() {
-  if (!building(states_)) return;
+  const bool build = building(states_);
+  // The menu shows while building only.
+  if (engine::Transform* entries = transform().find("Entries"); entries && entries->sceneObject().activeSelf() != build)
+    entries->sceneObject().setActive(build);
+  if (!build) return;
   for (engine::actions::Player* p : engine::actions::ActionInput::current().players())
     if (p && p->getButtonDown("CycleMaterial")) {
       cycle();
@@ -336,6 +340,7 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
     p.forceLinearStretching = row.stretch;
     p.forceLinearCompressing = row.compress;
     p.velocityDamping = row.damping;
+    if (row.color) c->drawColor = engine::Color{(*row.color)[0], (*row.color)[1], (*row.color)[2], 1.0f};
     c->prefab = &linkTemplate(b, parent, c, !cable);
     m.links.push_back(c);
   }

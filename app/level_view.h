@@ -86,7 +86,7 @@ class LevelMaterialButton : public Vt::Essentials::VtButton<> {
 };
 
 // The "CycleMaterial" action (key or controller button) selects the next material of the menu
-// while building.
+// while building; the menu's entries show only then.
 class LevelMaterialCycler : public engine::HostBehaviour {
   ENGINE_TYPE(LevelMaterialCycler, "App.LevelMaterialCycler", engine::HostBehaviour)
 

@@ -18,7 +18,8 @@ std::string sourceDir() {
 bool sameRow(const app::LinkMaterialRow& a, const app::LinkMaterialRow& b) {
   return a.id == b.id && a.name == b.name && a.kind == b.kind && a.cost == b.cost && a.reach == b.reach &&
          a.massPerLength == b.massPerLength && a.stretch == b.stretch && a.compress == b.compress &&
-         a.breakStretch == b.breakStretch && a.breakCompress == b.breakCompress && a.damping == b.damping;
+         a.breakStretch == b.breakStretch && a.breakCompress == b.breakCompress && a.damping == b.damping &&
+         a.color == b.color;
 }
 
 TEST(LevelMaterialTable, TheShippedTableIsTheBuiltInOneAndKeepsWood) {
@@ -66,6 +67,7 @@ TEST(LevelMaterialTable, BadRowsAreRefusedWithTheirLine) {
       {"reach below a grid step", "2 Wood deck 100 0.5 1 20000 20000 4000 4000 200\n", "t.txt:1:"},
       {"not finite", "2 Wood deck 100 3 1 inf 20000 4000 4000 200\n", "t.txt:1:"},
       {"id twice", good + good, "t.txt:2:"},
+      {"bad colour", "2 Wood deck 100 3 1 20000 20000 4000 4000 200 brown1\n", "t.txt:1:"},
       {"empty", "# nothing\n", "t.txt:"},
   };
   for (const Case& c : cases) {
@@ -79,6 +81,12 @@ TEST(LevelMaterialTable, BadRowsAreRefusedWithTheirLine) {
   ASSERT_TRUE(rows);
   EXPECT_EQ(rows->size(), 2u);
   EXPECT_EQ((*rows)[1].kind, app::LinkMaterialKind::Cable);
+  EXPECT_FALSE((*rows)[0].color);
+  rows = app::parseLinkMaterials("3 Steel deck 250 4 2 1 1 1 1 1 ff8000\n", "t.txt", errors);
+  ASSERT_TRUE(rows);
+  ASSERT_TRUE((*rows)[0].color);
+  EXPECT_EQ((*(*rows)[0].color)[0], 1.0f);
+  EXPECT_EQ((*(*rows)[0].color)[2], 0.0f);
 }
 
 TEST(LevelMaterialTable, AMissingOrBadFileGivesTheBuiltInMaterials) {

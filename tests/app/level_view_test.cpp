@@ -628,3 +628,48 @@ TEST_F(LevelViewTest, AQuickDoubleTapOnAFreeJointDeletesItButNeverAnAnchor) {
   mouseDrag(screenOf({-4, 0}), screenOf({-4, 2}));
   EXPECT_EQ(links().size(), 3u) << "building still works after the double taps";
 }
+
+TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
+  auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
+  ASSERT_TRUE(terrain && terrain->budgetProvider);
+  terrain->budgetProvider->budget = 10000;  // more than the sandbox gives, for the look
+  const auto& m = levelMaterials();
+  auto buildIn = [&](const char* material, std::initializer_list<engine::Vec2> path) {
+    m.selected->set(m.byName(material).get());
+    step(2);
+    const engine::Vec2* last = nullptr;
+    for (const engine::Vec2& p : path) {
+      if (last) mouseDrag(screenOf(*last), screenOf(p));
+      last = &p;
+    }
+  };
+  // A steel deck, a cable chord below it and steel posts between them.
+  buildIn("Steel", {{-4, 0}, {-2, 0}, {0, 0}, {2, 0}, {4, 0}});
+  buildIn("Cable", {{-4, 0}, {-2, -2}, {0, -2}, {2, -2}, {4, 0}});
+  buildIn("Steel", {{-2, 0}, {-2, -2}});
+  buildIn("Steel", {{0, 0}, {0, -2}});
+  buildIn("Steel", {{2, 0}, {2, -2}});
+  ASSERT_EQ(links().size(), 11u) << jointList() << log().dump();
+  int cables = 0;
+  for (auto* l : links()) cables += l->linkElementConfig()->id == 4 ? 1 : 0;
+  EXPECT_EQ(cables, 4);
+
+  click({app::kModeButtonX, app::kHudY});
+  step(150);
+  EXPECT_EQ(links().size(), 11u) << "nothing breaks";
+  auto* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_GT(middle->getBodyPosition().y, -0.3f) << "the chord holds the deck up";
+  auto shot = engine::ui::renderCanvases(800, 600);
+  ASSERT_TRUE(shot);
+  if (const char* out = std::getenv("LEVEL_MIXED_SHOT")) shot->savePng(out);
+  // Steel is drawn grey-blue, not in the wood's brown; the menu is away while the run goes.
+  const engine::Vec2 deck = screenOf({-3, 0});
+  const engine::Color32 steel = shot->pixel(static_cast<int>(deck.x), 600 - static_cast<int>(deck.y));
+  EXPECT_GE(steel.b, steel.r) << int(steel.r) << "," << int(steel.g) << "," << int(steel.b);
+  const engine::SceneObject* entries = engine::SceneObject::find("Entries");
+  EXPECT_TRUE(!entries || !entries->activeInHierarchy());
+  click({app::kModeButtonX, app::kHudY});
+  step(3);
+  EXPECT_EQ(menuCaptions().size(), 3u);
+}
