@@ -532,6 +532,12 @@ TEST_F(LevelViewTest, TheBuildMenuListsTheMaterialsAndAClickSelectsWhatIsBuilt) 
   mouseDrag(screenOf({-2, 0}), screenOf({2, 0}));
   ASSERT_EQ(links().size(), 2u) << "a four-unit cable is within its reach";
   EXPECT_EQ(materialOfLinkAt(-2), 4);
+
+  // The saved bridge keeps each link's material over a visit.
+  reenterLevel();
+  ASSERT_EQ(links().size(), 2u) << log().dump();
+  EXPECT_EQ(materialOfLinkAt(-4), 3);
+  EXPECT_EQ(materialOfLinkAt(-2), 4);
 }
 
 TEST_F(LevelViewTest, TheCycleKeyWalksTheMenuAndARestrictedListReplacesTheSelection) {
