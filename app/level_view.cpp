@@ -7,6 +7,7 @@
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
+#include "app/level_material_table.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -43,6 +44,10 @@
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
 #include "vidade/coupling/vidade_physics_solver_manager.h"
 #include "vidade/catalog/construction_element_registry.h"
+#include "engine/actions/player.h"
+#include "engine/actions/action_input.h"
+#include "vidade/catalog/selected_construction_element_config_null_selector.h"
+#include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/handlers/vidade_joint_handler.h"
 #include "vidade/handlers/vidade_link_handler.h"
@@ -202,6 +207,76 @@ void LevelBudgetText::onFrame() {
     t->setText("Budget left: " + std::to_string(left) + " of " + std::to_string(total));
 }
 
+// ---- build menu ----------------------------------------------------------------------------
+
+std::shared_ptr<V::VidadeLinkElementConfig> LevelMaterials::byName(const std::string& name) const {
+  for (const auto& c : links)
+    if (c && c->displayName == name) return c;
+  return nullptr;
+}
+
+namespace {
+
+LevelMaterials* levelMaterials() { return engine::findObjectOfType<LevelMaterials>(); }
+
+bool building(engine::Ref<Vt::Essentials::StateManager>& cache) {
+  Vt::Essentials::StateManager* states = ingameStates(cache);
+  bool error = false;
+  return states && states->isSet(kIngameLayer, kBuildMode, error) && !error;
+}
+
+}  // namespace
+
+void LevelMaterialButton::onClicked() {
+  LevelMaterials* m = levelMaterials();
+  auto* own = sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
+  if (!m || !own || !m->selected) return;
+  m->selected->set(own->storedData());
+}
+
+void LevelMaterialButton::onFrame() {
+  VtButton::onFrame();
+  LevelMaterials* m = levelMaterials();
+  auto* own = sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
+  if (!m || !own) return;
+  const V::ConstructionElementConfig* config = own->storedData();
+  const int marked = m->selected && m->selected->storedData() == config ? 1 : 0;
+  // Entries are stacked by their place in the menu.
+  if (auto* rt = sceneObject().rectTransform())
+    rt->setAnchoredPosition({0.0f, kMenuStepY * static_cast<float>(transform().siblingIndex())});
+  if (config == shownConfig_ && marked == shownMarked_) return;
+  shownConfig_ = config;
+  shownMarked_ = marked;
+  if (auto* image = sceneObject().getComponent<engine::ui::Image>()) image->color = marked ? kButton : kButtonQuiet;
+  if (auto* caption = sceneObject().getComponentInChildren<engine::ui::Text>(true); caption && config)
+    caption->setText((marked ? "> " : "") + config->displayName + " " + std::to_string(config->costs));
+}
+
+void LevelMaterialCycler::cycle() {
+  LevelMaterials* m = levelMaterials();
+  if (!m || !m->selected || !V::ConstructionElementsAvailabilityHandler::doesSingletonInstanceExist()) return;
+  const auto& list = V::ConstructionElementsAvailabilityHandler::instance()->AvailabilityList();
+  if (list.empty()) return;
+  const V::ConstructionElementConfig* current = m->selected->storedData();
+  std::size_t next = 0;
+  for (std::size_t k = 0; k < list.size(); ++k)
+    if (list[k].get() == current) next = (k + 1) % list.size();
+  m->selected->set(list[next].get());
+}
+
+void LevelMaterialCycler::onFrame() {
+  const bool build = building(states_);
+  // The menu shows while building only.
+  if (engine::Transform* entries = transform().find("Entries"); entries && entries->sceneObject().activeSelf() != build)
+    entries->sceneObject().setActive(build);
+  if (!build) return;
+  for (engine::actions::Player* p : engine::actions::ActionInput::current().players())
+    if (p && p->getButtonDown("CycleMaterial")) {
+      cycle();
+      return;
+    }
+}
+
 // ---- set-up --------------------------------------------------------------------------------
 
 void registerLevelViewTypes(engine::TypeRegistry& types) {
@@ -211,9 +286,29 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
   registerLevelScriptTypes(types);
+  types.add<LevelMaterialButton>();
+  types.add<LevelMaterialCycler>();
 }
 
 namespace {
+
+engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& parent,
+                                  const std::shared_ptr<V::VidadeLinkElementConfig>& config, bool deck) {
+  auto& lt = b.create(config->displayName + "Template", &parent.transform());
+  lt.setActive(false);
+  auto& body = lt.addComponent<engine::RigidBody2D>();
+  body.setBodyType(engine::RigidbodyType2D::Kinematic);
+  // Only decks carry what walks and drives: a cable has nothing to stand on.
+  if (deck) {
+    auto& box = lt.addComponent<engine::BoxCollider2D>();
+    box.setSize({1.0f, 0.2f});
+    box.setOffset({0.5f, 0.0f});
+  }
+  lt.addComponent<V::VidadeLinkComponent>().elementConfig = config;
+  if (deck) lt.addComponent<V::VidadeLinkColliderForcesHandler>();
+  lt.addComponent<V::VidadeLinkDissolver>();
+  return lt;
+}
 
 void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMaterials& m) {
   m.joint = std::make_shared<V::VidadeJointElementConfig>();
@@ -227,31 +322,32 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
   jt.addComponent<V::VidadeJointColliderForcesHandler>();
   m.joint->prefab = &jt;
 
-  m.road = std::make_shared<V::VidadeLinkElementConfig>();
-  m.road->id = 2;
-  m.road->displayName = "Wood";
-  m.road->costs = 100;
-  m.road->jointConfig = m.joint;
-  m.road->maxBuildLength = 3.0f;
-  m.road->autoBuildConfig = m.road.get();  // struts in reach are previewed in the same wood
-  auto& p = m.road->physicsParams;
-  p.massPerLength = 1.0f;
-  p.breakForceStretching = 4000.0f;
-  p.breakForceCompressing = 4000.0f;
-  p.forceLinearStretching = 20000.0f;
-  p.forceLinearCompressing = 20000.0f;
-  p.velocityDamping = 200.0f;
-  auto& lt = b.create("RoadTemplate", &parent.transform());
-  lt.setActive(false);
-  auto& body = lt.addComponent<engine::RigidBody2D>();
-  body.setBodyType(engine::RigidbodyType2D::Kinematic);
-  auto& box = lt.addComponent<engine::BoxCollider2D>();
-  box.setSize({1.0f, 0.2f});
-  box.setOffset({0.5f, 0.0f});
-  lt.addComponent<V::VidadeLinkComponent>().elementConfig = m.road;
-  lt.addComponent<V::VidadeLinkColliderForcesHandler>();
-  lt.addComponent<V::VidadeLinkDissolver>();
-  m.road->prefab = &lt;
+  m.links.clear();
+  for (const LinkMaterialRow& row : loadLinkMaterials(linkMaterialTablePath())) {
+    const bool cable = row.kind == LinkMaterialKind::Cable;
+    std::shared_ptr<V::VidadeLinkElementConfig> c =
+        cable ? std::make_shared<V::VidadeCableElementConfig>() : std::make_shared<V::VidadeLinkElementConfig>();
+    c->id = row.id;
+    c->displayName = row.name;
+    c->costs = row.cost;
+    c->jointConfig = m.joint;
+    c->maxBuildLength = row.reach;
+    c->autoBuildConfig = c.get();  // struts in reach are previewed in the same material
+    auto& p = c->physicsParams;
+    p.massPerLength = row.massPerLength;
+    p.breakForceStretching = row.breakStretch;
+    p.breakForceCompressing = row.breakCompress;
+    p.forceLinearStretching = row.stretch;
+    p.forceLinearCompressing = row.compress;
+    p.velocityDamping = row.damping;
+    if (row.color) c->drawColor = engine::Color{(*row.color)[0], (*row.color)[1], (*row.color)[2], 1.0f};
+    c->prefab = &linkTemplate(b, parent, c, !cable);
+    m.links.push_back(c);
+  }
+  // Toggling walks the table's order and wraps around.
+  for (std::size_t k = 0; k < m.links.size(); ++k) m.links[k]->toggleTarget = m.links[(k + 1) % m.links.size()].get();
+  m.road = m.byName("Wood");
+  if (!m.road) m.road = m.links.front();
 }
 
 }  // namespace
@@ -274,12 +370,25 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   auto& root = b.create("BridgeInput", &f.root->transform());
   // Fingers reach the actions as the custom touch controller.
   root.addComponent<Vt::GameSDK::PlayerInput::Remap::RemapTouchControllerHandler>();
-  root.addComponent<V::ConstructionElementRegistry>()._availableConstructionElements = {materials.joint, materials.road};
+  auto& registry = root.addComponent<V::ConstructionElementRegistry>();
+  registry._availableConstructionElements = {materials.joint};
+  for (const auto& c : materials.links) registry._availableConstructionElements.push_back(c);
+  // Every material is buildable unless the level restricts them.
+  auto& availability = root.addComponent<V::ConstructionElementsAvailabilityHandler>();
+  availability.defaultAvailability.assign(materials.links.begin(), materials.links.end());
   Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::SetControllerMaps("Construction");
   if (!Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler::doesSingletonInstanceExist())
     root.addComponent<Vt::GameSDK::PlayerInput::Remap::RemapControllerMapHandler>();
 
-  materials.selectedLink = FixedBindingOf<V::VidadeLinkElementConfig*>(materials.road.get());
+  auto& selection = b.create("SelectedMaterial", &root.transform());
+  auto& selected = selection.addComponent<V::ConstructionElementConfigRootBinding>();
+  selected.setImmediate(materials.road.get());
+  materials.selected = &selected;
+  auto& selectedLink = selection.addComponent<V::VidadeLinkElementConfigBinding>();
+  selectedLink.source = &selected;
+  materials.selectedLink = &selectedLink;
+  // A selection the level does not allow is replaced by the first one it does.
+  selection.addComponent<V::SelectedConstructionElementConfigNullSelector>().selectedConstructionElementBinding = &selected;
 
   auto& jointSelection = b.create("SelectedJoint", &root.transform()).addComponent<V::ISelectableElementToVidadeJointBinding>();
   auto& linkSelection = b.create("SelectedLink", &root.transform()).addComponent<V::ISelectableElementToVidadeLinkBinding>();
@@ -295,7 +404,7 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   auto& handlers = b.create("Handlers", &root.transform());
   auto& jointHandler = handlers.addComponent<V::VidadeJointHandler>();
   jointHandler.selectedVidadeJointBinding = &jointSelection;
-  jointHandler.selectedLinkMaterial = &materials.selectedLink;
+  jointHandler.selectedLinkMaterial = &selectedLink;
   handlers.addComponent<V::VidadeLinkHandler>().selectedLinkBinding = &linkSelection;
 
   // A long press on a free joint picks it up; it follows the cursor until the release.
@@ -311,6 +420,24 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   feed.camera = view.camera;
   feed.snapper = view.snapper;
   feed.builder = &builder;
+}
+
+// The build menu: the list creator makes one entry per buildable material under "Materials";
+// the entry template stays inactive.
+static void buildMaterialMenu(engine::SceneBuilder& b, const SceneFrame& f) {
+  auto& menu = b.create("Materials", &f.canvas->transform());
+  place(menu, {kMenuX, kMenuTopY}, {180, 40});
+  auto& entries = b.create("Entries", &menu.transform());
+  place(entries, {0, 0}, {180, 40});
+  auto& entry = button(b, menu, "MaterialEntry", "", {0, 0}, kButtonQuiet);
+  place(entry, {0, 0}, {180, 44});
+  entry.setActive(false);
+  entry.addComponent<V::ConstructionElementConfigRootBinding>();
+  entry.addComponent<LevelMaterialButton>();
+  auto& list = menu.addComponent<V::ConstructionElementListCreator>();
+  list.prefab = &entry;
+  list._instantiationParent = &entries.transform();
+  menu.addComponent<LevelMaterialCycler>();
 }
 
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
@@ -345,7 +472,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   services.addComponent<V::ConstructionBudgetHandler>().setBudgetProvider(&provider);
   services.addComponent<V::VidadeJointReachHandler>();
   auto& manager = services.addComponent<V::VidadePhysicsSolverManager>();
-  manager.setAvailableLinkElements({materials.road});
+  manager.setAvailableLinkElements(materials.links);
   manager.physicsConfig.iterations = 8;
   services.addComponent<V::VidadeLinkDissolveService>();
   Morn::Entities::Templates::addHumanoidServices(services);
@@ -359,7 +486,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& constructions = b.create("SceneConstructions", &f.root->transform());
   auto& scene = constructions.addComponent<C::SceneConstructionsService>();
   auto bridgePart = std::make_shared<C::VidadeConstructionHandler>();
-  bridgePart->linkConfigs = {materials.road};
+  bridgePart->linkConfigs = materials.links;
   bridgePart->autoStoreTransitions = {
       LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Specific, kBuildMode, kSimulateMode),
       LayerStateTransition(kIngameLayer, Sel::Specific, Sel::Specific, kBuildMode, "TacticMode")};
@@ -393,6 +520,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   place(redo, {kRedoX, kHudY}, {110, 56});
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
+  buildMaterialMenu(b, f);
   buildPlayControls(b, f, stepper);
   buildLevelFinish(b, f, scene, levelConstructions);
   buildLevelScript(b, f, view.camera);

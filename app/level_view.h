@@ -21,7 +21,9 @@
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/builder/vidade_builder.h"
+#include "vidade/catalog/construction_element_list_creator.h"
 #include "vidade/configs/construction_element_config.h"
+#include "vidade/configs/vidade_link_element_config_binding.h"
 
 namespace engine {
 class SceneBuilder;
@@ -43,40 +45,60 @@ inline constexpr float kHudY = -220.0f;
 inline constexpr float kModeButtonX = 270.0f;
 inline constexpr float kUndoX = -330.0f;
 inline constexpr float kRedoX = -210.0f;
+// The build menu: one entry per material, top down from (kMenuX, kMenuTopY).
+inline constexpr float kMenuX = -305.0f;
+inline constexpr float kMenuTopY = 170.0f;
+inline constexpr float kMenuStepY = -50.0f;
 
-// A binding whose datum never changes: the level's one link material as the selected one.
-// Nothing is queued when the scene goes away (a changing binding would notify at teardown).
-template <class T>
-class FixedBindingOf final : public Vt::Essentials::IBindingOf<T> {
- public:
-  explicit FixedBindingOf(T value = {}) : value_(value) {}
-  void subscribeDataChanged(Vt::Essentials::OnBindingDataChangedOf<T>) override {}
-  void unsubscribeDataChanged(Vt::Essentials::OnBindingDataChangedOf<T>) override {}
-  [[nodiscard]] const T& data() const override { return value_; }
-  void subscribeOnDataChanged(Vt::Essentials::OnBindingDataChanged) override {}
-  void unsubscribeOnDataChanged(Vt::Essentials::OnBindingDataChanged) override {}
-  [[nodiscard]] bool isBound() const override { return true; }
-  [[nodiscard]] bool isChanging() const override { return false; }
-  [[nodiscard]] std::int32_t dependencyDepth() const override { return 0; }
-  void subscribeChanged(Vt::Essentials::DependencyChanged) override {}
-  void unsubscribeChanged(Vt::Essentials::DependencyChanged) override {}
-
- private:
-  T value_;
-};
-
-// The level's link and joint materials, with their object templates.
+// The level's link and joint materials, with their object templates: the rows of the material
+// table in menu and toggle order; `road` is the wood every shipped bridge file names.
 class LevelMaterials : public engine::HostBehaviour {
   ENGINE_TYPE(LevelMaterials, "App.LevelMaterials", engine::HostBehaviour)
 
  public:
   LevelMaterials() = default;
-  LevelMaterials(const LevelMaterials& o) : engine::HostBehaviour(o), joint(o.joint), road(o.road) {}
+  LevelMaterials(const LevelMaterials& o) : engine::HostBehaviour(o), joint(o.joint), road(o.road), links(o.links) {}
 
   std::shared_ptr<Vt::VavaveReriRIZ::VidadeJointElementConfig> joint;
   std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig> road;
-  // The material new links are built in.
-  FixedBindingOf<Vt::VavaveReriRIZ::VidadeLinkElementConfig*> selectedLink;
+  std::vector<std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig>> links;
+  // The selected build-menu entry, and the same as a link material for the joint handler.
+  engine::Ref<Vt::VavaveReriRIZ::ConstructionElementConfigRootBinding> selected;
+  engine::Ref<Vt::VavaveReriRIZ::VidadeLinkElementConfigBinding> selectedLink;
+  [[nodiscard]] std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig> byName(const std::string& name) const;
+};
+
+// A build-menu entry: selects its material when clicked and shows "name cost" with the
+// selected entry marked.
+class LevelMaterialButton : public Vt::Essentials::VtButton<> {
+  ENGINE_TYPE(LevelMaterialButton, "App.LevelMaterialButton", Vt::Essentials::VtButton<>)
+
+ public:
+  void click() { onClicked(); }
+
+ protected:
+  void onClicked() override;
+  void onFrame() override;
+
+ private:
+  const void* shownConfig_ = nullptr;
+  int shownMarked_ = -1;
+};
+
+// The "CycleMaterial" action (key or controller button) selects the next material of the menu
+// while building; the menu's entries show only then.
+class LevelMaterialCycler : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelMaterialCycler, "App.LevelMaterialCycler", engine::HostBehaviour)
+
+ public:
+  // Selects the entry after the selected one in the buildable list (wrapping).
+  void cycle();
+
+ protected:
+  void onFrame() override;
+
+ private:
+  engine::Ref<Vt::Essentials::StateManager> states_;
 };
 
 // Draws every terrain block and area of the read level as a filled shape on the plane, and

@@ -215,7 +215,11 @@ void LevelVerifier::build() {
       for (const auto& c : solver->availableLinkElements())
         if (c && sameName(c->displayName, link.material)) material = c;
     if (!material) {
-      fail(where + "the level offers no material '" + link.material + "'");
+      std::string offered;
+      if (solver)
+        for (const auto& c : solver->availableLinkElements())
+          if (c) offered += (offered.empty() ? "" : ", ") + c->displayName;
+      fail(where + "the level offers no material '" + link.material + "' (" + (offered.empty() ? "none" : offered) + ")");
       return;
     }
     const BridgeFile::Point& from = options_.bridge.points.at(link.from);

@@ -40,6 +40,7 @@
 #include "simulation/simulation_types.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/construction_budget_handler.h"
+#include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
 #include "vidade/history/change_history.h"
@@ -480,3 +481,204 @@ TEST_F(LevelViewTest, AFingerAndAControllerBuildThroughTheSameInput) {
 }
 
 }  // namespace
+
+// ---- materials: the build menu, cycling and toggling -----------------------------------------
+
+namespace {
+
+const app::LevelMaterials& levelMaterials() {
+  static const app::LevelMaterials none;
+  const auto* m = engine::findObjectOfType<app::LevelMaterials>();
+  return m ? *m : none;
+}
+
+std::vector<std::string> menuCaptions() {
+  std::vector<std::string> captions;
+  auto* entries = engine::SceneObject::find("Entries");
+  if (!entries) return captions;
+  for (engine::Transform* child : entries->transform().children())
+    if (auto* t = child->sceneObject().getComponentInChildren<engine::ui::Text>()) captions.push_back(t->text());
+  return captions;
+}
+
+std::int32_t selectedId() {
+  const auto& m = levelMaterials();
+  const auto* c = m.selected ? m.selected->storedData() : nullptr;
+  return c ? c->id : -1;
+}
+
+std::int32_t materialOfLinkAt(float x) {
+  for (auto* l : V::VidadeLinkComponent::linksRegistry().elements)
+    if (l->getJoint(0)->buildPosition().x == x && l->linkElementConfig()) return l->linkElementConfig()->id;
+  return -1;
+}
+
+}  // namespace
+
+TEST_F(LevelViewTest, TheBuildMenuListsTheMaterialsAndAClickSelectsWhatIsBuilt) {
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Wood 100", "Steel 250", "Cable 60"})) << log().dump();
+  EXPECT_EQ(selectedId(), 2) << "wood is picked first";
+  // The second entry: steel, and the next link is built in steel.
+  click({app::kMenuX, app::kMenuTopY + app::kMenuStepY});
+  EXPECT_EQ(selectedId(), 3);
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"Wood 100", "> Steel 250", "Cable 60"}));
+  mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
+  ASSERT_EQ(links().size(), 1u);
+  EXPECT_EQ(materialOfLinkAt(-4), 3);
+  auto* budget = engine::findObjectOfType<V::ConstructionBudgetHandler>();
+  ASSERT_NE(budget, nullptr);
+  EXPECT_EQ(budget->currentCosts(), 2 * 250 + 10);
+
+  // A cable: cheaper, reaches further, and draws as a cable (no deck to walk on).
+  click({app::kMenuX, app::kMenuTopY + 2 * app::kMenuStepY});
+  EXPECT_EQ(selectedId(), 4);
+  mouseDrag(screenOf({-2, 0}), screenOf({2, 0}));
+  ASSERT_EQ(links().size(), 2u) << "a four-unit cable is within its reach";
+  EXPECT_EQ(materialOfLinkAt(-2), 4);
+
+  // The saved bridge keeps each link's material over a visit.
+  reenterLevel();
+  ASSERT_EQ(links().size(), 2u) << log().dump();
+  EXPECT_EQ(materialOfLinkAt(-4), 3);
+  EXPECT_EQ(materialOfLinkAt(-2), 4);
+}
+
+TEST_F(LevelViewTest, TheCycleKeyWalksTheMenuAndARestrictedListReplacesTheSelection) {
+  auto pressTab = [this] {
+    const long long f = app().engine().timeState().frameCount + 1;
+    app().input().append(engine::parseInputScript(
+        std::to_string(f) + " key down Tab\n" + std::to_string(f + 1) + " key up Tab\n", "tab"));
+    step(3);
+  };
+  pressTab();
+  EXPECT_EQ(selectedId(), 3);
+  pressTab();
+  EXPECT_EQ(selectedId(), 4);
+  pressTab();
+  EXPECT_EQ(selectedId(), 2) << "after the last material the first again";
+
+  // A level that allows steel and cable only: the menu shows those two and wood, not allowed
+  // here, gives way to the first that is.
+  const auto& m = levelMaterials();
+  auto* availability = engine::findObjectOfType<V::ConstructionElementsAvailabilityHandler>();
+  ASSERT_NE(availability, nullptr);
+  availability->SetOverrideAvailability({m.byName("Steel"), m.byName("Cable")});
+  step(2);
+  EXPECT_EQ(selectedId(), 3);
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Steel 250", "Cable 60"}));
+  // The same length again, other materials: the menu follows.
+  availability->SetOverrideAvailability({m.byName("Cable"), m.byName("Wood")});
+  step(2);
+  EXPECT_EQ(selectedId(), 4);
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Cable 60", "Wood 100"}));
+  pressTab();
+  EXPECT_EQ(selectedId(), 2);
+  pressTab();
+  EXPECT_EQ(selectedId(), 4) << "cycling stays within the level's materials";
+}
+
+TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
+  buildSpan();  // four wood links of two units: 830 of 1200 spent
+  ASSERT_EQ(links().size(), 4u);
+  auto* budget = engine::findObjectOfType<V::ConstructionBudgetHandler>();
+  ASSERT_NE(budget, nullptr);
+  auto tapLink = [this](float x) {
+    // Apart from the last tap on the same link, in real and frame time, so no double tap (a
+    // delete) is read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    step(30);
+    const engine::Vec2 at = screenOf({x + 1, 0});
+    engine::ui::PointerInput::current().mouseMove(at);
+    const long long f = app().engine().timeState().frameCount + 1;
+    app().input().append(engine::parseInputScript(std::to_string(f) + " mouse move " + std::to_string(at.x) + " " +
+                                                      std::to_string(at.y) + "\n" + std::to_string(f + 2) +
+                                                      " mouse down 0\n" + std::to_string(f + 3) + " mouse up 0\n",
+                                                  "tap"));
+    step(6);
+  };
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 3) << "wood to steel: 300 more, 370 left";
+  EXPECT_EQ(budget->currentCosts(), 830 + 300);
+  tapLink(-2);
+  EXPECT_EQ(materialOfLinkAt(-2), 4) << "steel is out of reach now (70 left): wood goes on to cable";
+  EXPECT_EQ(budget->currentCosts(), 1130 - 200 + 120);
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 4) << "steel to cable";
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 2) << "the chain wraps: cable to wood";
+  EXPECT_EQ(links().size(), 4u);
+  // Undo takes back one toggle at a time.
+  click({app::kUndoX, app::kHudY});
+  step(2);
+  EXPECT_EQ(materialOfLinkAt(-4), 4);
+}
+
+TEST_F(LevelViewTest, AQuickDoubleTapOnAFreeJointDeletesItButNeverAnAnchor) {
+  buildSpan();
+  ASSERT_EQ(links().size(), 4u);
+  auto joints = [] { return V::VidadeJoint::jointsRegistry().elements.size(); };
+  const std::size_t before = joints();
+  mouseDoubleClick(screenOf({0, 0}));
+  EXPECT_EQ(V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0}),
+            nullptr)
+      << jointList() << log().dump();
+  EXPECT_EQ(joints(), before - 1);
+  EXPECT_EQ(links().size(), 2u) << "the joint's two links go with it";
+  auto* builder = V::VidadeBuilder::instance();
+  ASSERT_NE(builder, nullptr);
+  EXPECT_EQ(builder->buildState(), V::VidadeBuilder::BuildState::ReadyToBuild) << "no link is left half built";
+
+  // An anchor stays, and a single tap on it still starts a link.
+  step(30);
+  mouseDoubleClick(screenOf({4, 0}));
+  EXPECT_EQ(joints(), before - 1);
+  EXPECT_EQ(links().size(), 2u);
+  step(30);
+  mouseDrag(screenOf({-4, 0}), screenOf({-4, 2}));
+  EXPECT_EQ(links().size(), 3u) << "building still works after the double taps";
+}
+
+TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
+  auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
+  ASSERT_TRUE(terrain && terrain->budgetProvider);
+  terrain->budgetProvider->budget = 10000;  // more than the sandbox gives, for the look
+  const auto& m = levelMaterials();
+  auto buildIn = [&](const char* material, std::initializer_list<engine::Vec2> path) {
+    m.selected->set(m.byName(material).get());
+    step(2);
+    const engine::Vec2* last = nullptr;
+    for (const engine::Vec2& p : path) {
+      if (last) mouseDrag(screenOf(*last), screenOf(p));
+      last = &p;
+    }
+  };
+  // A steel deck, a cable chord below it and steel posts between them.
+  buildIn("Steel", {{-4, 0}, {-2, 0}, {0, 0}, {2, 0}, {4, 0}});
+  buildIn("Cable", {{-4, 0}, {-2, -2}, {0, -2}, {2, -2}, {4, 0}});
+  buildIn("Steel", {{-2, 0}, {-2, -2}});
+  buildIn("Steel", {{0, 0}, {0, -2}});
+  buildIn("Steel", {{2, 0}, {2, -2}});
+  ASSERT_EQ(links().size(), 11u) << jointList() << log().dump();
+  int cables = 0;
+  for (auto* l : links()) cables += l->linkElementConfig()->id == 4 ? 1 : 0;
+  EXPECT_EQ(cables, 4);
+
+  click({app::kModeButtonX, app::kHudY});
+  step(150);
+  EXPECT_EQ(links().size(), 11u) << "nothing breaks";
+  auto* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0});
+  ASSERT_NE(middle, nullptr);
+  EXPECT_GT(middle->getBodyPosition().y, -0.3f) << "the chord holds the deck up";
+  auto shot = engine::ui::renderCanvases(800, 600);
+  ASSERT_TRUE(shot);
+  if (const char* out = std::getenv("LEVEL_MIXED_SHOT")) shot->savePng(out);
+  // Steel is drawn grey-blue, not in the wood's brown; the menu is away while the run goes.
+  const engine::Vec2 deck = screenOf({-3, 0});
+  const engine::Color32 steel = shot->pixel(static_cast<int>(deck.x), 600 - static_cast<int>(deck.y));
+  EXPECT_GE(steel.b, steel.r) << int(steel.r) << "," << int(steel.g) << "," << int(steel.b);
+  const engine::SceneObject* entries = engine::SceneObject::find("Entries");
+  EXPECT_TRUE(!entries || !entries->activeInHierarchy());
+  click({app::kModeButtonX, app::kHudY});
+  step(3);
+  EXPECT_EQ(menuCaptions().size(), 3u);
+}

@@ -3,6 +3,7 @@
 #include "core/scene_helpers/scene_object_extensions.h"
 #include "engine/core/scene_object.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 
 namespace Vt::VavaveReriRIZ {
 
@@ -62,6 +63,9 @@ void ConstructionElementListCreator::Recreate() {
     if (auto* button = entry.getComponentInChildren<engine::ui::Button>(true)) instances_.emplace_back(button);
     builtFrom_.push_back(c.get());
   }
+  // The canvases list their graphics until the next layout; the old entries are gone now, so
+  // a pointer query in this frame must not reach them.
+  engine::ui::Canvas::forceUpdateCanvases();
   UpdateNavigation();
   setChanged();
 }

@@ -3,8 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "engine/base/math/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "simulation/solver/vidade_physics_parameters.h"
@@ -42,6 +44,8 @@ class VidadeLinkElementConfig : public ConstructionElementConfig {
   // Non-owning: materials reference each other in chains and loops.
   VidadeLinkElementConfig* autoBuildConfig = nullptr;
   VidadeLinkElementConfig* toggleTarget = nullptr;
+  // The material's own colour when drawn; none draws the renderer's look for its kind.
+  std::optional<engine::Color> drawColor;
   std::string linkBuiltSceneEvent = "LinkBuilt";
   std::string linkToggledToSceneEvent = "LinkToggledTo";
 

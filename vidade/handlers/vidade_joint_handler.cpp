@@ -55,9 +55,15 @@ void VidadeJointHandler::JointInputDelegator_BuildPressed() {
 }
 
 void VidadeJointHandler::JointInputDelegator_DeletePressed() {
+  // A press on a joint has already started a link from it, which hides the selection; a link
+  // not yet dragged out names the joint that was tapped.
+  engine::Ref<VidadeJoint> tapped;
+  if (vidadeBuilder_ && vidadeBuilder_->buildState() == VidadeBuilder::BuildState::BuildPrepared)
+    tapped = vidadeBuilder_->buildMeta().startJoint.get();
   if (vidadeBuilder_) vidadeBuilder_->cancelBuild();
   refreshSelection();
   VidadeJoint* joint = selectedJoint();
+  if (!joint) joint = tapped.get();
   // Level anchors are never deleted by the player.
   if (!joint || joint->grounded()) return;
   if (const ConstructionElementConfig* config = joint->elementConfig.get(); config && !config->elementDeletedSceneEvent.empty()) {

@@ -1,6 +1,7 @@
 #include "vidade/input/joint_input_delegator_remap.h"
 
 #include "engine/base/log.h"
+#include "vidade/builder/vidade_builder.h"
 #include "vidade/elements/vidade_joint.h"
 
 namespace Vt::VavaveReriRIZ::PlayerInput::Remap {
@@ -9,7 +10,16 @@ using engine::actions::EventKind;
 
 std::int32_t JointInputDelegator_Remap::selectedElementId() const {
   VidadeJoint* j = selectedJointBinding ? selectedJointBinding->data().get() : nullptr;
-  return j ? j->elementId() : -1;
+  if (j) return j->elementId();
+  // A press on a joint starts a link from it at once, and the builder's lock hides the
+  // selection until the release: a tap that has not dragged still counts on that joint, or
+  // a double tap could never delete it.
+  if (VidadeBuilder::doesSingletonInstanceExist()) {
+    const VidadeBuilder* builder = VidadeBuilder::instance();
+    if (builder->buildState() == VidadeBuilder::BuildState::BuildPrepared)
+      if (const VidadeJoint* start = builder->buildMeta().startJoint.get()) return start->elementId();
+  }
+  return -1;
 }
 
 void JointInputDelegator_Remap::raisePrimary() {

@@ -135,7 +135,9 @@ void VidadeBridgeRenderer::rebuild() {
     in.textureScaleU = link->textureScaleU;
     link->lastBreakFactor = in.broken ? 0.0f : std::clamp(in.breakFactor, 0.0f, 1.0f);
     const engine::Color base = linkBaseColor(in);
-    const engine::Color shown = displayColor(cable ? look.cable : look.wood, base, dissolve);
+    const VidadeLinkElementConfig* config = link->linkElementConfig();
+    const engine::Color material = config && config->drawColor ? *config->drawColor : cable ? look.cable : look.wood;
+    const engine::Color shown = displayColor(material, base, dissolve);
     engine::Vec2 a, b;
     if (link->isBroken()) {
       const engine::Transform& t = link->transform();
