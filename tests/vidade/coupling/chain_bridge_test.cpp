@@ -4,6 +4,9 @@
 // its spring force reaches that strength, where the solver caps it.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -119,10 +122,18 @@ class ChainBridgeTest : public VidadeTest {
 constexpr int kSteps = 300;
 constexpr float kStrong = 1e9f;
 
+// Each link's joints (from, to), read once: the next run replaces the solver's state.
+using LinkEnds = std::vector<std::array<int, 2>>;
+LinkEnds linkEnds(const Vt::VidadePhysics::VidadeState& s, int links) {
+  LinkEnds ends;
+  for (int l = 0; l < links; ++l) ends.push_back({s.links[l].jointFrom, s.links[l].jointTo});
+  return ends;
+}
+
 // The spring force of a link of rest length 1 at the positions recorded after a solve.
-float springForce(const StepRecorder::Row& r, const Vt::VidadePhysics::VidadeState& s, int link, float k) {
-  const engine::Vec2 d = r.positions[static_cast<std::size_t>(s.links[link].jointTo)] -
-                         r.positions[static_cast<std::size_t>(s.links[link].jointFrom)];
+float springForce(const StepRecorder::Row& r, const LinkEnds& ends, int link, float k) {
+  const auto& e = ends[static_cast<std::size_t>(link)];
+  const engine::Vec2 d = r.positions[static_cast<std::size_t>(e[1])] - r.positions[static_cast<std::size_t>(e[0])];
   return k * std::fabs(d.magnitude() - 1.0f);
 }
 
@@ -168,7 +179,7 @@ TEST_F(ChainBridgeTest, TheRuleBreaksTheMiddleTrackLinkOnceItsFactorPassesTheThr
 
 TEST_F(ChainBridgeTest, ABreakStrengthChangesNoForceUntilTheSpringForceReachesIt) {
   const auto strong = runWith(kStrong, 0.0f, kSteps);
-  const auto& state = *manager->vidadeState();
+  const LinkEnds state = linkEnds(*manager->vidadeState(), 3);
   float peak = 0.0f;
   for (const auto& r : strong)
     for (int l = 0; l < 3; ++l) peak = std::max(peak, springForce(r, state, l, params.forceLinearStretching));
