@@ -1,5 +1,7 @@
 #include "scenes/scenes_types.h"
 
+#include "scenes/templates/set_buildable_elements_override.h"
+
 #include "engine/core/type_registry.h"
 #include "scenes/constructions/level_constructions_profile.h"
 #include "scenes/constructions/level_constructions_service.h"
@@ -27,6 +29,7 @@ namespace Vt::GameSDK {
 void registerScenesTypes(engine::TypeRegistry& registry) {
   using namespace Serializer;
   registry.add<VtSceneSerializerRuntimeHierarchyObjectFlag>();
+  registry.add<VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad>();
   registry.add<VtSceneSerializerRuntimePrefabInstance>();
   registry.add<VtSceneSerializerIgnoreOnSerializationFlag>();
   registry.add<VtSceneMetaDataCache>();
@@ -77,6 +80,8 @@ void registerSceneMembers() {
       .data(0, "kind", &LevelTemplates::LevelArea::kind)
       .refID(99);
   SceneMembers::add<LevelTemplates::LevelBudget>().data(0, "budget", &LevelTemplates::LevelBudget::budget);
+  SceneMembers::add<VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad>().data(
+      0, "constructionElementsIdxs", &VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad::constructionElementsIdxs);
 }
 
 void registerScenesTemplates(engine::TemplateRegistry& templates) { LevelTemplates::registerLevelTemplates(templates); }

@@ -1,5 +1,7 @@
 #include "scenes/templates/level_templates.h"
 
+#include "scenes/templates/set_buildable_elements_override.h"
+
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -50,7 +52,8 @@ std::shared_ptr<VavaveReriRIZ::VidadeJointElementConfig> anchorConfig() {
 }
 
 std::vector<std::string> levelTemplateNames() {
-  return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab"};
+  return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab",
+          "BuildableElements.prefab"};
 }
 
 void registerLevelTemplates(engine::TemplateRegistry& templates) {
@@ -64,6 +67,10 @@ void registerLevelTemplates(engine::TemplateRegistry& templates) {
     root.addComponent<LevelArea>().kind = LevelArea::Kind::Death;
   });
   templates.add("LevelBudget.prefab", [](engine::SceneObject& root) { root.addComponent<LevelBudget>(); });
+  // The level's choice among its materials (indexes into the build menu's default list).
+  templates.add("BuildableElements.prefab", [](engine::SceneObject& root) {
+    root.addComponent<VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad>();
+  });
   // A bridge anchor: a grounded joint the player's links can start from.
   templates.add("Anchor.prefab", [](engine::SceneObject& root) {
     auto& body = root.addComponent<engine::RigidBody2D>();

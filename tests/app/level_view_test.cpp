@@ -80,6 +80,8 @@ std::string sourceDir() {
 
 class LevelViewTest : public engine::testing::EngineTest {
  protected:
+  // A test may add objects to its copy of the level before it is compiled.
+  virtual std::string patchLevel(std::string text) { return text; }
   void SetUp() override {
     EngineTest::SetUp();
     engine::Screen::setSize(800, 600);
@@ -90,6 +92,7 @@ class LevelViewTest : public engine::testing::EngineTest {
     ASSERT_TRUE(in);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // These tests build past the shipped level's tight budget: they get a roomier one.
+    text = patchLevel(std::move(text));
     const std::string key = "\"budget\": ";
     if (const std::size_t at = text.find(key); at != std::string::npos) {
       const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
@@ -682,3 +685,32 @@ TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
   step(3);
   EXPECT_EQ(menuCaptions().size(), 3u);
 }
+
+namespace {
+
+// A level file that chooses its materials: cable and wood (in that order) and a material it
+// does not have, which is left out with a log line.
+class LevelViewChosenMaterialsTest : public LevelViewTest {
+ protected:
+  std::string patchLevel(std::string text) override {
+    const std::string objects = "\"objects\": [";
+    const std::size_t at = text.find(objects);
+    if (at == std::string::npos) return text;
+    text.insert(at + objects.size(), R"(
+    {"template": "BuildableElements", "name": "Materials", "position": [0, 0, 0],
+     "components": [{"type": "Vt.VavaveReriRIZ.SetBuildableElementsOverrideOnSceneLoad",
+                     "fields": {"constructionElementsIdxs": [2, 0, 7]}}]},)");
+    return text;
+  }
+};
+
+TEST_F(LevelViewChosenMaterialsTest, TheLevelFileChoosesItsMaterials) {
+  auto* availability = engine::findObjectOfType<V::ConstructionElementsAvailabilityHandler>();
+  ASSERT_NE(availability, nullptr);
+  std::vector<std::string> names;
+  for (const auto& c : availability->AvailabilityList()) names.push_back(c ? c->displayName : "<none>");
+  EXPECT_EQ(names, (std::vector<std::string>{"Cable", "Wood"}));
+  EXPECT_LOGGED(log(), "The level names material 7 of 3; it is left out.");
+}
+
+}  // namespace
