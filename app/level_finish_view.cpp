@@ -16,6 +16,7 @@
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/play/play_buttons.h"
+#include "levels/statistics/run_kills.h"
 #include "levels/widgets/finish_criteria_bindings.h"
 #include "levels/widgets/level_finish_criteria_list.h"
 #include "levels/widgets/level_finish_criteria_widgets.h"
@@ -30,13 +31,6 @@ namespace {
 
 namespace L = Vt::GameSDK::Levels;
 namespace C = Vt::GameSDK::SceneConstruction;
-
-template <class Counter>
-int killed() {
-  if (!Counter::doesSingletonInstanceExist()) return 0;
-  const Counter* c = Counter::instance();
-  return c ? c->count() - c->activeCount() : 0;
-}
 
 // A holder whose children show while the condition over the "Ingame" layer holds.
 engine::SceneObject& shownWhile(engine::SceneBuilder& b, engine::SceneObject& parent, const char* name,
@@ -135,8 +129,7 @@ void LevelFinishSummaryText::onEnable() {
   if (const L::Level* level = levels ? levels->selectedLevel() : nullptr)
     if (levels->hasLevelResourcesHighscore(*level))
       s += "   Best: " + std::to_string(levels->getLevelResourcesHighscore(*level));
-  const int kills = killed<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
-                    killed<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  const int kills = L::runKills();
   s += "\nEnemies stopped: " + std::to_string(kills);
   text->setText(s);
 }

@@ -1,5 +1,7 @@
 #include "levels/finish/level_finish_handler.h"
 
+#include "levels/statistics/run_kills.h"
+
 #include <algorithm>
 
 #include "core/app/config_essentials.h"
@@ -14,14 +16,6 @@
 
 namespace Vt::GameSDK::Levels {
 namespace {
-
-template <class Counter>
-std::int32_t killedOf() {
-  // A level without enemies of the kind may have no counter for them.
-  if (!Counter::doesSingletonInstanceExist()) return 0;
-  Counter* counter = Counter::instance();
-  return counter ? counter->count() - counter->activeCount() : 0;
-}
 
 bool isBlank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
@@ -79,8 +73,7 @@ void LevelFinishHandler::finishStep() {
   if (stateManager) stateManager->set(finishLayerState, false);
   else engine::Log::error("[LevelFinishHandler] No StateManager; the finish state is not set.", this);
 
-  const std::int32_t kills = killedOf<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
-                             killedOf<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  const std::int32_t kills = runKills();
   auto* budget = VavaveReriRIZ::ConstructionBudgetHandler::doesSingletonInstanceExist()
                      ? VavaveReriRIZ::ConstructionBudgetHandler::instance()
                      : nullptr;

@@ -1,20 +1,13 @@
 #include "levels/statistics/level_statistics_threshold_reached_visibility.h"
 
+#include "levels/statistics/run_kills.h"
+
 #include "engine/base/log.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "levels/statistics/level_badges.h"
 #include "vidade/budget/construction_budget_handler.h"
 
 namespace Vt::GameSDK::Levels {
-
-namespace {
-template <class TCounter>
-std::int32_t killedOf() {
-  if (!TCounter::doesSingletonInstanceExist()) return 0;
-  const TCounter* c = TCounter::instance();
-  return c->count() - c->activeCount();
-}
-}  // namespace
 
 bool LevelStatisticsThresholdReachedVisibility::reached(TypeEnum type, ContextEnum context, const Inputs& in) {
   if (type == TypeEnum::BadgeCollected || !in.threshold || *in.threshold == -1) return false;
@@ -56,8 +49,7 @@ void LevelStatisticsThresholdReachedVisibility::onServiceChanged() {
   if (thresholdBinding && thresholdBinding->isBound()) in.threshold = thresholdBinding->data();
   if (levelBinding && levelBinding->isBound()) in.level = levelBinding->data();
   if (levelPackageBinding && levelPackageBinding->isBound()) in.episode = levelPackageBinding->data();
-  in.runKills = killedOf<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
-                killedOf<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  in.runKills = runKills();
   in.currentCosts = constructionBudgetHandler ? constructionBudgetHandler->currentCosts() : 0;
   if (statisticType != TypeEnum::BadgeCollected) {
     setVisible(reached(statisticType, context, in));

@@ -1,5 +1,7 @@
 #include "levels/verification/level_verifier.h"
 
+#include "levels/statistics/run_kills.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -49,13 +51,6 @@ bool sameName(const std::string& a, const std::string& b) {
          });
 }
 
-template <class TCounter>
-std::int32_t killedOf() {
-  if (!TCounter::doesSingletonInstanceExist()) return 0;
-  const TCounter* c = TCounter::instance();
-  return c->count() - c->activeCount();
-}
-
 V::VidadeJoint* jointNear(engine::Vec2 p) {
   engine::Vec2 near;
   return V::VidadeJointRegistry::getNearestJointPosition_PS(V::VidadeJoint::jointsRegistry().elements, p, near,
@@ -88,8 +83,7 @@ void LevelVerifier::fail(std::string reason) {
 
 void LevelVerifier::measure() {
   result_.steps = ConsistentPhysics::PhysicsStepper::step();
-  result_.kills = killedOf<Morn::Entities::PhysicsEntitiesCounter_Zombies>() +
-                  killedOf<Morn::Entities::PhysicsEntitiesCounter_Enemies>();
+  result_.kills = runKills();
   // The cost of the built bridge; the run's own objects are not counted.
   if (phase_ != Phase::Simulate && V::ConstructionBudgetHandler::doesSingletonInstanceExist())
     result_.cost = V::ConstructionBudgetHandler::instance()->currentCosts();
