@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "app/game_scenes.h"
+#include "app/game_types.h"
 #include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
-#include "core/core_types.h"
 #include "core/logging/host_send_log_logger.h"
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
@@ -21,19 +21,10 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/template_registry.h"
-#include "entities/entities_types.h"
-#include "framework/framework_types.h"
-#include "input/input_types.h"
 #include "input/pointer/pointer_type_manager.h"
-#include "input/cursor_camera_types.h"
-#include "levels/levels_types.h"
 #include "levels/verification/bridge_file.h"
 #include "levels/verification/level_verifier.h"
-#include "persistence/persistence_types.h"
 #include "scenes/scenes_types.h"
-#include "simulation/simulation_types.h"
-#include "tactics/tactics_types.h"
-#include "vidade/vidade_types.h"
 
 namespace {
 
@@ -158,21 +149,6 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
   return std::nullopt;
 }
 
-void registerTypes(engine::TypeRegistry& types) {
-  // The engine registers its own types; each game library adds its own here.
-  Vt::Essentials::registerFrameworkTypes(types);
-  Vt::Essentials::registerCoreTypes(types);
-  Vt::GameSDK::registerPersistenceTypes(types);
-  registerSimulationTypes(types);
-  Vt::GameSDK::PlayerInput::registerInputTypes(types);
-  registerVidadeTypes(types);
-  Vt::GameSDK::registerCursorAndCameraTypes(types);
-  Vt::GameSDK::registerScenesTypes(types);
-  Morn::Entities::registerEntitiesTypes(types);
-  registerTacticsTypes(types);
-  app::registerAppTypes(types);
-  registerLevelsTypes(types);
-}
 
 void registerScenes(engine::SceneRegistry& scenes, engine::TemplateRegistry& templates, const char* executable) {
   app::registerGameTemplates(templates);
@@ -264,7 +240,7 @@ int main(int argc, char** argv) {
       }
     }
     if (o.language) engine::Application::setSystemLanguage(*o.language);
-    registerTypes(app.types());
+    app::registerGameTypes(app.types());
     registerScenes(app.scenes(), app.engine().templates(), argc > 0 ? argv[0] : "");
     app.start();
     if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
@@ -288,7 +264,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (o.language) engine::Application::setSystemLanguage(*o.language);
-  registerTypes(app.engine().types());
+  app::registerGameTypes(app.engine().types());
   registerScenes(app.engine().sceneRegistry(), app.engine().templates(), argc > 0 ? argv[0] : "");
   if (!o.scene.empty() && !openScene(app.engine().scenes(), app.engine().sceneRegistry(), o.scene)) return 2;
   engine::Log::info("[Game] started");

@@ -2,6 +2,8 @@
 // back, a bad level that returns to the menu, and the profile kept across runs.
 #include <gtest/gtest.h>
 
+#include "tests/app/support/level_scene_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,70 +47,15 @@ namespace {
 namespace fs = std::filesystem;
 using Vt::GameSDK::SceneFader;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class GameFlowTest : public engine::testing::EngineTest {
+class GameFlowTest : public app::testing::LevelSceneTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    registerTacticsSceneMembers();  // the content levels hold waypoints
-    for (const auto& entry : fs::directory_iterator(sourceDir() + "/content/levels"))
-      if (entry.path().extension() == ".json")
-        compile(entry.path().string(), levels / (entry.path().stem().string() + ".bytes"));
     fs::create_directories(dataDir() / "Resources" / "Levels");
     fs::copy_file(sourceDir() + "/content/Resources/Levels/LevelTable.csv",
                   dataDir() / "Resources" / "Levels" / "LevelTable.csv", fs::copy_options::overwrite_existing);
-    boot();
+    bootToMainMenu({.allContentLevels = true});
   }
-  void boot() {
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    registerLevelsTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
-  }
-  static void compile(const std::string& source, const fs::path& out) {
-    std::ifstream in(source);
-    ASSERT_TRUE(in) << source;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto r = Vt::Serializer::compileLevelSource(text, source);
-    ASSERT_TRUE(r.ok()) << r.error;
-    std::ofstream(out, std::ios::binary).write(reinterpret_cast<const char*>(r.bytes.data()),
-                                               static_cast<std::streamsize>(r.bytes.size()));
-  }
-  std::string activeScene() { return app().sceneManager().activeScene().name(); }
-  bool reach(const std::string& scene, int frames = 240) {
-    return app().stepUntil([&] { return activeScene() == scene; }, frames);
-  }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
-  std::string text(const char* object) {
-    auto* o = engine::SceneObject::find(object);
-    return o ? o->getComponent<engine::ui::Text>()->text() : std::string("<no ") + object + ">";
-  }
-  fs::path levels;
 };
 
 TEST_F(GameFlowTest, StartUpReachesTheMenuWithServicesAndAFreshProfile) {
@@ -163,7 +110,7 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
 TEST_F(GameFlowTest, ABrokenLevelFileReturnsToTheMenuAndTheFaderStaysUsable) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   {
-    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary | std::ios::trunc) << "not a scene file";
+    std::ofstream(levelsDir() / "Sandbox_01.bytes", std::ios::binary | std::ios::trunc) << "not a scene file";
   }
   step(5);
   click({0, app::kMenuPlayY});
@@ -182,8 +129,10 @@ TEST_F(GameFlowTest, ABrokenLevelFileReturnsToTheMenuAndTheFaderStaysUsable) {
 
 TEST_F(GameFlowTest, TheMenuLinksTheWorldSceneWhenTheBuildHasOne) {
   app().scenes().add(app::kWorldDemoSceneName, [](engine::SceneBuilder& b) { b.create("WorldStandIn"); });
-  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  // The menu looks for the scene when it is built: build it again.
+  app().sceneManager().loadScene(app::kMainMenuSceneName);
   step(5);
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   ASSERT_NE(engine::SceneObject::find("Sandbox"), nullptr);
   click({0, app::kMenuSandboxY});
   ASSERT_TRUE(reach(app::kWorldDemoSceneName)) << log().dump();
@@ -218,7 +167,7 @@ TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   ASSERT_TRUE(fs::exists(dataDir() / "Profile.dat"));
   restartApp();
-  boot();
+  bootToMainMenu({.allContentLevels = true});
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   EXPECT_LOGGED(log(), "[ProfileStorage] Reading profile");
   EXPECT_EQ(log().count("[ProfilesHandler] No profile-file exists. Creating new."), 1);

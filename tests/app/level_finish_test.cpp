@@ -3,6 +3,8 @@
 // with its cost and shows the finish screen.
 #include <gtest/gtest.h>
 
+#include "tests/app/support/level_scene_test.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -53,68 +55,13 @@ using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 using Vt::GameSDK::Levels::LevelFinishHandler;
 using Vt::GameSDK::Levels::LevelsManager;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class LevelFinishTest : public engine::testing::EngineTest {
+class LevelFinishTest : public app::testing::LevelSceneTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    const fs::path levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    Morn::Entities::registerEntitySceneMembers();
-    std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
-    ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    Morn::Entities::registerEntitiesTypes(app().types());
-    registerLevelsTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
-    ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240));
-    step(5);
-    click({0, app::kMenuPlayY});
-    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 240)) << log().dump();
-    ASSERT_TRUE(app().stepUntil(
-        [this] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          states = engine::findObjectOfType<Vt::Essentials::StateManager>();
-          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
-        },
-        600));
-    step(2);
+    bootToMainMenu();
+    enterLevelFromMenu();
   }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
-  static bool shown(const char* name) {
-    engine::SceneObject* o = engine::SceneObject::find(name);
-    return o && o->activeInHierarchy();
-  }
-  Vt::Essentials::StateManager* states = nullptr;
 };
 
 TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinIsRecorded) {

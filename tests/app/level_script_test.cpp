@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/support/level_scene_test.h"
+
 #include "entities/entities_types.h"
 #include "tactics/tactics_types.h"
 
@@ -59,23 +61,10 @@ namespace fs = std::filesystem;
 using Vt::GameSDK::Levels::GhostVidadeHandler;
 using Vt::GameSDK::Levels::TutorialHighlightPosition;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class LevelScriptTest : public engine::testing::EngineTest {
+class LevelScriptTest : public app::testing::LevelSceneTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    const fs::path levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    Morn::Entities::registerEntitySceneMembers();
-    registerTacticsSceneMembers();  // the content levels hold actors and waypoints
-    for (const auto& entry : fs::directory_iterator(sourceDir() + "/content/levels"))
-      if (entry.path().extension() == ".json") compile(entry.path().string(), levels / (entry.path().stem().string() + ".bytes"));
     // The shipped resources, or a copy with records added for a broken-script case.
     const fs::path resources = dataDir() / "Resources";
     if (!appendToScript.empty()) {
@@ -83,53 +72,12 @@ class LevelScriptTest : public engine::testing::EngineTest {
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
       std::ofstream(resources / "InstructionScripts" / "Tutorial.csv", std::ios::app) << appendToScript;
     }
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    registerLevelsTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
-    if (!appendToScript.empty()) engine::BuiltinResources::global().setRoot(resources);
-    ASSERT_TRUE(app().stepUntil([&] { return activeScene() == app::kMainMenuSceneName; }, 240)) << log().dump();
-    step(5);
-    click({0, app::kMenuPlayY});
-    ASSERT_TRUE(app().stepUntil([&] { return activeScene() == app::kLevelSceneName; }, 240)) << log().dump();
-    ASSERT_TRUE(app().stepUntil(
-        [&] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          states = engine::findObjectOfType<Vt::Essentials::StateManager>();
-          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
-        },
-        600));
-    step(2);
+    app::testing::LevelSceneOptions options{.allContentLevels = true};
+    if (!appendToScript.empty()) options.afterStart = [resources] { engine::BuiltinResources::global().setRoot(resources); };
+    bootToMainMenu(options);
+    enterLevelFromMenu();
     camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
-  }
-  static void compile(const std::string& source, const fs::path& out) {
-    std::ifstream in(source);
-    ASSERT_TRUE(in) << source;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto r = Vt::Serializer::compileLevelSource(text, source);
-    ASSERT_TRUE(r.ok()) << r.error;
-    std::ofstream(out, std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
-  }
-  std::string activeScene() { return app().sceneManager().activeScene().name(); }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
   }
   engine::Vec2 screenOf(engine::Vec2 plane) const {
     const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, plane);
@@ -173,7 +121,6 @@ class LevelScriptTest : public engine::testing::EngineTest {
 
   // Records added to the shipped script before the game starts.
   std::string appendToScript;
-  Vt::Essentials::StateManager* states = nullptr;
   engine::Camera* camera = nullptr;
 };
 

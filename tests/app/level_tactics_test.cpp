@@ -4,6 +4,8 @@
 // decision, and the decision stays with the level's "auto" construction.
 #include <gtest/gtest.h>
 
+#include "tests/app/support/level_scene_test.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,71 +67,21 @@ using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 using Vt::GameSDK::Levels::LevelFinishHandler;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class LevelTacticsTest : public engine::testing::EngineTest {
+class LevelTacticsTest : public app::testing::LevelSceneTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    const fs::path levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    Morn::Entities::registerEntitySceneMembers();
-    registerTacticsSceneMembers();
-    std::ifstream in(sourceDir() + "/content/levels/Meadow_07.json");
-    ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto r = Vt::Serializer::compileLevelSource(text, "Meadow_07.json");
-    ASSERT_TRUE(r.ok()) << r.error;
     // Served as the first level of the table, which the menu's Play opens.
-    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    Morn::Entities::registerEntitiesTypes(app().types());
-    registerTacticsTypes(app().types());
-    registerLevelsTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
+    bootToMainMenu({.levels = {{"Meadow_07.json", "Sandbox_01"}}});
     enterLevel();
   }
   void enterLevel() {
-    ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240));
+    ASSERT_TRUE(reach(app::kMainMenuSceneName));
     step(5);
-    click({0, app::kMenuPlayY});
-    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 240)) << log().dump();
-    ASSERT_TRUE(app().stepUntil(
-        [this] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          states = engine::findObjectOfType<Vt::Essentials::StateManager>();
-          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
-        },
-        600));
-    step(2);
+    enterLevelFromMenu();
     survivor = engine::findObjectOfType<PhysicsEntity_Protagonist>();
     handler = T::DecisionHandler::existingInstance();
     waypoint = engine::findObjectOfType<T::Waypoint>();
-  }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
   }
   // The two spans of the level's solution, through the build command.
   static void buildSpans() {
@@ -164,7 +116,6 @@ class LevelTacticsTest : public engine::testing::EngineTest {
     return next.valid ? handler->getBestMatchingDecisionSlot(*next.character, *waypoint) : nullptr;
   }
 
-  Vt::Essentials::StateManager* states = nullptr;
   PhysicsEntity_Protagonist* survivor = nullptr;
   T::DecisionHandler* handler = nullptr;
   T::Waypoint* waypoint = nullptr;
@@ -256,11 +207,6 @@ TEST_F(LevelTacticsTest, TheDecisionComesBackWithTheAutoConstruction) {
 }  // namespace
 
 namespace {
-
-bool shown(const char* name) {
-  engine::SceneObject* o = engine::SceneObject::find(name);
-  return o && o->activeInHierarchy();
-}
 
 TEST_F(LevelTacticsTest, ThePanelDecidesAndResumesTheRun) {
   EXPECT_FALSE(shown("TacticPanel"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/app/support/level_scene_test.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,80 +75,27 @@ using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 
 constexpr int kTestBudget = 1200;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class LevelViewTest : public engine::testing::EngineTest {
+class LevelViewTest : public app::testing::LevelSceneTest {
  protected:
   // A test may add objects to its copy of the level before it is compiled.
   virtual std::string patchLevel(std::string text) { return text; }
   void SetUp() override {
     EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    const fs::path levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    std::ifstream in(sourceDir() + "/content/levels/Sandbox_01.json");
-    ASSERT_TRUE(in);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // These tests build past the shipped level's tight budget: they get a roomier one.
-    text = patchLevel(std::move(text));
-    const std::string key = "\"budget\": ";
-    if (const std::size_t at = text.find(key); at != std::string::npos) {
-      const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
-      text.replace(at + key.size(), digits - at - key.size(), std::to_string(kTestBudget));
-    }
-    auto r = Vt::Serializer::compileLevelSource(text, "Sandbox_01.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    std::ofstream(levels / "Sandbox_01.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
-    ASSERT_TRUE(reach(app::kMainMenuSceneName));
-    step(5);
-    click({0, app::kMenuPlayY});
-    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
-    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
-    // The loading manager waits half a second of real time after the scene change.
-    ASSERT_TRUE(app().stepUntil(
-        [] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          auto* states = engine::findObjectOfType<Vt::Essentials::StateManager>();
-          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
-        },
-        600));
-    step(2);
+    app::testing::LevelSceneOptions options;
+    options.patchLevel = [this](std::string text) {
+      text = patchLevel(std::move(text));
+      // These tests build past the shipped level's tight budget: they get a roomier one.
+      const std::string key = "\"budget\": ";
+      if (const std::size_t at = text.find(key); at != std::string::npos) {
+        const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
+        text.replace(at + key.size(), digits - at - key.size(), std::to_string(kTestBudget));
+      }
+      return text;
+    };
+    bootToMainMenu(options);
+    enterLevelFromMenu();
     camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
-  }
-  std::string activeScene() { return app().sceneManager().activeScene().name(); }
-  bool reach(const std::string& scene) {
-    return app().stepUntil([&] { return activeScene() == scene; }, 240);
-  }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
-  std::string text(const char* object) {
-    auto* o = engine::SceneObject::find(object);
-    return o ? o->getComponent<engine::ui::Text>()->text() : std::string("<no ") + object + ">";
   }
   engine::Vec2 screenOf(engine::Vec2 plane) const {
     const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, plane);
@@ -201,15 +150,7 @@ class LevelViewTest : public engine::testing::EngineTest {
     click({0, app::kLevelBackY});
     ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
     step(5);
-    click({0, app::kMenuPlayY});
-    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
-    ASSERT_TRUE(app().stepUntil(
-        [this] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          return inBuildMode();
-        },
-        600));
-    step(2);
+    enterLevelFromMenu();
     camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
   }
