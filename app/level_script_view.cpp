@@ -161,7 +161,8 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
 
   buildGhosts(b, f);
   buildPointer(b, f, camera);
-  auto& advice = label(b, *f.canvas, "TutorialText", "", {0, 145}, {700, 50}, 20);
+  // Right of the build menu and below the level line, so neither covers the other.
+  auto& advice = label(b, *f.canvas, "TutorialText", "", {90, 112}, {500, 60}, 20);
   advice.pointerTarget = false;
   advice.sceneObject().addComponent<LevelTutorialText>().states = states;
 }
