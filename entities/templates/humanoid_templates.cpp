@@ -28,6 +28,7 @@
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/registry/physics_entities_registry.h"
 #include "entities/templates/game_layers.h"
+#include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 
 namespace Morn::Entities::Templates {
 
@@ -50,6 +51,8 @@ engine::RigidBody2D& dynamicBody(engine::SceneObject& parent, const char* name, 
   b.setBodyType(engine::RigidbodyType2D::Dynamic);
   b.setUseAutoMass(false);
   b.setMass(mass);
+  // Build puts every body back where the run started.
+  o.addComponent<Vt::Snapshots::Rigidbody2DSnapshot>();
   return b;
 }
 

@@ -179,6 +179,38 @@ TEST_F(LevelHumanoidsTest, WithoutABridgeTheSurvivorsFallIntoTheDeathArea) {
   EXPECT_TRUE(dead);
 }
 
+// Build after a failed run puts everything back where the level starts: the fallen survivors
+// stand on the left bank again, alive, and their figures are drawn there.
+TEST_F(LevelHumanoidsTest, BuildAfterTheSurvivorsDiedPutsThemBackOnTheBank) {
+  const auto survivors = engine::findObjectsOfType<PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  std::vector<engine::Vec2> start;
+  for (auto* s : survivors) start.push_back(feet(*s));
+  simulate();
+  ASSERT_TRUE(app().stepUntil(
+      [&] {
+        for (auto* s : survivors)
+          if (!s->bodyParts.get() || !s->bodyParts->anyBodyPartDestroyed()) return false;
+        return true;
+      },
+      3000));
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return states->isSet(app::kIngameLayer, app::kBuildMode); }, 60));
+  step(10);
+  for (std::size_t i = 0; i < survivors.size(); ++i) {
+    const engine::Vec2 p = feet(*survivors[i]);
+    EXPECT_NEAR(p.x, start[i].x, 0.01f) << "survivor " << i;
+    EXPECT_NEAR(p.y, start[i].y, 0.01f) << "survivor " << i;
+    EXPECT_FALSE(survivors[i]->bodyParts->anyBodyPartDestroyed()) << "survivor " << i;
+    auto* figure = survivors[i]->sceneObject().getComponentInChildren<Morn::Entities::Visuals::CapsuleVisualUpdater>();
+    if (figure) {
+      const engine::Vec3 drawn = figure->bottomPosition();
+      EXPECT_NEAR(drawn.x, start[i].x, 0.3f) << "figure of survivor " << i;
+      EXPECT_NEAR(drawn.y, start[i].y, 0.6f) << "figure of survivor " << i;
+    }
+  }
+}
+
 }  // namespace
 
 // A zombie set down behind a survivor that stands still (as one waiting at a waypoint), facing
