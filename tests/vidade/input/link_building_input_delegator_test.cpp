@@ -68,7 +68,11 @@ TEST_F(LinkBuildingDelegatorTest, WithKeysAndMouseItListensOnlyWhileALinkIsUnder
   prepare();
   EXPECT_TRUE(delegator->IsRegistered());
   key(engine::Key::Space);
-  key(engine::Key::Escape);
+  // The right button cancels; Escape is left to the level's quit.
+  app().input().mouseButton(1, true);
+  step();
+  app().input().mouseButton(1, false);
+  step();
   app().input().mouseMove({300, 300}).mouseButton(0, true);
   step();
   app().input().mouseButton(0, false);
@@ -79,7 +83,10 @@ TEST_F(LinkBuildingDelegatorTest, WithKeysAndMouseItListensOnlyWhileALinkIsUnder
   drain();
   EXPECT_FALSE(delegator->IsRegistered());
   journal.clear();
-  key(engine::Key::Escape);
+  app().input().mouseButton(1, true);
+  step();
+  app().input().mouseButton(1, false);
+  step();
   EXPECT_TRUE(journal.empty());
 }
 
