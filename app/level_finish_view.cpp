@@ -99,10 +99,17 @@ void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
   engine::SceneObject& shown =
       shownWhile(b, *f.canvas, "FinishScreenVisibility", std::string(kIngameLayer) + ":" + kFinishMode);
   engine::SceneObject& screen = fullScreen(b, shown, "FinishScreen");
+  // The level stays faintly visible behind; the run's buttons below cannot be clicked.
+  auto& backdrop = b.create("Backdrop", &screen.transform());
+  engine::RectTransform& full = backdrop.addRectTransform();
+  full.setAnchorMin({0, 0});
+  full.setAnchorMax({1, 1});
+  full.setSizeDelta({0, 0});
+  backdrop.addComponent<engine::ui::Image>().color = engine::Color{0.12f, 0.14f, 0.18f, 0.55f};
   auto& shade = b.create("Panel", &screen.transform());
   shade.addRectTransform();
-  place(shade, {0, 30}, {520, 400});
-  shade.addComponent<engine::ui::Image>().color = engine::Color{kPaper.r, kPaper.g, kPaper.b, 0.94f};
+  place(shade, {0, 0}, {520, 470});
+  shade.addComponent<engine::ui::Image>().color = kPaper;
   label(b, shade, "Title", "Level complete!", {0, 150}, {500, 60}, 36);
   auto& summary = label(b, shade, "Summary", "", {0, 85}, {500, 60}, 20);
   summary.sceneObject().addComponent<LevelFinishSummaryText>();

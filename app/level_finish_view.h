@@ -17,7 +17,8 @@ namespace app {
 
 inline constexpr const char* kFinishMode = "Finish";
 // Screen positions (pixels from the centre) for scripted input.
-inline constexpr float kFinishButtonY = 120.0f;
+// Above the bottom row, near Build, and clear of the advice lines at the top.
+inline constexpr float kFinishButtonY = -118.0f;
 inline constexpr float kFinishNextY = -20.0f;
 inline constexpr float kFinishRetryY = -90.0f;
 inline constexpr float kFinishMenuY = -160.0f;

@@ -524,6 +524,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   buildPlayControls(b, f, stepper);
   buildLevelFinish(b, f, scene, levelConstructions);
   buildLevelScript(b, f, view.camera);
+  // The finish screen lies over everything else of the HUD, the tutorial's lines included.
+  if (engine::Transform* finish = f.canvas->transform().find("FinishScreenVisibility")) finish->setAsLastSibling();
 }
 
 }  // namespace app
