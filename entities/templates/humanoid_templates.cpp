@@ -39,6 +39,9 @@ using D = HumanoidDimensions;
 // Above the bridge (5), so feet on the road stay in front of it.
 constexpr int kFigureSortingOrder = 6;
 constexpr float kDepthOffsetRange = 0.25f;
+// Heights above the feet of the lying body's torso centre and of its shoulders.
+constexpr float kTorsoCentreY = 1.2f;
+constexpr float kShouldersY = 1.52f;
 
 engine::SceneObject& child(engine::SceneObject& parent, const char* name) {
   return engine::SceneObject::createIn(engine::Engine::instance().templates().space(), name, &parent.transform());
@@ -57,11 +60,14 @@ engine::RigidBody2D& dynamicBody(engine::SceneObject& parent, const char* name, 
 }
 
 // The upright body: a body capsule standing on the object's position and a head on a slider.
+// The body's origin is the centre of the capsule's lower round end, a half width above the
+// feet: the climb lifts that point onto the step, and a waypoint places it there.
 Capsule& uprightBody(engine::SceneObject& root, engine::SceneObject& setup, PhysicsEntity_Humanoid& h) {
-  auto& bottom = dynamicBody(setup, "RB_CP_Bottom", {0.0f, D::kBodyHeight / 2.0f}, D::kBodyMass);
+  auto& bottom = dynamicBody(setup, "RB_CP_Bottom", {0.0f, D::kWidth / 2.0f}, D::kBodyMass);
   bottom.setFreezeRotation(true);
   auto& body = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
   body.setSize({D::kWidth, D::kBodyHeight});
+  body.setOffset({0.0f, (D::kBodyHeight - D::kWidth) / 2.0f});
   auto& top = dynamicBody(setup, "RB_CP_Top", {0.0f, D::kBodyHeight + D::kHeadAboveBody}, D::kHeadMass);
   top.setFreezeRotation(true);
   auto& head = top.sceneObject().addComponent<engine::CircleCollider2D>();
@@ -74,6 +80,8 @@ Capsule& uprightBody(engine::SceneObject& root, engine::SceneObject& setup, Phys
 
   auto& c = root.addComponent<Capsule>();
   c.physicsEntity_Humanoid = &h;
+  c.climbSpringStiffness = D::kClimbSpringStiffness;
+  c.jumpForce = D::kJumpForce;
   c._bottomRigidbody = &bottom;
   c._topRigidbody = &top;
   c._bottomCapsuleCollider = &body;
@@ -83,24 +91,31 @@ Capsule& uprightBody(engine::SceneObject& root, engine::SceneObject& setup, Phys
 }
 
 // The lying body: legs, two pelvis bodies on a limited hinge, and the torso with the head.
+// Its outer bodies stand where the upright body's do (legs on the body's origin, torso on the
+// head's), so falling over, which puts them there, keeps the legs out of the ground; the
+// pelvises sit halfway, where the fall puts them.
 Ragdoll& lyingBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule& capsule) {
   engine::SceneObject& setup = child(root, "RagdollSetup");
-  auto& bottom = dynamicBody(setup, "RagdollBottom", {0.0f, 0.3f}, 0.45f * D::kBodyMass);
+  constexpr float kBottomY = D::kWidth / 2.0f;
+  constexpr float kTopY = D::kBodyHeight + D::kHeadAboveBody;
+  constexpr float kPelvisY = (kBottomY + kTopY) / 2.0f;
+  auto& bottom = dynamicBody(setup, "RagdollBottom", {0.0f, kBottomY}, 0.45f * D::kBodyMass);
   auto& legs = bottom.sceneObject().addComponent<engine::CapsuleCollider2D>();
   legs.setSize({0.28f, 0.6f});
-  auto& bottomPelvis = dynamicBody(setup, "RagdollBottomPelvis", {0.0f, 0.62f}, 0.1f * D::kBodyMass);
-  auto& topPelvis = dynamicBody(setup, "RagdollTopPelvis", {0.0f, 0.68f}, 0.1f * D::kBodyMass);
+  legs.setOffset({0.0f, 0.3f - kBottomY});
+  auto& bottomPelvis = dynamicBody(setup, "RagdollBottomPelvis", {0.0f, kPelvisY}, 0.1f * D::kBodyMass);
+  auto& topPelvis = dynamicBody(setup, "RagdollTopPelvis", {0.0f, kPelvisY}, 0.1f * D::kBodyMass);
   // The pelvises turn only with a shape of their own: a small trigger, touching nothing.
   for (engine::RigidBody2D* pelvis : {&bottomPelvis, &topPelvis}) {
     auto& shape = pelvis->sceneObject().addComponent<engine::CircleCollider2D>();
     shape.setRadius(0.1f);
     shape.setIsTrigger(true);
   }
-  auto& top = dynamicBody(setup, "RagdollTop", {0.0f, 1.12f}, 0.35f * D::kBodyMass + D::kHeadMass);
+  auto& top = dynamicBody(setup, "RagdollTop", {0.0f, kTopY}, 0.35f * D::kBodyMass + D::kHeadMass);
   auto& torso = top.sceneObject().addComponent<engine::CapsuleCollider2D>();
   torso.setSize({0.34f, 0.8f});
   // A hair off the axis, so a body that falls over straight still topples.
-  torso.setOffset({0.001f, 0.08f});
+  torso.setOffset({0.001f, kTorsoCentreY - kTopY});
   auto slider = [](engine::RigidBody2D& outer, engine::RigidBody2D& pelvis) -> engine::SliderJoint2D& {
     auto& j = outer.sceneObject().addComponent<engine::SliderJoint2D>();
     j.setConnectedBody(&pelvis);
@@ -163,7 +178,6 @@ engine::SceneObject& modelTemplate(engine::TemplateRegistry& templates, const st
     auto& whole = child(upright, "Figure").addComponent<Visuals::HumanoidFigure>();
     paint(whole);
     whole.armsForward = zombie;
-    whole.footDrop = D::kBodyHeight / 2.0f - D::kWidth / 2.0f;
     engine::SceneObject& lying = child(root, "Lying");
     showOn(lying, {PhysicsSetup::Ragdoll, PhysicsSetup::Gibbed}, false);
     auto& upper = child(lying, "Ragdoll_Top").addComponent<Visuals::HumanoidFigure>();
@@ -181,7 +195,7 @@ void danglingArms(engine::SceneObject& humanoidRoot, Ragdoll& ragdoll) {
   engine::SceneObject& torso = ragdoll.topRigidbody()->sceneObject();
   for (const char* name : {"FrontArm", "BackArm"}) {
     engine::SceneObject& bar = child(torso, name);
-    bar.transform().setLocalPosition({0.0f, 0.4f, 0.0f});
+    bar.transform().setLocalPosition({0.0f, kShouldersY - (D::kBodyHeight + D::kHeadAboveBody), 0.0f});
     auto& b = bar.addComponent<HingeBars::HumanoidArmsJiggleHingeBar>();
     b.length = 0.55f;
     b.dampingFactor = 0.97f;
@@ -205,9 +219,8 @@ void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsul
                                            GameLayers::mask(GameLayers::kEnemies).value}
                        : GameLayers::mask(GameLayers::kSurvivors);
   combat.blockers = GameLayers::ground();
-  // No obstacles yet: the climb lifts the body from the capsule's lower round end, and these
-  // bodies have their origin at the capsule's centre, so a climb would throw them off the road.
-  combat.obstacles = engine::LayerMask{};
+  // Steps, walls and overhangs are what stands as ground: terrain, bridge decks, props.
+  combat.obstacles = GameLayers::ground();
   combat.attackOrder = order;
   (void)equipHumanoidForCombat(root, h, capsule, combat);
 }
@@ -216,7 +229,8 @@ template <class THumanoid>
 void humanoidTemplate(engine::SceneObject& root, const std::shared_ptr<Visuals::HumanoidVisualizationConfiguration>& looks,
                       bool zombie) {
   auto& h = root.addComponent<THumanoid>();
-  h._groundedCheckLayerMask = engine::LayerMask::all();
+  // Another humanoid's head is nothing to stand on.
+  h._groundedCheckLayerMask = GameLayers::ground();
   h._groundCheckRayLength = D::kGroundCheckRayLength;
   h.startConfiguration = {PhysicsSetup::Capsule, Intent::Upright, 0.0f, 0.0f, {}, false};
   engine::SceneObject& capsuleSetup = child(root, "CapsuleSetup");

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/math/vec2.h"
+
 namespace engine {
 class SceneObject;
 class TemplateRegistry;
@@ -21,6 +23,13 @@ struct HumanoidDimensions {
   static constexpr float kBodyMass = 4.0f;
   static constexpr float kHeadMass = 1.0f;
   static constexpr float kGroundCheckRayLength = 0.2f;
+  // The climb's pull per metre below the climb point, for this weight: by the end of the climb
+  // the feet are over steps from 0.15 up and come down on them gently; a lower step ends a few
+  // centimetres short, and the step's contact lifts the body the rest of the way.
+  static constexpr float kClimbSpringStiffness = 380.0f;
+  // A hop onto a step too low to climb: about 0.3 above the ground, and forward half a metre
+  // or so, without landing hard on a bridge deck.
+  static constexpr engine::Vec2 kJumpForce{20.0f, 12.0f};
 };
 
 [[nodiscard]] std::vector<std::string> humanoidTemplateNames();

@@ -27,6 +27,7 @@
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/overlap/physics_helper.h"
 #include "entities/visuals/capsule_visual_updater.h"
 #include "framework/framework_types.h"
 #include "framework/states/state_manager.h"
@@ -86,8 +87,8 @@ class LevelHumanoidsTest : public app::testing::LevelSceneTest {
     return std::abs(p.x - c.x) <= box.size.x / 2 && std::abs(p.y - c.y) <= box.size.y / 2;
   }
   static engine::Vec2 feet(const PhysicsEntity_Protagonist& s) {
-    const engine::RigidBody2D* b = s.capsule()->bottomRigidbody();
-    return b->position() - engine::Vec2{0.0f, s.capsule()->bottomCapsuleCollider()->size().y / 2.0f};
+    return Morn::Entities::Humanoid::PhysicsHelper::getExtremumPoint(*s.capsule()->bottomCapsuleCollider(),
+                                                           Morn::Entities::Humanoid::Extremum::Minimum);
   }
   void simulate() {
     click({app::kModeButtonX, app::kHudY});

@@ -11,6 +11,7 @@
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/humanoid/setups/ragdoll.h"
+#include "entities/overlap/physics_helper.h"
 #include "entities/visuals/capsule_visual_updater.h"
 #include "entities/visuals/humanoid_figure.h"
 #include "entities/visuals/humanoid_visualization.h"
@@ -62,7 +63,8 @@ TEST_F(HumanoidVisualsTest, AWalkingSurvivorsModelFollowsItsBodyAndWalks) {
   HumanoidFigure* whole = figure(s, HumanoidFigure::Part::Whole);
   ASSERT_TRUE(shown(whole));
   const engine::Vec2 head = whole->headCenter(HumanoidAnimator::pose(*u.animator()));
-  EXPECT_NEAR(head.y - (body.y - s.capsule()->bottomCapsuleCollider()->size().y / 2.0f), 1.45f, 0.15f);
+  const float feetY = PhysicsHelper::getExtremumPoint(*s.capsule()->bottomCapsuleCollider(), Extremum::Minimum).y;
+  EXPECT_NEAR(head.y - feetY, 1.45f, 0.15f);
 }
 
 TEST_F(HumanoidVisualsTest, TheAnimatorReplaysExactlyTheSimulatedTimeOfTheFrame) {
