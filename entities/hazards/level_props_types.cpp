@@ -2,6 +2,7 @@
 
 #include "engine/core/type_registry.h"
 #include "entities/explosives/explosive_object.h"
+#include "entities/explosives/explosive_object_damage_zone_destroyed_explode.h"
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/explosives/link_explosion_target.h"
 #include "entities/hazards/cannonball.h"
@@ -31,6 +32,7 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<ScaleLinkCollider>();
   registry.add<Explosives::ExplosiveObject>();
   registry.add<Explosives::ExplosiveObjectHandler>();
+  registry.add<Explosives::ExplosiveObjectDamageZoneDestroyedExplode>();
   registry.add<Explosives::LinkExplosionTarget>();
   registry.add<Vehicle::Vehicle>();
   registry.add<Vehicle::VehiclesHandler>();
