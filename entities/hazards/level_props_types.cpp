@@ -6,6 +6,8 @@
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/explosives/link_explosion_target.h"
 #include "entities/hazards/cannonball.h"
+#include "entities/hazards/destroyable_object_module.h"
+#include "entities/hazards/destruction_effect_spawner.h"
 #include "entities/hazards/safety_border_rigidbody_disabled.h"
 #include "entities/movers/expanding_capsule_collider.h"
 #include "entities/movers/physics_object_mover_linear.h"
@@ -41,6 +43,8 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<IsEngineDestroyedVisibility>();
   registry.add<Hazards::Cannonball>();
   registry.add<Hazards::SafetyBorderRigidbodyDisabled>();
+  registry.add<Hazards::DestroyableObjectModule>();
+  registry.add<Hazards::DestructionEffectSpawner>();
   registry.add<Portals::SplinePath>();
   registry.add<Portals::Portal>();
   registry.add<Portals::PhysicsObjectMover_Portal>();
