@@ -19,6 +19,8 @@
 #include "entities/timers/consistent_destroy_in_seconds_handler.h"
 #include "entities/timers/scale_link_collider.h"
 #include "entities/timers/timer_handler.h"
+#include "entities/vehicles/axle_damage_zone.h"
+#include "entities/vehicles/debug_vehicle_monitors_handler.h"
 #include "entities/vehicles/explode_vehicle_damage_zone.h"
 #include "entities/vehicles/is_engine_destroyed_visibility.h"
 #include "entities/vehicles/vehicle.h"
@@ -40,6 +42,11 @@ void registerLevelPropsTypes(engine::TypeRegistry& registry) {
   registry.add<Vehicle::VehiclesHandler>();
   registry.add<Vehicle::VehicleDamageZone>();
   registry.add<Vehicle::ExplodeVehicleDamageZone>();
+  registry.add<Vehicle::AxleDamageZone>();
+  registry.add<Vehicle::VehicleMonitor>();
+  registry.add<Vehicle::DebugAxleMonitor>();
+  registry.add<Vehicle::DebugVehicleVelocityMonitor>();
+  registry.add<Vehicle::DebugVehicleMonitorsHandler>();
   registry.add<IsEngineDestroyedVisibility>();
   registry.add<Hazards::Cannonball>();
   registry.add<Hazards::SafetyBorderRigidbodyDisabled>();
