@@ -1,7 +1,7 @@
 // Carries every entity that a portal controls along the portal's path, one fraction of the
 // passage per step, and lets it out at the end.
 #pragma once
-#include "entities/portals/portal_useable_entity.h"
+#include "entities/base/physics_entity_interfaces.h"
 #include "entities/registry/physics_entities_handler.h"
 
 namespace Morn::Entities::Portals {

@@ -8,7 +8,7 @@
 
 #include "engine/core/ref.h"
 #include "entities/directions/direction.h"
-#include "entities/portals/portal_useable_entity.h"
+#include "entities/base/physics_entity_interfaces.h"
 #include "entities/portals/spline_path.h"
 #include "simulation/snapshots/snapshot_component.h"
 

@@ -1,18 +1,20 @@
-// The body of a vehicle as a damage zone: adds up damage, spawns one damage effect per hit,
-// destroys the engine on a single hit at its threshold and explodes the body on a single hit at
-// the explosion threshold (setting off the vehicle's fuel); blasts reach it as explosion targets.
+// The body of a vehicle as a damage zone: adds up damage, dents its meshes around each hit,
+// spawns one damage effect per hit, destroys the engine on a single hit at its threshold and
+// explodes the body on a single hit at the explosion threshold (setting off the vehicle's fuel).
 #pragma once
 #include <limits>
 #include <vector>
 
 #include "engine/async/event.h"
+#include "engine/base/curves/animation_curve.h"
+#include "engine/base/math/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/joint_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
-#include "entities/explosives/explosion_target.h"
 #include "entities/explosives/explosive_object.h"
-#include "simulation/snapshots/snapshot_component.h"
+#include "entities/humanoid/damage/damage_zone.h"
+#include "entities/vehicles/vehicle_damage_zone_mesh.h"
 
 namespace Morn::Entities::Vehicle {
 
@@ -23,8 +25,8 @@ struct DamageParticleEffect {
   engine::Ref<engine::SceneObject> prefab;
 };
 
-class VehicleDamageZone : public Vt::Snapshots::ASnapshotComponent, public Explosives::IExplosionTarget {
-  ENGINE_TYPE(VehicleDamageZone, "Morn.Entities.Vehicle.VehicleDamageZone", Vt::Snapshots::ASnapshotComponent)
+class VehicleDamageZone : public Humanoid::ADamageZone {
+  ENGINE_TYPE(VehicleDamageZone, "Morn.Entities.Vehicle.VehicleDamageZone", Humanoid::ADamageZone)
 
  public:
   static void reflect(engine::TypeBuilder<VehicleDamageZone>& t);
@@ -34,26 +36,27 @@ class VehicleDamageZone : public Vt::Snapshots::ASnapshotComponent, public Explo
 
   engine::Event<float, engine::Vec2, engine::Collider2D*> ImpulseApplied;
   engine::Event<> Changed;
-  // Raised once when the body stops being alive (it exploded).
-  engine::Event<> Destroyed;
 
   // Game code's impulses push the body; a collision's impulse was applied by the physics already.
-  void applyImpulse(engine::Vec2 position, engine::Vec2 direction, float impulse, bool manual,
-                    engine::Collider2D* collider);
+  void applyImpulse(const ImpulseImpact& impact) override;
+  void applyDamage(const DamageImpact& impact) override;
+  // A hit of `damage` at `position` (the form of the damage services' direct calls).
   void applyDamage(engine::Vec2 position, float damage);
-  void applyCriticalDamage();
-  void explode();
+  void applyCriticalDamage(engine::Vec2 position, Origin origin, Type sourceType) override;
+  void applyCriticalDamage() { applyCriticalDamage({}, Origin::Manually, Type::Direct); }
+  [[nodiscard]] engine::RigidBody2D* getRigidbody(engine::Vec2 position) const override;
+  [[nodiscard]] float getDamageThreshold(engine::Vec2 position, Type sourceType) const override;
   [[nodiscard]] engine::RigidBody2D* getRigidbody() const { return rigidbody_.get(); }
-
-  [[nodiscard]] engine::RigidBody2D* explosionRigidbody(engine::Vec2) const override { return rigidbody_.get(); }
-  void applyExplosion(const Explosives::ExplosionImpact& impact) override;
+  void explode();
 
   [[nodiscard]] float accumulatedDamage() const { return accumulatedDamage_; }
   void setAccumulatedDamage(float value) { accumulatedDamage_ = value; }
   [[nodiscard]] bool isExploded() const { return isExploded_; }
   void setIsExploded(bool value);
-  [[nodiscard]] bool alive() const { return alive_; }
   [[nodiscard]] Vehicle* vehicle() const { return vehicle_.get(); }
+  // Every zone mesh's vertex colours, in list order; setting hands each mesh its run back.
+  [[nodiscard]] std::vector<engine::Color> colors() const;
+  void setColors(const std::vector<engine::Color>& value);
 
   // Ascending thresholds; a hit spawns the last one it reaches.
   std::vector<DamageParticleEffect> damageParticleEffects;
@@ -61,15 +64,21 @@ class VehicleDamageZone : public Vt::Snapshots::ASnapshotComponent, public Explo
   engine::Ref<engine::Joint2D> jointToSeverOnExplosion;
   float damageThreshold = std::numeric_limits<float>::infinity();
   float explosionDamageThreshold = std::numeric_limits<float>::infinity();
+  // Mesh damage: vertices within the radius of a hit get falloff(d / radius) x damage / maximum.
+  float damageRadius = 1.0f;
+  float maximumMeshDamage = 100.0f;
+  engine::AnimationCurve damageFalloff = engine::AnimationCurve::linear(0.0f, 1.0f, 1.0f, 0.0f);
+  std::vector<VehicleDamageZoneMesh> vehicleDamageZoneMeshes;
 
  protected:
   void onCreate() override;
   void onEnable() override;
 
  private:
+  void damageMeshes(engine::Vec2 position, float damage);
+
   float accumulatedDamage_ = 0.0f;
   bool isExploded_ = false;
-  bool alive_ = true;
   engine::Ref<engine::RigidBody2D> rigidbody_;
   engine::Ref<Vehicle> vehicle_;
 };

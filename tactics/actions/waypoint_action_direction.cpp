@@ -34,12 +34,11 @@ bool WaypointActionDirection::ComponentPortal::canBeUsed(Direction d) const {
 void WaypointActionDirection::ComponentPortal::usePortal(Entities::Humanoid::PhysicsEntity_Protagonist& survivor,
                                                          Direction d) {
   Entities::Portals::Portal* p = owner->portalComponent.get();
-  auto* traveller = dynamic_cast<Entities::Portals::IPortalUseableEntity*>(&survivor);
-  if (p == nullptr || traveller == nullptr) {
+  if (p == nullptr) {
     engine::Log::error("[WaypointActionDirection] The survivor cannot be carried through the portal", owner);
     return;
   }
-  p->usePortal(*traveller, d);
+  p->usePortal(survivor, d);
 }
 
 void WaypointActionDirection::onEnable() {

@@ -7,6 +7,7 @@
 #include "engine/core/transform.h"
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "entities/humanoid/damage/damage_zone_vidade_link.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "scenes/serialization/scene_field_ids.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
@@ -14,6 +15,8 @@
 
 namespace Morn::Tactics {
 
+using Entities::Humanoid::ADamageZone;
+using Entities::Humanoid::DamageZone_VidadeLink;
 using Entities::Humanoid::PhysicsEntity_Humanoid;
 using Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene;
 using Vt::GameSDK::ConsistentPhysics::GlobalEntityInstantiator;
@@ -29,13 +32,6 @@ void WaypointActionInteractable_Shoot::registerSceneMembers() {
       .data(ids::_maxAngle, "_maxAngle", &T::_maxAngle)
       .data(ids::_maxDistance, "_maxDistance", &T::_maxDistance)
       .refID(Vt::Serializer::SceneFieldIds::AWaypointAction::RefID);
-}
-
-IShotDamageZone* WaypointActionInteractable_Shoot::zoneOf(engine::SceneObject& object) {
-  for (engine::Transform* t = &object.transform(); t != nullptr; t = t->parent())
-    for (engine::Component* c : t->sceneObject().getComponents<engine::Component>())
-      if (auto* zone = dynamic_cast<IShotDamageZone*>(c)) return zone;
-  return nullptr;
 }
 
 void WaypointActionInteractable_Shoot::performInteraction(Interactor& interactor) {
@@ -69,21 +65,24 @@ void WaypointActionInteractable_Shoot::shoot(engine::Vec2 origin, engine::Vec2 d
   for (const engine::RayHit2D& hit : results) {
     engine::RigidBody2D* body = hit.rigidbody;
     if (body != nullptr && !body->sceneObject().activeInHierarchy()) continue;
-    IShotDamageZone* zone = body != nullptr ? zoneOf(body->sceneObject()) : nullptr;
+    ADamageZone* zone = body != nullptr ? body->sceneObject().getComponentInParent<ADamageZone>(true) : nullptr;
     const float impulse = remaining * impulseMultiplier;
     if (zone == nullptr) {
       if (body != nullptr) body->addForceAtPosition(direction * impulse, hit.point, engine::ForceMode2D::Impulse);
       return;
     }
-    PhysicsEntity_Humanoid* humanoid = zone->shotHumanoid();
+    PhysicsEntity_Humanoid* humanoid = zone->sceneObject().getComponentInParent<PhysicsEntity_Humanoid>(true);
     if (humanoid != nullptr && humanoid == shooter) continue;
     if (std::find(hitDamageZones.begin(), hitDamageZones.end(), zone) != hitDamageZones.end()) continue;
     if (playImpactSound) playImpactSound(humanoid != nullptr ? humanoidImpactAudioItem : otherImpactAudioItem, hit.point);
-    if (zone->passesShotsThrough()) continue;
+    // Shots pass through bridge links without effect and without losing damage.
+    if (dynamic_cast<DamageZone_VidadeLink*>(zone) != nullptr) continue;
     hitDamageZones.push_back(zone);
-    zone->applyShotImpulse(hit.point, direction, impulse);
-    zone->applyShotDamage(hit.point, direction, remaining);
-    remaining -= zone->shotDamageThreshold(hit.point);
+    zone->applyImpulse({hit.point, direction, impulse, ADamageZone::Origin::Manually, ADamageZone::Type::Direct, nullptr});
+    zone->applyDamage({hit.point, direction, remaining, ADamageZone::Origin::Manually, ADamageZone::Type::Direct});
+    const float threshold = zone->getDamageThreshold(hit.point, ADamageZone::Type::Direct);
+    zone->debugValues(hit.point, direction, impulse, ADamageZone::Origin::Manually, -1.0f, 0.0f);
+    remaining -= threshold;
     if (remaining <= 0.0f) return;
   }
 }

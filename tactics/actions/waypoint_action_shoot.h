@@ -9,7 +9,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/tags_layers.h"
 #include "engine/physics2d/physics_types.h"
-#include "tactics/actions/shot_damage_zone.h"
+#include "entities/humanoid/damage/damage_zone.h"
+#include "entities/humanoid/physics_entity_humanoid.h"
 #include "tactics/actions/waypoint_action_interactable.h"
 
 namespace Morn::Tactics {
@@ -61,10 +62,8 @@ class WaypointActionInteractable_Shoot : public AWaypointActionInteractable {
   void performInteraction(Interactor& interactor) override;
 
  private:
-  static IShotDamageZone* zoneOf(engine::SceneObject& object);
-
   static inline std::vector<engine::RayHit2D> results;
-  std::vector<IShotDamageZone*> hitDamageZones;
+  std::vector<Entities::Humanoid::ADamageZone*> hitDamageZones;
 };
 
 }  // namespace Morn::Tactics

@@ -19,6 +19,7 @@
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
 #include "entities/overlap/physics_helper.h"
+#include "entities/portals/physics_object_mover_portal.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "simulation/stepper/physics_stepper.h"
 
@@ -217,6 +218,7 @@ void Capsule::consistentUpdate() {
     case Intent::Falling: updateFalling(); break;
     case Intent::Climbing: updateClimb(); break;
     case Intent::MeleeAttacking: updateMeleeAttack(); break;
+    case Intent::Teleporting: claimPortalMover(); break;
     default: break;
   }
 }
@@ -225,6 +227,11 @@ void Capsule::claimWalker() {
   // Levels without a walker leave the humanoid standing.
   if (!PhysicsObjectMover_LinearHumanoid::doesSingletonInstanceExist()) return;
   physicsEntity_Humanoid->setEntityController(PhysicsObjectMover_LinearHumanoid::instance());
+}
+
+void Capsule::claimPortalMover() {
+  if (!Portals::PhysicsObjectMover_Portal::doesSingletonInstanceExist()) return;
+  physicsEntity_Humanoid->setEntityController(Portals::PhysicsObjectMover_Portal::instance());
 }
 
 void Capsule::updateIdle() {

@@ -130,6 +130,8 @@ class Capsule : public APhysicsSetup {
   void beginJump();
   [[nodiscard]] bool shouldStumble() const;
   void claimWalker();
+  // While teleporting the portal mover carries the humanoid (one step at a time).
+  void claimPortalMover();
 
   engine::Ref<engine::PhysicsMaterial2D> initialPhysicsMaterial_;
   float initialDistanceBetweenBottomAndTop_ = 0.0f;

@@ -40,6 +40,14 @@ class PortalEntity : public ProbeEntity, public IPortalUseableEntity {
   void setPortalValue(float v) override { value_ = v; }
   void setPosition(engine::Vec2 p) override { positions.push_back(p); }
   void handleEvent(Direction d, const std::string& name) override { events.emplace_back(d, name); }
+  engine::Event<Direction, std::string>& onEvent() override { return onEvent_; }
+  // Waypoints are not used here.
+  bool canTriggerWaypoint() const override { return false; }
+  Direction lookDirection() const override { return ProbeEntity::lookDirection(); }
+  void performWaypointAction() override {}
+  void finishedWaypointAction() override {}
+  void setAimDirection(engine::Vec2) override {}
+  void stop() override {}
 
   std::vector<engine::Vec2> positions;
   std::vector<std::pair<Direction, std::string>> events;
@@ -49,6 +57,7 @@ class PortalEntity : public ProbeEntity, public IPortalUseableEntity {
   Portal* portal_ = nullptr;
   Direction direction_ = Direction::Up;
   float value_ = 0.0f;
+  engine::Event<Direction, std::string> onEvent_;
 };
 
 class PortalTest : public EntitiesTest {

@@ -7,25 +7,33 @@
 
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "entities/humanoid/damage/damage_zone_simple.h"
+#include "entities/humanoid/damage/damage_zone_vidade_link.h"
 #include "tests/tactics/support/decisions_test.h"
 
 namespace decisiontest {
 namespace {
 
-class TestZone : public engine::HostBehaviour, public IShotDamageZone {
-  ENGINE_TYPE(TestZone, "Tests.ShotZone", engine::HostBehaviour)
+// A zone that records the shot's direct hits; its threshold is what it takes from the shot.
+class TestZone : public Morn::Entities::Humanoid::ADamageZone {
+  ENGINE_TYPE(TestZone, "Tests.ShotZone", Morn::Entities::Humanoid::ADamageZone)
 
  public:
   float threshold = 0.0f;
-  bool link = false;
-  Morn::Entities::Humanoid::PhysicsEntity_Humanoid* owner = nullptr;
   std::vector<float> damages, impulses;
+  int wrongTags = 0;
 
-  Morn::Entities::Humanoid::PhysicsEntity_Humanoid* shotHumanoid() const override { return owner; }
-  bool passesShotsThrough() const override { return link; }
-  void applyShotImpulse(engine::Vec2, engine::Vec2, float impulse) override { impulses.push_back(impulse); }
-  void applyShotDamage(engine::Vec2, engine::Vec2, float damage) override { damages.push_back(damage); }
-  float shotDamageThreshold(engine::Vec2) const override { return threshold; }
+  void applyImpulse(const ImpulseImpact& i) override {
+    impulses.push_back(i.impulse);
+    wrongTags += i.origin != Origin::Manually || i.sourceType != Type::Direct;
+  }
+  void applyDamage(const DamageImpact& i) override {
+    damages.push_back(i.damage);
+    wrongTags += i.origin != Origin::Manually || i.sourceType != Type::Direct;
+  }
+  void applyCriticalDamage(engine::Vec2, Origin, Type) override {}
+  engine::RigidBody2D* getRigidbody(engine::Vec2) const override { return nullptr; }
+  float getDamageThreshold(engine::Vec2, Type) const override { return threshold; }
 };
 
 class ShootTest : public DecisionsTest {
@@ -41,9 +49,10 @@ class ShootTest : public DecisionsTest {
     WaypointActionInteractable_Shoot::playImpactSound = {};
     DecisionsTest::TearDown();
   }
-  // A box at x on the line of fire; a zone when threshold >= 0.
-  engine::RigidBody2D* box(float x, float threshold, bool withBody = true, bool link = false, float y = 0.0f) {
-    engine::SceneObject& o = engine::SceneObject::create("Box" + std::to_string(static_cast<int>(x)));
+  // A box at x on the line of fire; a zone when threshold >= 0 (a bridge link's zone with `link`).
+  engine::RigidBody2D* box(float x, float threshold, bool withBody = true, bool link = false, float y = 0.0f,
+                           engine::Transform* parent = nullptr) {
+    engine::SceneObject& o = engine::SceneObject::create("Box" + std::to_string(static_cast<int>(x)), parent);
     engine::RigidBody2D* body = nullptr;
     if (withBody) {
       body = &o.addComponent<engine::RigidBody2D>();
@@ -52,10 +61,12 @@ class ShootTest : public DecisionsTest {
     }
     o.transform().setPosition(engine::Vec3(x, y, 0.0f));
     o.addComponent<engine::BoxCollider2D>().setSize({0.5f, 2.0f});
-    if (threshold >= 0.0f) {
+    if (link) {
+      o.addComponent<Morn::Entities::Humanoid::DamageZone_VidadeLink>();
+      zones.push_back(nullptr);
+    } else if (threshold >= 0.0f) {
       auto& z = o.addComponent<TestZone>();
       z.threshold = threshold;
-      z.link = link;
       zones.push_back(&z);
     }
     return body;
@@ -80,6 +91,7 @@ TEST_F(ShootTest, DamageIsTakenUpZoneByZoneUntilNoneIsLeft) {
   EXPECT_EQ(zones[1]->damages, (std::vector<float>{3000.0f}));
   EXPECT_EQ(zones[1]->impulses, (std::vector<float>{30.0f}));
   EXPECT_TRUE(zones[2]->damages.empty()) << "the shot ended at -500";
+  EXPECT_EQ(zones[0]->wrongTags + zones[1]->wrongTags, 0) << "manual, direct hits";
   EXPECT_EQ(sounds, (std::vector<std::string>{"Thud", "Thud"}));
 }
 
@@ -100,7 +112,6 @@ TEST_F(ShootTest, BridgeLinkSoundsButPassesTheWholeDamageOn) {
   box(3.0f, 0.0f, true, true);
   box(5.0f, 1000.0f);
   fire();
-  EXPECT_TRUE(zones[0]->damages.empty());
   EXPECT_EQ(zones[1]->damages, (std::vector<float>{4000.0f}));
   EXPECT_EQ(sounds.size(), 2u);
 }
@@ -109,10 +120,9 @@ TEST_F(ShootTest, ShooterIsPassedAndEachZoneIsHitOnceWithTheHumanoidSound) {
   gun->humanoidImpactAudioItem = "Flesh";
   TestSurvivor& shooter = survivor(anna);
   TestSurvivor& other = survivor(ben);
-  box(1.0f, 10.0f);
-  zones[0]->owner = &shooter;
-  box(3.0f, 10.0f);
-  zones[1]->owner = &other;
+  // Zones below each survivor's object belong to that survivor.
+  box(1.0f, 10.0f, true, false, 0.0f, &shooter.transform());
+  box(3.0f, 10.0f, true, false, 0.0f, &other.transform());
   // A second collider of the same zone, further along.
   engine::SceneObject& part = engine::SceneObject::create("Limb", &zones[1]->transform());
   part.transform().setLocalPosition(engine::Vec3(1.0f, 0.0f, 0.0f));
@@ -121,6 +131,23 @@ TEST_F(ShootTest, ShooterIsPassedAndEachZoneIsHitOnceWithTheHumanoidSound) {
   EXPECT_TRUE(zones[0]->damages.empty()) << "the shooter's own zone";
   EXPECT_EQ(zones[1]->damages, (std::vector<float>{4000.0f}));
   EXPECT_EQ(sounds, (std::vector<std::string>{"Flesh"}));
+}
+
+TEST_F(ShootTest, AShotDestroysAPropZoneAndGoesOnWithWhatIsLeft) {
+  engine::RigidBody2D* crate = box(3.0f, -1.0f);
+  auto& prop = crate->sceneObject().addComponent<Morn::Entities::Humanoid::DamageZone_Simple>();
+  prop.damageThreshold = 100.0f;
+  prop.rigidbody = crate;
+  int destroyed = 0;
+  prop.Destroyed.add([&] { ++destroyed; });
+  box(5.0f, 1000.0f);
+  fire();
+  EXPECT_FALSE(prop.alive()) << "4000 is far above the prop's 100";
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_GT(crate->velocity().x, 0.0f) << "the shot's impulse pushes the prop along";
+  ASSERT_EQ(zones.size(), 1u);
+  EXPECT_EQ(zones[0]->damages, (std::vector<float>{3900.0f})) << "the prop took its threshold of the damage";
+  EXPECT_EQ(zones[0]->impulses, (std::vector<float>{39.0f}));
 }
 
 }  // namespace

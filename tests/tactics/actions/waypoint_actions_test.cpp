@@ -90,7 +90,12 @@ TEST_F(WaypointActionsTest, MoveThroughTheLevelsPortalFollowsItsUsesAndDirection
   TestSurvivor& s = survivor(anna);
   engine::testing::LogCapture log({.quiet = true});
   up->perform(anna, s, std::nullopt);
-  EXPECT_LOGGED(log, "[WaypointActionDirection] The survivor cannot be carried through the portal");
+  // The survivor enters the portal through its portal interface; the passage is counted.
+  EXPECT_EQ(s.currentPortal(), ladder);
+  EXPECT_EQ(s.portalEntryDirection(), Direction::Up);
+  EXPECT_EQ(ladder->usedCount(), 1);
+  EXPECT_EQ(s.humanoidState().intent(), Morn::Entities::Humanoid::Intent::Teleporting);
+  EXPECT_FALSE(up->canPerform(anna)) << "its one use is spent";
 }
 
 TEST_F(WaypointActionsTest, EffectStepBeyondTheDurationComesWithTheEndAndBeforeIt) {
