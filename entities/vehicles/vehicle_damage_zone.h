@@ -49,7 +49,12 @@ class VehicleDamageZone : public Vt::Snapshots::ASnapshotComponent, public Explo
   void applyExplosion(const Explosives::ExplosionImpact& impact) override;
 
   [[nodiscard]] float accumulatedDamage() const { return accumulatedDamage_; }
-  void setAccumulatedDamage(float value) { accumulatedDamage_ = value; }
+  // Raises Changed when the value differs (a snapshot restore, too).
+  void setAccumulatedDamage(float value) {
+    if (value == accumulatedDamage_) return;
+    accumulatedDamage_ = value;
+    Changed();
+  }
   [[nodiscard]] bool isExploded() const { return isExploded_; }
   void setIsExploded(bool value);
   [[nodiscard]] bool alive() const { return alive_; }
