@@ -15,7 +15,9 @@
 #include "entities/humanoid/melee/melee_agent_handler.h"
 #include "entities/humanoid/spawner/humanoid_spawner.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/hinge_bars/accumulated_damage_jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
+#include "entities/hinge_bars/vehicle_jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
 #include "entities/hazards/level_props_types.h"
 #include "entities/humanoid/setups/capsule_renderer.h"
@@ -25,9 +27,12 @@
 #include "entities/visuals/humanoid_figure.h"
 #include "entities/visuals/humanoid_state_visibility.h"
 #include "entities/visuals/humanoid_visualization.h"
+#include "entities/visuals/int_binding_to_animator_parameter.h"
+#include "entities/visuals/spawn_prefab_on_enable.h"
 #include "entities/visuals/ragdoll_visual_updater.h"
 #include "entities/visuals/visual_updater_handler.h"
 #include "entities/movers/physics_object_mover_linear_humanoid.h"
+#include "entities/movers/set_default_inertia.h"
 #include "entities/overlap/ignore_collision.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "entities/registry/physics_entities_registry.h"
@@ -64,6 +69,7 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Humanoid::Capsule>();
   registry.add<Humanoid::CapsuleRenderer>();
   registry.add<PhysicsObjectMover_LinearHumanoid>();
+  registry.add<SetDefaultInertia>();
   registry.add<Humanoid::BodyPart>();
   registry.add<Humanoid::BodyPart_ReducedDamageAngle>();
   registry.add<Humanoid::BodyParts>();
@@ -92,12 +98,16 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Visuals::HumanoidVisualization>();
   registry.add<Visuals::HumanoidStateVisibility>();
   registry.add<Visuals::EventHandler_Animator>();
+  registry.add<Visuals::IntBindingToAnimatorParameter>();
+  registry.add<Visuals::SpawnPrefabOnEnable>();
   registry.add<Visuals::AVisualUpdater>();
   registry.add<Visuals::CapsuleVisualUpdater>();
   registry.add<Visuals::RagdollVisualUpdater>();
   registry.add<Visuals::VisualUpdaterHandler>();
   registry.add<HingeBars::AJiggleHingeBar>();
   registry.add<HingeBars::HumanoidArmsJiggleHingeBar>();
+  registry.add<HingeBars::VehicleJiggleHingeBar>();
+  registry.add<HingeBars::AccumulatedDamageJiggleHingeBar>();
   registry.add<HingeBars::JiggleHingeBarHandler>();
   registerLevelPropsTypes(registry);
 }

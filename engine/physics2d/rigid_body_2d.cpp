@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/physics_world.h"
 
@@ -28,6 +29,7 @@ RigidBody2D::RigidBody2D(const RigidBody2D& o)
       simulated_(o.simulated_),
       mass_(o.mass_),
       useAutoMass_(o.useAutoMass_),
+      inertia_(o.inertia_),
       gravityScale_(o.gravityScale_),
       drag_(o.drag_),
       angularDrag_(o.angularDrag_),
@@ -100,14 +102,18 @@ void RigidBody2D::destroyBody() {
 void RigidBody2D::applyMass() {
   if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return;
   body_->ResetMassData();
-  if (useAutoMass_) return;
+  if (useAutoMass_ && inertia_ <= 0.0f) return;
   b2MassData md;
   body_->GetMassData(&md);
-  float m = mass_ > 0.0f ? mass_ : 1e-4f;
-  // An explicit mass keeps the shape's distribution: inertia scales with it.
-  float ratio = md.mass > 0.0f ? m / md.mass : 0.0f;
-  md.I = md.mass > 0.0f ? md.I * ratio : md.I;
-  md.mass = m;
+  if (!useAutoMass_) {
+    float m = mass_ > 0.0f ? mass_ : 1e-4f;
+    // An explicit mass keeps the shape's distribution: inertia scales with it.
+    float ratio = md.mass > 0.0f ? m / md.mass : 0.0f;
+    md.I = md.mass > 0.0f ? md.I * ratio : md.I;
+    md.mass = m;
+  }
+  // Box2D takes the inertia about the body origin.
+  if (inertia_ > 0.0f) md.I = inertia_ + md.mass * b2Dot(md.center, md.center);
   body_->SetMassData(&md);
 }
 
@@ -245,7 +251,23 @@ void RigidBody2D::setUseAutoMass(bool b) {
   useAutoMass_ = b;
   applyMass();
 }
-float RigidBody2D::inertia() const { return body_ ? body_->GetInertia() : 0.0f; }
+float RigidBody2D::inertia() const {
+  if (!body_) return 0.0f;
+  const b2Vec2 c = body_->GetLocalCenter();
+  return body_->GetInertia() - body_->GetMass() * b2Dot(c, c);
+}
+void RigidBody2D::setInertia(float inertia) {
+  if (!(inertia > 0.0f) || !std::isfinite(inertia)) {
+    Log::error("RigidBody2D::setInertia: the inertia must be positive and finite; ignored.", this);
+    return;
+  }
+  inertia_ = inertia;
+  applyMass();
+}
+void RigidBody2D::resetInertia() {
+  inertia_ = 0.0f;
+  applyMass();
+}
 void RigidBody2D::setGravityScale(float g) {
   gravityScale_ = g;
   if (body_) body_->SetGravityScale(g);

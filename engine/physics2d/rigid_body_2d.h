@@ -46,7 +46,14 @@ class RigidBody2D : public Component {
   void setMass(float m);
   bool useAutoMass() const { return useAutoMass_; }
   void setUseAutoMass(bool b);
+  // Rotational inertia about the centre of mass (0 without a body or with frozen rotation).
   float inertia() const;
+  // Fixes the rotational inertia about the centre of mass; mass and centre stay. The value
+  // outlives later mass recomputations (colliders added, mass changed) until reset.
+  // A value that is not positive and finite is logged and ignored.
+  void setInertia(float inertia);
+  // Back to the inertia the colliders give.
+  void resetInertia();
   float gravityScale() const { return gravityScale_; }
   void setGravityScale(float g);
   float drag() const { return drag_; }
@@ -94,6 +101,8 @@ class RigidBody2D : public Component {
   bool simulated_ = true;
   float mass_ = 1.0f;
   bool useAutoMass_ = false;
+  // Set inertia; 0 means the colliders' own.
+  float inertia_ = 0.0f;
   float gravityScale_ = 1.0f;
   float drag_ = 0.0f;
   float angularDrag_ = 0.05f;

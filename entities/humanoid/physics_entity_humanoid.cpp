@@ -10,6 +10,7 @@
 #include "entities/humanoid/setups/ragdoll.h"
 #include "entities/overlap/exclude_from_overlap.h"
 #include "entities/overlap/physics_helper.h"
+#include "entities/visuals/humanoid_visualization.h"
 #include "simulation/physics_scene/consistent_physics_scene.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "scenes/serialization/scene_field_ids.h"
@@ -125,6 +126,13 @@ void PhysicsEntity_Humanoid::buildContactFilter() {
 engine::Routine PhysicsEntity_Humanoid::awakeEx() {
   co_yield WaitAll{PhysicsEntity_Controlled::awakeEx()};
   buildContactFilter();
+  if (!humanoidVisualization)
+    humanoidVisualization = sceneObject().getComponentInChildren<Visuals::HumanoidVisualization>(true);
+}
+
+float PhysicsEntity_Humanoid::visualPositionZ() const {
+  const Visuals::HumanoidVisualization* vis = humanoidVisualization.get();
+  return vis ? vis->positionZ() : Visuals::HumanoidVisualization::visualPlaneZ;
 }
 
 void PhysicsEntity_Humanoid::probeGroundAt(float x, float y) {

@@ -23,6 +23,13 @@ class BodyPart;
 class BodyParts;
 class Capsule;
 class MeleeAgent;
+}  // namespace Morn::Entities::Humanoid
+
+namespace Morn::Entities::Visuals {
+class HumanoidVisualization;
+}
+
+namespace Morn::Entities::Humanoid {
 
 class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   ENGINE_TYPE(PhysicsEntity_Humanoid, "Morn.Entities.Humanoid.PhysicsEntity_Humanoid", PhysicsEntity_Controlled)
@@ -85,6 +92,9 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
     engine::CapsuleCollider2D* c = capsuleBottomCollider();
     return c ? c->attachedRigidbody() : nullptr;
   }
+  // The depth at which this humanoid's visuals and its effects are drawn: its visualization's
+  // random offset plus the visual plane (the plane alone without a visualization).
+  [[nodiscard]] virtual float visualPositionZ() const;
   [[nodiscard]] bool canBeAttacked() const { return active() && _state.intent() != Intent::Teleporting; }
   // Also false once a body part is destroyed.
   [[nodiscard]] bool active() const override;
@@ -108,6 +118,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   PhysicsEntity_Humanoid_StartConfiguration startConfiguration;
   engine::Ref<BodyParts> bodyParts;
   engine::Ref<MeleeAgent> meleeAgent;
+  // Found at start-up on the humanoid's object or below it.
+  engine::Ref<Visuals::HumanoidVisualization> humanoidVisualization;
   bool _onlyMoveWhenGrounded = true;
   float _movementForce = 84.0f;
   float _maxMovementVelocityHorizontal = 2.0f;

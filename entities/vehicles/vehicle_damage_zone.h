@@ -50,7 +50,12 @@ class VehicleDamageZone : public Humanoid::ADamageZone {
   void explode();
 
   [[nodiscard]] float accumulatedDamage() const { return accumulatedDamage_; }
-  void setAccumulatedDamage(float value) { accumulatedDamage_ = value; }
+  // Raises Changed when the value differs (a snapshot restore, too).
+  void setAccumulatedDamage(float value) {
+    if (value == accumulatedDamage_) return;
+    accumulatedDamage_ = value;
+    Changed();
+  }
   [[nodiscard]] bool isExploded() const { return isExploded_; }
   void setIsExploded(bool value);
   [[nodiscard]] Vehicle* vehicle() const { return vehicle_.get(); }

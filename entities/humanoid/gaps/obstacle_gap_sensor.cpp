@@ -38,27 +38,40 @@ ObstacleGapSensorOutput ObstacleGapSensor::updateSensor(const ObstacleGapSensorI
 }
 
 Interval ObstacleGapSensor::detectGap(const ObstacleGapSensorInput& input) {
+  LookAheadBox box{input.capsuleBottom, input.lookAheadDistance + input.capsuleRadius,
+                   input.capsuleTop.y - input.capsuleBottom.y};
+  Interval steep{};
+  if (takeInclineIntoAccount(input, box, steep)) return steep;
+  computeIntervalsFromHits(input, raycastHorizontallyThroughBox(input, box));
+  return getBiggestGap();
+}
+
+bool ObstacleGapSensor::takeInclineIntoAccount(const ObstacleGapSensorInput& input, LookAheadBox& box, Interval& gap) {
   const PhysicsEntity_Humanoid* h = input.humanoid;
-  const float w = input.lookAheadDistance + input.capsuleRadius;
-  engine::Vec2 b = input.capsuleBottom;
-  float height = input.capsuleTop.y - input.capsuleBottom.y;
-  const Directions::Direction look = h ? h->lookDirection() : Directions::Direction::Right;
-  if (h && h->grounded()) {
-    const engine::Vec2 n = h->groundHit().normal;
-    const engine::Vec2 tangent{n.y, -n.x};
-    const float a = engine::signedAngle({1.0f, 0.0f}, tangent);
-    const bool rising = (look == Directions::Direction::Right && a > 0.0f) || (look == Directions::Direction::Left && a < 0.0f);
-    if (rising) {
-      const float rise = std::tan(std::fabs(a) * 3.14159265358979f / 180.0f) * w;
-      if (rise >= height) return {b.y, input.capsuleTop.y, h->groundHit().collider};
-      b.y += rise + 0.1f;
-      height -= rise + 0.1f;
-    }
+  if (!h || !h->grounded()) return false;
+  const Directions::Direction look = h->lookDirection();
+  const engine::Vec2 n = h->groundHit().normal;
+  const engine::Vec2 tangent{n.y, -n.x};
+  const float a = engine::signedAngle({1.0f, 0.0f}, tangent);
+  const bool rising = (look == Directions::Direction::Right && a > 0.0f) || (look == Directions::Direction::Left && a < 0.0f);
+  if (!rising) return false;
+  const float rise = std::tan(std::fabs(a) * 3.14159265358979f / 180.0f) * box.width;
+  if (rise >= box.height) {
+    gap = {box.bottom.y, input.capsuleTop.y, h->groundHit().collider};
+    return true;
   }
-  const float s = height / static_cast<float>(intervalCount);
+  box.bottom.y += rise + 0.1f;
+  box.height -= rise + 0.1f;
+  return false;
+}
+
+int ObstacleGapSensor::raycastHorizontallyThroughBox(const ObstacleGapSensorInput& input, const LookAheadBox& box) {
+  const PhysicsEntity_Humanoid* h = input.humanoid;
+  const Directions::Direction look = h ? h->lookDirection() : Directions::Direction::Right;
+  const float s = box.height / static_cast<float>(intervalCount);
   const bool odd = (Vt::GameSDK::ConsistentPhysics::PhysicsStepper::step() & 1) != 0;
   const int n = odd ? intervalCount : intervalCount - 1;
-  const float first = odd ? b.y + s / 2.0f : b.y + s;
+  const float first = odd ? box.bottom.y + s / 2.0f : box.bottom.y + s;
   engine::PhysicsWorld2D* world = Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene::physicsContextScenePhysics();
   if (!world && h) world = &engine::PhysicsWorld2D::of(h->sceneObject());
   engine::ContactFilter2D filter;
@@ -69,12 +82,11 @@ Interval ObstacleGapSensor::detectGap(const ObstacleGapSensorInput& input) {
   for (int i = 0; i < n; ++i) {
     raycasts_[static_cast<std::size_t>(i)] = {};
     if (!world) continue;
-    const engine::Vec2 origin{b.x, first + static_cast<float>(i) * s};
-    if (world->raycast(origin, dir, w, filter, std::span<engine::RayHit2D>(single_)) > 0)
+    const engine::Vec2 origin{box.bottom.x, first + static_cast<float>(i) * s};
+    if (world->raycast(origin, dir, box.width, filter, std::span<engine::RayHit2D>(single_)) > 0)
       raycasts_[static_cast<std::size_t>(i)] = single_[0];
   }
-  computeIntervalsFromHits(input, n);
-  return getBiggestGap();
+  return n;
 }
 
 void ObstacleGapSensor::computeIntervalsFromHits(const ObstacleGapSensorInput& input, int n) {

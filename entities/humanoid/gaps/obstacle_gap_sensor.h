@@ -16,11 +16,23 @@ class ObstacleGapSensor : public engine::HostBehaviour {
  public:
   static constexpr int intervalCount = 20;
 
+  // The look-ahead box in front of the capsule: rays run from its bottom up through `height`.
+  struct LookAheadBox {
+    engine::Vec2 bottom{};
+    float width = 0.0f;
+    float height = 0.0f;
+  };
+
   ObstacleGapSensor();
   ObstacleGapSensor(const ObstacleGapSensor& o);
 
   [[nodiscard]] ObstacleGapSensorOutput updateSensor(const ObstacleGapSensorInput& input);
   [[nodiscard]] Interval detectGap(const ObstacleGapSensorInput& input);
+  // On ground that rises in the facing direction, lifts the box above the slope. Returns true
+  // when the slope fills the whole box: `gap` then holds the full free height and no ray is cast.
+  [[nodiscard]] static bool takeInclineIntoAccount(const ObstacleGapSensorInput& input, LookAheadBox& box, Interval& gap);
+  // Casts the step's interleaved fan of rays through the box into `raycasts`; returns their number.
+  int raycastHorizontallyThroughBox(const ObstacleGapSensorInput& input, const LookAheadBox& box);
   // The decision for a found gap (steps 2 to 7 of the sensor), split out for tests.
   [[nodiscard]] static ObstacleGapSensorOutput decide(const ObstacleGapSensorInput& input, const Interval& gap);
   // Obstacles from the ray hits, with the floor first and the ceiling last.

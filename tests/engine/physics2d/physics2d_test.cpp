@@ -390,5 +390,42 @@ TEST_F(Physics2DTest, DestroyingAColliderInsideItsCallbackIsSafe) {
   EXPECT_EQ(SceneObject::find("Ball"), nullptr);
 }
 
+TEST_F(Physics2DTest, SetInertiaKeepsMassAndCentreAndOutlivesMassRecomputation) {
+  SceneObject& b = SceneObject::create("Bar");
+  b.transform().setPosition({0, 5, 0});
+  RigidBody2D& rb = b.addComponent<RigidBody2D>();
+  rb.setGravityScale(0.0f);
+  rb.setMass(2.0f);
+  // Off the origin, so an inertia about the origin would differ from the one about the centre.
+  BoxCollider2D& box = b.addComponent<BoxCollider2D>();
+  box.setSize({2.0f, 0.5f});
+  box.setOffset({1.0f, 0.0f});
+  const Vec2 centre = rb.worldCenterOfMass();
+
+  rb.setInertia(0.13f);
+  EXPECT_NEAR(rb.inertia(), 0.13f, 1e-6f);
+  EXPECT_NEAR(rb.mass(), 2.0f, 1e-6f);
+  EXPECT_NEAR(rb.worldCenterOfMass().x, centre.x, 1e-6f);
+  EXPECT_NEAR(rb.worldCenterOfMass().y, centre.y, 1e-6f);
+
+  // An angular impulse about the centre turns the body at impulse / inertia.
+  rb.addTorque(0.13f * 0.5f, ForceMode2D::Impulse);
+  EXPECT_NEAR(rb.angularVelocity(), 0.5f * 57.29578f, 1e-3f);
+
+  // Mass recomputed from a new collider and a new mass: the inertia stays.
+  b.addComponent<CircleCollider2D>().setRadius(0.5f);
+  rb.setMass(3.0f);
+  EXPECT_NEAR(rb.inertia(), 0.13f, 1e-6f);
+  EXPECT_NEAR(rb.mass(), 3.0f, 1e-6f);
+
+  // Values the solver cannot take are refused and the last one stays.
+  for (float bad : {0.0f, -1.0f, std::nanf(""), INFINITY}) rb.setInertia(bad);
+  EXPECT_NEAR(rb.inertia(), 0.13f, 1e-6f);
+  EXPECT_LOGGED(log(), "inertia must be positive");
+
+  rb.resetInertia();
+  EXPECT_GT(std::fabs(rb.inertia() - 0.13f), 1e-3f);
+}
+
 }  // namespace
 }  // namespace engine
