@@ -22,6 +22,7 @@
 #include "tactics/widgets/character_prefab_instantiator.h"
 #include "tactics/widgets/character_to_sprite_binding.h"
 #include "tactics/widgets/decision_slot_to_character_binding.h"
+#include "tactics/widgets/select_remap_selectable_on_when_character_selected.h"
 #include "tactics/widgets/selected_decision_slot_to_slot_rect_position_binding.h"
 #include "tactics/widgets/character_color_setters.h"
 #include "tactics/widgets/decision_invalidity_widgets.h"
@@ -97,6 +98,7 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::CharacterPrefabInstantiator>();
   registry.add<Morn::Tactics::DecisionSlotToCharacterBinding>();
   registry.add<Morn::Tactics::SelectedDecisionSlotToSlotRectPositionBinding>();
+  registry.add<Morn::Tactics::SelectRemapSelectableOnWhenCharacterSelected>();
   // Waypoint actions selected in the tactic mode are handled by this delegator.
   Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }
