@@ -13,6 +13,8 @@
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "input/pointer/pointer_type_visibility.h"
 #include "input/pointer/remap_touch_controller_handler.h"
+#include "input/selectables/remap_selectable.h"
+#include "input/selectables/remap_selectable_root_binding.h"
 
 namespace Vt::GameSDK::PlayerInput {
 
@@ -31,6 +33,9 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<SelectedElementInputDelegatorBinder>();
   registry.add<Remap::InputFocusStack>();
   registry.add<Remap::RemapControllerMapHandler>();
+  registry.add<Remap::RemapSelectable>();
+  registry.add<Remap::RemapButton>();
+  registry.add<Remap::RemapSelectableRootBinding>();
 }
 
 }  // namespace Vt::GameSDK::PlayerInput

@@ -12,6 +12,7 @@
 #include "scenes/loading/vt_scene_meta_data_cache.h"
 #include "scenes/loading_manager/loading_manager.h"
 #include "scenes/loading_manager/loading_steps.h"
+#include "scenes/presentation/consistent_timeline_stepper.h"
 #include "scenes/serialization/scene_attributes.h"
 #include "scenes/serialization/scene_field_ids.h"
 #include "scenes/service/cheat_gui_updater_on_level_deserialized.h"
@@ -55,6 +56,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<LevelTemplates::LevelBoxShape>();
   registry.add<LevelTemplates::LevelArea>();
   registry.add<LevelTemplates::LevelBudget>();
+  registry.add<ConsistentTimelineStepper>();
   registerSceneMembers();
 }
 

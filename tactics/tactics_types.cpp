@@ -18,6 +18,7 @@
 #include "tactics/decisions/decision_handler.h"
 #include "tactics/decisions/decision_invalidity_dictionary_binding.h"
 #include "tactics/events/events_manager.h"
+#include "tactics/events/timeline_stepper_event_handler.h"
 #include "tactics/stimulus/audio_stimulus_source.h"
 #include "tactics/stimulus/audio_stimulus_spawner_impact.h"
 #include "tactics/stimulus/stimulus_agent.h"
@@ -33,6 +34,7 @@ void registerTacticsSceneMembers() {
   Morn::Tactics::APhysicsEntityIntersectionArea::registerSceneMembers();
   Morn::Tactics::Waypoint::registerSceneMembers();
   Morn::Tactics::WaitArea::registerSceneMembers();
+  Morn::TimelineStepperEventHandler::registerSceneMembers();
   Morn::Tactics::DeathZone::registerSceneMembers();
   Morn::Tactics::AWaypointAction::registerSceneMembers();
   Morn::Tactics::WaypointActionDirection::registerSceneMembers();
@@ -45,6 +47,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registerTacticsSceneMembers();
   using namespace Morn::StimulusSystem;
   registry.add<Morn::EventsManager>();
+  registry.add<Morn::TimelineStepperEventHandler>();
   registerTacticWidgetTypes(registry);
   registry.add<Morn::Tactics::CharacterRootBinding>();
   registry.add<Morn::Tactics::CharacterRegistry>();

@@ -21,6 +21,12 @@ LevelAmmunitionConfigEntry* LevelAmmunitionConfig::find(WaypointActionType type)
   return nullptr;
 }
 
+std::shared_ptr<engine::Sprite> LevelAmmunitionConfig::GetSprite(WaypointActionType type) const {
+  for (const auto& s : spriteConfig)
+    if (s.Action() == type) return s.AmmunitionIcon();
+  return nullptr;
+}
+
 void LevelAmmunitionConfig::onObjectDeserialized(bool playing) {
   (void)playing;
   if (auto* handler = LevelAmmunitionHandler::instance()) handler->setAmmunitionConfig(this);

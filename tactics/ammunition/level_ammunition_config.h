@@ -1,7 +1,11 @@
 // The level's ammunition amounts, read from the level scene file; recorded in snapshot 0 so
-// a stopped or restarted run gets its starting amounts back.
+// a stopped or restarted run gets its starting amounts back. Also the ammunition pictures per
+// action type, set on the level's template.
 #pragma once
+#include <memory>
 #include <vector>
+
+#include "engine/render/texture_2d.h"
 
 #include "framework/singletons/singleton_initialization_behaviour.h"
 #include "scenes/serialization/scene_attributes.h"
@@ -20,14 +24,27 @@ class LevelAmmunitionConfig : public Vt::Essentials::SingletonInitializationBeha
   static void reflect(engine::TypeBuilder<LevelAmmunitionConfig>& t);
   static void registerSceneMembers();
 
+  // The picture of one action type's ammunition.
+  struct LevelAmmunitionSpriteConfig {
+    WaypointActionType _action = WaypointActionType::Move;
+    std::shared_ptr<engine::Sprite> _ammunitionIcon;
+
+    [[nodiscard]] WaypointActionType Action() const { return _action; }
+    [[nodiscard]] const std::shared_ptr<engine::Sprite>& AmmunitionIcon() const { return _ammunitionIcon; }
+  };
+
   LevelAmmunitionConfig() = default;
   LevelAmmunitionConfig(const LevelAmmunitionConfig& o)
-      : Vt::Essentials::SingletonInitializationBehaviour<LevelAmmunitionConfig>(o), config(o.config) {}
+      : Vt::Essentials::SingletonInitializationBehaviour<LevelAmmunitionConfig>(o),
+        config(o.config),
+        spriteConfig(o.spriteConfig) {}
 
   [[nodiscard]] std::vector<LevelAmmunitionConfigEntry>& entries() { return config; }
   [[nodiscard]] const std::vector<LevelAmmunitionConfigEntry>& entries() const { return config; }
   // The first entry of the type, or none.
   [[nodiscard]] LevelAmmunitionConfigEntry* find(WaypointActionType type);
+  // The icon of the first picture record of the type, or none.
+  [[nodiscard]] std::shared_ptr<engine::Sprite> GetSprite(WaypointActionType type) const;
 
   // The file's ammunition values are the starting amounts; the handler takes this config.
   void onObjectDeserialized(bool playing) override;
@@ -35,6 +52,7 @@ class LevelAmmunitionConfig : public Vt::Essentials::SingletonInitializationBeha
   void beforeSnapshot() override {}
 
   std::vector<LevelAmmunitionConfigEntry> config;
+  std::vector<LevelAmmunitionSpriteConfig> spriteConfig;
 };
 
 }  // namespace Morn::Tactics

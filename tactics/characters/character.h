@@ -1,10 +1,14 @@
 // One survivor of the game as authored data: identity, localised name, the action types it
-// is skilled for and the colour the tactic widgets show.
+// is skilled for, and the colour, portrait and figures the tactic widgets and story sequences show.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/math/color.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/texture_2d.h"
 #include "tactics/characters/waypoint_action_type.h"
 
 namespace Morn::Tactics {
@@ -25,6 +29,11 @@ class Character {
   [[nodiscard]] GenderEnum gender() const { return _gender; }
   [[nodiscard]] const std::vector<WaypointActionType>& skills() const { return _skills; }
   [[nodiscard]] const engine::Color& mainColor() const { return _mainColor; }
+  // Templates and pictures; each may be none.
+  [[nodiscard]] engine::SceneObject* prefab() const { return _prefab.get(); }
+  [[nodiscard]] const std::shared_ptr<engine::Sprite>& icon() const { return _icon; }
+  [[nodiscard]] engine::SceneObject* sequencePrefab() const { return _sequencePrefab.get(); }
+  [[nodiscard]] const std::shared_ptr<engine::Sprite>& sequenceSprite() const { return _sequenceSprite; }
 
   // Everybody can move; other types only when listed.
   [[nodiscard]] bool isSkilled(WaypointActionType type) const;
@@ -34,6 +43,12 @@ class Character {
   GenderEnum _gender = GenderEnum::Unknown;
   std::vector<WaypointActionType> _skills;
   engine::Color _mainColor{0.5f, 0.5f, 0.5f, 1.0f};
+  engine::Ref<engine::SceneObject> _prefab;
+  // Portrait for lists and slots.
+  std::shared_ptr<engine::Sprite> _icon;
+  // The figure and picture of story sequences.
+  engine::Ref<engine::SceneObject> _sequencePrefab;
+  std::shared_ptr<engine::Sprite> _sequenceSprite;
 };
 
 }  // namespace Morn::Tactics

@@ -13,6 +13,7 @@
 #include "framework/bindings/binding_to_binding.h"
 #include "framework/ui/visibility/visibility.h"
 #include "tactics/ammunition/level_ammunition_config_entry.h"
+#include "tactics/ammunition/level_ammunition_handler.h"
 #include "tactics/characters/character.h"
 
 namespace Morn::Tactics {
@@ -46,8 +47,9 @@ class CharacterToIPhysicsEntityBinding : public Vt::Essentials::BindingToBinding
   engine::Ref<CharacterRegistry> characterRegistry;
 };
 
-// The icon of an ammunition entry's action type, for a SpriteToUIImageBinder; none while the
-// entry is unbound or its type has no icon. The icons are listed here, per action type.
+// The icon of an ammunition entry's action type, for a SpriteToUIImageBinder: the level
+// config's picture of that type, else one listed here; none while the entry is unbound or the
+// type has no picture.
 class LevelAmmunitionToSpriteBinding
     : public Vt::Essentials::BindingToBinding<const LevelAmmunitionConfigEntry*, std::shared_ptr<engine::Sprite>> {
   ENGINE_TYPE(LevelAmmunitionToSpriteBinding, "Morn.Tactics.LevelAmmunitionToSpriteBinding",
@@ -65,8 +67,12 @@ class LevelAmmunitionToSpriteBinding
   std::vector<Icon> icons;
 
  protected:
+  engine::Routine awakeEx() override;
   using BindingToBinding::getData;
   std::shared_ptr<engine::Sprite> getData(const LevelAmmunitionConfigEntry* const& entry) override;
+
+ private:
+  engine::Ref<LevelAmmunitionHandler> levelAmmunitionHandler;
 };
 
 }  // namespace Morn::Tactics

@@ -17,7 +17,9 @@ bool isMove(const WaypointDecisionSlot& s) {
 engine::Routine CharacterDecisionsSlotsListCreator::awakeEx() {
   co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(characterBinding, characterBindingName, false, true, true),
                    getService(waypointBinding, waypointBindingName, false, true, true),
-                   getService(decisionHandler, {}, false, true, true)};
+                   getService(decisionHandler, {}, false, true, true),
+                   // Optional and not a dependency: the row itself fills the registry.
+                   getService(slotsRegistry, {}, false, false, false)};
 }
 
 void CharacterDecisionsSlotsListCreator::onServiceChanged() {
@@ -42,10 +44,13 @@ void CharacterDecisionsSlotsListCreator::slotWidget(engine::SceneObject& group, 
   if (widget == nullptr) return;
   widget->setName(name);
   if (auto* b = widget->getComponentInChildren<Vt::Essentials::RootBinding<WaypointDecisionSlot*>>(true)) b->setImmediate(&slot);
+  if (slotsRegistry != nullptr)
+    slotsRegistry->RegisterDecisionSlot(&slot, dynamic_cast<engine::RectTransform*>(&widget->transform()));
 }
 
 void CharacterDecisionsSlotsListCreator::Recreate() {
   Vt::Essentials::ExtensionMethods::destroyChildrenImmediate(transform());
+  if (slotsRegistry != nullptr) slotsRegistry->ClearRegisteredSlots();
   const Character* character = characterBinding != nullptr && characterBinding->isBound() ? characterBinding->data() : nullptr;
   Waypoint* waypoint = waypointBinding != nullptr && waypointBinding->isBound() ? waypointBinding->data().get() : nullptr;
   if (character == nullptr || waypoint == nullptr || !decisionHandler) return;

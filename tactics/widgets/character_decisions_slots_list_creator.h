@@ -10,6 +10,7 @@
 #include "framework/lifecycle/initialization_behaviour.h"
 #include "tactics/decisions/decision_handler.h"
 #include "tactics/selection/decision_slot_bindings.h"
+#include "tactics/widgets/selected_decision_slot_to_slot_rect_position_binding.h"
 
 namespace Morn::Tactics {
 
@@ -55,6 +56,8 @@ class CharacterDecisionsSlotsListCreator : public Vt::Essentials::Initialization
   Vt::Essentials::IBindingOf<const Character*>* characterBinding = nullptr;
   Vt::Essentials::IBindingOf<WaypointRef>* waypointBinding = nullptr;
   engine::Ref<DecisionHandler> decisionHandler;
+  // Optional: told where each slot widget of the row is.
+  SelectedDecisionSlotToSlotRectPositionBinding* slotsRegistry = nullptr;
 };
 
 }  // namespace Morn::Tactics

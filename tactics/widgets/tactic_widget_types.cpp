@@ -18,6 +18,12 @@
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/waypoint_selection_changed_camera_mover.h"
 #include "tactics/widgets/character_data_widgets.h"
+#include "tactics/widgets/character_icon_setter_ui_image.h"
+#include "tactics/widgets/character_prefab_instantiator.h"
+#include "tactics/widgets/character_to_sprite_binding.h"
+#include "tactics/widgets/decision_slot_to_character_binding.h"
+#include "tactics/widgets/select_remap_selectable_on_when_character_selected.h"
+#include "tactics/widgets/selected_decision_slot_to_slot_rect_position_binding.h"
 #include "tactics/widgets/character_color_setters.h"
 #include "tactics/widgets/decision_invalidity_widgets.h"
 #include "tactics/widgets/tactic_mode_available_interactability.h"
@@ -87,6 +93,12 @@ void registerTacticWidgetTypes(engine::TypeRegistry& registry) {
   registry.add<Morn::Tactics::CharacterMainColorSetter_Sprite>();
   registry.add<Morn::Tactics::CharacterMainColorSetter_MaterialTintColor>();
   registry.add<Morn::Tactics::SelectedCharacterHighlightMaterialPropertySetter>();
+  registry.add<Morn::Tactics::CharacterToSpriteBinding>();
+  registry.add<Morn::Tactics::CharacterIconSetter_UI_Image>();
+  registry.add<Morn::Tactics::CharacterPrefabInstantiator>();
+  registry.add<Morn::Tactics::DecisionSlotToCharacterBinding>();
+  registry.add<Morn::Tactics::SelectedDecisionSlotToSlotRectPositionBinding>();
+  registry.add<Morn::Tactics::SelectRemapSelectableOnWhenCharacterSelected>();
   // Waypoint actions selected in the tactic mode are handled by this delegator.
   Morn::Tactics::AWaypointAction::setInputDelegatorType(typeid(Morn::Tactics::WaypointActionInputDelegator_Remap));
 }

@@ -1,0 +1,127 @@
+// A UI control (button, toggle, ...) made operable through the input library while its screen
+// holds the input focus: as a shortcut on one named action, as an entry of a controller
+// navigator, or both. A use of the control through any input raises Perfomed.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "engine/actions/action_event.h"
+#include "engine/async/event.h"
+#include "engine/base/math/vec2.h"
+#include "engine/base/math/vec3.h"
+#include "engine/core/ref.h"
+#include "engine/core/transform.h"
+#include "engine/ui/selectable.h"
+#include "framework/ui/interactability/interactability_handler.h"
+#include "input/focus/input_focus_stack.h"
+#include "input/selectables/remap_selectables_navigator.h"
+
+namespace engine::actions {
+class Player;
+}
+
+namespace Vt::GameSDK::PlayerInput::Remap {
+
+class RemapSelectableRootBinding;
+
+class RemapSelectable : public InputFocusStackChecker {
+  ENGINE_TYPE(RemapSelectable, "Vt.GameSDK.PlayerInput.Remap.RemapSelectable", InputFocusStackChecker)
+
+ public:
+  // Flags, tested bit by bit; 0 does nothing on its own.
+  enum class HandlingEnum : int32_t { None = 0, ListenOnAction = 1, Navigateable = 2, Both = 3 };
+
+  RemapSelectable() = default;
+  RemapSelectable(const RemapSelectable& o)
+      : InputFocusStackChecker(o),
+        handleInteractability(o.handleInteractability),
+        _handling(o._handling),
+        _action(o._action),
+        autoPerformOnSelect(o.autoPerformOnSelect),
+        focusObjectPositionOverride(o.focusObjectPositionOverride),
+        _autoSelectPriority(o._autoSelectPriority),
+        selectablesNavigatorName(o.selectablesNavigatorName) {}
+
+  // Raised when the UI control was used (spelled so).
+  engine::Event<RemapSelectable*> Perfomed;
+
+  // Keeps the control's interactability in step with the focus and the shortcut's availability.
+  bool handleInteractability = false;
+  HandlingEnum _handling = HandlingEnum::ListenOnAction;
+  std::string _action;
+  bool autoPerformOnSelect = false;
+  engine::Ref<engine::Transform> focusObjectPositionOverride;
+  // Negative: never chosen automatically.
+  int32_t _autoSelectPriority = 0;
+  std::string selectablesNavigatorName;
+
+  [[nodiscard]] HandlingEnum Handling() const { return _handling; }
+  [[nodiscard]] bool handles(HandlingEnum flag) const {
+    return (static_cast<int32_t>(_handling) & static_cast<int32_t>(flag)) != 0;
+  }
+  [[nodiscard]] const std::string& Action() const { return _action; }
+  [[nodiscard]] int32_t AutoSelectPriority() const { return _autoSelectPriority; }
+  [[nodiscard]] engine::ui::Selectable* Selectable() const { return selectable_.get(); }
+  [[nodiscard]] bool IsActive() const { return Active(); }
+
+  // Active, and the control exists, is shown, enabled and interactable.
+  [[nodiscard]] bool Performable() const;
+  // The world point that stands for the selectable on screen.
+  [[nodiscard]] engine::Vec3 position() const;
+  // Nothing in the frame its screen became active: the press that opened a screen never
+  // performs one of its controls.
+  void Perform();
+  [[nodiscard]] virtual engine::Vec2 HighlightSize() const { return {}; }
+
+ protected:
+  friend class RemapSelectableRootBinding;
+
+  engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
+  void Activate() override;
+  void DeActivate() override;
+  virtual void _Perform() {}
+
+  [[nodiscard]] bool Selected() const;
+  void InvokePerformed() { Perfomed.invoke(this); }
+  // Called by the selection binding when this selectable becomes the selection.
+  void Select();
+
+ private:
+  [[nodiscard]] bool PerformableWhenInteractable() const;
+  void PerformAction(const engine::actions::ActionEventData& e);
+  void UpdateInteractableState();
+
+  engine::Ref<engine::ui::Selectable> selectable_;
+  engine::actions::Player* player = nullptr;
+  IRemapSelectablesNavigator* selectablesNavigator = nullptr;
+  int64_t activationFrame = -1;
+  bool interactableCheckRegistered = false;
+  engine::Ref<Essentials::InteractabilityHandler> interactabilityHandler;
+  engine::actions::ListenerToken actionToken_;
+  bool registeredWithNavigator_ = false;
+};
+
+// A button operable by the input library: performing clicks it, and every click raises Perfomed.
+class RemapButton : public RemapSelectable {
+  ENGINE_TYPE(RemapButton, "Vt.GameSDK.PlayerInput.Remap.RemapButton", RemapSelectable)
+
+ public:
+  RemapButton() = default;
+  RemapButton(const RemapButton& o) : RemapSelectable(o) {}
+
+  // The control as a button, or none.
+  [[nodiscard]] engine::ui::Button* Button() const { return dynamic_cast<engine::ui::Button*>(Selectable()); }
+
+ protected:
+  void onEnableEx() override;
+  void onDisableEx() override;
+  void _Perform() override;
+
+ private:
+  engine::EventToken clickToken_;
+  engine::Ref<engine::ui::Button> subscribedButton_;
+};
+
+}  // namespace Vt::GameSDK::PlayerInput::Remap
