@@ -27,8 +27,11 @@
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
+#include "framework/ui/buttons/state_button.h"
 #include "framework/ui/visibility/state_visibility.h"
 #include "levels/achievements/achievements_manager.h"
+#include "levels/hints/best_practices_manager.h"
+#include "levels/hints/rating.h"
 #include "levels/leaderboards/leaderboards_manager.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/sequences/sequences_handler.h"
@@ -63,7 +66,7 @@ const char* const kServiceTemplates[] = {
     "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager"};
+    "LeaderboardsManager", "Rating"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -119,6 +122,108 @@ void buildStartScene(engine::SceneBuilder& b) {
   load.loadDelay = 0.0f;
 }
 
+// The hint pages: one state of the "BestPractices" layer per page; pages for later levels are
+// offered once such a level is selected.
+struct HintPage {
+  const char* name;
+  int levelThreshold;
+  const char* title;
+  const char* body;
+};
+constexpr HintPage kHintPages[] = {
+    {"Triangles", -1, "Think in triangles",
+     "A square frame folds as soon as it carries weight.\nOne diagonal turns it into two triangles that keep their shape."},
+    {"Anchors", -1, "Hold on to the anchors",
+     "Start and end the bridge on the fixed anchor points.\nA deck that only rests on itself sags and falls."},
+    {"Budget", -1, "Spend where it carries",
+     "Long links cost more and bend more.\nA few short links under the deck often carry more for less."},
+    {"Testing", 2, "Run it, then mend it",
+     "Start the run and watch where the bridge bends:\nthe links that give way first show where it needs help."},
+    {"Waypoints", 5, "Plan at the waypoints",
+     "A survivor who reaches a waypoint waits for your choice.\nThe run goes on once everyone waiting has a next move."},
+};
+constexpr const char* kHintsLayer = "BestPractices";
+constexpr const char* kMenuHints = "Hints";
+
+void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
+  // The menu's state manager also carries the page layer, and a menu state for the screen.
+  engine::Transform* statesAt = f.root->transform().find("MenuStates");
+  auto* states = statesAt ? statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>() : nullptr;
+  if (!states) return;
+  for (Vt::Essentials::LayerDefinition& d : states->layerDefinitions) {
+    if (d.layer() != kMenuLayer || d.allowedStates().empty()) continue;
+    Vt::Essentials::LayerDefinitionSettings s;
+    s.layer = d.layer();
+    s.state = d.state();
+    s.allowedStates = d.allowedStates();
+    s.allowedStates.push_back(kMenuHints);
+    s.clearStackOnEmptyStateSet = d.clearStackOnEmptyStateSet();
+    s.cropStackLoops = d.cropStackLoops();
+    s.allowSameStateTransitions = d.allowSameStateTransitions();
+    s.resetOnDisable = d.resetOnDisable;
+    d = Vt::Essentials::LayerDefinition(s);
+  }
+  Vt::Essentials::LayerDefinitionSettings pages;
+  pages.layer = kHintsLayer;
+  pages.state = "";
+  states->layerDefinitions.push_back(Vt::Essentials::LayerDefinition(pages));
+
+  auto& manager = b.create("BestPractices", &f.root->transform()).addComponent<Levels::BestPracticesManager>();
+  manager.layerName = kHintsLayer;
+  manager.selectedLevelBindingName = kSelectedLevelBinding;
+  for (const HintPage& p : kHintPages) manager.bestPractices.push_back({p.name, p.levelThreshold});
+
+  auto& open = button(b, *f.canvas, "Hints", "Hints", {300, 255}, kButtonQuiet);
+  place(open, {300, 255}, {150, 48});
+  if (engine::Transform* caption = open.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {150, 48});
+  auto& toHints = open.addComponent<Vt::Essentials::StateButton>();
+  toHints.layer = kMenuLayer;
+  toHints.state = kMenuHints;
+
+  // The screen lies over the main one while the menu shows the hints.
+  auto& holder = b.create("HintsScreenVisibility", &f.canvas->transform());
+  engine::RectTransform& hr = holder.addRectTransform();
+  hr.setAnchorMin({0, 0});
+  hr.setAnchorMax({1, 1});
+  hr.setSizeDelta({0, 0});
+  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kMenuLayer) + ":" + kMenuHints;
+  auto& screen = b.create("HintsScreen", &holder.transform());
+  engine::RectTransform& sr = screen.addRectTransform();
+  sr.setAnchorMin({0, 0});
+  sr.setAnchorMax({1, 1});
+  sr.setSizeDelta({0, 0});
+  screen.addComponent<engine::ui::Image>().color = kPaper;
+  screen.setActive(false);
+  label(b, screen, "Title", "Hints", {0, 220}, {600, 60}, 34);
+  for (const HintPage& p : kHintPages) {
+    auto& page = b.create(std::string("HintPage_") + p.name, &screen.transform());
+    place(page, {0, 40}, {720, 240});
+    page.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kHintsLayer) + ":" + p.name;
+    auto& content = b.create("Content", &page.transform());
+    place(content, {0, 0}, {720, 240});
+    content.setActive(false);
+    label(b, content, "PageTitle", p.title, {0, 70}, {700, 50}, 28);
+    label(b, content, "PageText", p.body, {0, -10}, {720, 110}, 20);
+  }
+  auto& previous = button(b, screen, "HintPrevious", "Previous", {-220, -140}, kButtonQuiet);
+  place(previous, {-220, -140}, {180, 52});
+  if (engine::Transform* caption = previous.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {180, 52});
+  previous.addComponent<Levels::BestPracticesNavigationButton>().direction =
+      Levels::BestPracticesNavigationButton::Direction::Prev;
+  auto& next = button(b, screen, "HintNext", "Next", {220, -140});
+  place(next, {220, -140}, {180, 52});
+  if (engine::Transform* caption = next.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {180, 52});
+  next.addComponent<Levels::BestPracticesNavigationButton>().direction =
+      Levels::BestPracticesNavigationButton::Direction::Next;
+  label(b, screen, "HintPageCount", "", {0, -140}, {200, 52}, 22)
+      .sceneObject()
+      .addComponent<Levels::BestPracticesPageText>();
+  auto& back = button(b, screen, "HintsBack", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& toMain = back.addComponent<Vt::Essentials::StateButton>();
+  toMain.layer = kMenuLayer;
+  toMain.state = kMenuMain;
+}
+
 void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
@@ -137,6 +242,7 @@ void buildMainMenu(engine::SceneBuilder& b) {
   button(b, *f.canvas, "Quit", "Quit", {0, y}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
   // Last, so its screens lie over the main one.
   buildLevelSelection(b, f, kMenuLevelsY);
+  buildHintPages(b, f);
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -251,6 +357,10 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                 });
   templates.add("AchievementsManager",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::AchievementsManager>(); });
+  // The rating prompt opens after the third won level and again after the first episode.
+  templates.add("Rating", [](engine::SceneObject& root) {
+    root.addComponent<Vt::GameSDK::Levels::Rating>().occurrancesOnFinishedLevels = {3, 8};
+  });
   templates.add("LeaderboardsManager",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LeaderboardsManager>(); });
   templates.add("LevelsManager", [](engine::SceneObject& root) {

@@ -7,13 +7,17 @@
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "entities/registry/physics_entities_counters.h"
+#include "framework/states/layer_definition.h"
+#include "framework/states/state_manager.h"
 #include "framework/ui/buttons/state_button.h"
 #include "tactics/events/events_manager.h"
 #include "framework/ui/visibility/state_visibility.h"
 #include "levels/finish/level_finish_areas_setup.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/hints/rating.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/play/play_buttons.h"
 #include "levels/statistics/run_kills.h"
@@ -31,6 +35,9 @@ namespace {
 
 namespace L = Vt::GameSDK::Levels;
 namespace C = Vt::GameSDK::SceneConstruction;
+
+constexpr const char* kWindowsLayer = "Windows";
+constexpr const char* kRatingWindow = "Rating";
 
 // A holder whose children show while the condition over the "Ingame" layer holds.
 engine::SceneObject& shownWhile(engine::SceneBuilder& b, engine::SceneObject& parent, const char* name,
@@ -123,6 +130,45 @@ void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
   menu.addComponent<Vt::GameSDK::SceneFader_LoadSceneButton>().sceneName = "MainMenu";
 }
 
+// The rating window over the finish screen: the prompt pushes "Windows:Rating" once a won
+// level reaches one of its numbers; either button returns the layer to what it held before.
+void buildRatingWindow(engine::SceneBuilder& b, const SceneFrame& f) {
+  engine::Transform* statesAt = f.root->transform().find("StateManager");
+  auto* states = statesAt ? statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>() : nullptr;
+  if (!states) return;
+  Vt::Essentials::LayerDefinitionSettings windows;
+  windows.layer = kWindowsLayer;
+  windows.state = "";
+  states->layerDefinitions.push_back(Vt::Essentials::LayerDefinition(windows));
+
+  // A canvas of its own, so the level's later labels (the tutorial's advice) stay below it.
+  auto& overlay = b.create("RatingCanvas", &f.root->transform());
+  overlay.addRectTransform();
+  overlay.addComponent<engine::ui::Canvas>().sortingOrder = 10;
+  engine::SceneObject& shown =
+      shownWhile(b, overlay, "RatingWindowVisibility", std::string(kWindowsLayer) + ":" + kRatingWindow);
+  engine::SceneObject& window = fullScreen(b, shown, "RatingWindow");
+  // A veil over the finish screen takes its clicks while the window is open.
+  auto& veil = window.addComponent<engine::ui::Image>();
+  veil.color = engine::Color{0.05f, 0.05f, 0.07f, 0.45f};
+  auto& panel = b.create("Panel", &window.transform());
+  place(panel, {0, 10}, {560, 330});
+  panel.addComponent<engine::ui::Image>().color = kPaper;
+  label(b, panel, "Title", "Enjoying the bridges?", {0, 115}, {520, 50}, 30);
+  label(b, panel, "Text", "If you like the game, a rating where you got it\nhelps other builders find it.", {0, 45},
+        {520, 70}, 19);
+  auto close = [](engine::SceneObject& o) {
+    auto& back = o.addComponent<Vt::Essentials::StateButton>();
+    back.layer = kWindowsLayer;
+    back.setFromStack = true;
+  };
+  auto& rated = button(b, window, "RatingDone", "I have rated it", {0, -45});
+  rated.addComponent<L::Rating_SetRatedButton>();
+  close(rated);
+  auto& later = button(b, window, "RatingLater", "Not now", {0, -110}, kButtonQuiet);
+  close(later);
+}
+
 }  // namespace
 
 void LevelFinishSummaryText::onEnable() {
@@ -163,6 +209,7 @@ void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f, C::SceneCons
   o.addComponent<L::LevelFinishAreasSetup>();
   buildObjectives(b, f);
   buildFinishScreen(b, f);
+  buildRatingWindow(b, f);
 }
 
 void registerLevelFinishTypes(engine::TypeRegistry& types) { types.add<LevelFinishSummaryText>(); }

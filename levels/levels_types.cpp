@@ -10,6 +10,7 @@
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/lookup_binding_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/tactic_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/construction_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/ghost_vidade_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
@@ -87,6 +88,10 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<RemapControllerActionMapHandlerCoroutineInstructionHandler>();
   registry.add<StringToIntBindingCoroutineInstructionHandler>();
   registry.add<CharacterBindingCoroutineInstructionHandler>();
+  registry.add<WaitDecisionSelectedCoroutineInstructionHandler>();
+  registry.add<WaitDecisionSlotSelectedCoroutineInstructionHandler>();
+  registry.add<WaitWaypointSelectedCoroutineInstructionHandler>();
+  registry.add<SelectDecisionSlotCoroutineInstructionHandler>();
   registry.add<WaitForVidadeBuiltCoroutineInstructionHandler>();
   registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<WaitForVidadeLinksCoroutineInstructionHandler>();

@@ -11,6 +11,7 @@
 #include "engine/assets/text_asset.h"
 #include "engine/async/event.h"
 #include "engine/async/task.h"
+#include "core/cheats/cheat_gui_cursor.h"
 #include "framework/singletons/singleton_initialization_behaviour.h"
 #include "levels/progress/levels_profile.h"
 #include "levels/table/level.h"
@@ -24,6 +25,8 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
               Essentials::SingletonInitializationBehaviour<LevelsManager>)
 
  public:
+  static void reflect(engine::TypeBuilder<LevelsManager>& t);
+
   LevelsManager() = default;
   LevelsManager(const LevelsManager& o)
       : Essentials::SingletonInitializationBehaviour<LevelsManager>(o),
@@ -96,6 +99,15 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   engine::Task<void> loadNewLevel(Level& level);
   // A header arrived: dependants re-read once at the end of the frame.
   void callChangedLate() { callChangedLate_ = true; }
+
+  // --- debug menu (testers only) ---
+  [[nodiscard]] std::int32_t highestSucceededLevelCheat() const { return highestSucceededLevel(); }
+  // Stores the value as it is, also a lower one, and tells the dependants.
+  void setHighestSucceededLevelCheat(std::int32_t value);
+  // Marks the first 40 levels done.
+  void UnlockAll();
+  // A row "Package N" per episode, then a button per level that loads it.
+  Essentials::CheatGui::Cursor DrawLevelsButtons(Essentials::CheatGui::Cursor cursor);
 
  protected:
   engine::Routine awakeEx() override;
