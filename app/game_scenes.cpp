@@ -21,6 +21,7 @@
 #include "engine/scene/template_registry.h"
 #include "engine/ui/canvas.h"
 #include "entities/templates/humanoid_templates.h"
+#include "entities/templates/prop_templates.h"
 #include "tactics/templates/tactics_templates.h"
 #include "framework/objects/prefabs_services_provider.h"
 #include "input/pointer/pointer_type_manager.h"
@@ -233,13 +234,9 @@ void buildMainMenu(engine::SceneBuilder& b) {
   play.addComponent<LevelPlayButton>();
   auto& info = label(b, *f.canvas, "LevelInfo", "", {0, kMenuPlayY - 45}, {600, 30}, 16);
   info.sceneObject().addComponent<LevelMetaText>();
-  float y = kMenuSandboxY;
-  if (engine::Engine::instance().sceneRegistry().find(kWorldDemoSceneName)) {
-    auto& world = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, y}, kButtonQuiet);
-    world.addComponent<SceneFader_LoadSceneButton>().sceneName = kWorldDemoSceneName;
-    y -= 70;
-  }
-  button(b, *f.canvas, "Quit", "Quit", {0, y}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
+  auto& sandbox = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, kMenuSandboxY}, kButtonQuiet);
+  sandbox.addComponent<LevelPlayButton>().levelSceneFile = kPlaygroundLevel;
+  button(b, *f.canvas, "Quit", "Quit", {0, kMenuSandboxY - 70}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
   // Last, so its screens lie over the main one.
   buildLevelSelection(b, f, kMenuLevelsY);
   buildHintPages(b, f);
@@ -382,6 +379,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
+  Morn::Entities::Templates::registerPropTemplates(templates);
   Morn::Tactics::registerTacticsTemplates(templates);
 }
 

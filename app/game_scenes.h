@@ -17,8 +17,8 @@ inline constexpr const char* kMainMenuSceneName = "MainMenu";
 inline constexpr const char* kNextLevelLoadingSceneName = "NextLevelLoadingScene";
 inline constexpr const char* kLevelSceneName = "MainSceneMorn";
 inline constexpr const char* kSandboxLevel = "Sandbox_01";
-// A free-roaming scene another part of the game may add; the menu links it when present.
-inline constexpr const char* kWorldDemoSceneName = "WorldDemo";
+// The level outside the episodes with every kind of actor, behind the menu's "Sandbox world".
+inline constexpr const char* kPlaygroundLevel = "Playground";
 
 void registerAppTypes(engine::TypeRegistry& types);
 // The service templates the start scene instantiates once per run, and the level templates.

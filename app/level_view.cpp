@@ -20,7 +20,9 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/graphic.h"
+#include "entities/explosives/link_explosion_target.h"
 #include "entities/templates/humanoid_templates.h"
+#include "entities/templates/prop_templates.h"
 #include "framework/states/state_manager.h"
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
@@ -292,6 +294,9 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
 
 namespace {
 
+// Explosion damage a link takes before it breaks (a barrel's blast is 120 at its centre).
+constexpr float kLinkBlastDamageThreshold = 20.0f;
+
 engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& parent,
                                   const std::shared_ptr<V::VidadeLinkElementConfig>& config, bool deck) {
   auto& lt = b.create(config->displayName + "Template", &parent.transform());
@@ -307,6 +312,8 @@ engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& 
   lt.addComponent<V::VidadeLinkComponent>().elementConfig = config;
   if (deck) lt.addComponent<V::VidadeLinkColliderForcesHandler>();
   lt.addComponent<V::VidadeLinkDissolver>();
+  // A blast that reaches the link with more than this damage breaks it.
+  lt.addComponent<Morn::Entities::Explosives::LinkExplosionTarget>().damageThreshold = kLinkBlastDamageThreshold;
   return lt;
 }
 
@@ -476,6 +483,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   manager.physicsConfig.iterations = 8;
   services.addComponent<V::VidadeLinkDissolveService>();
   Morn::Entities::Templates::addHumanoidServices(services);
+  Morn::Entities::Templates::addPropServices(services);
   auto& builder = services.addComponent<V::VidadeBuilder>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
   buildBridgeInput(b, f, view, materials, builder);

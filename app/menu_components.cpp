@@ -36,7 +36,14 @@ void LevelPlayButton::onClicked() {
     engine::Log::error("[LevelPlayButton] No LevelsManager; cannot start a level.", this);
     return;
   }
-  Vt::GameSDK::Levels::Level* level = levelSceneFile.empty() ? nextLevelToPlay() : levels->findLevel(levelSceneFile);
+  Vt::GameSDK::Levels::Level* level = nullptr;
+  if (!levelSceneFile.empty()) {
+    // A named level may lie outside the table; a missing file was logged and starts nothing.
+    level = levels->findOrAddLevelOutsideTable(levelSceneFile);
+    if (!level) return;
+  } else {
+    level = nextLevelToPlay();
+  }
   if (!level && !levels->levels().empty()) level = levels->levels().front().get();
   if (!level) {
     engine::Log::error("[LevelPlayButton] The level table has no level to play.", this);

@@ -13,7 +13,7 @@ class Level;
 
 namespace app {
 
-// Starts `levelSceneFile`, or with none the next level to play.
+// Starts `levelSceneFile` (in the table or outside it), or with none the next level to play.
 class LevelPlayButton : public Vt::Essentials::VtButton<Vt::GameSDK::SceneFader> {
   ENGINE_TYPE(LevelPlayButton, "App.LevelPlayButton", Vt::Essentials::VtButton<>)
 

@@ -1,5 +1,10 @@
 #include "entities/entities_types.h"
 
+#include "entities/explosives/explosive_object.h"
+#include "entities/hazards/cannonball.h"
+#include "entities/portals/portal.h"
+#include "entities/vehicles/vehicle.h"
+
 #include "engine/core/type_registry.h"
 #include "entities/base/physics_entity_base.h"
 #include "entities/base/physics_entity_controlled.h"
@@ -47,6 +52,11 @@ void registerEntitySceneMembers() {
   Humanoid::DamageZone_Simple::registerSceneMembers();
   Humanoid::GapAgent::registerSceneMembers();
   Humanoid::HumanoidSpawner::registerSceneMembers();
+  // The props' fields, so level sources can be read without the entity types.
+  Explosives::ExplosiveObject::registerSceneMembers();
+  Hazards::Cannonball::registerSceneMembers();
+  Portals::Portal::registerSceneMembers();
+  Vehicle::Vehicle::registerSceneMembers();
 }
 
 void registerEntitiesTypes(engine::TypeRegistry& registry) {

@@ -34,6 +34,7 @@ std::vector<std::unique_ptr<Level>>& retiredLevels() {
 
 LevelsManager::~LevelsManager() {
   for (auto& level : levels_) retiredLevels().push_back(std::move(level));
+  for (auto& level : levelsOutsideTable_) retiredLevels().push_back(std::move(level));
 }
 
 engine::Routine LevelsManager::awakeEx() {
@@ -138,7 +139,9 @@ std::int32_t LevelsManager::positionOf(const Level& level) const {
   return -1;
 }
 
-bool LevelsManager::isDone(const Level& level) const { return highestSucceededLevel() >= level.levelNumber(); }
+bool LevelsManager::isDone(const Level& level) const {
+  return inTable(level) && highestSucceededLevel() >= level.levelNumber();
+}
 
 std::int32_t LevelsManager::levelNumberInPackage(const Level& level) const {
   return ((level.levelNumber() - 1) % levelsPerPackage_) + 1;
@@ -180,6 +183,23 @@ Level* LevelsManager::findLevel(const std::string& sceneFileName) const {
   for (const auto& level : levels_)
     if (level->sceneFileName() == sceneFileName) return level.get();
   return nullptr;
+}
+
+Level* LevelsManager::findOrAddLevelOutsideTable(const std::string& sceneFileName) {
+  if (Level* level = findLevel(sceneFileName)) return level;
+  for (const auto& level : levelsOutsideTable_)
+    if (level->sceneFileName() == sceneFileName) return level.get();
+  if (!isPlainSceneFileName(sceneFileName)) {
+    engine::Log::error("[LevelsManager] \"" + sceneFileName + "\" is not a plain scene file name.", this);
+    return nullptr;
+  }
+  const auto exists = sceneFileExists ? sceneFileExists : levelFileFound;
+  if (!exists(sceneFileName)) {
+    engine::Log::error("[LevelsManager] No scene file \"" + sceneFileName + "\" was found.", this);
+    return nullptr;
+  }
+  levelsOutsideTable_.push_back(std::make_unique<Level>(0, sceneFileName, "", ""));
+  return levelsOutsideTable_.back().get();
 }
 
 bool LevelsManager::hasLevelResourcesHighscore(const Level& level) const {
@@ -236,6 +256,11 @@ std::int32_t LevelsManager::getGameUniqueKills() const {
 }
 
 void LevelsManager::setDone(Level& level, std::int32_t resources, std::int32_t kills) {
+  if (!inTable(level)) {
+    engine::Log::info("[LevelsManager] \"" + level.sceneFileName() + "\" lies outside the episodes; its win is not recorded.",
+                      this);
+    return;
+  }
   if (levelsProfile == nullptr) {
     engine::Log::error("[LevelsManager] No LevelsProfile: the won level \"" + level.sceneFileName() +
                            "\" cannot be recorded.",

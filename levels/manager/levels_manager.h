@@ -80,6 +80,11 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   [[nodiscard]] bool hasNextLevel(const Level& level) const;
   [[nodiscard]] Level* nextLevel(const Level& level) const;
   [[nodiscard]] Level* findLevel(const std::string& sceneFileName) const;
+  // The level of that scene file: the table's row, or else one outside the episodes (a
+  // playground) when its file exists. A level outside the table has no number, no episode and
+  // no next level, and its wins are never recorded. Null when there is no such file.
+  [[nodiscard]] Level* findOrAddLevelOutsideTable(const std::string& sceneFileName);
+  [[nodiscard]] bool inTable(const Level& level) const { return positionOf(level) >= 0; }
 
   [[nodiscard]] bool hasLevelResourcesHighscore(const Level& level) const;
   [[nodiscard]] std::int32_t getLevelResourcesHighscore(const Level& level) const;
@@ -93,7 +98,7 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   [[nodiscard]] std::int32_t getGameUniqueKills() const;
 
   // Records a won level: raises the highest level, keeps the lower cost and the higher kills.
-  // Does not save; the profile's next save carries it.
+  // Does not save; the profile's next save carries it. A level outside the table is skipped.
   void setDone(Level& level, std::int32_t resources, std::int32_t kills);
   // Through the loading scene into the level scene; fire-and-forget.
   engine::Task<void> loadNewLevel(Level& level);
@@ -119,6 +124,7 @@ class LevelsManager : public Essentials::SingletonInitializationBehaviour<Levels
   [[nodiscard]] std::int32_t positionOf(const Level& level) const;
 
   std::vector<std::unique_ptr<Level>> levels_;
+  std::vector<std::unique_ptr<Level>> levelsOutsideTable_;
   std::int32_t levelsPerPackage_ = 8;
   std::int32_t selectedLevelPackage_ = 0;
   Level* selectedLevel_ = nullptr;

@@ -136,9 +136,10 @@ bool LevelVerifier::update() {
       LevelsManager* m = LevelsManager::instance();
       if (!m || m->levels().empty()) return true;
       if (engine::Engine::instance().scenes().activeScene().name() != "MainMenu") return true;
-      Level* level = m->findLevel(options_.levelName);
+      // A level outside the table (a playground) is checked as well; it records no win.
+      Level* level = m->findOrAddLevelOutsideTable(options_.levelName);
       if (!level) {
-        fail("no level '" + options_.levelName + "' in the level table");
+        fail("no level '" + options_.levelName + "' in the level table or the level files");
         return false;
       }
       engine::detach(m->loadNewLevel(*level));

@@ -10,7 +10,7 @@
 namespace Vt::GameSDK::Levels {
 
 struct LevelVerifyOptions {
-  std::string levelName;  // the level's scene file name in the level table
+  std::string levelName;  // the level's scene file name, in the level table or outside it
   BridgeFile bridge;
   std::int32_t maxSteps = 3000;     // simulation steps before giving up
   std::int32_t maxWaitFrames = 1200;  // frames to reach the built level before giving up

@@ -12,7 +12,9 @@
 #include "app/game_scenes.h"
 #include "app/level_select_screens.h"
 #include "app/menu_components.h"
+#include "entities/entities_types.h"
 #include "levels/achievements/achievements_manager.h"
+#include "levels/manager/levels_manager.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/statistics/statistics_manager.h"
 #include "core/core_types.h"
@@ -127,15 +129,31 @@ TEST_F(GameFlowTest, ABrokenLevelFileReturnsToTheMenuAndTheFaderStaysUsable) {
   EXPECT_LOGGED(log(), "Refused scene name \"../../etc/passwd\"");
 }
 
-TEST_F(GameFlowTest, TheMenuLinksTheWorldSceneWhenTheBuildHasOne) {
-  app().scenes().add(app::kWorldDemoSceneName, [](engine::SceneBuilder& b) { b.create("WorldStandIn"); });
-  // The menu looks for the scene when it is built: build it again.
-  app().sceneManager().loadScene(app::kMainMenuSceneName);
+TEST_F(GameFlowTest, TheSandboxButtonOpensThePlaygroundOutsideTheEpisodes) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   step(5);
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   ASSERT_NE(engine::SceneObject::find("Sandbox"), nullptr);
   click({0, app::kMenuSandboxY});
-  ASSERT_TRUE(reach(app::kWorldDemoSceneName)) << log().dump();
+  ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
+  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+  EXPECT_EQ(Vt::GameSDK::SceneDeserializer_Morn::selectedLevel().value_or(""), app::kPlaygroundLevel);
+  auto* levels = Vt::GameSDK::Levels::LevelsManager::instance();
+  ASSERT_NE(levels, nullptr);
+  Vt::GameSDK::Levels::Level* playground = levels->selectedLevel();
+  ASSERT_NE(playground, nullptr);
+  EXPECT_FALSE(levels->inTable(*playground));
+  EXPECT_FALSE(levels->hasNextLevel(*playground));
+  // A win there is no progress: nothing is recorded, and the level never counts as done.
+  levels->setDone(*playground, 100, 2);
+  EXPECT_EQ(levels->highestSucceededLevel(), 0);
+  EXPECT_FALSE(levels->isDone(*playground));
+  EXPECT_FALSE(levels->hasLevelResourcesHighscore(*playground));
+  EXPECT_EQ(levels->findOrAddLevelOutsideTable(app::kPlaygroundLevel), playground);
+  // The table's own levels are found as before; a missing or hostile name is refused.
+  EXPECT_EQ(levels->findOrAddLevelOutsideTable(app::kSandboxLevel), levels->findLevel(app::kSandboxLevel));
+  EXPECT_EQ(levels->findOrAddLevelOutsideTable("NoSuchPlayground"), nullptr);
+  EXPECT_EQ(levels->findOrAddLevelOutsideTable("../Playground"), nullptr);
 }
 
 TEST_F(GameFlowTest, TheEpisodeAndLevelScreensStartTheChosenLevel) {

@@ -5,7 +5,9 @@
 #include <iterator>
 #include <string>
 
+#include "entities/entities_types.h"
 #include "entities/templates/humanoid_templates.h"
+#include "entities/templates/prop_templates.h"
 #include "scenes/authoring/level_source.h"
 #include "scenes/scenes_types.h"
 #include "scenes/templates/level_templates.h"
@@ -25,9 +27,11 @@ int main(int argc, char** argv) {
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Vt::GameSDK::registerSceneMembers();
   registerTacticsSceneMembers();
+  Morn::Entities::registerEntitySceneMembers();
   Vt::Serializer::LevelCompileOptions options;
   options.knownTemplates = Vt::GameSDK::LevelTemplates::levelTemplateNames();
   for (std::string& name : Morn::Entities::Templates::humanoidTemplateNames()) options.knownTemplates.push_back(std::move(name));
+  for (std::string& name : Morn::Entities::Templates::propTemplateNames()) options.knownTemplates.push_back(std::move(name));
   for (std::string& name : Morn::Tactics::tacticsTemplateNames()) options.knownTemplates.push_back(std::move(name));
   const Vt::Serializer::LevelCompileResult r = Vt::Serializer::compileLevelSource(text, argv[1], options);
   if (!r.ok()) {

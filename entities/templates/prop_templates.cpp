@@ -1,0 +1,219 @@
+#include "entities/templates/prop_templates.h"
+
+#include <memory>
+
+#include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/joint_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/template_registry.h"
+#include "entities/explosives/explosive_object.h"
+#include "entities/explosives/explosive_object_handler.h"
+#include "entities/hazards/cannonball.h"
+#include "entities/humanoid/damage/collision_sensor.h"
+#include "entities/humanoid/damage/damage_zone_simple.h"
+#include "entities/portals/physics_object_mover_portal.h"
+#include "entities/portals/portal.h"
+#include "entities/portals/spline_path.h"
+#include "entities/templates/game_layers.h"
+#include "entities/templates/prop_shapes.h"
+#include "entities/timers/consistent_destroy_in_seconds.h"
+#include "entities/timers/consistent_destroy_in_seconds_handler.h"
+#include "entities/vehicles/vehicle.h"
+#include "entities/vehicles/vehicle_damage_zone.h"
+#include "entities/vehicles/vehicles_handler.h"
+#include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
+
+namespace Morn::Entities::Templates {
+
+namespace {
+
+using D = PropDimensions;
+using engine::Color;
+// The bridge draws at 5 and the humanoids at 6: props stand in front of the deck.
+constexpr int kPropSortingOrder = 7;
+constexpr const char* kExplosionEffect = "ExplosionFlash.prefab";
+
+engine::SceneObject& child(engine::SceneObject& parent, const char* name) {
+  return engine::SceneObject::createIn(engine::Engine::instance().templates().space(), name, &parent.transform());
+}
+
+// A dynamic body that a restart puts back where the run found it.
+engine::RigidBody2D& simulatedBody(engine::SceneObject& o, float mass) {
+  auto& b = o.addComponent<engine::RigidBody2D>();
+  b.setBodyType(engine::RigidbodyType2D::Dynamic);
+  b.setUseAutoMass(false);
+  b.setMass(mass);
+  o.addComponent<Vt::Snapshots::Rigidbody2DSnapshot>();
+  return b;
+}
+
+engine::MeshRenderer& drawn(engine::SceneObject& o, std::shared_ptr<engine::Mesh> mesh, int order = kPropSortingOrder) {
+  auto& r = o.addComponent<engine::MeshRenderer>();
+  r.mesh = std::move(mesh);
+  r.sortingOrder = order;
+  return r;
+}
+
+std::shared_ptr<engine::Mesh> chassisMesh() {
+  auto m = std::make_shared<engine::Mesh>();
+  const Color paint{0.85f, 0.55f, 0.12f, 1}, light{0.95f, 0.70f, 0.25f, 1};
+  Shapes::addBox(*m, {0.0f, 0.0f}, {D::kChassisWidth, D::kChassisHeight}, paint, light);
+  // The cab sits towards the front (local +x), its window in front of it.
+  Shapes::addBox(*m, {0.35f, D::kChassisHeight * 0.5f + 0.3f}, {0.9f, 0.6f}, paint, light);
+  Shapes::addBox(*m, {0.5f, D::kChassisHeight * 0.5f + 0.35f}, {0.45f, 0.35f}, {0.55f, 0.75f, 0.85f, 1},
+                 {0.75f, 0.90f, 0.95f, 1});
+  Shapes::addBox(*m, {-D::kChassisWidth * 0.5f + 0.08f, 0.05f}, {0.16f, 0.18f}, {0.8f, 0.1f, 0.1f, 1},
+                 {0.9f, 0.2f, 0.2f, 1});
+  Shapes::addBox(*m, {D::kChassisWidth * 0.5f - 0.08f, 0.05f}, {0.16f, 0.18f}, {0.95f, 0.9f, 0.5f, 1},
+                 {1.0f, 0.95f, 0.7f, 1});
+  return m;
+}
+
+std::shared_ptr<engine::Mesh> wheelMesh() {
+  auto m = std::make_shared<engine::Mesh>();
+  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kWheelRadius, 18, {0.22f, 0.22f, 0.24f, 1}, {0.1f, 0.1f, 0.11f, 1});
+  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kWheelRadius * 0.45f, 12, {0.75f, 0.75f, 0.78f, 1}, {0.5f, 0.5f, 0.55f, 1});
+  // A spoke, so the turning wheel shows.
+  Shapes::addBox(*m, {0.0f, D::kWheelRadius * 0.45f}, {0.06f, D::kWheelRadius * 0.7f}, {0.5f, 0.5f, 0.55f, 1},
+                 {0.5f, 0.5f, 0.55f, 1});
+  return m;
+}
+
+std::shared_ptr<engine::Mesh> barrelMesh() {
+  auto m = std::make_shared<engine::Mesh>();
+  const Color red{0.70f, 0.12f, 0.08f, 1}, bright{0.90f, 0.25f, 0.12f, 1}, band{0.25f, 0.2f, 0.18f, 1};
+  Shapes::addBox(*m, {0.0f, 0.0f}, {D::kBarrelWidth, D::kBarrelHeight}, red, bright);
+  for (float y : {-0.28f, 0.28f}) Shapes::addBox(*m, {0.0f, y}, {D::kBarrelWidth + 0.04f, 0.07f}, band, band);
+  // The warning mark.
+  Shapes::addBox(*m, {0.0f, 0.0f}, {0.26f, 0.26f}, {0.95f, 0.8f, 0.1f, 1}, {1.0f, 0.9f, 0.2f, 1});
+  Shapes::addBox(*m, {0.0f, 0.02f}, {0.05f, 0.14f}, band, band);
+  return m;
+}
+
+// A short bright flash that the explosions spawn; the timer service removes it.
+void explosionEffectTemplate(engine::SceneObject& root) {
+  auto m = std::make_shared<engine::Mesh>();
+  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius, 28, {1.0f, 0.85f, 0.3f, 0.85f}, {1.0f, 0.35f, 0.05f, 0.0f});
+  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius * 0.45f, 20, {1.0f, 1.0f, 0.85f, 1.0f},
+                  {1.0f, 0.7f, 0.2f, 0.6f});
+  drawn(root, m, kPropSortingOrder + 2);
+  root.addComponent<ConsistentDestroyInSeconds>().seconds = 0.5f;
+}
+
+Explosives::ExplosiveObject& charge(engine::SceneObject& o, float radius, float impulse, int damage) {
+  auto& e = o.addComponent<Explosives::ExplosiveObject>();
+  e._explosionRadius = radius;
+  e._explosionImpulse = impulse;
+  e._explosionDamage = damage;
+  e._explosionEffectPrefab = engine::Engine::instance().templates().get(kExplosionEffect);
+  return e;
+}
+
+void vehicleTemplate(engine::SceneObject& root) {
+  auto& vehicle = root.addComponent<Vehicle::Vehicle>();
+  vehicle.speed_ = 3.0f;
+  vehicle.force_ = 40.0f;
+  vehicle.brakeForce_ = 100.0f;
+  vehicle._groundCheckRayLength = D::kChassisAboveGround + 0.1f;
+  vehicle._groundedCheckLayerMask = GameLayers::ground();
+
+  engine::SceneObject& chassis = child(root, "Chassis");
+  chassis.transform().setLocalPosition({0.0f, D::kChassisAboveGround, 0.0f});
+  auto& body = simulatedBody(chassis, D::kChassisMass);
+  chassis.addComponent<engine::BoxCollider2D>().setSize({D::kChassisWidth, D::kChassisHeight});
+  vehicle.mainBody_ = &body;
+  // The flipped state turns this drawing, so a vehicle driving left faces left.
+  engine::SceneObject& look = child(chassis, "Look");
+  drawn(look, chassisMesh());
+  vehicle._flippableChilds.push_back(&look.transform());
+
+  // The body zone sets off the fuel when the body explodes.
+  auto& zone = chassis.addComponent<Vehicle::VehicleDamageZone>();
+  engine::SceneObject& fuel = child(chassis, "Fuel");
+  zone.explosiveObject = &charge(fuel, 3.0f, 40.0f, 150);
+
+  for (float side : {-D::kWheelOffsetX, D::kWheelOffsetX}) {
+    engine::SceneObject& wheel = child(root, side < 0.0f ? "RearWheel" : "FrontWheel");
+    wheel.transform().setLocalPosition({side, D::kWheelRadius, 0.0f});
+    auto& wheelBody = simulatedBody(wheel, D::kWheelMass);
+    wheel.addComponent<engine::CircleCollider2D>().setRadius(D::kWheelRadius);
+    drawn(wheel, wheelMesh(), kPropSortingOrder + 1);
+    auto& joint = chassis.addComponent<engine::WheelJoint2D>();
+    joint.setConnectedBody(&wheelBody);
+    joint.setAutoConfigureConnectedAnchor(false);
+    joint.setAnchor({side, D::kWheelRadius - D::kChassisAboveGround});
+    joint.setConnectedAnchor({0.0f, 0.0f});
+    joint.setSuspension({0.7f, 8.0f, 90.0f});
+  }
+}
+
+void barrelTemplate(engine::SceneObject& root) {
+  engine::SceneObject& barrel = child(root, "Barrel");
+  barrel.transform().setLocalPosition({0.0f, D::kBarrelHeight * 0.5f, 0.0f});
+  auto& body = simulatedBody(barrel, D::kBarrelMass);
+  barrel.addComponent<engine::BoxCollider2D>().setSize({D::kBarrelWidth, D::kBarrelHeight});
+  engine::SceneObject& look = child(barrel, "Look");
+  drawn(look, barrelMesh());
+  auto& e = charge(barrel, D::kBarrelBlastRadius, 30.0f, 120);
+  e._objectHierarchy = &look;
+  // A hard hit or a blast destroys the zone.
+  auto& zone = barrel.addComponent<Humanoid::DamageZone_Simple>();
+  zone.damageThreshold = 40.0f;
+  zone.rigidbody = &body;
+  barrel.addComponent<Humanoid::CollisionSensor>();
+}
+
+void cannonballTemplate(engine::SceneObject& root) {
+  simulatedBody(root, D::kCannonballMass);
+  root.addComponent<engine::CircleCollider2D>().setRadius(D::kCannonballRadius);
+  root.addComponent<Hazards::Cannonball>();
+  drawn(root, Shapes::disc(D::kCannonballRadius, 16, {0.35f, 0.35f, 0.38f, 1}, {0.12f, 0.12f, 0.14f, 1}));
+}
+
+void portalTemplate(engine::SceneObject& root) {
+  engine::SceneObject& path = child(root, "Path");
+  auto& spline = path.addComponent<Portals::SplinePath>();
+  spline.points = {{0.0f, 0.0f},
+                   {D::kPortalSpan * 0.25f, D::kPortalArcHeight},
+                   {D::kPortalSpan * 0.75f, D::kPortalArcHeight},
+                   {D::kPortalSpan, 0.0f}};
+  spline.rebuild();
+  auto& portal = root.addComponent<Portals::Portal>();
+  portal._spline = &spline;
+  portal._portalDurationSteps = 60;
+  portal._useableDirections = {Directions::Direction::Up, Directions::Direction::Down};
+  const Color glow{0.55f, 0.3f, 0.85f, 0.9f}, rim{0.35f, 0.15f, 0.65f, 0.2f};
+  for (float x : {0.0f, D::kPortalSpan}) {
+    engine::SceneObject& pad = child(root, x == 0.0f ? "Entrance" : "Exit");
+    pad.transform().setLocalPosition({x, 0.6f, 0.0f});
+    drawn(pad, Shapes::disc(0.6f, 20, glow, rim), 4);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> propTemplateNames() {
+  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Cannonball.prefab", "Portal.prefab"};
+}
+
+void registerPropTemplates(engine::TemplateRegistry& templates) {
+  // First: the explosives of the other templates spawn it.
+  templates.add(kExplosionEffect, explosionEffectTemplate);
+  templates.add("Vehicle.prefab", vehicleTemplate);
+  templates.add("ExplosiveBarrel.prefab", barrelTemplate);
+  templates.add("Cannonball.prefab", cannonballTemplate);
+  templates.add("Portal.prefab", portalTemplate);
+}
+
+void addPropServices(engine::SceneObject& parent) {
+  engine::SceneObject& o = engine::SceneObject::create("PropServices", &parent.transform());
+  o.addComponent<Vehicle::VehiclesHandler>();
+  o.addComponent<Explosives::ExplosiveObjectHandler>();
+  o.addComponent<ConsistentDestroyInSecondsHandler>();
+  o.addComponent<Portals::PhysicsObjectMover_Portal>();
+}
+
+}  // namespace Morn::Entities::Templates

@@ -1,0 +1,46 @@
+// The prop object templates level scene files name, built in code under "<name>.prefab":
+// "Vehicle" (a chassis on two motorised wheels with its body damage zone and fuel),
+// "ExplosiveBarrel" (goes off in a blast, or once its zone is destroyed), "Cannonball" (flies
+// from the run's start with the direction and speed the level gives) and "Portal" (a path with
+// a pad at each end). Also the step services a level needs to run them.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace engine {
+class SceneObject;
+class TemplateRegistry;
+}  // namespace engine
+
+namespace Morn::Entities::Templates {
+
+// Sizes shared by the templates and their tests. A vehicle's and a barrel's object position is
+// the point on the ground below its middle.
+struct PropDimensions {
+  static constexpr float kChassisWidth = 2.2f;
+  static constexpr float kChassisHeight = 0.5f;
+  static constexpr float kChassisMass = 6.0f;
+  static constexpr float kWheelRadius = 0.35f;
+  static constexpr float kWheelMass = 0.8f;
+  static constexpr float kWheelOffsetX = 0.75f;
+  // The chassis' centre above the ground when the suspension is at rest.
+  static constexpr float kChassisAboveGround = 0.9f;
+  static constexpr float kBarrelWidth = 0.6f;
+  static constexpr float kBarrelHeight = 0.9f;
+  static constexpr float kBarrelMass = 2.0f;
+  static constexpr float kBarrelBlastRadius = 2.5f;
+  static constexpr float kCannonballRadius = 0.3f;
+  static constexpr float kCannonballMass = 10.0f;
+  // A portal's path, local to its object: from the left pad over an arc to the right pad.
+  static constexpr float kPortalSpan = 6.0f;
+  static constexpr float kPortalArcHeight = 2.5f;
+};
+
+[[nodiscard]] std::vector<std::string> propTemplateNames();
+void registerPropTemplates(engine::TemplateRegistry& templates);
+
+// The level's prop step services under `parent`: vehicles, explosives, the timers that remove
+// spent effects, and the portal mover.
+void addPropServices(engine::SceneObject& parent);
+
+}  // namespace Morn::Entities::Templates
