@@ -37,7 +37,7 @@ void WaypointActionInteractable_Operate::_preparePerform(Interactor& interactor)
 void WaypointActionInteractable_Operate::performInteraction(Interactor& interactor) {
   if (engine::SceneObject* templ = effectPrefab.get()) {
     const engine::Vec2 p = interactionPoint();
-    const float z = interactor.Entity ? interactor.Entity->transform().position().z : 0.0f;
+    const float z = interactor.Entity ? interactor.Entity->visualPositionZ() : 0.0f;
     InstantiateSettings settings;
     settings.activation = Vt::Essentials::ActivationType::AlwaysActivate;
     engine::SceneObject& made = GlobalEntityInstantiator::instantiateObject(*templ, std::string("Effects"), settings);

@@ -38,7 +38,7 @@ void WaypointActionInteractable_Shoot::performInteraction(Interactor& interactor
   const engine::Vec2 d = parseDecisionData(interactor.decisionData);
   const engine::Vec2 o = interactionPoint();
   if (engine::SceneObject* effect = effectPrefab.get()) {
-    const float z = interactor.Entity ? interactor.Entity->transform().position().z : 0.0f;
+    const float z = interactor.Entity ? interactor.Entity->visualPositionZ() : 0.0f;
     InstantiateSettings settings;
     settings.activation = Vt::Essentials::ActivationType::AlwaysActivate;
     engine::SceneObject& made = GlobalEntityInstantiator::instantiateObject(*effect, std::string("Effects"), settings);

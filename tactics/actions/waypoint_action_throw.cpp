@@ -41,7 +41,7 @@ engine::Quat alongDirection(engine::Vec2 v) {
 void WaypointActionInteractable_Throw::performInteraction(Interactor& interactor) {
   const engine::Vec2 v = parseDecisionData(interactor.decisionData);
   const engine::Vec2 at = interactionPoint();
-  const float z = interactor.Entity ? interactor.Entity->transform().position().z : 0.0f;
+  const float z = interactor.Entity ? interactor.Entity->visualPositionZ() : 0.0f;
   const engine::Vec3 p(at.x, at.y, z);
   InstantiateSettings settings;
   settings.activation = Vt::Essentials::ActivationType::AlwaysActivate;

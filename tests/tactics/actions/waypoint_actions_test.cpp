@@ -115,6 +115,27 @@ TEST_F(WaypointActionsTest, EffectStepBeyondTheDurationComesWithTheEndAndBeforeI
   EXPECT_EQ(s.humanoidState().intent(), Morn::Entities::Humanoid::Intent::Upright);
 }
 
+// The effect stands at the action's point, drawn at the survivor's visual depth (its
+// visualization's offset plus one), not at the depth of the survivor's object.
+TEST_F(WaypointActionsTest, TheEffectIsSpawnedAtTheSurvivorsVisualDepth) {
+  Waypoint* post = nullptr;
+  auto& a = lever(post);
+  engine::SceneObject& effect = engine::SceneObject::create("Spark", level);
+  effect.setActive(false);
+  a.effectPrefab = &effect;
+  TestSurvivor& s = survivor(anna);
+  s.transform().setPosition({s.transform().position().x, s.transform().position().y, 4.0f});
+  a.perform(anna, s, std::nullopt);
+  run(a, 101);
+  const auto& groups = GlobalEntityInstantiator::parentGroups();
+  auto it = groups.find("Effects");
+  ASSERT_TRUE(it != groups.end() && it->second);
+  ASSERT_EQ(it->second->transform().children().size(), 1u);
+  const engine::Vec3 at = it->second->transform().children()[0]->position();
+  EXPECT_FLOAT_EQ(at.z, s.visualPositionZ());
+  EXPECT_NE(at.z, 4.0f);
+}
+
 TEST_F(WaypointActionsTest, InteractionSlotsAndUsesLimitWhoCanStart) {
   Waypoint* post = nullptr;
   auto& a = lever(post, 2);
