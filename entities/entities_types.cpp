@@ -11,6 +11,7 @@
 #include "entities/humanoid/body_parts/body_part_reduced_damage_angle.h"
 #include "entities/humanoid/body_parts/body_parts.h"
 #include "entities/humanoid/body_parts/body_parts_mapping_capsule.h"
+#include "entities/humanoid/body_parts/body_parts_mapping_ragdoll.h"
 #include "entities/humanoid/damage/capsule_damage_zone_humanoid.h"
 #include "entities/humanoid/damage/collision_sensor_handler.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
@@ -85,6 +86,7 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Humanoid::BodyParts>();
   registry.add<Humanoid::ABodyPartsMapping>();
   registry.add<Humanoid::BodyPartsMapping_Capsule>();
+  registry.add<Humanoid::BodyPartsMapping_Ragdoll>();
   registry.add<Humanoid::ADamageZone>();
   registry.add<Humanoid::DamageZone_Simple>();
   registry.add<Humanoid::DamageZone_VidadeLink>();

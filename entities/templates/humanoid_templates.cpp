@@ -10,6 +10,7 @@
 #include "engine/physics2d/joint_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/template_registry.h"
+#include "entities/humanoid/body_parts/body_parts_mapping_ragdoll.h"
 #include "entities/humanoid/damage/humanoid_combat_setup.h"
 #include "entities/humanoid/entity_state_machines.h"
 #include "entities/humanoid/physics_entity_ai.h"
@@ -130,6 +131,8 @@ Ragdoll& lyingBody(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsule
   hinge.setLimits({-25.0f, 110.0f});
 
   auto& r = root.addComponent<Ragdoll>();
+  // Picks the pelvis a hit pushes when the body falls over; the parts come with the fight parts.
+  root.addComponent<BodyPartsMapping_Ragdoll>().ragdoll = &r;
   r.physicsEntity_Humanoid = &h;
   r.capsule = &capsule;
   r._topRigidbody = &top;
@@ -222,7 +225,8 @@ void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsul
   // Steps, walls and overhangs are what stands as ground: terrain, bridge decks, props.
   combat.obstacles = GameLayers::ground();
   combat.attackOrder = order;
-  (void)equipHumanoidForCombat(root, h, capsule, combat);
+  const HumanoidCombatParts parts = equipHumanoidForCombat(root, h, capsule, combat);
+  if (auto* mapping = root.getComponent<BodyPartsMapping_Ragdoll>()) mapping->_bodyParts = parts.bodyParts;
 }
 
 template <class THumanoid>

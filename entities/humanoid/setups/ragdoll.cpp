@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/scene_object.h"
+#include "entities/humanoid/body_parts/body_parts_mapping_ragdoll.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/overlap/physics_helper.h"
@@ -73,6 +74,8 @@ void Ragdoll::reflect(engine::TypeBuilder<Ragdoll>& t) {
 Ragdoll::Ragdoll(const Ragdoll& o)
     : APhysicsSetup(o),
       capsule(o.capsule),
+      topExpandingCapsule(o.topExpandingCapsule),
+      bottomExpandingCapsule(o.bottomExpandingCapsule),
       _topRigidbody(o._topRigidbody),
       _topPelvisRigidbody(o._topPelvisRigidbody),
       _bottomPelvisRigidbody(o._bottomPelvisRigidbody),
@@ -99,6 +102,7 @@ Ragdoll::Ragdoll(const Ragdoll& o)
 
 void Ragdoll::onCreate() {
   APhysicsSetup::onCreate();
+  ragdollBodyPartsMapping_ = sceneObject().getComponent<BodyPartsMapping_Ragdoll>();
   if (topSliderJoint) initialTopSliderJointLimit_ = topSliderJoint->limits().max;
   if (bottomSliderJoint) initialBottomSliderJointLimit_ = bottomSliderJoint->limits().max;
   if (_topRigidbody && _topPelvisRigidbody)
@@ -155,10 +159,20 @@ void Ragdoll::initialize(const PhysicsEntity_Humanoid_StartConfiguration& start)
   setPhysicsMaterial(initialPhysicsMaterial_.get());
 }
 
-void Ragdoll::onEnable() {
-  APhysicsSetup::onEnable();
+void Ragdoll::resetRagdoll() {
   currentHuddlingDuration = 0.0f;
   currentRagdollDuration = 0.0f;
+}
+
+float Ragdoll::topCapsuleHeight() const { return topExpandingCapsule ? topExpandingCapsule->currentMaxExpansion() : 0.0f; }
+
+float Ragdoll::bottomCapsuleHeight() const {
+  return bottomExpandingCapsule ? bottomExpandingCapsule->currentMaxExpansion() : 0.0f;
+}
+
+void Ragdoll::onEnable() {
+  APhysicsSetup::onEnable();
+  resetRagdoll();
   if (physicsEntity_Humanoid && !subscribed_) {
     physicsEntity_Humanoid->StateChanged.add(this, &Ragdoll::onStateChanged);
     subscribed_ = true;
@@ -361,12 +375,15 @@ void Ragdoll::fallOver() {
     bottomSliderJoint->setConnectedBody(_bottomPelvisRigidbody.get());
   }
   if (impulseNow) {
-    // The pelvis nearer to the hit takes it (until body parts map hits to bodies).
+    // The pelvis of the half the hit's height belongs to, on the pose just taken; without a
+    // mapping, the pelvis nearer to the hit.
     engine::RigidBody2D* target =
-        engine::distance(pendingImpulsePosition, _topPelvisRigidbody->position()) <
-                engine::distance(pendingImpulsePosition, _bottomPelvisRigidbody->position())
-            ? _topPelvisRigidbody.get()
-            : _bottomPelvisRigidbody.get();
+        ragdollBodyPartsMapping_ ? ragdollBodyPartsMapping_->getMappedRigidbody(pendingImpulsePosition) : nullptr;
+    if (!target)
+      target = engine::distance(pendingImpulsePosition, _topPelvisRigidbody->position()) <
+                       engine::distance(pendingImpulsePosition, _bottomPelvisRigidbody->position())
+                   ? _topPelvisRigidbody.get()
+                   : _bottomPelvisRigidbody.get();
     target->addForceAtPosition(pendingImpulse, pendingImpulsePosition, engine::ForceMode2D::Impulse);
   }
   hasPendingImpulse = false;

@@ -12,9 +12,11 @@
 #include "engine/physics2d/rigid_body_2d.h"
 #include "entities/directions/direction.h"
 #include "entities/humanoid/setups/physics_setup.h"
+#include "entities/movers/expanding_capsule_collider.h"
 
 namespace Morn::Entities::Humanoid {
 
+class BodyPartsMapping_Ragdoll;
 class Capsule;
 
 // The angle two bodies should enclose in the huddled shape.
@@ -60,6 +62,12 @@ class Ragdoll : public APhysicsSetup {
   // Mirrors the hinge for a body facing `direction`: motor speed and limits change sign
   // (the limits kept ordered, lower below upper).
   void setJointDirection(Directions::Direction direction);
+  // The stretched lengths the expanding capsules allow now (0 without one).
+  [[nodiscard]] float topCapsuleHeight() const;
+  [[nodiscard]] float bottomCapsuleHeight() const;
+  // Back to the start of a ragdoll or huddle phase: both durations 0. Every enabling does it.
+  void resetRagdoll();
+  [[nodiscard]] BodyPartsMapping_Ragdoll* ragdollBodyPartsMapping() const { return ragdollBodyPartsMapping_.get(); }
   [[nodiscard]] bool isResting() const;
   [[nodiscard]] float getTopExpansion() const;
   [[nodiscard]] float getBottomExpansion() const;
@@ -70,6 +78,7 @@ class Ragdoll : public APhysicsSetup {
 
   // --- authored ---
   engine::Ref<Capsule> capsule;
+  engine::Ref<ExpandingCapsuleCollider> topExpandingCapsule, bottomExpandingCapsule;
   engine::Ref<engine::RigidBody2D> _topRigidbody, _topPelvisRigidbody, _bottomPelvisRigidbody, _bottomRigidbody;
   engine::Ref<engine::CapsuleCollider2D> _topCapsuleCollider, _bottomCapsuleCollider;
   engine::Ref<engine::SliderJoint2D> topSliderJoint, bottomSliderJoint;
@@ -127,6 +136,8 @@ class Ragdoll : public APhysicsSetup {
   float initialDistanceBetweenBottomAndBottomPelvis_ = 0.0f;
   float initialDistanceBetweenHumanoidAndBottomPelvis_ = 0.0f;
   engine::Ref<engine::PhysicsMaterial2D> initialPhysicsMaterial_;
+  // On the same object, taken at creation: picks the pelvis a pending impulse pushes.
+  engine::Ref<BodyPartsMapping_Ragdoll> ragdollBodyPartsMapping_;
   bool _huddling = false;
   bool subscribed_ = false;
   bool measured_ = false;
