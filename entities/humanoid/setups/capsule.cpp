@@ -175,10 +175,19 @@ bool Capsule::isLandingLocked() const { return Stepper::time() < landingLockEndT
 
 void Capsule::setPosition(engine::Vec3 position) {
   if (!_topRigidbody || !_bottomRigidbody) return;
+  // A moved object hands its body the angle its transform reads back, within [0, 360): a body
+  // turned below 0 or past a full turn would jump by a whole turn, which its joints take for a
+  // real one. Each body keeps the angle it had.
+  const float bottomAngle = _bottomRigidbody->rotation(), topAngle = _topRigidbody->rotation();
   const float half = width() / 2.0f;
   _bottomRigidbody->transform().setPosition({position.x, position.y + half, position.z});
   _topRigidbody->transform().setPosition(
       {position.x, position.y + half + initialDistanceBetweenBottomAndTop_, position.z});
+  engine::PhysicsWorld2D* world = _bottomRigidbody->world();
+  if (!world || !_bottomRigidbody->b2body() || !_topRigidbody->b2body()) return;
+  world->syncTransforms();
+  _bottomRigidbody->setRotation(bottomAngle);
+  _topRigidbody->setRotation(topAngle);
 }
 
 float Capsule::getExpansion() const {
