@@ -1,6 +1,7 @@
 // Survivors made from the game's template, walking right on flat ground into what stands in
 // their way: a step within the climb heights is climbed, a wall above them stops them, a low
-// lip past a narrow gap is hopped onto; the climb lifts the body's origin onto the step.
+// lip past a narrow gap is hopped onto; the climb lifts the body's origin onto the step; and
+// what the ground probe and the look-ahead take for ground leaves humanoids out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "entities/humanoid/gaps/gap_agent.h"
+#include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/overlap/physics_helper.h"
@@ -71,6 +73,22 @@ TEST_F(TemplateClimbTest, TheTemplateStandsOnTheRoundEndsCentreAndClimbsOnGround
   EXPECT_EQ(s.groundedCheckLayerMask(), GameLayers::ground());
   EXPECT_FALSE(s.groundedCheckLayerMask().contains(GameLayers::kZombies)) << "a zombie's head is no ground";
   EXPECT_FALSE(c.gapAgent->layerMask.contains(GameLayers::kSurvivors)) << "nor another survivor a step";
+}
+
+TEST_F(TemplateClimbTest, AnotherHumanoidsHeadIsNoGround) {
+  makeHumanoidLevel();
+  auto& zombie = spawn<PhysicsEntity_AI_Zombie>("Zombie.prefab", 0.0f);
+  zombie._maxMovementVelocityHorizontal = 0.0f;
+  const float headTop =
+      PhysicsHelper::getExtremumPoint(*zombie.capsule()->topCircleCollider(), Extremum::Maximum).y;
+  block(3.0f, 4.0f, headTop);
+  auto& onHead = spawn<PhysicsEntity_Protagonist>("Survivor.prefab", 0.0f, headTop + 0.01f);
+  auto& onBlock = spawn<PhysicsEntity_Protagonist>("Survivor.prefab", 3.5f, headTop + 0.01f);
+  onHead._maxMovementVelocityHorizontal = onBlock._maxMovementVelocityHorizontal = 0.0f;
+  run();
+  steps(1);
+  EXPECT_TRUE(onBlock.grounded()) << "the same height on a block is ground";
+  EXPECT_FALSE(onHead.grounded());
 }
 
 struct StepCase {
