@@ -164,12 +164,14 @@ void PhysicsEntity_Humanoid::updateGroundMeta() {
       return;
     }
     case Intent::Ragdoll: {
-      const engine::RigidBody2D* bottom = ragdollBottomBody();
+      // The bottom pelvis, then the torso, then the legs.
+      const engine::RigidBody2D* pelvis = ragdollBottomBody();
       const engine::RigidBody2D* top = ragdollTopBody();
-      if (!bottom || !top) return;
-      probeGroundAt(bottom->position().x, bottom->position().y);
+      const engine::RigidBody2D* legs = ragdollLegsBody();
+      if (!pelvis || !top) return;
+      probeGroundAt(pelvis->position().x, pelvis->position().y);
       if (!grounded()) probeGroundAt(top->position().x, top->position().y);
-      if (!grounded()) probeGroundAt(bottom->position().x, bottom->position().y);
+      if (!grounded() && legs) probeGroundAt(legs->position().x, legs->position().y);
       return;
     }
     default:
@@ -211,6 +213,11 @@ engine::RigidBody2D* PhysicsEntity_Humanoid::capsuleTopBody() const {
 engine::RigidBody2D* PhysicsEntity_Humanoid::ragdollBottomBody() const {
   const auto* r = static_cast<const Ragdoll*>(setups_[setupIndex(PhysicsSetup::Ragdoll)]);
   return r ? r->bottomPelvisRigidbody() : nullptr;
+}
+
+engine::RigidBody2D* PhysicsEntity_Humanoid::ragdollLegsBody() const {
+  const auto* r = static_cast<const Ragdoll*>(setups_[setupIndex(PhysicsSetup::Ragdoll)]);
+  return r ? r->bottomRigidbody() : nullptr;
 }
 
 engine::RigidBody2D* PhysicsEntity_Humanoid::ragdollTopBody() const {

@@ -138,6 +138,8 @@ class PhysicsEntity_Humanoid : public PhysicsEntity_Controlled {
   // The ragdoll's bottom and top pelvis bodies.
   [[nodiscard]] virtual engine::RigidBody2D* ragdollBottomBody() const;
   [[nodiscard]] virtual engine::RigidBody2D* ragdollTopBody() const;
+  // The ragdoll's legs.
+  [[nodiscard]] virtual engine::RigidBody2D* ragdollLegsBody() const;
   // The colliders of the current setup, hidden from the humanoid's own queries.
   [[nodiscard]] virtual std::span<engine::Collider2D* const> currentSetupColliders() const;
   // The current setup's per-step physics of the current intent (fires its events).

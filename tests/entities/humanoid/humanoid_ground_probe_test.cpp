@@ -23,12 +23,14 @@ class ProbeHumanoid : public PhysicsEntity_Humanoid {
   engine::CapsuleCollider2D* capsule = nullptr;
   engine::RigidBody2D* bottom = nullptr;
   engine::RigidBody2D* top = nullptr;
+  engine::RigidBody2D* legs = nullptr;
   std::vector<engine::Collider2D*> own;
 
  protected:
   engine::CapsuleCollider2D* capsuleBottomCollider() const override { return capsule; }
   engine::RigidBody2D* ragdollBottomBody() const override { return bottom; }
   engine::RigidBody2D* ragdollTopBody() const override { return top; }
+  engine::RigidBody2D* ragdollLegsBody() const override { return legs; }
   std::span<engine::Collider2D* const> currentSetupColliders() const override { return own; }
 };
 
@@ -66,6 +68,7 @@ class HumanoidGroundProbeTest : public EntitiesTest {
     h.own = {h.capsule};
     h.bottom = &body("BottomPelvis", {2.0f, 0.3f}, &o.transform());
     h.top = &body("TopPelvis", {2.0f, 0.8f}, &o.transform());
+    h.legs = &body("Legs", {7.0f, 0.3f}, &o.transform());
     o.setActive(true);
     step();
     return h;
@@ -133,6 +136,13 @@ TEST_F(HumanoidGroundProbeTest, RagdollProbesAtItsPelvisAndOtherIntentsKeepTheLa
   ASSERT_TRUE(h.grounded());
   EXPECT_NEAR(h.groundHit().point.x, 2.0f, 1e-4f);
   EXPECT_NEAR(h.groundHit().point.y, 0.25f, 1e-3f);
+
+  // Nothing below the pelvis or the torso: the legs are probed last.
+  floor.transform().setPosition({10.0f, 0.25f - 0.5f, 0.0f});
+  step();
+  h.updateProperties();
+  ASSERT_TRUE(h.grounded());
+  EXPECT_NEAR(h.groundHit().point.x, 7.0f, 1e-4f);
 }
 
 }  // namespace
