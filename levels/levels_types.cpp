@@ -43,6 +43,7 @@
 #include "levels/screens/level_selection_components.h"
 #include "levels/screens/levels_list_creator.h"
 #include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
+#include "levels/sequences/sequence_components.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
 #include "levels/statistics/level_statistics_text.h"
@@ -157,6 +158,10 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<SequencesProfile>();
   registry.add<SequencesHandler>();
   registry.add<EnterSequenceContextOnLayerStateSet>();
+  registry.add<SequenceFinishedVisibility>();
+  registry.add<StartSequenceButton>();
+  registry.add<SetSequencesHandlerContextOverrideButton>();
+  registry.add<CheatStartSequence>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();
