@@ -26,6 +26,7 @@
 #include "levels/finish/level_finish_areas_setup.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/finish/wait_area_finish_area.h"
+#include "levels/achievements/achievement_sound_player.h"
 #include "levels/achievements/achievements_manager.h"
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
@@ -148,6 +149,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<EpisodeSelectedVisibility>();
   registry.add<LevelSelectedVisibility>();
   registry.add<AchievementsManager>();
+  registry.add<AchievementSoundPlayer>();
   registry.add<LeaderboardsManager>();
   registry.add<PauseButton>();
   registry.add<ResetButton>();
