@@ -116,6 +116,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<PhysicsEntityActiveVisibility>();
   registry.add<IPhysicsEntityRootBinding>();
   registry.add<IPhysicsEntityActiveVisibility>();
+  registry.add<IPhysicsEntityToSpriteBindingBinding>();
+  registry.add<PhysicsObjectMover_Linear_MovedObjectsText>();
   registry.add<LevelFinishCriteriaSpecificEntityAchievedVisibility>();
   registry.add<LevelFinishCriteriaSpecificEntityFailedVisibility>();
   registry.add<PS5ActivitiesHandler>();
