@@ -30,6 +30,7 @@
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/state_button.h"
 #include "framework/ui/visibility/state_visibility.h"
+#include "levels/achievements/achievement_sound_player.h"
 #include "levels/achievements/achievements_manager.h"
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
@@ -352,8 +353,10 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                   root.addComponent<Sequences>().configs = {
                       {1, {{Sequences::SequenceContext::EnteredLevel, "Tutorial_FirstPlanks"}}}};
                 });
-  templates.add("AchievementsManager",
-                [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::AchievementsManager>(); });
+  templates.add("AchievementsManager", [](engine::SceneObject& root) {
+    root.addComponent<Vt::GameSDK::Levels::AchievementsManager>();
+    root.addComponent<Vt::GameSDK::Levels::AchievementSoundPlayer>();
+  });
   // The rating prompt opens after the third won level and again after the first episode.
   templates.add("Rating", [](engine::SceneObject& root) {
     root.addComponent<Vt::GameSDK::Levels::Rating>().occurrancesOnFinishedLevels = {3, 8};

@@ -26,6 +26,7 @@
 #include "levels/finish/level_finish_areas_setup.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/finish/wait_area_finish_area.h"
+#include "levels/achievements/achievement_sound_player.h"
 #include "levels/achievements/achievements_manager.h"
 #include "levels/hints/best_practices_manager.h"
 #include "levels/hints/rating.h"
@@ -43,6 +44,7 @@
 #include "levels/screens/level_selection_components.h"
 #include "levels/screens/levels_list_creator.h"
 #include "levels/sequences/enter_sequence_context_on_layer_state_set.h"
+#include "levels/sequences/sequence_components.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
 #include "levels/statistics/level_statistics_text.h"
@@ -114,6 +116,8 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<PhysicsEntityActiveVisibility>();
   registry.add<IPhysicsEntityRootBinding>();
   registry.add<IPhysicsEntityActiveVisibility>();
+  registry.add<IPhysicsEntityToSpriteBindingBinding>();
+  registry.add<PhysicsObjectMover_Linear_MovedObjectsText>();
   registry.add<LevelFinishCriteriaSpecificEntityAchievedVisibility>();
   registry.add<LevelFinishCriteriaSpecificEntityFailedVisibility>();
   registry.add<PS5ActivitiesHandler>();
@@ -147,6 +151,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<EpisodeSelectedVisibility>();
   registry.add<LevelSelectedVisibility>();
   registry.add<AchievementsManager>();
+  registry.add<AchievementSoundPlayer>();
   registry.add<LeaderboardsManager>();
   registry.add<PauseButton>();
   registry.add<ResetButton>();
@@ -157,6 +162,10 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<SequencesProfile>();
   registry.add<SequencesHandler>();
   registry.add<EnterSequenceContextOnLayerStateSet>();
+  registry.add<SequenceFinishedVisibility>();
+  registry.add<StartSequenceButton>();
+  registry.add<SetSequencesHandlerContextOverrideButton>();
+  registry.add<CheatStartSequence>();
   registry.add<LevelFinishHandler>();
   registry.add<FinishLevelButton>();
   registry.add<LevelFinishHandlerCanGetFinishedVisibility>();

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/async/event.h"
+
 namespace Vt::GameSDK::Levels {
 
 // A platform activity (a console's progress card): its id, whether it runs, and its outcome.
@@ -35,6 +37,9 @@ class IGamesService {
 // The run's one games service; none until the platform services install theirs.
 class GamesService {
  public:
+  // Raised by the games service with the id, the first time an achievement is completed.
+  static inline engine::Event<const std::string&> AchievementFirstTimeAchieved;
+
   [[nodiscard]] static IGamesService* current() { return current_; }
   static void install(IGamesService* service) { current_ = service; }
 

@@ -74,6 +74,16 @@ bool FinishCriteria_Area_EntitiesCount::enoughAlive() const {
   return alive >= _entitiesCnt;
 }
 
+engine::SceneObject* FinishCriteria_Area_EntitiesCount::createTargetInfoUIPrefab(engine::Transform& parent) {
+  std::shared_ptr<engine::Sprite> sprite;
+  for (const LayerTargetUISpriteMapping& m : uiTargetSpriteMapping)
+    if (m.layerMask == entitiesLayerMask) {
+      sprite = m.targetUISprite;
+      break;
+    }
+  return createInfoWithSprite(parent, sprite);
+}
+
 void FinishCriteria_Area_EntitiesCount::evaluate() {
   setAchieved(doneCount() >= _entitiesCnt);
   setImpossible(checkEntityActive && !enoughAlive());
@@ -96,6 +106,13 @@ bool FinishCriteria_Area_SpecificEntities::entityAchieved(const PhysicsEntity_Ba
 bool FinishCriteria_Area_SpecificEntities::entityFailed(const PhysicsEntity_Base& entity) const {
   if (frozen() || !onlyActiveEntities) return false;
   return !entity.active();
+}
+
+engine::SceneObject* FinishCriteria_Area_SpecificEntities::createTargetInfoUIPrefab(engine::Transform& parent) {
+  std::vector<::IPhysicsEntity*> listed;
+  for (const auto& e : entities_)
+    if (e) listed.push_back(e.get());
+  return createInfoWithEntities(parent, listed);
 }
 
 void FinishCriteria_Area_SpecificEntities::evaluate() {

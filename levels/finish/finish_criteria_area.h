@@ -54,9 +54,10 @@ class FinishCriteria_Area_EntitiesCount : public AFinishCriteria_Area, public IL
  public:
   FinishCriteria_Area_EntitiesCount() = default;
   FinishCriteria_Area_EntitiesCount(const FinishCriteria_Area_EntitiesCount& o)
-      : AFinishCriteria_Area(o), _entitiesCnt(o._entitiesCnt), entitiesLayerMask(o.entitiesLayerMask),
-        checkEntityActive(o.checkEntityActive) {}
+      : AFinishCriteria_Area(o), uiTargetSpriteMapping(o.uiTargetSpriteMapping), _entitiesCnt(o._entitiesCnt),
+        entitiesLayerMask(o.entitiesLayerMask), checkEntityActive(o.checkEntityActive) {}
 
+  std::vector<LayerTargetUISpriteMapping> uiTargetSpriteMapping;
   std::int32_t _entitiesCnt = 1;
   engine::LayerMask entitiesLayerMask;
   bool checkEntityActive = true;
@@ -67,6 +68,8 @@ class FinishCriteria_Area_EntitiesCount : public AFinishCriteria_Area, public IL
   // Enough zombies and enemy humans of the mask's layers are still active to fill the count.
   [[nodiscard]] bool enoughAlive() const;
   void evaluate() override;
+  // The detail item with one icon item: the sprite mapped to exactly the counted layers, or none.
+  engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) override;
 
  protected:
   engine::Routine awakeEx() override;
@@ -94,6 +97,8 @@ class FinishCriteria_Area_SpecificEntities : public AFinishCriteria_Area,
   [[nodiscard]] bool entityAchieved(const Morn::Entities::PhysicsEntity_Base& entity) const override;
   [[nodiscard]] bool entityFailed(const Morn::Entities::PhysicsEntity_Base& entity) const override;
   void evaluate() override;
+  // The detail item with one item per listed entity.
+  engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) override;
 
  protected:
   engine::Routine awakeEx() override;

@@ -32,6 +32,13 @@ void FinishCriteria_Inactive_SpecificEntities::onDisableEx() {
   ALevelFinishCriteria::onDisableEx();
 }
 
+engine::SceneObject* FinishCriteria_Inactive_SpecificEntities::createTargetInfoUIPrefab(engine::Transform& parent) {
+  std::vector<::IPhysicsEntity*> listed;
+  for (const auto& e : entities_)
+    if (e) listed.push_back(e.get());
+  return createInfoWithEntities(parent, listed);
+}
+
 void FinishCriteria_Inactive_SpecificEntities::evaluate() {
   // A destroyed entity is no longer active.
   setAchieved(std::none_of(entities_.begin(), entities_.end(), [](const auto& e) { return e && e->active(); }));

@@ -27,6 +27,8 @@ class FinishCriteria_Inactive_SpecificEntities : public ALevelFinishCriteria,
   }
   [[nodiscard]] bool entityFailed(const Morn::Entities::PhysicsEntity_Base&) const override { return false; }
   void evaluate() override;
+  // The detail item with one item per listed entity.
+  engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) override;
 
  protected:
   engine::Routine awakeEx() override;

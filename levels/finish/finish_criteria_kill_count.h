@@ -2,6 +2,7 @@
 // of the kind are no longer active, wherever they died. Never impossible.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "entities/registry/physics_entities_counters.h"
@@ -14,9 +15,12 @@ class FinishCriteria_KillCount : public ALevelFinishCriteria, public ILevelFinis
  public:
   FinishCriteria_KillCount() = default;
   FinishCriteria_KillCount(const FinishCriteria_KillCount& o)
-      : ALevelFinishCriteria(o), killThreshold(o.killThreshold), counterName(o.counterName) {}
+      : ALevelFinishCriteria(o), killThreshold(o.killThreshold), targetUISprite(o.targetUISprite),
+        counterName(o.counterName) {}
 
   std::int32_t killThreshold = 1;
+  // The icon of the detail item.
+  std::shared_ptr<engine::Sprite> targetUISprite;
   std::string counterName;
 
   [[nodiscard]] std::int32_t allCount() const override { return killThreshold; }
@@ -26,6 +30,9 @@ class FinishCriteria_KillCount : public ALevelFinishCriteria, public ILevelFinis
   [[nodiscard]] std::int32_t remainingCount() const override { return killThreshold - doneCount(); }
   void evaluate() override {
     if (counter) setAchieved(doneCount() >= killThreshold);
+  }
+  engine::SceneObject* createTargetInfoUIPrefab(engine::Transform& parent) override {
+    return createInfoWithSprite(parent, targetUISprite);
   }
 
  protected:

@@ -1,6 +1,9 @@
 #include "levels/finish/level_finish_criteria.h"
 
 #include "engine/core/ref.h"
+#include "entities/base/physics_entity_interfaces.h"
+#include "framework/bindings/root_binding.h"
+#include "framework/lifecycle/initializer.h"
 #include "framework/objects/scene_object_helper.h"
 #include "levels/finish/level_finish_handler.h"
 
@@ -51,6 +54,30 @@ engine::SceneObject* ALevelFinishCriteria::createTargetUIPrefab(engine::Transfor
 
 engine::SceneObject* ALevelFinishCriteria::createTargetInfoUIPrefab(engine::Transform& parent) {
   return createItem(targetInfoUIPrefab, parent);
+}
+
+engine::SceneObject* ALevelFinishCriteria::createInfoWithSprite(engine::Transform& parent,
+                                                              const std::shared_ptr<engine::Sprite>& sprite) {
+  auto unlock = Essentials::Initializer::lock();
+  engine::SceneObject* info = ALevelFinishCriteria::createTargetInfoUIPrefab(parent);
+  if (!info) return nullptr;
+  if (engine::SceneObject* item = createItem(targetInfoEntityPrefab, info->transform()))
+    if (auto* b = item->getComponentInChildren<Essentials::RootBinding<std::shared_ptr<engine::Sprite>>>(true))
+      b->setImmediate(sprite);
+  return info;
+}
+
+engine::SceneObject* ALevelFinishCriteria::createInfoWithEntities(engine::Transform& parent,
+                                                                const std::vector<::IPhysicsEntity*>& entities) {
+  auto unlock = Essentials::Initializer::lock();
+  engine::SceneObject* info = ALevelFinishCriteria::createTargetInfoUIPrefab(parent);
+  if (!info) return nullptr;
+  for (::IPhysicsEntity* entity : entities) {
+    engine::SceneObject* item = createItem(targetInfoEntityPrefab, info->transform());
+    if (!item) break;
+    if (auto* b = item->getComponentInChildren<Essentials::RootBinding<::IPhysicsEntity*>>(true)) b->setImmediate(entity);
+  }
+  return info;
 }
 
 void ALevelFinishCriteria::onEnableEx() {

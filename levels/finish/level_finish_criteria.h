@@ -3,15 +3,20 @@
 // never impossible, and both flags return to their start values when snapshot 0 is restored.
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/tags_layers.h"
+#include "engine/render/texture_2d.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 #include "simulation/snapshots/snapshot_component.h"
 
 namespace Morn::Entities {
 class PhysicsEntity_Base;
 }
+class IPhysicsEntity;
 
 namespace Vt::GameSDK::Levels {
 
@@ -39,6 +44,12 @@ class ILevelFinishCriteriaWithSpecificEntities {
   virtual ~ILevelFinishCriteriaWithSpecificEntities() = default;
   [[nodiscard]] virtual bool entityAchieved(const Morn::Entities::PhysicsEntity_Base& entity) const = 0;
   [[nodiscard]] virtual bool entityFailed(const Morn::Entities::PhysicsEntity_Base& entity) const = 0;
+};
+
+// The icon a count criterion shows for the entities of exactly these layers.
+struct LayerTargetUISpriteMapping {
+  engine::LayerMask layerMask;
+  std::shared_ptr<engine::Sprite> targetUISprite;
 };
 
 class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
@@ -89,6 +100,11 @@ class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
  protected:
   // Creates `prefab` active under `parent`; null without one.
   static engine::SceneObject* createItem(const engine::Ref<engine::SceneObject>& prefab, engine::Transform& parent);
+  // The detail item with one sub-item whose sprite binding holds `sprite` (the caller holds
+  // the start lock, so the items start with their bindings set).
+  engine::SceneObject* createInfoWithSprite(engine::Transform& parent, const std::shared_ptr<engine::Sprite>& sprite);
+  // The detail item with one sub-item per entity, in order, each binding its entity.
+  engine::SceneObject* createInfoWithEntities(engine::Transform& parent, const std::vector<::IPhysicsEntity*>& entities);
 
  private:
   bool _achieved = false;

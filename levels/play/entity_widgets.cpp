@@ -45,4 +45,19 @@ void IPhysicsEntityActiveVisibility::onServiceChanged() {
   setVisible(e->active());
 }
 
+SpriteBinding* IPhysicsEntityToSpriteBindingBinding::getData(::IPhysicsEntity* const& entity) {
+  auto* component = dynamic_cast<engine::Component*>(entity);
+  if (!component || !component->isAlive() || !component->hasOwner()) return nullptr;
+  return component->sceneObject().getComponent<SpriteBinding>();
+}
+
+std::string PhysicsObjectMover_Linear_MovedObjectsText::getText() {
+  return Source ? std::to_string(Source->movedObjectsCount()) : std::string();
+}
+
+void PhysicsObjectMover_Linear_MovedObjectsText::onFrame() {
+  UIText::onFrame();
+  if (textElement()) updateText();
+}
+
 }  // namespace Vt::GameSDK::Levels

@@ -1,14 +1,19 @@
 // Small HUD widgets about the level's actors: counts of a kind (all, remaining, dead), whether
-// a count is reached or zombies are in the level, and whether an entity is still active; plus
-// the binding that holds the entity of one per-entity item of the finish criteria.
+// a count is reached or zombies are in the level, whether an entity is still active, how many
+// entities a walker moves; plus the binding that holds the entity of one per-entity item of
+// the finish criteria, and the binding from it to the sprite binding on the entity.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "engine/render/texture_2d.h"
 #include "entities/base/physics_entity_base.h"
 #include "entities/base/physics_entity_interfaces.h"
+#include "entities/movers/physics_object_mover_linear.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "framework/bindings/binding_of_interface.h"
+#include "framework/bindings/binding_to_binding.h"
 #include "framework/bindings/root_binding.h"
 #include "framework/ui/texts/ui_text.h"
 #include "framework/ui/visibility/visibility.h"
@@ -78,6 +83,31 @@ class IPhysicsEntityActiveVisibility
 
  protected:
   void onServiceChanged() override;
+};
+
+using SpriteBinding = Essentials::IBindingOf<std::shared_ptr<engine::Sprite>>;
+
+// The sprite binding on the entity's own object (an item's icon); none without an entity or
+// when the entity is no scene component.
+class IPhysicsEntityToSpriteBindingBinding : public Essentials::BindingToBinding<::IPhysicsEntity*, SpriteBinding*> {
+  ENGINE_TYPE(IPhysicsEntityToSpriteBindingBinding, "Vt.GameSDK.Levels.IPhysicsEntityToSpriteBindingBinding",
+              Essentials::BindingToBinding<::IPhysicsEntity*, SpriteBinding*>)
+
+ protected:
+  SpriteBinding* getData(::IPhysicsEntity* const& entity) override;
+};
+
+// The walker's moved entities as a number; read every frame besides the walker's changes.
+// The scene files know it by its misspelt id.
+class PhysicsObjectMover_Linear_MovedObjectsText : public Essentials::UIText<Morn::Entities::PhysicsObjectMover_Linear> {
+  ENGINE_TYPE(PhysicsObjectMover_Linear_MovedObjectsText, "Vt.GameSDK.Levels.PhysicsObjectMover_Liniear_MovedObjectsText",
+              Essentials::UIText<Morn::Entities::PhysicsObjectMover_Linear>)
+
+ public:
+  std::string getText() override;
+
+ protected:
+  void onFrame() override;
 };
 
 }  // namespace Vt::GameSDK::Levels

@@ -8,6 +8,7 @@
 #include "levels/finish/finish_criteria_inactive_specific_entities.h"
 #include "levels/finish/finish_criteria_kill_count.h"
 #include "levels/finish/level_finish_handler.h"
+#include "levels/play/entity_widgets.h"
 #include "tests/entities/support/entities_test.h"
 
 namespace levelstest {
@@ -30,6 +31,10 @@ class ProbeKillCount : public FinishCriteria_KillCount<enttest::ProbeEntitiesCou
   ENGINE_TYPE(ProbeKillCount, "Tests.ProbeKillCount", ALevelFinishCriteria)
 };
 
+class IconBinding : public Vt::Essentials::RootBinding<std::shared_ptr<engine::Sprite>> {
+  ENGINE_TYPE(IconBinding, "Tests.Finish.IconBinding", Vt::Essentials::RootBinding<std::shared_ptr<engine::Sprite>>)
+};
+
 class FinishCriteriaTest : public enttest::EntitiesTest {
  protected:
   void SetUp() override {
@@ -39,6 +44,7 @@ class FinishCriteriaTest : public enttest::EntitiesTest {
     app().types().add<FinishCriteria_Area_SpecificEntities>();
     app().types().add<FinishCriteria_Inactive_SpecificEntities>();
     app().types().add<ProbeKillCount>();
+    app().types().add<IconBinding>();
     engine::Layers::setName(8, "Protagonist");
     engine::Layers::setName(9, "Zombie");
     engine::Layers::setName(10, "Enemy");
@@ -201,6 +207,80 @@ TEST_F(FinishCriteriaTest, AnEntityCountThatCanNoLongerBeFilledIsImpossible) {
     k.sceneObject().setActive(false);
     step();
   }
+}
+
+TEST_F(FinishCriteriaTest, DetailItemsCarryTheMappedIconOrOneItemPerListedEntity) {
+  auto& templates = engine::SceneObject::create("Templates");
+  templates.setActive(false);
+  auto& info = engine::SceneObject::create("Info", &templates.transform());
+  auto& item = engine::SceneObject::create("Item", &templates.transform());
+  item.addComponent<IconBinding>();
+  item.addComponent<IPhysicsEntityRootBinding>();
+  auto& list = engine::SceneObject::create("List", services());
+  auto survivorIcon = std::make_shared<engine::Sprite>();
+  auto zombieIcon = std::make_shared<engine::Sprite>();
+  auto itemsOf = [](engine::SceneObject* made) {
+    std::vector<engine::SceneObject*> out;
+    if (made)
+      for (engine::Transform* t : made->transform().children()) out.push_back(&t->sceneObject());
+    return out;
+  };
+  auto iconOf = [](engine::SceneObject* o) { return o->getComponent<IconBinding>()->storedData(); };
+  auto withTemplates = [&](ALevelFinishCriteria& k) {
+    k.targetInfoUIPrefab = &info;
+    k.targetInfoEntityPrefab = &item;
+  };
+
+  // The icon mapped to exactly the counted layers; a mask that no entry equals has none.
+  auto& count = make<FinishCriteria_Area_EntitiesCount>("Count", [&](auto& k) {
+    withTemplates(k);
+    k.uiTargetSpriteMapping = {{engine::LayerMask::getMask({"Zombie"}), zombieIcon},
+                               {engine::LayerMask::getMask({"Protagonist"}), survivorIcon}};
+    k.entitiesLayerMask = engine::LayerMask::getMask({"Protagonist"});
+  });
+  auto items = itemsOf(count.createTargetInfoUIPrefab(list.transform()));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(iconOf(items[0]), survivorIcon);
+  count.entitiesLayerMask = engine::LayerMask::getMask({"Protagonist", "Zombie"});
+  items = itemsOf(count.createTargetInfoUIPrefab(list.transform()));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(iconOf(items[0]), nullptr);
+
+  // One item per listed entity, in order, each holding its entity.
+  auto& a = entity("A");
+  auto& b = entity("B");
+  auto& specific = make<FinishCriteria_Area_SpecificEntities>("Specific", [&](auto& k) {
+    withTemplates(k);
+    k.finishArea = &area1;
+    k.entity1 = &b;
+    k.entity3 = &a;
+  });
+  auto& gone = make<FinishCriteria_Inactive_SpecificEntities>("Gone", [&](auto& k) {
+    withTemplates(k);
+    k.entity2 = &a;
+  });
+  for (ALevelFinishCriteria* k : {static_cast<ALevelFinishCriteria*>(&specific), static_cast<ALevelFinishCriteria*>(&gone)}) {
+    SCOPED_TRACE(k->sceneObject().name());
+    items = itemsOf(k->createTargetInfoUIPrefab(list.transform()));
+    const std::vector<::IPhysicsEntity*> expected =
+        k == &specific ? std::vector<::IPhysicsEntity*>{&b, &a} : std::vector<::IPhysicsEntity*>{&a};
+    ASSERT_EQ(items.size(), expected.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+      EXPECT_EQ(items[i]->getComponent<IPhysicsEntityRootBinding>()->storedData(), expected[i]);
+  }
+
+  // A kill count shows its own icon; without an item template the detail item stays empty.
+  auto& kills = make<ProbeKillCount>("Kills", [&](auto& k) {
+    withTemplates(k);
+    k.targetUISprite = zombieIcon;
+  });
+  items = itemsOf(kills.createTargetInfoUIPrefab(list.transform()));
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(iconOf(items[0]), zombieIcon);
+  kills.targetInfoEntityPrefab = nullptr;
+  engine::SceneObject* bare = kills.createTargetInfoUIPrefab(list.transform());
+  ASSERT_NE(bare, nullptr);
+  EXPECT_TRUE(itemsOf(bare).empty());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/sequences/sequence_components.h"
 #include "levels/sequences/sequences_handler.h"
 #include "levels/sequences/sequences_profile.h"
 #include "persistence/container/proto_buf_models_serializer.h"
@@ -147,6 +148,39 @@ TEST_F(SequencesTest, TheFinishedListSurvivesTheSectionAndDamagedBytesStartOver)
   sequences->deserialize(std::vector<std::uint8_t>{1, 2, 3});
   EXPECT_TRUE(sequences->finishedSequences().empty());
   EXPECT_LOGGED(log(), "[SequencesProfile] Error deserializing SerializedSequences! (Creating default)");
+}
+
+TEST_F(SequencesTest, TheOverrideButtonSwitchesTheOverrideAndTheVisibilityFollowsTheProfilesChanges) {
+  SequencesHandler& s = handler(16, 3);
+  auto& ui = engine::SceneObject::create("SequencesUi", &runServices->transform());
+  auto& on = engine::SceneObject::create("OverrideOn", &ui.transform()).addComponent<Vt::GameSDK::Levels::SetSequencesHandlerContextOverrideButton>();
+  auto& off = engine::SceneObject::create("OverrideOff", &ui.transform()).addComponent<Vt::GameSDK::Levels::SetSequencesHandlerContextOverrideButton>();
+  off.overrideState = false;
+  auto& shown = engine::SceneObject::create("IntroSeen", &ui.transform());
+  shown.setActive(false);
+  auto& seen = shown.addComponent<Vt::GameSDK::Levels::SequenceFinishedVisibility>();
+  seen.sequenceName = "Intro";
+  auto& mark = engine::SceneObject::create("Mark", &shown.transform());
+  mark.setActive(false);
+  shown.setActive(true);
+  step(3);
+
+  on.click();
+  EXPECT_TRUE(s.contextLevelOverride());
+  manager->setSelectedLevel(&level(2));
+  step(2);
+  EXPECT_FALSE(s.contextLevelOverride()) << "a new selected level ends it";
+  on.click();
+  off.click();
+  EXPECT_FALSE(s.contextLevelOverride());
+
+  EXPECT_FALSE(mark.activeSelf());
+  sequences->addFinished("Intro");
+  step(2);
+  EXPECT_FALSE(mark.activeSelf()) << "finishing reports no change by itself";
+  sequences->setChanged();
+  step(2);
+  EXPECT_TRUE(mark.activeSelf());
 }
 
 }  // namespace
