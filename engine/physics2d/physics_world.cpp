@@ -4,6 +4,7 @@
 #include <box2d/b2_distance.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "engine/base/log.h"
@@ -582,11 +583,17 @@ void PhysicsWorld2D::checkBreaks() {
 
 // --- queries ---
 
+namespace {
+std::atomic<std::uint64_t> gQueryMarks{0};
+}  // namespace
+
 void PhysicsWorld2D::gatherCandidates(Vec2 lo, Vec2 hi) {
   // The tree's boxes are fattened around the fixtures and kept current by every SetTransform
   // and step, so no collider the exact tests could find is missed. Bodies that are not
-  // simulated have no boxes there, and queries do not see them.
-  ++queryMark_;
+  // simulated have no boxes there, and queries do not see them. Marks are unique across
+  // worlds: a collider keeps its last mark when it moves to another world, whose own count
+  // would otherwise reach that mark and pass the collider by.
+  queryMark_ = ++gQueryMarks;
   candidates_.clear();
   constexpr float kMargin = 1e-3f;
   b2AABB box;

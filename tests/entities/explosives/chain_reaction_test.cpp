@@ -84,8 +84,17 @@ TEST_F(ChainReactionTest, ABlastThatDestroysABarrelsZoneSetsItOffInTheNextStep) 
   for (Barrel& b : barrels) {
     EXPECT_TRUE(b.explosive->active()) << "re-armed";
     EXPECT_TRUE(b.zone->alive()) << "revived without an event";
+    b.explodedAtStep = -1;
   }
   EXPECT_EQ(destroyed, 1);
+  // The same chain goes off again in the restarted run.
+  steps(1);
+  first.explosive->explodeExternal();
+  stepAndWatch(6);
+  ASSERT_GT(first.explodedAtStep, 0);
+  EXPECT_EQ(destroyed, 2);
+  EXPECT_EQ(second.explodedAtStep, first.explodedAtStep + 1);
+  EXPECT_EQ(third.explodedAtStep, first.explodedAtStep + 2);
 }
 
 TEST_F(ChainReactionTest, TwoBarrelsDueInTheSameStepBothGoOffInIt) {
