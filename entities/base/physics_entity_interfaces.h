@@ -61,6 +61,8 @@ class IWaypointUseableEntity : public virtual IControlledEntity, public virtual 
  public:
   [[nodiscard]] virtual bool canTriggerWaypoint() const = 0;
   [[nodiscard]] virtual Morn::Directions::Direction lookDirection() const = 0;
+  // Depth of the entity's visual (waypoint markers are drawn in front of it).
+  [[nodiscard]] virtual float visualPositionZ() const = 0;
   // Stops the entity dead and begins the action.
   virtual void performWaypointAction() = 0;
   virtual void finishedWaypointAction() = 0;

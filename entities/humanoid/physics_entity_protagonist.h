@@ -31,6 +31,7 @@ class PhysicsEntity_Protagonist : public PhysicsEntity_Humanoid, public IPortalU
   // A point ahead of the upright body's bottom, in the facing direction.
   [[nodiscard]] float steeringTargetX() const override;
   [[nodiscard]] Directions::Direction lookDirection() const override { return PhysicsEntity_Humanoid::lookDirection(); }
+  [[nodiscard]] float visualPositionZ() const override { return PhysicsEntity_Humanoid::visualPositionZ(); }
 
   // --- waypoints ---
   // Grounded, upright and not faster than a little over the walking limit.

@@ -44,6 +44,7 @@ class PortalEntity : public ProbeEntity, public IPortalUseableEntity {
   // Waypoints are not used here.
   bool canTriggerWaypoint() const override { return false; }
   Direction lookDirection() const override { return ProbeEntity::lookDirection(); }
+  float visualPositionZ() const override { return 0.0f; }
   void performWaypointAction() override {}
   void finishedWaypointAction() override {}
   void setAimDirection(engine::Vec2) override {}
