@@ -294,7 +294,7 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
 
 namespace {
 
-// Explosion damage a link takes before it breaks (a barrel's blast is 120 at its centre).
+// Explosion damage a link takes before it breaks (a barrel's blast is 200 at its centre).
 constexpr float kLinkBlastDamageThreshold = 20.0f;
 
 engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& parent,

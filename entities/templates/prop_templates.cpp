@@ -157,7 +157,7 @@ void barrelTemplate(engine::SceneObject& root) {
   barrel.addComponent<engine::BoxCollider2D>().setSize({D::kBarrelWidth, D::kBarrelHeight});
   engine::SceneObject& look = child(barrel, "Look");
   drawn(look, barrelMesh());
-  auto& e = charge(barrel, D::kBarrelBlastRadius, 30.0f, 120);
+  auto& e = charge(barrel, D::kBarrelBlastRadius, 30.0f, 200);
   e._objectHierarchy = &look;
   // A hard hit or a blast destroys the zone.
   auto& zone = barrel.addComponent<Humanoid::DamageZone_Simple>();

@@ -28,7 +28,7 @@ struct PropDimensions {
   static constexpr float kBarrelWidth = 0.6f;
   static constexpr float kBarrelHeight = 0.9f;
   static constexpr float kBarrelMass = 2.0f;
-  static constexpr float kBarrelBlastRadius = 2.5f;
+  static constexpr float kBarrelBlastRadius = 3.0f;
   static constexpr float kCannonballRadius = 0.3f;
   static constexpr float kCannonballMass = 10.0f;
   // A portal's path, local to its object: from the left pad over an arc to the right pad.
