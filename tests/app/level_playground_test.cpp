@@ -3,15 +3,9 @@
 // in its radius and leaves the others.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <thread>
-
 #include "app/game_scenes.h"
 #include "app/level_view.h"
+#include "tests/app/support/level_scene_test.h"
 #include "core/core_types.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -42,83 +36,32 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 namespace V = Vt::VavaveReriRIZ;
 using Morn::Entities::Explosives::ExplosiveObject;
 using Morn::Entities::Vehicle::Vehicle;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 
-std::string sourceDir() {
-  const char* s = std::getenv("GAME_SOURCE_DIR");
-  return s ? s : ".";
-}
-
-class LevelPlaygroundTest : public engine::testing::EngineTest {
+class LevelPlaygroundTest : public app::testing::LevelSceneTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
-    engine::Screen::setSize(800, 600);
-    const fs::path levels = dataDir() / "levels";
-    fs::create_directories(levels);
-    Vt::GameSDK::registerSceneMembers();
-    Morn::Entities::registerEntitySceneMembers();
-    registerTacticsSceneMembers();
-    std::ifstream in(sourceDir() + "/content/levels/Playground.json");
-    ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto r = Vt::Serializer::compileLevelSource(text, "Playground.json");
-    ASSERT_TRUE(r.ok()) << r.error;
-    std::ofstream(levels / "Playground.bytes", std::ios::binary)
-        .write(reinterpret_cast<const char*>(r.bytes.data()), static_cast<std::streamsize>(r.bytes.size()));
-    Vt::Essentials::registerFrameworkTypes(app().types());
-    Vt::Essentials::registerCoreTypes(app().types());
-    Vt::GameSDK::registerPersistenceTypes(app().types());
-    registerSimulationTypes(app().types());
-    registerVidadeTypes(app().types());
-    Vt::GameSDK::registerScenesTypes(app().types());
-    Morn::Entities::registerEntitiesTypes(app().types());
-    app::registerAppTypes(app().types());
-    app::registerGameTemplates(app().engine().templates());
-    app::registerGameScenes(app().scenes());
-    Vt::GameSDK::installLevelSceneSource();
-    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {levels.string()};
-    app().start();
-    ASSERT_TRUE(reach(app::kMainMenuSceneName));
+    LevelSceneTest::SetUp();
+    bootToMainMenu({.levels = {{"Playground.json", app::kPlaygroundLevel}}});
     step(5);
     click({0, app::kMenuSandboxY});
-    ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
-    ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
-    ASSERT_TRUE(app().stepUntil(
-        [] {
-          std::this_thread::sleep_for(std::chrono::milliseconds(5));
-          auto* states = engine::findObjectOfType<Vt::Essentials::StateManager>();
-          return states && states->isSet(app::kIngameLayer, app::kBuildMode);
-        },
-        600));
+    waitForBuildMode();
     step(2);
   }
-  bool reach(const std::string& scene) {
-    return app().stepUntil([&] { return app().sceneManager().activeScene().name() == scene; }, 240);
-  }
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(engine::Vec2{400, 300} + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
-  // The solution's deck: three wooden planks from anchor to anchor.
-  static void buildDeck() {
+  // The solution: a deck of four planks held up by a strut from each low anchor.
+  static void buildSolution() {
     const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
     ASSERT_NE(materials, nullptr);
-    const float xs[] = {-4.0f, -1.0f, 1.0f, 4.0f};
-    for (int i = 0; i < 3; ++i) {
+    const engine::Vec2 links[][2] = {{{-4, 0}, {-2, 0}}, {{-2, 0}, {0, 0}}, {{0, 0}, {2, 0}},
+                                     {{2, 0}, {4, 0}},   {{-4, -2}, {-2, 0}}, {{4, -2}, {2, 0}}};
+    for (const auto& l : links) {
       V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
       c.LinkConfig = materials->road;
-      c.StartJointPosition_PS = {xs[i], 0.0f};
-      c.EndJointPosition_PS = {xs[i + 1], 0.0f};
+      c.StartJointPosition_PS = l[0];
+      c.EndJointPosition_PS = l[1];
       ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
     }
   }
@@ -129,7 +72,7 @@ class LevelPlaygroundTest : public engine::testing::EngineTest {
 };
 
 TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinksInItsRadius) {
-  buildDeck();
+  buildSolution();
   auto* truck = engine::findObjectOfType<Vehicle>();
   ExplosiveObject* barrel = nullptr;  // the timed one; the truck's fuel is not
   for (auto* e : engine::findObjectsOfType<ExplosiveObject>())
@@ -145,7 +88,7 @@ TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinks
   // The fuse runs out once the truck has left the deck; every link stands until then. The
   // blast acts at each link's body, which sits at its left joint: where it was just before.
   const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
-  ASSERT_EQ(links.size(), 3u);
+  ASSERT_EQ(links.size(), 6u);
   std::vector<engine::Vec2> before(links.size());
   bool intactUntilBlast = true;
   ASSERT_TRUE(app().stepUntil(
@@ -158,7 +101,7 @@ TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinks
         }
         return false;
       },
-      1500))
+      1800))
       << barrel->currentTimer();
   EXPECT_TRUE(intactUntilBlast) << "the truck's load alone broke the deck";
   step(3);
@@ -176,7 +119,8 @@ TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinks
   }
   EXPECT_GE(broken, 1);
   EXPECT_GE(intact, 1);
-  EXPECT_GT(truck->mainBody()->position().x - startX, 8.0f) << "the truck drove onto the deck";
+  // It drove the whole way from behind the survivors and over the deck before the blast.
+  EXPECT_GT(truck->mainBody()->position().x, 4.0f) << "from " << startX;
 }
 
 }  // namespace
