@@ -10,8 +10,10 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/template_registry.h"
 #include "entities/explosives/explosive_object.h"
+#include "entities/explosives/explosive_object_damage_zone_destroyed_explode.h"
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/hazards/cannonball.h"
+#include "entities/hazards/destroyable_object_module.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/physics_object_mover_portal.h"
@@ -21,6 +23,7 @@
 #include "entities/templates/prop_shapes.h"
 #include "entities/timers/consistent_destroy_in_seconds.h"
 #include "entities/timers/consistent_destroy_in_seconds_handler.h"
+#include "entities/vehicles/axle_damage_zone.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
@@ -141,6 +144,8 @@ void vehicleTemplate(engine::SceneObject& root) {
     auto& wheelBody = simulatedBody(wheel, D::kWheelMass);
     wheel.addComponent<engine::CircleCollider2D>().setRadius(D::kWheelRadius);
     drawn(wheel, wheelMesh(), kPropSortingOrder + 1);
+    // Passes the wheel's knocks on (for sounds); takes no damage.
+    wheel.addComponent<Vehicle::AxleDamageZone>();
     auto& joint = chassis.addComponent<engine::WheelJoint2D>();
     joint.setConnectedBody(&wheelBody);
     joint.setAutoConfigureConnectedAnchor(false);
@@ -164,6 +169,35 @@ void barrelTemplate(engine::SceneObject& root) {
   zone.damageThreshold = 40.0f;
   zone.rigidbody = &body;
   barrel.addComponent<Humanoid::CollisionSensor>();
+  auto& wire = barrel.addComponent<Explosives::ExplosiveObjectDamageZoneDestroyedExplode>();
+  wire.damageZone = &zone;
+  wire.explosiveObject = &e;
+}
+
+std::shared_ptr<engine::Mesh> crateMesh() {
+  auto m = std::make_shared<engine::Mesh>();
+  const Color dark{0.45f, 0.30f, 0.15f, 1}, wood{0.70f, 0.50f, 0.28f, 1}, light{0.80f, 0.62f, 0.38f, 1};
+  const float s = D::kCrateSize;
+  Shapes::addBox(*m, {0.0f, 0.0f}, {s, s}, dark, dark);
+  Shapes::addBox(*m, {0.0f, 0.0f}, {s - 0.12f, s - 0.12f}, wood, light);
+  for (float y : {-0.15f, 0.15f}) Shapes::addBox(*m, {0.0f, y * s}, {s - 0.12f, 0.05f}, dark, dark);
+  return m;
+}
+
+// A wooden crate whose drawing goes when one hit above its threshold (a blast, a hard knock)
+// destroys its zone; the body stays, as rubble.
+void crateTemplate(engine::SceneObject& root) {
+  engine::SceneObject& crate = child(root, "Crate");
+  crate.transform().setLocalPosition({0.0f, D::kCrateSize * 0.5f, 0.0f});
+  auto& body = simulatedBody(crate, D::kCrateMass);
+  crate.addComponent<engine::BoxCollider2D>().setSize({D::kCrateSize, D::kCrateSize});
+  auto& zone = crate.addComponent<Humanoid::DamageZone_Simple>();
+  zone.damageThreshold = 30.0f;
+  zone.rigidbody = &body;
+  crate.addComponent<Humanoid::CollisionSensor>();
+  engine::SceneObject& visuals = child(crate, "Visuals");
+  visuals.addComponent<Hazards::DestroyableObjectModule>();
+  drawn(child(visuals, "Planks"), crateMesh());
 }
 
 void cannonballTemplate(engine::SceneObject& root) {
@@ -196,7 +230,7 @@ void portalTemplate(engine::SceneObject& root) {
 }  // namespace
 
 std::vector<std::string> propTemplateNames() {
-  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Cannonball.prefab", "Portal.prefab"};
+  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Crate.prefab", "Cannonball.prefab", "Portal.prefab"};
 }
 
 void registerPropTemplates(engine::TemplateRegistry& templates) {
@@ -204,6 +238,7 @@ void registerPropTemplates(engine::TemplateRegistry& templates) {
   templates.add(kExplosionEffect, explosionEffectTemplate);
   templates.add("Vehicle.prefab", vehicleTemplate);
   templates.add("ExplosiveBarrel.prefab", barrelTemplate);
+  templates.add("Crate.prefab", crateTemplate);
   templates.add("Cannonball.prefab", cannonballTemplate);
   templates.add("Portal.prefab", portalTemplate);
 }

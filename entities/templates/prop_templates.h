@@ -1,8 +1,9 @@
 // The prop object templates level scene files name, built in code under "<name>.prefab":
 // "Vehicle" (a chassis on two motorised wheels with its body damage zone and fuel),
-// "ExplosiveBarrel" (goes off in a blast, or once its zone is destroyed), "Cannonball" (flies
-// from the run's start with the direction and speed the level gives) and "Portal" (a path with
-// a pad at each end). Also the step services a level needs to run them.
+// "ExplosiveBarrel" (goes off on a hard hit, in a blast or when its fuse runs out), "Crate" (a
+// destroyable prop whose drawing goes with its zone), "Cannonball" (flies from the run's start
+// with the direction and speed the level gives) and "Portal" (a path with a pad at each end).
+// Also the step services a level needs to run them.
 #pragma once
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ struct PropDimensions {
   static constexpr float kBarrelHeight = 0.9f;
   static constexpr float kBarrelMass = 2.0f;
   static constexpr float kBarrelBlastRadius = 3.0f;
+  static constexpr float kCrateSize = 0.7f;
+  static constexpr float kCrateMass = 1.5f;
   static constexpr float kCannonballRadius = 0.3f;
   static constexpr float kCannonballMass = 10.0f;
   // A portal's path, local to its object: from the left pad over an arc to the right pad.

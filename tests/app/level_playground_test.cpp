@@ -1,6 +1,6 @@
 // The playground level, headless, reached through the menu's "Sandbox world": its truck drives
 // across the built bridge after the survivors, and its barrel's blast breaks the bridge links
-// in its radius and leaves the others.
+// in its radius, leaves the others and destroys the crate beside it.
 #include <gtest/gtest.h>
 
 #include "app/game_scenes.h"
@@ -16,6 +16,7 @@
 #include "engine/ui/event_system.h"
 #include "entities/entities_types.h"
 #include "entities/explosives/explosive_object.h"
+#include "entities/hazards/destroyable_object_module.h"
 #include "entities/vehicles/vehicle.h"
 #include "framework/framework_types.h"
 #include "framework/states/state_manager.h"
@@ -71,14 +72,16 @@ class LevelPlaygroundTest : public app::testing::LevelSceneTest {
   }
 };
 
-TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinksInItsRadius) {
+TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinksAndTheCrateInItsRadius) {
   buildSolution();
   auto* truck = engine::findObjectOfType<Vehicle>();
   ExplosiveObject* barrel = nullptr;  // the timed one; the truck's fuel is not
   for (auto* e : engine::findObjectsOfType<ExplosiveObject>())
     if (e->timedExplosive()) barrel = e;
+  auto* crate = engine::findObjectOfType<Morn::Entities::Hazards::DestroyableObjectModule>();
   ASSERT_NE(truck, nullptr);
   ASSERT_NE(barrel, nullptr);
+  ASSERT_NE(crate, nullptr);
   ASSERT_EQ(truck->axles().size(), 2u);
   const engine::Vec2 origin = barrel->explosionOrigin();
   const float radius = barrel->explosionRadius();
@@ -117,6 +120,7 @@ TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinks
     }
     (links[i]->isBroken() ? broken : intact) += 1;
   }
+  EXPECT_TRUE(crate->destroyed()) << "the crate beside the barrel";
   EXPECT_GE(broken, 1);
   EXPECT_GE(intact, 1);
   // It drove the whole way from behind the survivors and over the deck before the blast.

@@ -1,6 +1,7 @@
 // The prop templates level files name: each builds the parts its kind consists of (one table),
 // and made from them in a running level a vehicle drives the way it faces, a cannonball flies
-// with the level's velocity, and a barrel's blast spawns the flash that the timers remove.
+// with the level's velocity, and a hit barrel goes off, destroys the crate beside it and spawns
+// the flash that the timers remove.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,13 +13,16 @@
 #include "engine/scene/instantiate.h"
 #include "engine/scene/template_registry.h"
 #include "entities/explosives/explosive_object.h"
+#include "entities/explosives/explosive_object_damage_zone_destroyed_explode.h"
 #include "entities/hazards/cannonball.h"
+#include "entities/hazards/destroyable_object_module.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/portal.h"
 #include "entities/portals/spline_path.h"
 #include "entities/templates/prop_templates.h"
 #include "entities/timers/consistent_destroy_in_seconds.h"
+#include "entities/vehicles/axle_damage_zone.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
@@ -88,6 +92,7 @@ TEST_F(PropTemplatesTest, EachTemplateBuildsThePartsOfItsKind) {
            auto* wheel = j->connectedBody()->sceneObject().getComponent<engine::CircleCollider2D>();
            ASSERT_NE(wheel, nullptr);
            EXPECT_FLOAT_EQ(wheel->radius(), Templates::kWheelRadius);
+           EXPECT_NE(j->connectedBody()->sceneObject().getComponent<E::Vehicle::AxleDamageZone>(), nullptr);
          }
          auto* zone = v->mainBody()->sceneObject().getComponent<E::Vehicle::VehicleDamageZone>();
          ASSERT_NE(zone, nullptr);
@@ -108,6 +113,20 @@ TEST_F(PropTemplatesTest, EachTemplateBuildsThePartsOfItsKind) {
          ASSERT_NE(zone, nullptr);
          EXPECT_EQ(zone->rigidbody.get(), e->sceneObject().getComponent<engine::RigidBody2D>());
          EXPECT_NE(e->sceneObject().getComponent<E::Humanoid::CollisionSensor>(), nullptr) << "hard hits reach the zone";
+         auto* wire = e->sceneObject().getComponent<E::Explosives::ExplosiveObjectDamageZoneDestroyedExplode>();
+         ASSERT_NE(wire, nullptr);
+         EXPECT_EQ(wire->damageZone.get(), zone);
+         EXPECT_EQ(wire->explosiveObject.get(), e);
+       }},
+      {"Crate.prefab",
+       [](engine::SceneObject& root) {
+         auto* zone = root.getComponentInChildren<E::Humanoid::DamageZone_Simple>(true);
+         ASSERT_NE(zone, nullptr);
+         EXPECT_NE(zone->rigidbody.get(), nullptr);
+         auto* module = root.getComponentInChildren<E::Hazards::DestroyableObjectModule>(true);
+         ASSERT_NE(module, nullptr);
+         EXPECT_EQ(module->simpleDamageZone(), zone);
+         EXPECT_FALSE(module->destroyed());
        }},
       {"Cannonball.prefab",
        [](engine::SceneObject& root) {
@@ -161,7 +180,7 @@ TEST_F(PropTemplatesTest, AVehicleDrivesTheWayItFaces) {
   EXPECT_NEAR(right.mainBody()->position().y, Templates::kChassisAboveGround, 0.2f);
 }
 
-TEST_F(PropTemplatesTest, ACannonballFliesWithTheLevelsVelocityAndABarrelsFlashIsRemoved) {
+TEST_F(PropTemplatesTest, ACannonballFliesWithTheLevelsVelocityAndAHitBarrelBlowsUpTheCrateBesideIt) {
   makePropLevel();
   auto& ball = spawn("Cannonball.prefab", {-5.0f, 3.0f}, [](engine::SceneObject& o) {
     auto* c = o.getComponent<E::Hazards::Cannonball>();
@@ -170,13 +189,19 @@ TEST_F(PropTemplatesTest, ACannonballFliesWithTheLevelsVelocityAndABarrelsFlashI
   });
   auto* barrel = spawn("ExplosiveBarrel.prefab", {8.0f, 0.0f}).getComponentInChildren<E::Explosives::ExplosiveObject>();
   ASSERT_NE(barrel, nullptr);
+  auto* crate = spawn("Crate.prefab", {9.2f, 0.0f}).getComponentInChildren<E::Hazards::DestroyableObjectModule>();
+  ASSERT_NE(crate, nullptr);
   run();
   EXPECT_NEAR(ball.getComponent<engine::RigidBody2D>()->velocity().x, 5.0f, 0.2f);
-  barrel->explodeExternal();
+  // A hit over its zone's threshold sets it off in the next explosives pass.
+  auto* zone = barrel->sceneObject().getComponent<E::Humanoid::DamageZone_Simple>();
+  zone->applyDamage({barrel->explosionOrigin(), {1.0f, 0.0f}, zone->damageThreshold + 1.0f});
   steps(2);
   EXPECT_FALSE(barrel->active());
   EXPECT_FALSE(barrel->_objectHierarchy->activeSelf()) << "the barrel's drawing is hidden";
   EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 1u) << "the flash";
+  EXPECT_TRUE(crate->destroyed()) << "the blast destroyed the crate's zone";
+  EXPECT_FALSE(crate->transform().child(0).sceneObject().activeSelf()) << "and its planks are no longer drawn";
   steps(40);
   EXPECT_TRUE(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().empty()) << "gone after its half second";
 }
