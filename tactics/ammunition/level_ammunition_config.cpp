@@ -7,7 +7,20 @@
 namespace Morn::Tactics {
 
 void LevelAmmunitionConfig::reflect(engine::TypeBuilder<LevelAmmunitionConfig>& t) {
-  Vt::Snapshots::snapshotField(t, "config", &LevelAmmunitionConfig::config);
+  Vt::Snapshots::snapshotProperty(t, "config", &LevelAmmunitionConfig::recordedConfig, &LevelAmmunitionConfig::restoreConfig);
+}
+
+void LevelAmmunitionConfig::restoreConfig(const std::vector<LevelAmmunitionConfigEntry>& recorded) {
+  bool sameTypes = recorded.size() == config.size();
+  for (std::size_t i = 0; sameTypes && i < recorded.size(); ++i) sameTypes = recorded[i].action() == config[i].action();
+  if (!sameTypes) {
+    config = recorded;
+    return;
+  }
+  for (std::size_t i = 0; i < recorded.size(); ++i) {
+    config[i].InitialAmmunition = recorded[i].InitialAmmunition;
+    config[i].setAmmunition(recorded[i].ammunition());
+  }
 }
 
 void LevelAmmunitionConfig::registerSceneMembers() {

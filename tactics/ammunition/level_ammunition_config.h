@@ -51,6 +51,12 @@ class LevelAmmunitionConfig : public Vt::Essentials::SingletonInitializationBeha
   void onSceneDeserialized(bool playing) override { (void)playing; }
   void beforeSnapshot() override {}
 
+  // Snapshot 0's record of the amounts. A restore writes the amounts back into the entries
+  // when the list still holds the same types: the selected survivor's ammunition binding and
+  // the widgets keep pointing at live entries.
+  [[nodiscard]] std::vector<LevelAmmunitionConfigEntry> recordedConfig() const { return config; }
+  void restoreConfig(const std::vector<LevelAmmunitionConfigEntry>& recorded);
+
   std::vector<LevelAmmunitionConfigEntry> config;
   std::vector<LevelAmmunitionSpriteConfig> spriteConfig;
 };
