@@ -8,6 +8,7 @@
 #include "framework/singletons/singleton_initialization_behaviour.h"
 #include "input/cursor/cursor_pointer.h"
 #include "input/cursor/cursor_position_manipulator.h"
+#include "input/delegators/cursor_input_delegator_remap.h"
 
 namespace Vt::GameSDK::PlayerInput::Remap {
 class CursorInputDelegator_Remap;
@@ -55,7 +56,8 @@ class CursorPosition final : public Vt::Essentials::SingletonInitializationBehav
   std::vector<ICursorPositionManipulator*> positionManipulators_;
   engine::EventToken pointerToken_;
   // The cursor input of the scene, when it has one (its CursorMoved feeds UpdatePosition).
-  PlayerInput::Remap::CursorInputDelegator_Remap* cursorInputDelegator_ = nullptr;
+  // A reference: the delegator may go first when the scene unloads.
+  engine::Ref<PlayerInput::Remap::CursorInputDelegator_Remap> cursorInputDelegator_;
   engine::EventToken movedToken_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/scene_helpers/scene_object_extensions.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 #include "framework/lifecycle/initializer.h"
 
 namespace Morn::Tactics {
@@ -51,6 +52,9 @@ void CharacterDecisionsSlotsListCreator::slotWidget(engine::SceneObject& group, 
 void CharacterDecisionsSlotsListCreator::Recreate() {
   Vt::Essentials::ExtensionMethods::destroyChildrenImmediate(transform());
   if (slotsRegistry != nullptr) slotsRegistry->ClearRegisteredSlots();
+  // The canvases list the old graphics until their next layout: a pointer query in this
+  // frame must not reach them.
+  engine::ui::Canvas::forceUpdateCanvases();
   const Character* character = characterBinding != nullptr && characterBinding->isBound() ? characterBinding->data() : nullptr;
   Waypoint* waypoint = waypointBinding != nullptr && waypointBinding->isBound() ? waypointBinding->data().get() : nullptr;
   if (character == nullptr || waypoint == nullptr || !decisionHandler) return;

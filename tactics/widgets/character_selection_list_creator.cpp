@@ -2,6 +2,7 @@
 
 #include "core/scene_helpers/scene_object_extensions.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 #include "framework/lifecycle/initializer.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "tactics/characters/character_registry.h"
@@ -48,6 +49,9 @@ void CharacterSelectionListCreator::Recreate() {
   if (InstanceCount == static_cast<int>(characters.size())) return;
 
   Vt::Essentials::ExtensionMethods::destroyChildrenImmediate(InstantiationParent());
+  // The canvases list the old graphics until their next layout: a pointer query in this
+  // frame must not reach them.
+  engine::ui::Canvas::forceUpdateCanvases();
   InstanceCount = 0;
   buttonInstances.clear();
   {

@@ -4,6 +4,7 @@
 
 #include "core/scene_helpers/scene_object_extensions.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 #include "framework/lifecycle/initializer.h"
 #include "tactics/decisions/decision_handler.h"
 
@@ -29,6 +30,9 @@ void DecisionSlotInvalidityListCreator::onServiceChanged() {
 
 void DecisionSlotInvalidityListCreator::Recreate() {
   Vt::Essentials::ExtensionMethods::destroyChildrenImmediate(transform());
+  // The canvases list the old graphics until their next layout: a pointer query in this
+  // frame must not reach them.
+  engine::ui::Canvas::forceUpdateCanvases();
   InstanceCount = 0;
   if (invaliditiesBinding == nullptr || !invaliditiesBinding->isBound() || !prefab) return;
   DecisionHandler* handler = DecisionHandler::existingInstance();

@@ -5,6 +5,7 @@
 #include "core/scene_helpers/scene_object_extensions.h"
 #include "engine/base/log.h"
 #include "engine/scene/instantiate.h"
+#include "engine/ui/canvas.h"
 #include "framework/lifecycle/initializer.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "tactics/actions/waypoint_action_direction.h"
@@ -65,6 +66,9 @@ void SlotDecisionsListCreator::onServiceChanged() {
 
 void SlotDecisionsListCreator::Rebuild() {
   Vt::Essentials::ExtensionMethods::destroyChildrenImmediate(transform());
+  // The canvases list the old graphics until their next layout: a pointer query in this
+  // frame must not reach them.
+  engine::ui::Canvas::forceUpdateCanvases();
   WaypointDecisionSlot* slot = selectedSlotBinding != nullptr && selectedSlotBinding->isBound() ? selectedSlotBinding->data() : nullptr;
   if (slot == nullptr || !decisionHandler) return;
   const std::vector<AWaypointAction*> actions = decisionHandler->getSlotAvailableWaypointActions(*slot);
