@@ -1,11 +1,14 @@
 #include "app/level_tactics_view.h"
 
+#include <cctype>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/level_view.h"
 #include "app/scene_ui.h"
+#include "app/tactic_screen.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -27,12 +30,6 @@
 #include "tactics/stimulus/stimulus_agent_handler.h"
 #include "tactics/stimulus/stimulus_system.h"
 #include "tactics/templates/tactics_templates.h"
-#include "tactics/actions/waypoint_action_direction.h"
-#include "tactics/areas/waypoint.h"
-#include "tactics/widgets/tactic_mode_widgets.h"
-#include "engine/core/rect_transform.h"
-#include "engine/ui/graphic.h"
-#include "framework/ui/visibility/state_visibility.h"
 
 namespace app {
 
@@ -41,7 +38,9 @@ using Morn::Entities::Humanoid::PhysicsEntity_Humanoid;
 using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
 
 namespace {
-constexpr const char* kSelectedCharacterBinding = "SelectedCharacter";
+// The survivors' colours on the tactic screen, in the order the level lists them.
+constexpr engine::Color kSurvivorColors[] = {
+    {0.93f, 0.55f, 0.2f, 1}, {0.25f, 0.5f, 0.9f, 1}, {0.75f, 0.3f, 0.7f, 1}, {0.2f, 0.65f, 0.45f, 1}};
 }  // namespace
 
 void LevelTacticsSetup::onEnable() {
@@ -78,13 +77,18 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
   }
   const std::vector<PhysicsEntity_Protagonist*> survivors = root.getComponentsInChildren<PhysicsEntity_Protagonist>(true);
   // The characters first: a survivor's character registers when it is added.
+  std::size_t n = 0;
   for (PhysicsEntity_Protagonist* s : survivors) {
     const std::string& id = s->sceneObject().name();
+    const std::size_t colour = n++ % std::size(kSurvivorColors);
     if (all->getCharacter(id) != nullptr) continue;
-    all->characters.emplace_back(id, id,
-                                 std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade,
-                                                                    T::WaypointActionType::Shoot_Crossbow,
-                                                                    T::WaypointActionType::Operate});
+    std::string key = "LC_SURVIVOR_";
+    for (char ch : id) key += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    T::Character& c = all->characters.emplace_back(
+        id, key,
+        std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade, T::WaypointActionType::Shoot_Crossbow,
+                                           T::WaypointActionType::Operate});
+    c._mainColor = kSurvivorColors[colour];
   }
   int registered = 0;
   for (PhysicsEntity_Protagonist* s : survivors) {
@@ -101,41 +105,9 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
   return registered;
 }
 
-bool TacticMoveButton::decideNext(Morn::Directions::Direction direction) {
-  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
-  if (h == nullptr) return false;
-  const T::DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
-  T::Waypoint* waypoint = next.valid ? next.waypoint.get() : nullptr;
-  if (waypoint == nullptr || next.character == nullptr) return false;
-  T::WaypointDecisionSlot* slot = h->getBestMatchingDecisionSlot(*next.character, *waypoint);
-  if (slot == nullptr) return false;
-  for (T::AWaypointAction* a : h->getSlotAvailableWaypointActions(*slot)) {
-    auto* move = dynamic_cast<T::WaypointActionDirection*>(a);
-    if (move == nullptr || move->getDirection() != direction) continue;
-    h->setWaypointDecision(*slot, move, false);
-    return true;
-  }
-  engine::Log::warning("[LevelTactics] The waypoint offers no move that way");
-  return false;
-}
-
-void TacticMoveButton::onClicked() { decideNext(direction); }
-
-void TacticPromptText::onFrame() {
-  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
-  if (h == nullptr) return;
-  const T::DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
-  std::string text = "Every survivor knows the way: resume";
-  if (next.valid && next.character != nullptr) text = next.character->id() + " waits at the waypoint: choose a way";
-  if (text == shown_) return;
-  shown_ = text;
-  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(text);
-}
-
 void registerLevelTacticsTypes(engine::TypeRegistry& types) {
   types.add<LevelTacticsSetup>();
-  types.add<TacticMoveButton>();
-  types.add<TacticPromptText>();
+  registerTacticScreenTypes(types);
 }
 
 void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
@@ -164,35 +136,7 @@ void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
   constructions.addPart(decisions);
   b.create("Setup", &tactics.transform()).addComponent<LevelTacticsSetup>().decisionsPart = decisions;
 
-  // The tactic panel, shown only in the tactic state.
-  auto& shown = b.create("TacticPanelVisibility", &f.canvas->transform());
-  engine::RectTransform& rt = shown.addRectTransform();
-  rt.setAnchorMin({0, 0});
-  rt.setAnchorMax({1, 1});
-  rt.setSizeDelta({0, 0});
-  shown.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
-      std::string(kIngameLayer) + ":" + kTacticMode;
-  auto& panel = b.create("TacticPanel", &shown.transform());
-  engine::RectTransform& prt = panel.addRectTransform();
-  prt.setAnchorMin({0, 0});
-  prt.setAnchorMax({1, 1});
-  prt.setSizeDelta({0, 0});
-  panel.setActive(false);
-  auto& prompt = label(b, panel, "TacticPrompt", "", {0, kTacticPanelY + 56}, {520, 36}, 22);
-  prompt.sceneObject().addComponent<TacticPromptText>();
-  auto moveButton = [&](const char* name, const char* caption, float x, Morn::Directions::Direction d) {
-    auto& o = button(b, panel, name, caption, {x, kTacticPanelY});
-    place(o, {x, kTacticPanelY}, {130, 50});
-    o.addComponent<TacticMoveButton>().direction = d;
-  };
-  moveButton("TacticLeft", "Go left", kTacticLeftX, Morn::Directions::Direction::Left);
-  moveButton("TacticRight", "Go right", kTacticRightX, Morn::Directions::Direction::Right);
-  auto& resume = button(b, panel, "TacticResume", "Resume", {kTacticResumeX, kTacticPanelY});
-  place(resume, {kTacticResumeX, kTacticPanelY}, {130, 50});
-  auto& r = resume.addComponent<T::AllCriticalDecisionsHandeledLayerButton>();
-  r.layer = kIngameLayer;
-  r.state = kSimulateMode;
-  r.tacticState = Vt::Essentials::LayerState(kIngameLayer, kTacticMode);
+  buildTacticScreen(b, f, tactics);
 }
 
 }  // namespace app

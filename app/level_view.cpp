@@ -176,12 +176,16 @@ void LevelBuilderCursorFeed::onFrame() {
 
 // ---- HUD -----------------------------------------------------------------------------------
 
+namespace {
+bool inARun(const std::string& state) { return state == kSimulateMode || state == kPauseMode || state == kTacticMode; }
+}  // namespace
+
 void LevelModeButton::onClicked() {
   Vt::Essentials::StateManager* states = ingameStates(states_);
   if (!states) return;
   const std::string& current = states->getState(kIngameLayer);
-  if (current != kBuildMode && current != kSimulateMode) return;  // still loading, or a tactic pause
   const bool building = current == kBuildMode;
+  if (!building && !inARun(current)) return;  // still loading, or finished
   if (building) {
     V::VidadeBuilder* b = V::VidadeBuilder::doesSingletonInstanceExist() ? V::VidadeBuilder::instance() : nullptr;
     if (b) b->cancelBuild();
@@ -191,7 +195,8 @@ void LevelModeButton::onClicked() {
 
 void LevelModeButton::onFrame() {
   Vt::Essentials::StateManager* states = ingameStates(states_);
-  const bool simulating = states && states->getState(kIngameLayer) == kSimulateMode;
+  // A paused run and the tactic stop are still the run: the button leaves it for building.
+  const bool simulating = states && inARun(states->getState(kIngameLayer));
   if (captionSet_ && simulating == simulating_) return;
   simulating_ = simulating;
   captionSet_ = true;

@@ -3,11 +3,16 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_2d.h"
 #include "engine/scene/template_registry.h"
+#include "entities/explosives/explosive_object.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "scenes/templates/level_shapes.h"
 #include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/actions/waypoint_action_throw.h"
+#include "tactics/ammunition/level_ammunition_config.h"
 #include "tactics/areas/waypoint.h"
 #include "tactics/stimulus/humanoid_stimulus_adapter.h"
 #include "tactics/stimulus/stimulus_agent.h"
@@ -19,7 +24,8 @@ namespace Morn::Tactics {
 using StimulusSystem::StimulusSource;
 
 std::vector<std::string> tacticsTemplateNames() {
-  return {"Waypoint.prefab", "WaypointMoveLeft.prefab", "WaypointMoveRight.prefab"};
+  return {"Waypoint.prefab", "WaypointMoveLeft.prefab", "WaypointMoveRight.prefab", "WaypointThrowGrenade.prefab",
+          "LevelAmmunition.prefab"};
 }
 
 void registerTacticsTemplates(engine::TemplateRegistry& templates) {
@@ -36,6 +42,42 @@ void registerTacticsTemplates(engine::TemplateRegistry& templates) {
   templates.add("WaypointMoveRight.prefab", [](engine::SceneObject& root) {
     root.addComponent<WaypointActionDirection>().direction = Directions::Direction::Right;
   });
+  // A grenade thrown up and to the right; a level file may turn the angle range.
+  templates.add("WaypointThrowGrenade.prefab", [&templates](engine::SceneObject& root) {
+    auto& a = root.addComponent<WaypointActionInteractable_Throw>();
+    a._minAngle = -80;
+    a._maxAngle = -10;
+    a._minSpeed = 4;
+    a._maxSpeed = 12;
+    a.interactionDurationSteps = 60;
+    a.interactionEventStep = 30;
+    a.throwPrefabs = {engine::Ref<engine::SceneObject>(templates.get("Grenade.prefab"))};
+  });
+  // Goes off a second and a half after the throw; strong enough to stop a zombie next to it.
+  templates.add("Grenade.prefab", [](engine::SceneObject& root) {
+    auto& body = root.addComponent<engine::RigidBody2D>();
+    body.setBodyType(engine::RigidbodyType2D::Dynamic);
+    body.setUseAutoMass(false);
+    body.setMass(0.4f);
+    body.setAngularDrag(2.0f);
+    root.addComponent<engine::CircleCollider2D>().setRadius(0.15f);
+    auto& e = root.addComponent<Entities::Explosives::ExplosiveObject>();
+    e.timer = 1.5f;
+    e._explosionRadius = 2.5f;
+    e._explosionImpulse = 4.0f;
+    e._explosionDamage = 5000;
+    auto tex = std::make_shared<engine::Texture2D>(16, 16, engine::Color32{0, 0, 0, 0});
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) {
+        const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 7.5f;
+        if (dx * dx + dy * dy < 56.0f) tex->setPixel(x, y, {60, 80, 50, 255});
+      }
+    auto& look = root.addComponent<engine::SpriteRenderer>();
+    look.sprite = engine::Sprite::create(tex, engine::Rect(0, 0, 16, 16), {0.5f, 0.5f}, 16.0f / 0.3f);
+    look.sortingOrder = 30;
+  });
+  // The level's grenades, arrows and bolts (its config member in the level file).
+  templates.add("LevelAmmunition.prefab", [](engine::SceneObject& root) { root.addComponent<LevelAmmunitionConfig>(); });
 }
 
 namespace {

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "app/game_scenes.h"
 #include "app/level_tactics_view.h"
 #include "app/level_view.h"
@@ -75,7 +77,12 @@ class LevelIslandLeftSpanTest : public engine::testing::EngineTest {
     registerTacticsSceneMembers();
     std::ifstream in(sourceDir() + "/content/levels/Meadow_07.json");
     ASSERT_TRUE(in);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Mira alone: Tom, who walks ahead of her, would meet her on the way back.
+    nlohmann::json level = nlohmann::json::parse(text);
+    auto& objects = level["objects"];
+    for (auto it = objects.begin(); it != objects.end();) it = (*it)["name"] == "Tom" ? objects.erase(it) : it + 1;
+    text = level.dump();
     auto r = Vt::Serializer::compileLevelSource(text, "Meadow_07.json");
     ASSERT_TRUE(r.ok()) << r.error;
     // Served as the first level of the table, which the menu's Play opens.

@@ -1,0 +1,287 @@
+// The tactic screen of the island level through scripted mouse input: survivors, slots and
+// actions picked by clicks, a grenade aimed by dragging the handle (the thrown grenade flies
+// along the preview), and the aimed decision kept with the "auto" construction.
+#include "tests/app/level_tactics_fixture.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/tactic_screen.h"
+#include "engine/core/rect_transform.h"
+#include "engine/render/renderer.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "entities/explosives/explosive_object.h"
+#include "tactics/ammunition/level_ammunition_config.h"
+#include "tactics/ammunition/level_ammunition_handler.h"
+#include "tactics/characters/character_root_binding.h"
+#include "tactics/pivot/moveable_pivot.h"
+#include "tactics/pivot/pivot_geometry.h"
+#include "tactics/selection/decision_slot_bindings.h"
+#include "tactics/trajectory/trajectory_calculator.h"
+#include "tactics/trajectory/trajectory_data_root_binding.h"
+
+namespace {
+
+using namespace tacticslevel;
+using Morn::Entities::Explosives::ExplosiveObject;
+
+template <class T>
+T* named(const char* name) {
+  engine::SceneObject* o = engine::SceneObject::find(name);
+  return o ? o->getComponent<T>() : nullptr;
+}
+
+// The names of the active children of a list's object.
+std::vector<std::string> entries(const char* list) {
+  std::vector<std::string> out;
+  engine::SceneObject* o = engine::SceneObject::find(list);
+  if (!o) return out;
+  for (int i = 0; i < o->transform().childCount(); ++i)
+    if (o->transform().child(i).sceneObject().activeSelf()) out.push_back(o->transform().child(i).sceneObject().name());
+  return out;
+}
+
+class LevelTacticScreenTest : public LevelTacticsTest {
+ protected:
+  engine::Vec2 screenSize() const override { return {1280, 720}; }
+
+  void SetUp() override {
+    LevelTacticsTest::SetUp();
+    shots = std::getenv("LEVEL_TACTICS_SHOTS");
+  }
+  const T::Character* selectedCharacter() const {
+    auto* b = named<T::CharacterRootBinding>(app::kSelectedCharacterBinding);
+    return b && b->isBound() ? b->data() : nullptr;
+  }
+  T::WaypointDecisionSlot* selectedSlot() const {
+    auto* b = named<T::DecisionSlotRootBinding_Extended>(app::kSelectedSlotBinding);
+    return b && b->isBound() ? b->data() : nullptr;
+  }
+  void pickSurvivor(int index) { click({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY + index * app::kTacticSurvivorStepY}); }
+  void pickSlot(int index) { click({app::tacticSlotX(index), app::kTacticSlotsY}); }
+  void pickOption(int index) { click({app::tacticOptionX(index, static_cast<int>(entries("Options").size())), app::kTacticOptionsY}); }
+  int optionIndex(const std::string& name) const {
+    const auto names = entries("Options");
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == name) return static_cast<int>(i);
+    return -1;
+  }
+  void resume() { click({app::kTacticResumeX, app::kTacticResumeY}); }
+  void shot(const char* name) {
+    if (shots) engine::ui::saveScreenshot((fs::path(shots) / name).string());
+  }
+  // Presses the aim handle and drags it to the angle (degrees from straight up, positive to
+  // the left) and the distance (0..1 of its reach) with the mouse.
+  void dragHandle(float degrees, float distance) {
+    auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
+    ASSERT_NE(pivot, nullptr);
+    engine::RectTransform* handle = pivot->sceneObject().rectTransform();
+    engine::RectTransform* frame = pivot->transform().parent()->parent()->sceneObject().rectTransform();
+    const engine::Vec3 from = handle->transformPoint({0, 0, 0});
+    const engine::Vec2 local = T::directionOfAngle(degrees) * (distance * pivot->scale);
+    const engine::Vec3 to = frame->transformPoint({local.x, local.y, 0});
+    auto& in = engine::ui::PointerInput::current();
+    in.mouseMove({from.x, from.y});
+    step();
+    in.mouseButton(0, true);
+    step();
+    for (int i = 1; i <= 6; ++i) {
+      const float t = static_cast<float>(i) / 6.0f;
+      in.mouseMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+      step();
+    }
+    in.mouseButton(0, false);
+    step(2);
+  }
+
+  const char* shots = nullptr;
+};
+
+TEST_F(LevelTacticScreenTest, PickASurvivorASlotAndAnActionThenResume) {
+  EXPECT_FALSE(shown("TacticScreen"));
+  runToTheIsland();
+  step(3);
+  ASSERT_TRUE(shown("TacticScreen"));
+  EXPECT_EQ(entries("Survivors").size(), 2u) << "Mira and Tom";
+  // Tom, ahead of Mira, waits first: he is selected with the slot he waits for.
+  EXPECT_EQ(selectedCharacter(), character("Tom"));
+  EXPECT_EQ(selectedSlot(), &slotOf("Tom", 0));
+  EXPECT_EQ(entries("Waiting").size(), 1u);
+  EXPECT_EQ(entries("Options"), (std::vector<std::string>{"Move_Left", "Move_Right", "Throw_Grenade"}));
+  shot("tactic_1_entered.png");
+
+  // Resume cannot skip Tom's open slot.
+  resume();
+  EXPECT_EQ(ingame(), app::kTacticMode);
+
+  // Mira, by a click on her entry: nobody waits for her yet, so no slot is selected; her
+  // first slot is planned ahead on the row.
+  pickSurvivor(0);
+  EXPECT_EQ(selectedCharacter(), character("Mira"));
+  EXPECT_EQ(selectedSlot(), nullptr);
+  pickSlot(0);
+  ASSERT_EQ(selectedSlot(), &slotOf("Mira", 0));
+  pickOption(optionIndex("Move_Right"));
+  EXPECT_EQ(slotOf("Mira", 0).selectedAction(), move(Direction::Right));
+  EXPECT_EQ(selectedSlot(), nullptr) << "a move deselects the slot";
+  // A later slot planned and cleared again with the remove entry.
+  pickSlot(2);
+  pickOption(optionIndex("Move_Left"));
+  EXPECT_EQ(slotOf("Mira", 2).selectedAction(), move(Direction::Left));
+  pickSlot(2);
+  ASSERT_EQ(entries("Options").back(), "RemoveOption(Clone)");
+  click({app::tacticOptionX(static_cast<int>(entries("Options").size()) - 1, static_cast<int>(entries("Options").size())),
+         app::kTacticOptionsY});
+  EXPECT_EQ(slotOf("Mira", 2).selectedAction(), nullptr);
+
+  // Tom: his entry selects his waiting slot again.
+  pickSurvivor(1);
+  EXPECT_EQ(selectedCharacter(), character("Tom"));
+  ASSERT_EQ(selectedSlot(), &slotOf("Tom", 0));
+  pickOption(optionIndex("Move_Right"));
+  EXPECT_EQ(slotOf("Tom", 0).selectedAction(), move(Direction::Right));
+  shot("tactic_2_decided.png");
+
+  resume();
+  EXPECT_EQ(ingame(), app::kSimulateMode);
+  step(3);
+  EXPECT_FALSE(shown("TacticScreen"));
+  EXPECT_TRUE(slotOf("Tom", 0).handled());
+  // Mira's planned slot is taken without a stop.
+  ASSERT_TRUE(app().stepUntil([] { return T::DecisionHandler::existingInstance()->getCharacterWaypointSlots(
+                                              *character("Mira"), *engine::findObjectOfType<T::Waypoint>())[0]->handled(); },
+                              600))
+      << "state " << ingame();
+  EXPECT_NE(ingame(), app::kTacticMode);
+}
+
+TEST_F(LevelTacticScreenTest, TheModeButtonLeavesTheTacticStopForBuilding) {
+  runToTheIsland();
+  step(2);
+  auto* caption = engine::SceneObject::find("Mode")->getComponentInChildren<engine::ui::Text>();
+  EXPECT_EQ(caption->text(), "Build") << "the run is only stopped";
+  click({app::kModeButtonX, app::kHudY});
+  EXPECT_EQ(ingame(), app::kBuildMode);
+  step(2);
+  EXPECT_EQ(caption->text(), "Simulate");
+  EXPECT_FALSE(shown("TacticScreen"));
+}
+
+TEST_F(LevelTacticScreenTest, AGrenadeAimedWithTheHandleFliesAlongThePreviewAndStopsTheZombie) {
+  runToTheIsland();
+  step(3);
+  // Mira's grenade planned while Tom waits.
+  pickSurvivor(0);
+  ASSERT_EQ(selectedCharacter(), character("Mira"));
+  EXPECT_FALSE(shown("AimFrame"));
+  pickSlot(0);
+  pickOption(optionIndex("Throw_Grenade"));
+  T::WaypointDecisionSlot& throwSlot = slotOf("Mira", 0);
+  ASSERT_EQ(throwSlot.selectedAction(), grenade());
+  EXPECT_EQ(selectedSlot(), &throwSlot) << "a throw keeps its slot for aiming";
+  step(2);
+  ASSERT_TRUE(shown("AimFrame"));
+  ASSERT_TRUE(shown("AimPreviewLine"));
+  shot("tactic_3_throw.png");
+
+  dragHandle(-45.0f, 0.8f);
+  ASSERT_TRUE(throwSlot.getActionMeta(grenade()).has_value());
+  const engine::Vec2 v = *throwSlot.getActionMeta(grenade());
+  EXPECT_NEAR(std::atan2(-v.x, v.y) * 57.2958f, -45.0f, 0.01f) << v.x << ", " << v.y;
+  EXPECT_NEAR(v.magnitude(), 4.0f + 8.0f * (0.8f - 0.2f) / 0.8f, 0.05f) << "the speed follows the distance";
+  auto* calculator = named<Morn::Trajectory::TrajectoryCalculator>("TrajectoryCalculator");
+  ASSERT_NE(calculator, nullptr);
+  const std::vector<engine::Vec2> preview = calculator->TrajectoryPoints();
+  ASSERT_GT(preview.size(), 10u);
+  const engine::Vec3 origin = named<Morn::Trajectory::TrajectoryDataRootBinding>("Trajectory")->data()->Origin;
+  auto* line = named<engine::LineRenderer>("AimPreviewLine");
+  ASSERT_NE(line, nullptr);
+  ASSERT_EQ(line->positions.size(), preview.size());
+  EXPECT_NEAR(line->positions[5].x, origin.x + preview[5].x, 1e-4f) << "the line shows the preview";
+  shot("tactic_4_aimed.png");
+
+  // Then right; Tom goes right at once.
+  pickSlot(1);
+  pickOption(optionIndex("Move_Right"));
+  EXPECT_EQ(slotOf("Mira", 1).selectedAction(), move(Direction::Right));
+  pickSurvivor(1);
+  pickOption(optionIndex("Move_Right"));
+  resume();
+  ASSERT_EQ(ingame(), app::kSimulateMode);
+
+  // The grenade leaves at the action's point and follows the previewed path step by step.
+  ExplosiveObject* thrown = nullptr;
+  ASSERT_TRUE(app().stepUntil(
+      [&] {
+        for (ExplosiveObject* e : engine::findObjectsOfType<ExplosiveObject>())
+          if (e->rigidbody() != nullptr) thrown = e;
+        return thrown != nullptr;
+      },
+      600))
+      << "state " << ingame();
+  engine::RigidBody2D* body = thrown->rigidbody();
+  const int spawned = PhysicsStepper::step();
+  std::vector<engine::Vec2> flown;
+  while (flown.size() < 8) {
+    if (PhysicsStepper::step() != spawned + static_cast<int>(flown.size())) {
+      step();
+      continue;
+    }
+    flown.push_back(body->position() - engine::Vec2{origin.x, origin.y});
+    step();
+  }
+  for (std::size_t k = 0; k < flown.size(); ++k)
+    EXPECT_NEAR((flown[k] - preview[k + 1]).magnitude(), 0.0f, 0.02f)
+        << "step " << k << ": flew " << flown[k].x << ", " << flown[k].y << " previewed " << preview[k + 1].x << ", "
+        << preview[k + 1].y;
+  EXPECT_EQ(Morn::Tactics::LevelAmmunitionHandler::instance()->config()->config.front().ammunition(), 0);
+
+  const std::vector<PhysicsEntity_AI_Zombie*> zombies = engine::findObjectsOfType<PhysicsEntity_AI_Zombie>();
+  ASSERT_FALSE(zombies.empty());
+  ASSERT_TRUE(app().stepUntil([&] { return !zombies.front()->active(); }, 600)) << "the blast stops the zombie";
+  step(2);
+  for (auto* z : zombies) EXPECT_FALSE(z->active()) << z->sceneObject().name() << " is caught in the blast";
+  ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
+      << "Mira at " << survivorNamed("Mira")->capsule()->bottomRigidbody()->position().x << ", Tom at "
+      << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x;
+}
+
+TEST_F(LevelTacticScreenTest, TheAimedGrenadeComesBackWithTheAutoConstruction) {
+  runToTheIsland();
+  step(3);
+  pickSurvivor(0);
+  pickSlot(0);
+  pickOption(optionIndex("Throw_Grenade"));
+  dragHandle(-30.0f, 1.0f);
+  ASSERT_TRUE(slotOf("Mira", 0).getActionMeta(grenade()).has_value());
+  const engine::Vec2 aimed = *slotOf("Mira", 0).getActionMeta(grenade());
+  pickSlot(1);
+  pickOption(optionIndex("Move_Right"));
+  // Back to building, and out of the level.
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_EQ(ingame(), app::kBuildMode);
+  click({0, app::kLevelBackY});
+  ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240));
+  enterLevel();
+  ASSERT_NE(handler, nullptr);
+  ASSERT_TRUE(handler->hasAnyDecisionSaved()) << log().dump();
+  EXPECT_EQ(slotOf("Mira", 0).selectedAction(), grenade());
+  ASSERT_TRUE(slotOf("Mira", 0).getActionMeta(grenade()).has_value());
+  EXPECT_EQ(*slotOf("Mira", 0).getActionMeta(grenade()), aimed) << "with its aim";
+  EXPECT_EQ(slotOf("Mira", 1).selectedAction(), move(Direction::Right));
+
+  // The next run stops only for Tom; the aim handle shows the saved aim when her slot is picked.
+  runToTheIsland();
+  step(3);
+  EXPECT_EQ(selectedCharacter(), character("Tom"));
+  pickSurvivor(0);
+  pickSlot(0);
+  step(2);
+  ASSERT_TRUE(shown("AimFrame"));
+  auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
+  EXPECT_NEAR(std::atan2(-pivot->Direction.x, pivot->Direction.y) * 57.2958f, -30.0f, 0.01f);
+  EXPECT_NEAR(pivot->DistanceFract, 1.0f, 1e-4f);
+  EXPECT_EQ(*slotOf("Mira", 0).getActionMeta(grenade()), aimed) << "showing it does not change it";
+}
+
+}  // namespace
