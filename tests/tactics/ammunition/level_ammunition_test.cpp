@@ -150,12 +150,14 @@ TEST_F(LevelAmmunitionTest, RestartGivesBackTheStartingAmounts) {
   using Vt::Snapshots::ComponentSnapshotSystem;
   readLevel(fileField({{kGrenade, 0, 2}, {kBow, 0, 1}}));
   ComponentSnapshotSystem::createSnapshot(0);
+  const LevelAmmunitionConfigEntry* grenades = &config->entries()[0];
   handler->perform(WaypointActionType::Throw_Grenade);
   handler->perform(WaypointActionType::Shoot_Bow);
   ASSERT_FALSE(handler->canPerform(WaypointActionType::Shoot_Bow));
   ComponentSnapshotSystem::restoreSnapshot(0, true);
   ComponentSnapshotSystem::clearSnapshots();
   ASSERT_EQ(config->entries().size(), 2u);
+  EXPECT_EQ(&config->entries()[0], grenades) << "the same entry: bindings that hold it stay valid";
   EXPECT_EQ(config->entries()[0].ammunition(), 2);
   EXPECT_EQ(config->entries()[1].ammunition(), 1);
   EXPECT_EQ(config->entries()[1].InitialAmmunition, 1);
