@@ -57,6 +57,8 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
   engine::Event<const std::string&, engine::Vec3, engine::SceneObject*> SceneEvent;
 
   [[nodiscard]] BuildState buildState() const { return state_; }
+  // The layer is in `buildingState` (always true without a building layer).
+  [[nodiscard]] bool inBuildingState() const;
   [[nodiscard]] const BuildingElementMeta& buildMeta() const { return buildMeta_; }
   [[nodiscard]] const VidadeLinkElementConfig* currentVidadeLinkElementConfig() const { return buildMeta_.linkConfig.get(); }
 
@@ -86,7 +88,6 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
  private:
   void setBuildState(BuildState state);
   void updateBuildingElement();
-  [[nodiscard]] bool inBuildingState() const;
   static void destroyPreviews();
 
   engine::Ref<Essentials::StateManager> stateManager_;

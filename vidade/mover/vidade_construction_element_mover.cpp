@@ -54,6 +54,9 @@ void VidadeConstructionElementMover::StartMove() {
   const bool building = VidadeBuilder::doesSingletonInstanceExist() &&
                         VidadeBuilder::instance()->buildState() == VidadeBuilder::BuildState::Building;
   if (moving_ || (PointerTypeManager::LastPointerType() != PointerType::MOUSE && building)) return;
+  // Joints move only while building; outside it a press must not cancel another manipulation
+  // (the tactic screen's aim handle).
+  if (VidadeBuilder::doesSingletonInstanceExist() && !VidadeBuilder::instance()->inBuildingState()) return;
   ElementManipulationLock::CancelAll();
   if (ElementManipulationLock::IsLocked()) return;
   GameSDK::Cursor::CursorPositionSnapper* snapper = cursorPositionSnapper.get();
