@@ -1,6 +1,7 @@
 #include "app/level_tactics_view.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,9 +13,13 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_2d.h"
 #include "engine/scene/scene_registry.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
+#include "entities/humanoid/setups/capsule.h"
 #include "framework/states/layer_state_transition.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/serialization/vt_scene_serialization.h"
@@ -89,6 +94,23 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
         std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade, T::WaypointActionType::Shoot_Crossbow,
                                            T::WaypointActionType::Operate});
     c._mainColor = kSurvivorColors[colour];
+  }
+  // A mark in the survivor's colour over its head ties it to its entry on the tactic screen.
+  auto tex = std::make_shared<engine::Texture2D>(16, 16, engine::Color32{0, 0, 0, 0});
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if (std::abs(2 * x - 15) <= 2 * (15 - y) - 1) tex->setPixel(x, y, {255, 255, 255, 255});
+  const std::shared_ptr<engine::Sprite> mark = engine::Sprite::create(tex, engine::Rect(0, 0, 16, 16), {0.5f, 0.0f}, 16.0f / 0.35f);
+  for (PhysicsEntity_Protagonist* s : survivors) {
+    const T::Character* c = all->getCharacter(s->sceneObject().name());
+    engine::RigidBody2D* body = s->capsule() ? s->capsule()->bottomRigidbody() : nullptr;
+    if (c == nullptr || body == nullptr || body->sceneObject().transform().find("Mark") != nullptr) continue;
+    engine::SceneObject& o = engine::SceneObject::create("Mark", &body->sceneObject().transform());
+    o.transform().setLocalPosition({0.0f, 1.45f, 0.0f});
+    auto& look = o.addComponent<engine::SpriteRenderer>();
+    look.sprite = mark;
+    look.color = c->mainColor();
+    look.sortingOrder = 35;
   }
   int registered = 0;
   for (PhysicsEntity_Protagonist* s : survivors) {

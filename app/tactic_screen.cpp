@@ -135,6 +135,15 @@ engine::ui::Image& image(engine::SceneBuilder& b, engine::SceneObject& parent, c
   return img;
 }
 
+// A frame of four bars around a rectangle of `size`, drawn over what lies below it.
+void outline(engine::SceneBuilder& b, engine::SceneObject& parent, engine::Vec2 size, float width, engine::Color color) {
+  const float w = size.x / 2, h = size.y / 2;
+  image(b, parent, "Top", {0, h - width / 2}, {size.x, width}, color);
+  image(b, parent, "Bottom", {0, -h + width / 2}, {size.x, width}, color);
+  image(b, parent, "Left", {-w + width / 2, 0}, {width, size.y}, color);
+  image(b, parent, "Right", {w - width / 2, 0}, {width, size.y}, color);
+}
+
 // A holder whose children show only while `visibility` says so.
 template <class TVisibility>
 TVisibility& shownWhen(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& name) {
@@ -240,7 +249,7 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& match = selected.addComponent<T::CharacterSelectedVisibility>();
   match.SourceName = "Survivor";
   match.Source2Name = kSelectedCharacterBinding;
-  image(b, selected, "Frame", {0, 0}, {210, 82}, kMark);
+  outline(b, selected, {206, 78}, 6, kMark);
   auto& face = entry.addComponent<engine::ui::Image>();
   face.color = kSlotColor;
   auto& push = entry.addComponent<engine::ui::Button>();
@@ -266,8 +275,8 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& hasAmmo = b.create("HasAmmunition", &ammo.transform());
   stretch(hasAmmo);
   hasAmmo.addComponent<T::CharacterHasWeaponAndAmmunitionVisibility>().SourceName = "SurvivorAmmunition";
-  image(b, hasAmmo, "Icon", {-8, -16}, {22, 22}, engine::Color::white(), p.grenade);
-  auto& count = label(b, hasAmmo, "Count", "", {40, -16}, {80, 26}, 20);
+  image(b, hasAmmo, "Icon", {-12, -16}, {22, 22}, engine::Color::white(), p.grenade);
+  auto& count = label(b, hasAmmo, "Count", "", {48, -16}, {80, 26}, 20);
   count.alignment = engine::TextAnchor::MiddleLeft;
   count.sceneObject().addComponent<T::LevelAmmunitionRemainingText>().SourceName = "SurvivorAmmunition";
 
@@ -319,7 +328,7 @@ void buildSlotRow(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   auto& mark = selected.addComponent<T::SelectedDecisionSlotVisibility>();
   mark.SourceName = "Slot";
   mark.Source2Name = kSelectedSlotBinding;
-  image(b, selected, "Frame", {0, 0}, {kSlotSize + 8, kSlotSize + 8}, kMark);
+  outline(b, selected, {kSlotSize + 8, kSlotSize + 8}, 5, kMark);
   auto& face = slot.addComponent<engine::ui::Image>();
   face.color = kSlotColor;
   auto& push = slot.addComponent<engine::ui::Button>();
@@ -358,7 +367,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
     auto& mark = saved.addComponent<T::SelectedWaypointActionVisibility>();
     mark.SourceName = "Option";
     mark.Source2Name = kSelectedSlotBinding;
-    image(b, saved, "Frame", {0, 0}, {kTacticOptionWidth + 8, 82}, kMark);
+    outline(b, saved, {kTacticOptionWidth + 8, 82}, 5, kMark);
     auto& face = o.addComponent<engine::ui::Image>();
     face.color = kButton;
     auto& push = o.addComponent<engine::ui::Button>();
@@ -454,8 +463,6 @@ void buildAim(engine::SceneBuilder& b, engine::SceneObject& screen, const Pictur
   auto& shootSetter = handle.addComponent<T::ShootActionWaypointSlotMetaDataSetter>();
   shootSetter.waypointSlotBindingName = kSelectedSlotBinding;
   shootSetter.actionBindingName = "SlotShoot";
-  auto& hint = label(b, frame, "Hint", "Drag to aim", {0, -kTacticAimScale - 14}, {200, 24}, 17);
-  hint.color = {1, 1, 1, 1};
 }
 
 }  // namespace
@@ -554,7 +561,9 @@ std::string InvalidSlotText::getText() {
   if (slot == nullptr) return "";
   const T::Character* c = slot->correspondingCharacter();
   std::string why = "choose an action";
-  if (Source2 != nullptr && Source2->isBound()) {
+  if (slot->selectedAction() != nullptr) {
+    why = "decided";  // the list itself follows after the next step
+  } else if (Source2 != nullptr && Source2->isBound()) {
     switch (Source2->data()) {
       case T::DecisionValidity::NoAmmunition: why = "no ammunition left"; break;
       case T::DecisionValidity::NoUsesLeft: why = "no uses left"; break;
@@ -575,7 +584,7 @@ void TacticPromptText::onFrame() {
   T::WaypointDecisionSlot* slot = selected != nullptr && selected->isBound() ? selected->data() : nullptr;
   if (slot != nullptr && slot->selectedAction() != nullptr &&
       dynamic_cast<T::AWaypointActionInteractable*>(slot->selectedAction()) != nullptr)
-    text = "Drag the yellow handle to aim, then Resume or pick another slot";
+    text = "Drag the yellow handle to aim the grenade";
   if (text == shown_) return;
   shown_ = text;
   if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(text);

@@ -40,7 +40,7 @@ inline constexpr float kTacticOptionSpacing = 10.0f;
 inline constexpr float kTacticResumeX = 330.0f;
 inline constexpr float kTacticResumeY = -140.0f;
 inline constexpr float kTacticWaitingX = 455.0f;
-inline constexpr float kTacticWaitingTopY = 200.0f;
+inline constexpr float kTacticWaitingTopY = 136.0f;
 inline constexpr float kTacticWaitingStepY = -46.0f;
 // UI units per aim unit of the handle (its largest distance is one aim unit).
 inline constexpr float kTacticAimScale = 110.0f;
@@ -97,7 +97,8 @@ class WaypointActionCaptionText : public Vt::Essentials::UIText<Morn::Tactics::A
   std::string getText() override;
 };
 
-// A waiting slot's line in the waiting list: "Mira, slot 1: no decision".
+// A waiting slot's line in the waiting list: "Mira, slot 1: choose an action" (or "decided"
+// once the player has filled it).
 class InvalidSlotText
     : public Vt::Essentials::UIText<Morn::Tactics::SlotBinding, Vt::Essentials::IBindingOf<Morn::Tactics::DecisionValidity>> {
   ENGINE_TYPE(InvalidSlotText, "App.InvalidSlotText",

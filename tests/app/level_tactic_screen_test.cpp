@@ -140,6 +140,10 @@ TEST_F(LevelTacticScreenTest, PickASurvivorASlotAndAnActionThenResume) {
   ASSERT_EQ(selectedSlot(), &slotOf("Tom", 0));
   pickOption(optionIndex("Move_Right"));
   EXPECT_EQ(slotOf("Tom", 0).selectedAction(), move(Direction::Right));
+  ASSERT_EQ(entries("Waiting").size(), 1u);
+  engine::Transform* line = engine::SceneObject::find("Waiting")->transform().child(0).find("Text");
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->sceneObject().getComponent<engine::ui::Text>()->text(), "Tom, slot 1: decided");
   shot("tactic_2_decided.png");
 
   resume();
