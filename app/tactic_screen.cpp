@@ -214,7 +214,8 @@ T::DecisionSlotRootBinding_Extended* buildSelection(engine::SceneBuilder& b, eng
   auto& setter = b.create("TrajectorySetter", &o.transform()).addComponent<T::WaypointActionInteractableTrajectoryDataSetter>();
   setter.trajectoryBindingName = "Trajectory";
   setter.waypointSlotBindingName = kSelectedSlotBinding;
-  // Controller moves of the aim handle; the bridge's own input keeps the cursor registration.
+  // The aim handle's source of controller moves, left unregistered: the stick still drives only
+  // the construction cursor.
   b.create("AimCursor", &o.transform()).addComponent<Vt::GameSDK::PlayerInput::Remap::CursorInputDelegator_Remap>().registerOnEnable =
       false;
   return &slot;

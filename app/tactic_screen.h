@@ -2,7 +2,7 @@
 // their figures and grenades, the selected waypoint's decision slots over the time bar, the
 // selected slot's action choices, the slots that still wait for a decision, the aim handle
 // over the waypoint with the throw's preview line, and Resume. Mouse and touch press the
-// buttons and drag the handle; a controller moves the handle through the cursor stick.
+// buttons and drag the handle.
 #pragma once
 #include <string>
 
