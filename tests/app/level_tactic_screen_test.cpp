@@ -8,6 +8,7 @@
 
 #include "app/tactic_screen.h"
 #include "engine/core/rect_transform.h"
+#include "engine/input/input_script.h"
 #include "engine/render/renderer.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "entities/explosives/explosive_object.h"
@@ -248,6 +249,44 @@ TEST_F(LevelTacticScreenTest, AGrenadeAimedWithTheHandleFliesAlongThePreviewAndS
   ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
       << "Mira at " << survivorNamed("Mira")->capsule()->bottomRigidbody()->position().x << ", Tom at "
       << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x;
+}
+
+// The raw mouse also reaches the bridge's input: a long press on the handle must not hand the
+// drag to the joint mover, which would let go of the handle.
+TEST_F(LevelTacticScreenTest, TheHandleFollowsALongPressAndDragOfTheMouse) {
+  runToTheIsland();
+  step(3);
+  pickSurvivor(0);
+  pickSlot(0);
+  pickOption(optionIndex("Throw_Grenade"));
+  step(2);
+  auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
+  ASSERT_NE(pivot, nullptr);
+  const engine::Vec3 h = pivot->sceneObject().rectTransform()->transformPoint({0, 0, 0});
+  const engine::Vec2 local = T::directionOfAngle(-60.0f) * pivot->scale;
+  const engine::Vec3 t = pivot->transform().parent()->parent()->sceneObject().rectTransform()->transformPoint({local.x, local.y, 0});
+  const engine::Vec2 from{h.x, h.y}, to{t.x, t.y};
+  engine::ui::PointerInput::current().mouseMove(from);
+  const long long f = app().engine().timeState().frameCount + 1;
+  std::string script = std::to_string(f) + " mouse move " + std::to_string(from.x) + " " + std::to_string(from.y) + "\n" +
+                       std::to_string(f + 1) + " mouse down 0\n";
+  for (int i = 1; i <= 4; ++i) {
+    const engine::Vec2 p = from + (to - from) * (static_cast<float>(i) / 4.0f);
+    script += std::to_string(f + 30 + i) + " mouse move " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+  }
+  script += std::to_string(f + 40) + " mouse up 0\n";
+  app().input().append(engine::parseInputScript(script, "aim"));
+  // The headless UI pointer is fed by hand, frame by frame as a window would feed it.
+  auto& ui = engine::ui::PointerInput::current();
+  for (long long frame = f; frame < f + 46; ++frame) {
+    if (frame == f + 1) ui.mouseButton(0, true);
+    if (frame > f + 30 && frame <= f + 34) ui.mouseMove(from + (to - from) * (static_cast<float>(frame - f - 30) / 4.0f));
+    if (frame == f + 40) ui.mouseButton(0, false);
+    step();
+  }
+  EXPECT_NEAR(std::atan2(-pivot->Direction.x, pivot->Direction.y) * 57.2958f, -60.0f, 0.01f);
+  ASSERT_TRUE(slotOf("Mira", 0).getActionMeta(grenade()).has_value());
+  EXPECT_NEAR(slotOf("Mira", 0).getActionMeta(grenade())->magnitude(), 12.0f, 0.05f) << "full reach: top speed";
 }
 
 TEST_F(LevelTacticScreenTest, TheAimedGrenadeComesBackWithTheAutoConstruction) {
