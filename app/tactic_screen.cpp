@@ -39,6 +39,7 @@
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
 #include "tactics/widgets/decision_invalidity_widgets.h"
+#include "tactics/widgets/decision_slot_to_character_binding.h"
 #include "tactics/widgets/decision_slot_widgets.h"
 #include "tactics/widgets/tactic_mode_widgets.h"
 #include "tactics/widgets/waypoint_action_layout_widgets.h"
@@ -276,7 +277,13 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& hasAmmo = b.create("HasAmmunition", &ammo.transform());
   stretch(hasAmmo);
   hasAmmo.addComponent<T::CharacterHasWeaponAndAmmunitionVisibility>().SourceName = "SurvivorAmmunition";
-  image(b, hasAmmo, "Icon", {-12, -16}, {22, 22}, engine::Color::white(), p.grenade);
+  auto& icon = image(b, hasAmmo, "Icon", {-12, -16}, {22, 22}, engine::Color::white());
+  auto& iconOf = icon.sceneObject().addComponent<T::LevelAmmunitionToSpriteBinding>();
+  iconOf.setInjectName("AmmunitionIcon");
+  iconOf.sourceName = "SurvivorAmmunition";
+  iconOf.icons = {{WaypointActionType::Throw_Grenade, p.grenade}, {WaypointActionType::Throw_Radio, p.grenade},
+                  {WaypointActionType::Shoot_Crossbow, p.crosshair}, {WaypointActionType::Shoot_Bow, p.crosshair}};
+  icon.sceneObject().addComponent<Vt::Essentials::SpriteToUIImageBinder>().spriteBindingName = "AmmunitionIcon";
   auto& count = label(b, hasAmmo, "Count", "", {48, -16}, {80, 26}, 20);
   count.alignment = engine::TextAnchor::MiddleLeft;
   count.sceneObject().addComponent<T::LevelAmmunitionRemainingText>().SourceName = "SurvivorAmmunition";
@@ -406,7 +413,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   options.addComponent<TacticRowLayout>().arrange = TacticRowLayout::Arrange::ChildrenInARow;
 }
 
-void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engine::SceneObject& templates) {
+void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engine::SceneObject& templates, const Pictures& p) {
   label(b, screen, "WaitingTitle", "Waiting for a decision", {kTacticWaitingX, kTacticWaitingTopY + 44}, {300, 30}, 20);
   engine::SceneObject& entry = templateObject(b, templates, "WaitingEntry", {300, 40});
   entry.addComponent<T::DecisionSlotRootBinding>().setInjectName("WaitingSlot");
@@ -418,7 +425,12 @@ void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engi
   auto& jump = entry.addComponent<T::CharacterWaypointSlotSelectorButton>();
   jump.SourceName = "WaitingSlot";
   jump.Source2Name = kSelectedSlotBinding;
-  auto& text = label(b, entry, "Text", "", {0, 0}, {290, 34}, 17);
+  auto& who = entry.addComponent<T::DecisionSlotToCharacterBinding>();
+  who.setInjectName("WaitingSurvivor");
+  who.sourceName = "WaitingSlot";
+  auto& dot = image(b, entry, "Survivor", {-132, 0}, {16, 16}, engine::Color::white(), p.head);
+  dot.sceneObject().addComponent<T::CharacterMainColorSetter_UI_Image>().SourceName = "WaitingSurvivor";
+  auto& text = label(b, entry, "Text", "", {10, 0}, {270, 34}, 17);
   auto& why = text.sceneObject().addComponent<InvalidSlotText>();
   why.SourceName = "WaitingSlot";
   why.Source2Name = "WaitingReason";
@@ -618,7 +630,7 @@ void buildTacticScreen(engine::SceneBuilder& b, const SceneFrame& f, engine::Sce
   buildSurvivorList(b, screen, templates, pictures);
   buildSlotRow(b, screen, templates, pictures);
   buildOptions(b, screen, templates, pictures);
-  buildWaitingList(b, screen, templates);
+  buildWaitingList(b, screen, templates, pictures);
   buildAim(b, screen, pictures);
 
   auto& reset = services.addComponent<TacticSelectionReset>();
