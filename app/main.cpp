@@ -39,6 +39,7 @@ struct Options {
   std::string scene;
   std::string verifyLevel;
   std::string bridge;
+  std::string decisions;
   long long maxSteps = 0;
   bool finishLevel = false;
 };
@@ -59,6 +60,7 @@ void usage(std::FILE* to) {
                "  --verify-level NAME headless: build --bridge FILE in the level, simulate, print\n"
                "                      the outcome; exit 0 only when the level can be finished\n"
                "  --bridge FILE       the bridge for --verify-level (format: README)\n"
+               "  --decisions FILE    with --verify-level: decisions set before the run (format: README)\n"
                "  --max-steps N       simulation steps --verify-level allows (default 3000)\n"
                "  --finish            with --verify-level: finish the level as the player would\n"
                "                      (the win and the winning bridge are saved)\n"
@@ -132,6 +134,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.verifyLevel)) return bad("--verify-level needs a level name");
     } else if (arg == "--bridge") {
       if (!needValue(o.bridge)) return bad("--bridge needs a file");
+    } else if (arg == "--decisions") {
+      if (!needValue(o.decisions)) return bad("--decisions needs a file");
     } else if (arg == "--finish") {
       o.finishLevel = true;
     } else if (arg == "--max-steps") {
@@ -207,6 +211,7 @@ int main(int argc, char** argv) {
   if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
   if (o.finishLevel && o.verifyLevel.empty()) return bad("--finish needs --verify-level");
+  if (!o.decisions.empty() && o.verifyLevel.empty()) return bad("--decisions needs --verify-level");
   // A check saves like a played level (its bridge becomes the level's auto construction), so
   // it never runs on the player's own save folder by default.
   if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
@@ -221,6 +226,14 @@ int main(int argc, char** argv) {
     verify.emplace();
     verify->levelName = o.verifyLevel;
     verify->bridge = std::move(*bridge);
+    if (!o.decisions.empty()) {
+      auto decisions = Vt::GameSDK::Levels::DecisionsFile::load(o.decisions, errors);
+      if (!decisions) {
+        for (const std::string& e : errors) std::fprintf(stderr, "game: decisions refused: %s\n", e.c_str());
+        return 2;
+      }
+      verify->decisions = std::move(*decisions);
+    }
     if (o.maxSteps > 0) verify->maxSteps = static_cast<std::int32_t>(o.maxSteps);
     verify->finishLevel = o.finishLevel;
   }

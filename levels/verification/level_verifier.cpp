@@ -17,6 +17,8 @@
 #include "levels/manager/levels_manager.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/areas/waypoint.h"
+#include "tactics/characters/character_registry.h"
 #include "tactics/decisions/decision_handler.h"
 #include "vidade/budget/construction_budget_handler.h"
 #include "vidade/builder/vidade_builder.h"
@@ -71,6 +73,7 @@ std::string LevelVerifyResult::line(const std::string& levelName) const {
   out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
   out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; steps " + std::to_string(steps);
   if (decisions > 0) out += "; decisions " + std::to_string(decisions);
+  if (planned > 0) out += "; planned " + std::to_string(planned);
   return out;
 }
 
@@ -122,6 +125,53 @@ bool LevelVerifier::decideOutstanding() {
     ++result_.decisions;
   }
   return h->allOutstandingDecisionsHandled();
+}
+
+// The decisions file's slots, set as the player would set them in the tactic screen.
+bool LevelVerifier::planDecisions() {
+  namespace T = Morn::Tactics;
+  if (options_.decisions.decisions.empty()) return true;
+  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+  T::CharacterRegistry* characters = T::CharacterRegistry::doesSingletonInstanceExist() ? T::CharacterRegistry::instance() : nullptr;
+  if (h == nullptr || characters == nullptr) {
+    fail("the level has no tactic mode for the decisions file");
+    return false;
+  }
+  const std::vector<T::Waypoint*> waypoints = engine::findObjectsOfType<T::Waypoint>();
+  for (const DecisionsFile::Decision& d : options_.decisions.decisions) {
+    const std::string where = "decisions line " + std::to_string(d.line) + ": ";
+    const T::Character* c = characters->getCharacterById(d.survivor);
+    T::Waypoint* w = nullptr;
+    for (T::Waypoint* candidate : waypoints)
+      if (candidate->sceneObject().name() == d.waypoint) w = candidate;
+    if (c == nullptr || w == nullptr) {
+      fail(where + (c == nullptr ? "no survivor '" + d.survivor + "'" : "no waypoint '" + d.waypoint + "'"));
+      return false;
+    }
+    T::AWaypointAction* chosen = nullptr;
+    for (const auto& a : w->waypointActions()) {
+      if (auto* move = dynamic_cast<T::WaypointActionDirection*>(a.get())) {
+        static const char* const names[] = {"left", "right", "up", "down"};
+        if (d.action == names[static_cast<int>(move->getDirection())]) chosen = move;
+      } else if ((d.action == "grenade" && a->actionType() == T::WaypointActionType::Throw_Grenade) ||
+                 (d.action == "radio" && a->actionType() == T::WaypointActionType::Throw_Radio) ||
+                 (d.action == "crossbow" && a->actionType() == T::WaypointActionType::Shoot_Crossbow) ||
+                 (d.action == "bow" && a->actionType() == T::WaypointActionType::Shoot_Bow) ||
+                 (d.action == "operate" && a->actionType() == T::WaypointActionType::Operate)) {
+        chosen = a.get();
+      }
+      if (chosen != nullptr) break;
+    }
+    if (chosen == nullptr) {
+      fail(where + "the waypoint '" + d.waypoint + "' offers no " + d.action);
+      return false;
+    }
+    T::WaypointDecisionSlot* slot = h->getCharacterWaypointSlots(*c, *w)[static_cast<std::size_t>(d.slot)];
+    h->setWaypointDecision(*slot, chosen, false);
+    if (d.aim) slot->setActionMeta(chosen, *d.aim);
+    ++result_.planned;
+  }
+  return true;
 }
 
 bool LevelVerifier::update() {
@@ -246,6 +296,7 @@ void LevelVerifier::build() {
     fail("the level scene has no \"Ingame\" layer");
     return;
   }
+  if (!planDecisions()) return;
   measure();
   states->set(kIngame, kSimulateMode);
   phase_ = Phase::Simulate;

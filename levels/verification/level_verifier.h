@@ -6,12 +6,15 @@
 #include <string>
 
 #include "levels/verification/bridge_file.h"
+#include "levels/verification/decisions_file.h"
 
 namespace Vt::GameSDK::Levels {
 
 struct LevelVerifyOptions {
   std::string levelName;  // the level's scene file name, in the level table or outside it
   BridgeFile bridge;
+  // Set in the waypoints' slots before the run, as a player plans ahead.
+  DecisionsFile decisions;
   std::int32_t maxSteps = 3000;     // simulation steps before giving up
   std::int32_t maxWaitFrames = 1200;  // frames to reach the built level before giving up
   // Press the finish button once the level can be finished: the win is recorded and saved.
@@ -27,8 +30,10 @@ struct LevelVerifyResult {
   std::int32_t kills = 0;
   std::int32_t steps = 0;
   std::int32_t decisions = 0;  // taken by the verifier's own rule at waypoints
+  std::int32_t planned = 0;    // set from the decisions file
   // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; steps S"
-  // (", decisions D" follows when the verifier decided at waypoints)
+  // ("; decisions D" follows when the verifier decided at waypoints, "; planned P" when a
+  // decisions file set slots)
   [[nodiscard]] std::string line(const std::string& levelName) const;
 };
 
@@ -46,6 +51,7 @@ class LevelVerifier {
   void build();
   void measure();
   bool decideOutstanding();
+  bool planDecisions();
 
   LevelVerifyOptions options_;
   LevelVerifyResult result_;
