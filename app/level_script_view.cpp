@@ -1,10 +1,13 @@
 #include "app/level_script_view.h"
 
+#include "app/tactic_screen.h"
+
 #include <cmath>
 #include <memory>
 
 #include "app/level_view.h"
 #include "app/scene_ui.h"
+#include "app/tactic_screen.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/mesh.h"
@@ -18,6 +21,7 @@
 #include "levels/instruction_machine/handlers/flow_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/ghost_vidade_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/layer_state_instruction_handlers.h"
+#include "levels/instruction_machine/handlers/tactic_instruction_handlers.h"
 #include "levels/instruction_machine/handlers/vidade_instruction_handlers.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/instruction_machine/machine.h"
@@ -149,6 +153,20 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
   handler<IM::ClearGhostVidadeCoroutineInstructionHandler>(b, scripts, "ClearGhostVidade");
   handler<IM::LoadConstructionCoroutineInstructionHandler>(b, scripts, "LoadConstruction");
   handler<IM::ClearConstructionCoroutineInstructionHandler>(b, scripts, "ClearConstruction");
+  // Tactic-mode lessons, over the tactic screen's selection.
+  auto& waitDecision = handler<IM::WaitDecisionSelectedCoroutineInstructionHandler>(b, scripts, "WaitDecisionSelected");
+  waitDecision.selectedCharacterBindingName = kSelectedCharacterBinding;
+  waitDecision.selectedWaypointBindingName = kSelectedWaypointBinding;
+  auto& waitSlot = handler<IM::WaitDecisionSlotSelectedCoroutineInstructionHandler>(b, scripts, "WaitDecisionSlotSelected");
+  waitSlot.selectedCharacterBindingName = kSelectedCharacterBinding;
+  waitSlot.selectedWaypointBindingName = kSelectedWaypointBinding;
+  waitSlot.selectedDecisionSlotBindingName = kSelectedSlotBinding;
+  handler<IM::WaitWaypointSelectedCoroutineInstructionHandler>(b, scripts, "WaitWaypointSelected").selectedWaypointBindingName =
+      kSelectedWaypointBinding;
+  auto& selectSlot = handler<IM::SelectDecisionSlotCoroutineInstructionHandler>(b, scripts, "SelectDecisionSlot");
+  selectSlot.selectedCharacterBindingName = kSelectedCharacterBinding;
+  selectSlot.selectedWaypointBindingName = kSelectedWaypointBinding;
+  selectSlot.selectedDecisionSlotBindingName = kSelectedSlotBinding;
 
   // The level is entered once its file is read and building starts.
   auto& enter = scripts.addComponent<L::EnterSequenceContextOnLayerStateSet>();
