@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "engine/base/log.h"
+#include "engine/base/nested_scratch.h"
+#include "engine/base/stable_sort.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -17,6 +19,17 @@ struct Candidate {
   std::shared_ptr<Liveness> life;
   int order;
 };
+
+// Activations and disable passes run inside each other's handlers: one candidate list per
+// nesting depth, kept with its capacity, plus the sort's merge buffer per depth.
+NestedScratch<Candidate>& candidateLists() {
+  static NestedScratch<Candidate> lists;
+  return lists;
+}
+NestedScratch<Candidate>& sortBuffers() {
+  static NestedScratch<Candidate> buffers;
+  return buffers;
+}
 
 void collectSubtree(SceneObject& o, std::vector<Candidate>& out) {
   o.visitPreOrder(false, [&](const SceneObject& so) {
@@ -60,8 +73,10 @@ void Lifecycle::notifyDisable(Component& c) {
 }
 
 static void runBatch(std::vector<Candidate>& batch) {
-  std::stable_sort(batch.begin(), batch.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+  {
+    auto buffer = sortBuffers().lease();
+    stableSort(batch, *buffer, [](const Candidate& a, const Candidate& b) { return a.order < b.order; });
+  }
   for (auto& k : batch) {
     if (!k.life->alive) continue;
     Component& c = *k.c;
@@ -75,16 +90,16 @@ static void runBatch(std::vector<Candidate>& batch) {
 
 void Lifecycle::activate(SceneObject& root) {
   if (!root.activeInHierarchy()) return;
-  std::vector<Candidate> batch;
-  collectSubtree(root, batch);
-  runBatch(batch);
+  auto batch = candidateLists().lease();
+  collectSubtree(root, *batch);
+  runBatch(*batch);
 }
 
 void Lifecycle::activateRoots(const std::vector<SceneObject*>& roots) {
-  std::vector<Candidate> batch;
+  auto batch = candidateLists().lease();
   for (SceneObject* r : roots)
-    if (r->activeInHierarchy()) collectSubtree(*r, batch);
-  runBatch(batch);
+    if (r->activeInHierarchy()) collectSubtree(*r, *batch);
+  runBatch(*batch);
 }
 
 void Lifecycle::activateComponent(Component& c) {
@@ -100,14 +115,14 @@ void Lifecycle::activateComponent(Component& c) {
 
 void Lifecycle::deactivate(SceneObject& root) {
   // The subtree was active until now: walk it regardless of the root's own flag.
-  std::vector<Candidate> list;
+  auto list = candidateLists().lease();
   auto walk = [&](auto& self, SceneObject& o) -> void {
-    for (auto& c : o.components()) list.push_back({c.get(), c->liveness(), 0});
+    for (auto& c : o.components()) list->push_back({c.get(), c->liveness(), 0});
     for (Transform* t : o.transform().children())
       if (t->sceneObject().activeSelf()) self(self, t->sceneObject());
   };
   walk(walk, root);
-  for (auto& k : list) {
+  for (auto& k : *list) {
     if (!k.life->alive) continue;
     if (k.c->enabledNotified_) notifyDisable(*k.c);
     if (k.life->alive) stopRoutinesOf(*k.c);
@@ -160,9 +175,9 @@ void Lifecycle::destroyObjectNow(SceneObject& o) {
   if (!life->alive) return;
   // Destruction handlers, pre-order, only where the creation handler ran.
   for (SceneObject* so : objects) {
-    std::vector<Candidate> comps;
-    for (auto& c : so->components()) comps.push_back({c.get(), c->liveness(), 0});
-    for (auto& k : comps) {
+    auto comps = candidateLists().lease();
+    for (auto& c : so->components()) comps->push_back({c.get(), c->liveness(), 0});
+    for (auto& k : *comps) {
       if (!k.life->alive) continue;
       if (k.c->enabledNotified_) notifyDisable(*k.c);  // enabled again during the pass above
       stopRoutinesOf(*k.c);

@@ -7,6 +7,7 @@
 #include "engine/assets/credential_store.h"
 #include "engine/assets/prefs_store.h"
 #include "engine/base/log.h"
+#include "engine/base/stable_sort.h"
 #include "engine/core/core_types.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/lifecycle.h"
@@ -131,8 +132,9 @@ void Engine::componentGone(Component& c) {
 void Engine::startPass() {
   if (startQueue_.empty() || !startBatch_.empty()) return;  // no nested passes
   startBatch_.swap(startQueue_);
-  std::stable_sort(startBatch_.begin(), startBatch_.end(), [](HostBehaviour* a, HostBehaviour* b) {
-    if (!a || !b) return false;
+  // Blanked entries (gone before their start) leave first, so the order is a strict one.
+  std::erase(startBatch_, nullptr);
+  stableSort(startBatch_, startSortBuffer_, [](HostBehaviour* a, HostBehaviour* b) {
     return a->type().executionOrder < b->type().executionOrder;
   });
   for (std::size_t i = 0; i < startBatch_.size(); ++i) {

@@ -122,6 +122,7 @@ class Engine {
   CallbackList fixedList_, frameList_, lateList_, guiList_, focusList_, quitList_;
   std::vector<HostBehaviour*> startQueue_;
   std::vector<HostBehaviour*> startBatch_;
+  std::vector<HostBehaviour*> startSortBuffer_;
   std::vector<DestroyRequest> destroyQueue_;
   std::vector<DestroyRequest> destroyBatch_;
   std::vector<PhaseHookEntry> hooks_;

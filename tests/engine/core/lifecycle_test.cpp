@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/scene/instantiate.h"
 #include "engine/testing/engine_test.h"
 #include "probe.h"
@@ -49,6 +53,55 @@ TEST_F(Lifecycle, ActivationBatchOrdersByExecutionOrderThenHierarchy) {
   EXPECT_EQ(journal(), (std::vector<std::string>{"rootEarly.create", "rootEarly.enable", "childEarly.create",
                                                  "childEarly.enable", "rootProbe.create", "rootProbe.enable",
                                                  "childProbe.create", "childProbe.enable"}));
+}
+
+// More components than one sorted run, and a batch started inside an enable handler of the
+// outer one: each keeps execution order first, then hierarchy and component order; the start
+// pass follows the same order and skips a component gone before its start.
+TEST_F(Lifecycle, LargeAndNestedBatchesKeepTheirOrders) {
+  SceneObject& root = make("Root");
+  root.setActive(false);
+  SceneObject& other = make("Other");
+  other.setActive(false);
+  other.addComponent<Probe>().label = "otherProbe";
+  other.addComponent<EarlyProbe>().label = "otherEarly";
+  std::vector<std::string> expectedEarly, expectedLate;
+  Probe* gone = nullptr;
+  for (int i = 0; i < 20; ++i) {
+    SceneObject& c = SceneObject::create("C" + std::to_string(i), &root.transform());
+    const std::string n = std::to_string(i);
+    // Alternating component order: the sort, not the insertion, puts the early ones first.
+    if (i % 2) c.addComponent<EarlyProbe>().label = "e" + n;
+    auto& p = c.addComponent<Probe>();
+    p.label = "p" + n;
+    if (i % 2 == 0) c.addComponent<EarlyProbe>().label = "e" + n;
+    expectedEarly.insert(expectedEarly.end(), {"e" + n + ".create", "e" + n + ".enable"});
+    expectedLate.insert(expectedLate.end(), {"p" + n + ".create", "p" + n + ".enable"});
+    if (i == 3) {
+      p.whenEnable = [&other](Probe&) { other.setActive(true); };
+      expectedLate.insert(expectedLate.end(),
+                          {"otherEarly.create", "otherEarly.enable", "otherProbe.create", "otherProbe.enable"});
+    }
+    if (i == 5) gone = &p;
+  }
+  root.setActive(true);
+  std::vector<std::string> expected = expectedEarly;
+  expected.insert(expected.end(), expectedLate.begin(), expectedLate.end());
+  EXPECT_EQ(journal(), expected);
+
+  destroyImmediate(*gone);
+  journal().clear();
+  step(1);
+  std::vector<std::string> starts;
+  for (const auto& line : journal())
+    if (line.ends_with(".start")) starts.push_back(line);
+  ASSERT_EQ(starts.size(), 41u);
+  EXPECT_EQ(starts.front(), "e0.start");
+  EXPECT_EQ(starts[19], "e19.start");
+  EXPECT_EQ(starts[20], "otherEarly.start");
+  EXPECT_EQ(starts[21], "p0.start");
+  EXPECT_EQ(std::count(starts.begin(), starts.end(), "p5.start"), 0);
+  EXPECT_EQ(starts.back(), "p19.start");
 }
 
 TEST_F(Lifecycle, CreateRunsForDisabledComponentButEnableDoesNot) {
