@@ -251,6 +251,8 @@ void BM_HumanoidsOnBridge(benchmark::State& state) {
   const long long allocsBefore = totalAllocations();
   const int32_t stepsBefore = PhysicsStepper::step();
   for (auto _ : state) level.app->step(1);
+  // Read before the counters below are filled in: their map allocates.
+  const long long allocs = totalAllocations() - allocsBefore;
   const double steps = static_cast<double>(PhysicsStepper::step() - stepsBefore);
   if (steps <= 0) {
     state.SkipWithError("the stepper did not step");
@@ -267,7 +269,7 @@ void BM_HumanoidsOnBridge(benchmark::State& state) {
   state.counters["solver_share"] = level.bridge.solverSeconds / total;
   state.counters["physics_contacts_share"] = level.first.physicsSeconds / total;
   state.counters["services_share"] = (total - level.first.physicsSeconds - level.bridge.solverSeconds) / total;
-  state.counters["allocs_per_step"] = static_cast<double>(totalAllocations() - allocsBefore) / steps;
+  state.counters["allocs_per_step"] = static_cast<double>(allocs) / steps;
   state.counters["grounded"] = grounded;
   state.counters["links"] = level.bridge.linkCount;
 }

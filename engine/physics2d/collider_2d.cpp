@@ -152,6 +152,19 @@ float Affine2D::angle() const { return std::atan2(b, a); }
 
 // --- Collider2D ---
 
+namespace {
+// Room from the start for a capsule's box and end circles, and for the pairs a few climbers
+// ignore at once: a collider first built or first climbed over in the middle of a run (a
+// humanoid's first fall or climb) then grows no list.
+constexpr std::size_t kFixturesReserved = 3;
+constexpr std::size_t kIgnoredReserved = 4;
+}  // namespace
+
+Collider2D::Collider2D() {
+  fixtures_.reserve(kFixturesReserved);
+  ignored_.reserve(kIgnoredReserved);
+}
+
 Collider2D::Collider2D(const Collider2D& o)
     : Behaviour(o),
       usedByEffector(o.usedByEffector),
@@ -159,7 +172,10 @@ Collider2D::Collider2D(const Collider2D& o)
       isTrigger_(o.isTrigger_),
       offset_(o.offset_),
       sharedMaterial_(o.sharedMaterial_),
-      density_(o.density_) {}
+      density_(o.density_) {
+  fixtures_.reserve(kFixturesReserved);
+  ignored_.reserve(kIgnoredReserved);
+}
 
 Collider2D::~Collider2D() {
   if (world_) world_->removeCollider(*this);

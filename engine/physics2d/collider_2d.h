@@ -36,7 +36,7 @@ class Collider2D : public Behaviour {
   ENGINE_TYPE(Collider2D, "Engine.Collider2D", Behaviour)
 
  public:
-  Collider2D() = default;
+  Collider2D();
   Collider2D(const Collider2D& o);
   ~Collider2D() override;
   static void reflect(TypeBuilder<Collider2D>& t);

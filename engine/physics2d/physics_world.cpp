@@ -156,6 +156,8 @@ PhysicsWorld2D::PhysicsWorld2D()
   // Typical most points of one pair and receivers of one object; more grow once.
   collision_.contacts.reserve(16);
   receivers_.reserve(8);
+  // Overlap queries of a crowd (melee sensors, area checks) list a few dozen colliders.
+  overlapScratch_.reserve(64);
   world_->SetAllowSleeping(true);
   world_->SetWarmStarting(true);
   world_->SetContinuousPhysics(true);
@@ -236,13 +238,19 @@ void PhysicsWorld2D::addBody(RigidBody2D& body) {
   bodies_.push_back(&body);
   body.createBody(*this);
   // Colliders below (built on the ground or a parent body so far) and joints on it move over.
-  for (Collider2D* c : body.getComponentsInChildren<Collider2D>())
-    if (c->world_ == this) {
-      c->forgetPlacement();
-      c->sync(*this);
-    }
-  for (Joint2D* j : body.getComponents<Joint2D>())
-    if (j->world_ == this) j->sync(*this);
+  // Walked in place, not listed: bodies come and go with every change of a humanoid's setup,
+  // and a sync changes no component list.
+  body.sceneObject().visitPreOrder(false, [&](const SceneObject& o) {
+    for (const auto& comp : o.components())
+      if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && !comp->isDestroying() && c->world_ == this) {
+        c->forgetPlacement();
+        c->sync(*this);
+      }
+    return true;
+  });
+  for (const auto& comp : body.sceneObject().components())
+    if (auto* j = dynamic_cast<Joint2D*>(comp.get()); j && !comp->isDestroying() && j->world_ == this)
+      j->sync(*this);
 }
 
 void PhysicsWorld2D::removeBody(RigidBody2D& body) {

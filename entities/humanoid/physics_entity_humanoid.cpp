@@ -40,7 +40,10 @@ void PhysicsEntity_Humanoid::reflect(engine::TypeBuilder<PhysicsEntity_Humanoid>
       [](PhysicsEntity_Humanoid& h, HumanoidState s) { h.setHumanoidState(s); });
   Vt::Snapshots::snapshotProperty(
       t, "pendingTransitionEvents", [](PhysicsEntity_Humanoid& h) { return h.pendingTransitionEvents_; },
-      [](PhysicsEntity_Humanoid& h, std::vector<TransitionEvent> v) { h.pendingTransitionEvents_ = std::move(v); });
+      [](PhysicsEntity_Humanoid& h, std::vector<TransitionEvent> v) {
+        // Copied in, not moved: the queue keeps its reserved room (a restored empty queue has none).
+        h.pendingTransitionEvents_.assign(v.begin(), v.end());
+      });
 }
 
 void PhysicsEntity_Humanoid::registerSceneMembers() {
