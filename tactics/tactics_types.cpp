@@ -20,6 +20,7 @@
 #include "tactics/events/events_manager.h"
 #include "tactics/events/timeline_stepper_event_handler.h"
 #include "tactics/stimulus/audio_stimulus_source.h"
+#include "tactics/stimulus/vehicle_engine_noise.h"
 #include "tactics/stimulus/audio_stimulus_spawner_impact.h"
 #include "tactics/stimulus/stimulus_agent.h"
 #include "tactics/stimulus/stimulus_agent_handler.h"
@@ -73,6 +74,7 @@ void registerTacticsTypes(engine::TypeRegistry& registry) {
   registry.add<StimulusAgent>();
   registry.add<HumanoidStimulusAdapter>();
   registry.add<AudioStimulus_Source>();
+  registry.add<VehicleEngineNoise>();
   registry.add<VisualStimulus_Source>();
   registry.add<AudioStimulusListener>();
   registry.add<VisualStimulusListener>();

@@ -24,6 +24,7 @@
 #include "entities/timers/consistent_destroy_in_seconds.h"
 #include "entities/timers/consistent_destroy_in_seconds_handler.h"
 #include "entities/vehicles/axle_damage_zone.h"
+#include "entities/vehicles/engine_noise_source.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
@@ -153,6 +154,8 @@ void vehicleTemplate(engine::SceneObject& root) {
     joint.setConnectedAnchor({0.0f, 0.0f});
     joint.setSuspension({0.7f, 8.0f, 90.0f});
   }
+  // The engine noise zombies hear, when perception is part of the game.
+  Vehicle::addEngineNoiseSource(root);
 }
 
 void barrelTemplate(engine::SceneObject& root) {

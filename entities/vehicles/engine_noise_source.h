@@ -2,6 +2,10 @@
 // audio stimulus source provides it. The vehicle switches it with its engine.
 #pragma once
 
+namespace engine {
+class SceneObject;
+}
+
 namespace Morn::Entities::Vehicle {
 
 class IEngineNoiseSource {
@@ -10,5 +14,11 @@ class IEngineNoiseSource {
   virtual void activateNoise() = 0;
   virtual void deactivateNoise() = 0;
 };
+
+// Perception sits above the entities, so it installs how a vehicle template gets its noise
+// source; the template calls `addEngineNoiseSource` while it is built (nothing without one).
+using EngineNoiseSourceBuilder = void (*)(engine::SceneObject& vehicleRoot);
+void setEngineNoiseSourceBuilder(EngineNoiseSourceBuilder builder);
+void addEngineNoiseSource(engine::SceneObject& vehicleRoot);
 
 }  // namespace Morn::Entities::Vehicle

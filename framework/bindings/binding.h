@@ -49,6 +49,36 @@ IDependencyObject* asDependencyObject(const T& value) {
   }
 }
 
+// Whether a raw pointer datum still points at a live engine object. Captured while the object
+// is alive, so a destroyed one is recognised without touching it; other data are always live.
+template <class T>
+class DatumLife {
+ public:
+  void capture(const T& value) {
+    if constexpr (std::is_pointer_v<T>) {
+      using P = std::remove_cv_t<std::remove_pointer_t<T>>;
+      if constexpr (std::is_polymorphic_v<P>) {
+        auto* o = value ? dynamic_cast<const engine::Object*>(const_cast<P*>(value)) : nullptr;
+        life_ = o ? o->liveness() : nullptr;
+        return;
+      }
+    }
+    (void)value;
+  }
+  [[nodiscard]] bool dead() const { return life_ && !life_->alive; }
+  // The datum, or null once its object was destroyed.
+  [[nodiscard]] const T& live(const T& value) const {
+    if constexpr (std::is_pointer_v<T>) {
+      static constexpr T none = nullptr;
+      if (dead()) return none;
+    }
+    return value;
+  }
+
+ private:
+  std::shared_ptr<const engine::Liveness> life_;
+};
+
 // "[ShortTypeName] " of a component, for log lines.
 std::string bindingLogPrefix(const engine::Object& binding);
 }  // namespace detail
@@ -73,11 +103,12 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   // The previous datum while the selector answers Previous for this binding, else the current.
   const TData& data() const override {
     auto* self = const_cast<IBinding*>(static_cast<const IBinding*>(this));
-    return BindingSelector::dataFor(self) == BindingData::Previous ? dataPrevious_ : dataCurrent_;
+    return BindingSelector::dataFor(self) == BindingData::Previous ? dataPrevious() : dataCurrent();
   }
-  const TData& dataCurrent() const { return dataCurrent_; }
-  const TData& dataPrevious() const { return dataPrevious_; }
-  bool isBound() const override { return isBound_; }
+  // A pointer to a destroyed object reads as null (and unbound).
+  const TData& dataCurrent() const { return lifeCurrent_.live(dataCurrent_); }
+  const TData& dataPrevious() const { return lifePrevious_.live(dataPrevious_); }
+  bool isBound() const override { return isBound_ && !lifeCurrent_.dead(); }
   bool isChanging() const override { return isChanging_; }
   bool wasBound() const { return wasBound_; }
   bool checkForDataEquality() const { return checkForDataEquality_; }
@@ -179,13 +210,15 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   }
 
   void setIsBound(bool bound) {
-    wasBound_ = isBound_;
+    wasBound_ = isBound();
     isBound_ = bound;
   }
 
   void setData(TData data) {
-    bool noChange = isNullDatum(data) && isNullDatum(dataCurrent_) && Traits::isReference;
-    if (!noChange && checkForDataEquality_) noChange = equals(dataCurrent_, data);
+    // A destroyed datum always changes: its dependants learn that it is gone.
+    const bool currentDead = lifeCurrent_.dead();
+    bool noChange = !currentDead && isNullDatum(data) && isNullDatum(dataCurrent_) && Traits::isReference;
+    if (!noChange && checkForDataEquality_ && !currentDead) noChange = equals(dataCurrent_, data);
     if (noChange) {
       setIsBound(!isNullDatum(dataCurrent_));
       return;
@@ -195,12 +228,13 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
       return;
     }
     dataPrevious_ = dataCurrent_;
+    lifePrevious_ = lifeCurrent_;
     // Last in its wave, after the refreshes this change is about to queue.
     handleFinishUpdate_ = Dependency::DependencySynchronizer::add(
         delegateFinishUpdate_, 0, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
         this);
     isChanging_ = true;
-    const TData before = dataCurrent_;
+    const TData before = dataCurrent();
     writeDataCurrent(data);
     try {
       dataChanges(before, data);
@@ -214,10 +248,16 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   }
 
   void writeDataCurrent(const TData& value) {
-    if (equals(value, dataCurrent_)) return;
-    if (IDependencyObject* old = detail::asDependencyObject(dataCurrent_))
-      old->unsubscribeChanged(delegateOnDataCalledSetChanged_);
+    const bool wasDead = lifeCurrent_.dead();
+    if (!wasDead && equals(value, dataCurrent_)) return;
+    // A destroyed datum took its subscriber list with it.
+    if (!wasDead) {
+      if (IDependencyObject* old = detail::asDependencyObject(dataCurrent_))
+        old->unsubscribeChanged(delegateOnDataCalledSetChanged_);
+    }
+    if (wasDead) isBound_ = false;  // what isBound() already answered
     dataCurrent_ = value;
+    lifeCurrent_.capture(dataCurrent_);
     setIsBound(!isNullDatum(dataCurrent_));
     if (IDependencyObject* now = detail::asDependencyObject(dataCurrent_))
       now->subscribeChanged(delegateOnDataCalledSetChanged_);
@@ -230,6 +270,7 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   void finishUpdate() {
     handleFinishUpdate_ = nullptr;
     dataPrevious_ = dataCurrent_;
+    lifePrevious_ = lifeCurrent_;
     isChanging_ = false;
   }
   // The datum published a change: the binding's dependants refresh, the datum stays.
@@ -240,8 +281,10 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
     try {
       if (handleUpdateBinding_) Dependency::DependencySynchronizer::remove(handleUpdateBinding_);
       if (handleFinishUpdate_) Dependency::DependencySynchronizer::remove(handleFinishUpdate_);
-      if (IDependencyObject* d = detail::asDependencyObject(dataCurrent_))
-        d->unsubscribeChanged(delegateOnDataCalledSetChanged_);
+      if (!lifeCurrent_.dead()) {
+        if (IDependencyObject* d = detail::asDependencyObject(dataCurrent_))
+          d->unsubscribeChanged(delegateOnDataCalledSetChanged_);
+      }
     } catch (...) {
       // The queue is already gone (engine shut down): nothing is left to call us.
     }
@@ -258,6 +301,8 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   TData dataCurrent_{};
   bool isChanging_ = false;
   TData dataPrevious_{};
+  detail::DatumLife<TData> lifeCurrent_;
+  detail::DatumLife<TData> lifePrevious_;
   bool isBound_ = false;
   bool wasBound_ = false;
   bool checkForDataEquality_ = false;

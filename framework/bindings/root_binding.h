@@ -14,20 +14,24 @@ class RootBinding : public Binding<TData> {
 
   void set(TData data) {
     _data = std::move(data);
+    life_.capture(_data);
     this->updateBinding();
   }
   virtual void setImmediate(TData data) {
     _data = std::move(data);
+    life_.capture(_data);
     this->updateBindingImmediate();
   }
-  // What the next evaluation publishes (kept across disable and enable).
-  const TData& storedData() const { return _data; }
+  // What the next evaluation publishes (kept across disable and enable); null once a stored
+  // object was destroyed.
+  const TData& storedData() const { return life_.live(_data); }
 
  protected:
-  TData getData() override { return _data; }
+  TData getData() override { return storedData(); }
 
  private:
   TData _data{};
+  detail::DatumLife<TData> life_;
 };
 
 }  // namespace Vt::Essentials

@@ -17,6 +17,7 @@
 #include "tactics/stimulus/humanoid_stimulus_adapter.h"
 #include "tactics/stimulus/stimulus_agent.h"
 #include "tactics/stimulus/stimulus_listener.h"
+#include "tactics/stimulus/vehicle_engine_noise.h"
 #include "tactics/stimulus/visual_stimulus_source.h"
 
 namespace Morn::Tactics {
@@ -29,6 +30,8 @@ std::vector<std::string> tacticsTemplateNames() {
 }
 
 void registerTacticsTemplates(engine::TemplateRegistry& templates) {
+  // A vehicle template built from now on carries the engine noise zombies hear.
+  Entities::Vehicle::setEngineNoiseSourceBuilder(&StimulusSystem::VehicleEngineNoise::addTo);
   // A trigger box the survivors stop in; its actions are the objects placed below it.
   templates.add("Waypoint.prefab", [](engine::SceneObject& root) {
     root.addComponent<engine::RigidBody2D>().setBodyType(engine::RigidbodyType2D::Static);

@@ -13,6 +13,7 @@ class TemplateRegistry;
 namespace Morn::Tactics {
 
 [[nodiscard]] std::vector<std::string> tacticsTemplateNames();
+// Also gives the vehicle template its engine noise (call before a vehicle is first spawned).
 void registerTacticsTemplates(engine::TemplateRegistry& templates);
 
 // Eyes, ears and an agent on a zombie or hostile human, a visible body on a survivor, then the

@@ -297,3 +297,55 @@ TEST_F(BindingTest, DestroyedBindingLeavesNothingQueued) {
 
 }  // namespace
 }  // namespace Vt::Essentials
+
+namespace Vt::Essentials {
+namespace {
+
+TEST_F(BindingTest, PointerToADestroyedObjectReadsAsNullAndClearsSafely) {
+  auto [b, c] = bindingWithConsumer<ObjectRootBinding, engine::SceneObject*>();
+  engine::SceneObject& target = engine::SceneObject::create("target");
+  b->setImmediate(&target);
+  drain();
+  ChangeRecorder<engine::SceneObject*> rec;
+  rec.attach(*b);
+  c->seen.clear();
+
+  engine::destroyImmediate(target);
+  EXPECT_EQ(b->data(), nullptr) << "a destroyed datum is never handed out";
+  EXPECT_EQ(b->storedData(), nullptr);
+  EXPECT_FALSE(b->isBound());
+
+  // Listeners hear the clearing with the destroyed object as null, never the dangling pointer.
+  b->setImmediate(nullptr);
+  EXPECT_EQ(rec.calls, (Strings{"data null->null changing", "untyped wasBound=0"}));
+  drain();
+  EXPECT_EQ(c->seen, (Strings{"before null unbound", "after null unbound"}));
+  EXPECT_EQ(b->dataPrevious(), nullptr);
+
+  // A live object set afterwards behaves as before.
+  engine::SceneObject& next = engine::SceneObject::create("next");
+  rec.calls.clear();
+  b->setImmediate(&next);
+  EXPECT_EQ(rec.calls, (Strings{"data null->next changing", "untyped wasBound=0"}));
+  EXPECT_TRUE(b->isBound());
+}
+
+TEST_F(BindingTest, DestroyedStoredObjectIsNotRepublishedOnEnable) {
+  auto [b, c] = bindingWithConsumer<ObjectRootBinding, engine::SceneObject*>();
+  engine::SceneObject& target = engine::SceneObject::create("target");
+  b->setImmediate(&target);
+  drain();
+  b->setEnabled(false);  // publishes null, keeps the stored object
+  drain();
+  engine::destroyImmediate(target);
+  ChangeRecorder<engine::SceneObject*> rec;
+  rec.attach(*b);
+  b->setEnabled(true);
+  drain();
+  EXPECT_TRUE(rec.calls.empty()) << "the destroyed object stands for nothing";
+  EXPECT_EQ(b->data(), nullptr);
+  EXPECT_FALSE(b->isBound());
+}
+
+}  // namespace
+}  // namespace Vt::Essentials

@@ -66,6 +66,31 @@ TEST_F(EntityItemWidgetsTest, AnItemFindsTheSpriteBindingOnItsEntitysObject) {
   EXPECT_EQ(sprite.data(), nullptr) << "the item emptied";
 }
 
+TEST_F(EntityItemWidgetsTest, AnItemWhoseEntityWasDestroyedEmptiesSafely) {
+  makeEntityLevel();
+  auto& withIcon = spawn<enttest::ProbeEntity>("WithIcon");
+  withIcon.sceneObject().addComponent<IconBinding>();
+
+  auto& item = engine::SceneObject::create("Item", services());
+  item.setActive(false);
+  auto& entity = item.addComponent<IPhysicsEntityRootBinding>();
+  auto& sprite = item.addComponent<IPhysicsEntityToSpriteBindingBinding>();
+  item.setActive(true);
+  step(3);
+  drain();
+  entity.setImmediate(&withIcon);
+  drain();
+  ASSERT_NE(sprite.data(), nullptr);
+
+  engine::destroyImmediate(withIcon.sceneObject());
+  EXPECT_EQ(entity.data(), nullptr) << "a destroyed entity reads as none";
+  EXPECT_EQ(sprite.data(), nullptr) << "its sprite binding went with it";
+  entity.setImmediate(nullptr);  // the derived binding re-reads it inside the change
+  drain();
+  EXPECT_EQ(sprite.data(), nullptr);
+  EXPECT_FALSE(entity.isBound());
+}
+
 TEST_F(EntityItemWidgetsTest, TheMovedCountFollowsTheWalkerEveryFrame) {
   makeEntityLevel();
   auto& walker = service<Morn::Entities::PhysicsObjectMover_Linear>("Walker");
