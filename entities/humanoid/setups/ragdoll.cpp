@@ -92,6 +92,8 @@ Ragdoll::Ragdoll(const Ragdoll& o)
       angles(o.angles),
       angleThreshold(o.angleThreshold),
       shrinkFactorThreshold(o.shrinkFactorThreshold),
+      bottomPelvisInertia(o.bottomPelvisInertia),
+      topPelvisInertia(o.topPelvisInertia),
       expandForceCurve(o.expandForceCurve),
       expandSpeedCurve(o.expandSpeedCurve),
       severedExpandForce(o.severedExpandForce),
@@ -119,8 +121,8 @@ void Ragdoll::onCreate() {
     initialHingeJointUpperAngleLimit_ = hingeJoint->limits().max;
   }
   if (_bottomCapsuleCollider) initialPhysicsMaterial_ = _bottomCapsuleCollider->sharedMaterial();
-  // Centres of mass and inertias stay with the bodies' own values: our bodies take them from
-  // their colliders and masses.
+  if (_topPelvisRigidbody) _topPelvisRigidbody->setInertia(topPelvisInertia);
+  if (_bottomPelvisRigidbody) _bottomPelvisRigidbody->setInertia(bottomPelvisInertia);
   if (_bottomCapsuleCollider) colliders_.push_back(_bottomCapsuleCollider.get());
   if (_topCapsuleCollider) colliders_.push_back(_topCapsuleCollider.get());
   measured_ = true;

@@ -90,6 +90,9 @@ class Ragdoll : public APhysicsSetup {
   std::vector<RigidbodiesAngle> angles;
   float angleThreshold = 25.0f;
   float shrinkFactorThreshold = 0.5f;
+  // Rotational inertias the pelvis bodies get at creation.
+  float bottomPelvisInertia = 0.13f;
+  float topPelvisInertia = 0.13f;
   engine::AnimationCurve expandForceCurve = engine::AnimationCurve::constant(0.0f, 1.0f, 0.0f);
   engine::AnimationCurve expandSpeedCurve = engine::AnimationCurve::constant(0.0f, 1.0f, 0.0f);
   float severedExpandForce = 25.25f;

@@ -53,6 +53,9 @@ TEST_F(RagdollTest, ABigHitSwapsTheBodiesAndTheRagdollTakesOverTheCapsulesMotion
   EXPECT_NEAR(r.bottomRigidbody()->velocity().x, 1.0f, 1e-4f);
   EXPECT_NEAR(r.bottomPelvisRigidbody()->velocity().x, 2.0f, 1e-4f);
   EXPECT_FALSE(r.hasPendingImpulse);
+  // The pelvis bodies turn with the inertia the setup gives them, not their small shapes'.
+  EXPECT_NEAR(r.topPelvisRigidbody()->inertia(), r.topPelvisInertia, 1e-5f);
+  EXPECT_NEAR(r.bottomPelvisRigidbody()->inertia(), r.bottomPelvisInertia, 1e-5f);
 }
 
 TEST_F(RagdollTest, AnImpulseTwoStepsOldIsIgnoredWhenFallingOver) {
