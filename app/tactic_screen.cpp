@@ -215,8 +215,8 @@ T::DecisionSlotRootBinding_Extended* buildSelection(engine::SceneBuilder& b, eng
   auto& setter = b.create("TrajectorySetter", &o.transform()).addComponent<T::WaypointActionInteractableTrajectoryDataSetter>();
   setter.trajectoryBindingName = "Trajectory";
   setter.waypointSlotBindingName = kSelectedSlotBinding;
-  // The aim handle's source of controller moves, left unregistered: the stick still drives only
-  // the construction cursor.
+  // The aim handle's source of controller moves: the handle registers it while it is shown, so
+  // the stick turns the handle only in TacticMode while the construction cursor stays put.
   b.create("AimCursor", &o.transform()).addComponent<Vt::GameSDK::PlayerInput::Remap::CursorInputDelegator_Remap>().registerOnEnable =
       false;
   return &slot;

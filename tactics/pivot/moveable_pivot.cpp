@@ -1,11 +1,13 @@
 #include "tactics/pivot/moveable_pivot.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
 #include "engine/ui/canvas.h"
+#include "input/cursor/cursor_position.h"
 #include "input/delegators/cursor_input_delegator_remap.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/pointer/pointer_type_manager.h"
@@ -39,15 +41,28 @@ void MoveablePivot::onEnableEx() {
   AInputDelegator_Remap::onEnableEx();
   Register();
   rawPosition_ = anchored();
-  if (cursorInputDelegator_Remap) cursorInputDelegator_Remap->CursorMoved.add(this, &MoveablePivot::CursorInputDelegator_Remap_CursorMoved);
+  if (cursorInputDelegator_Remap) {
+    cursorInputDelegator_Remap->CursorMoved.add(this, &MoveablePivot::CursorInputDelegator_Remap_CursorMoved);
+    // The handle's own cursor source reads the stick only while the handle is shown.
+    if (!cursorInputDelegator_Remap->IsRegistered()) cursorInputDelegator_Remap->Register();
+  }
   ElementManipulationLock::RegisterManipulator(this);
+  cursorHold_.owner = this;
+  if (Vt::GameSDK::Cursor::CursorPosition::doesSingletonInstanceExist()) {
+    heldCursor_ = Vt::GameSDK::Cursor::CursorPosition::instance();
+    if (heldCursor_) heldCursor_->RegisterPositionManipulator(&cursorHold_);
+  }
 }
 
 void MoveablePivot::onDisableEx() {
   AInputDelegator_Remap::onDisableEx();
-  if (cursorInputDelegator_Remap)
+  if (cursorInputDelegator_Remap) {
     cursorInputDelegator_Remap->CursorMoved.remove(this, &MoveablePivot::CursorInputDelegator_Remap_CursorMoved);
+    if (cursorInputDelegator_Remap->IsRegistered()) cursorInputDelegator_Remap->UnRegister();
+  }
   ElementManipulationLock::UnRegisterManipulator(this);
+  if (heldCursor_) heldCursor_->UnRegisterPositionManipulator(&cursorHold_);
+  heldCursor_ = nullptr;
   _isManipulating = false;
 }
 
@@ -131,5 +146,17 @@ void MoveablePivot::CursorInputDelegator_Remap_CursorMoved(engine::Vec2 value, b
   // Controller moves always turn the handle as deltas.
   if (PointerTypeManager::LastPointerType() == PointerType::CONTROLLER && IsManipulating()) UpdateMove(value, true);
 }
+
+bool MoveablePivot::CursorHold::Perform(engine::Vec2, engine::Vec2& cursorPosition_SS_Manipulated) {
+  if (owner == nullptr || !owner->heldCursor_) return false;
+  cursorPosition_SS_Manipulated = owner->heldCursor_->CursorPosition_SS();
+  return true;
+}
+
+bool MoveablePivot::CursorHold::Active() {
+  return owner != nullptr && PointerTypeManager::LastPointerType() == PointerType::CONTROLLER && owner->IsManipulating();
+}
+
+std::int32_t MoveablePivot::CursorHold::Priority() const { return std::numeric_limits<std::int32_t>::max(); }
 
 }  // namespace Morn::Tactics

@@ -3,12 +3,14 @@
 // reports a unit direction and a distance fraction (0 at the smallest, 1 at the largest
 // distance) after every input move.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "engine/async/event.h"
 #include "engine/base/math/vec2.h"
 #include "engine/core/ref.h"
 #include "engine/ui/ui_events.h"
+#include "input/cursor/cursor_position_manipulator.h"
 #include "input/delegators/a_input_delegator_remap.h"
 #include "input/manipulation/element_manipulator.h"
 #include "tactics/pivot/pivot_geometry.h"
@@ -22,6 +24,9 @@ class Canvas;
 }
 namespace Vt::GameSDK::PlayerInput::Remap {
 class CursorInputDelegator_Remap;
+}
+namespace Vt::GameSDK::Cursor {
+class CursorPosition;
 }
 
 namespace Morn::Tactics {
@@ -85,7 +90,17 @@ class MoveablePivot : public Vt::GameSDK::PlayerInput::Remap::AInputDelegator_Re
   void setAnchored(engine::Vec2 p);
   [[nodiscard]] engine::Vec2 screenToParentLocal(engine::Vec2 screen) const;
 
+  // While the controller turns the handle, the construction cursor keeps its place.
+  struct CursorHold final : Vt::GameSDK::Cursor::ICursorPositionManipulator {
+    MoveablePivot* owner = nullptr;
+    bool Perform(engine::Vec2 cursorPosition_SS, engine::Vec2& cursorPosition_SS_Manipulated) override;
+    [[nodiscard]] bool Active() override;
+    [[nodiscard]] std::int32_t Priority() const override;
+  };
+
   bool _isManipulating = false;
+  CursorHold cursorHold_;
+  engine::Ref<Vt::GameSDK::Cursor::CursorPosition> heldCursor_;
   engine::Ref<engine::ui::Canvas> canvas;
   engine::RectTransform* rt = nullptr;
   engine::RectTransform* parentRt = nullptr;
