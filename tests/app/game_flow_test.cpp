@@ -136,7 +136,8 @@ TEST_F(GameFlowTest, TheSandboxButtonOpensThePlaygroundOutsideTheEpisodes) {
   ASSERT_NE(engine::SceneObject::find("Sandbox"), nullptr);
   click({0, app::kMenuSandboxY});
   ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
-  ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
+  // Until the level is playable: the physics scene's swap has finished by then.
+  waitForBuildMode();
   EXPECT_EQ(Vt::GameSDK::SceneDeserializer_Morn::selectedLevel().value_or(""), app::kPlaygroundLevel);
   auto* levels = Vt::GameSDK::Levels::LevelsManager::instance();
   ASSERT_NE(levels, nullptr);
