@@ -72,10 +72,13 @@ class LevelTacticsTest : public app::testing::LevelSceneTest {
   // Tests of the whole tactic screen use the game's own window size.
   virtual engine::Vec2 screenSize() const { return {800, 600}; }
   engine::Vec2 centre() const { return screenSize() * 0.5f; }
+  // A test may change the level's text before it is compiled.
+  virtual std::string patchLevel(std::string text) { return text; }
   void SetUp() override {
     EngineTest::SetUp();
     // Served as the first level of the table, which the menu's Play opens.
     bootToMainMenu({.levels = {{"Meadow_07.json", "Sandbox_01"}},
+                    .patchLevel = [this](std::string text) { return patchLevel(std::move(text)); },
                     .afterStart = [this] {
                       engine::Screen::setSize(static_cast<int>(screenSize().x), static_cast<int>(screenSize().y));
                     }});
