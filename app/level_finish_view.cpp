@@ -1,5 +1,6 @@
 #include "app/level_finish_view.h"
 
+#include <memory>
 #include <string>
 
 #include "app/level_view.h"
@@ -8,6 +9,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/scene/instantiate.h"
 #include "engine/ui/canvas.h"
+#include "engine/render/texture_2d.h"
 #include "engine/ui/graphic.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "framework/states/layer_definition.h"
@@ -19,6 +21,7 @@
 #include "levels/finish/level_finish_handler.h"
 #include "levels/hints/rating.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/play/entity_widgets.h"
 #include "levels/play/play_buttons.h"
 #include "levels/statistics/run_kills.h"
 #include "levels/widgets/finish_criteria_bindings.h"
@@ -61,7 +64,22 @@ engine::SceneObject& fullScreen(engine::SceneBuilder& b, engine::SceneObject& pa
   return o;
 }
 
-void buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
+// A survivor's mark in the objectives: a head over shoulders.
+std::shared_ptr<engine::Sprite> survivorGlyph() {
+  constexpr int n = 24;
+  auto tex = std::make_shared<engine::Texture2D>(n, n, engine::Color32{0, 0, 0, 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      // Rows run top first.
+      const float fx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, fy = 1 - (static_cast<float>(y) + 0.5f) / n * 2;
+      const bool head = fx * fx + (fy - 0.45f) * (fy - 0.45f) < 0.16f;
+      const bool body = fy < -0.05f && fy > -0.95f && fx * fx + (fy + 0.95f) * (fy + 0.95f) * 0.45f < 0.5f;
+      if (head || body) tex->setPixel(x, y, {255, 255, 255, 255});
+    }
+  return engine::Sprite::create(tex, engine::Rect(0, 0, n, n));
+}
+
+L::LevelFinishAreasSetup::InfoTemplates buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
   // The level's status line moves aside to make room for the objectives below the budget.
   if (engine::Transform* status = f.canvas->transform().find("LevelStatus")) {
     place(status->sceneObject(), {150, 180}, {460, 30});
@@ -87,6 +105,36 @@ void buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& done = label(b, doneHolder, "Label", "done", {0, 0}, {60, 30}, 18);
   done.color = engine::Color{0.10f, 0.45f, 0.20f, 1};
   done.sceneObject().setActive(false);
+  // One mark per survivor the criterion names: grey on the way, green inside, red once lost.
+  auto& marks = b.create("Survivors", &row.transform());
+  place(marks, {305, 0}, {0, 0});
+  auto& creator = marks.addComponent<L::LevelFinishCriteriaUiTargetCreator>();
+  creator.prefabType = L::LevelFinishCriteriaUiTargetCreator::PrefabType::TargetInfo;
+  auto& info = b.create("SurvivorMarks", &templates.transform());
+  place(info, {0, 0}, {0, 0});
+  info.addComponent<ObjectiveMarksRow>();
+  auto& item = b.create("SurvivorMark", &templates.transform());
+  place(item, {0, 0}, {22, 22});
+  item.addComponent<L::IPhysicsEntityRootBinding>();
+  const std::shared_ptr<engine::Sprite> glyph = survivorGlyph();
+  auto mark = [&](const char* name, engine::Color color) -> engine::SceneObject& {
+    auto& o = b.create(name, &item.transform());
+    place(o, {0, 0}, {22, 22});
+    auto& img = o.addComponent<engine::ui::Image>();
+    img.sprite = glyph;
+    img.color = color;
+    img.pointerTarget = false;
+    return o;
+  };
+  mark("OnTheWay", {0.45f, 0.45f, 0.45f, 0.9f});
+  auto& arrived = b.create("Arrived", &item.transform());
+  place(arrived, {0, 0}, {22, 22});
+  arrived.addComponent<L::LevelFinishCriteriaSpecificEntityAchievedVisibility>();
+  mark("Mark", {0.10f, 0.55f, 0.22f, 1}).transform().setParent(&arrived.transform(), false);
+  auto& lost = b.create("Lost", &item.transform());
+  place(lost, {0, 0}, {22, 22});
+  lost.addComponent<L::LevelFinishCriteriaSpecificEntityFailedVisibility>();
+  mark("Mark", {0.78f, 0.14f, 0.10f, 1}).transform().setParent(&lost.transform(), false);
 
   auto& list = b.create("ObjectiveList", &panel.transform());
   place(list, {-170, 218}, {420, 30});
@@ -100,6 +148,7 @@ void buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
   place(finish, {0, 0}, {320, 64});
   finish.addComponent<L::FinishLevelButton>();
   finish.setActive(false);
+  return {&info, &item};
 }
 
 void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
@@ -206,12 +255,25 @@ void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f, C::SceneCons
     if (!c.isValid()) return false;
     return l->levelConstructions()->saveLevelConstruction(c) == C::LevelConstructionsHander::SaveResult::Saved;
   };
-  o.addComponent<L::LevelFinishAreasSetup>();
-  buildObjectives(b, f);
+  o.addComponent<L::LevelFinishAreasSetup>().infoTemplates = buildObjectives(b, f);
   buildFinishScreen(b, f);
   buildRatingWindow(b, f);
 }
 
-void registerLevelFinishTypes(engine::TypeRegistry& types) { types.add<LevelFinishSummaryText>(); }
+void ObjectiveMarksRow::onLateFrame() {
+  engine::Transform& t = transform();
+  int n = 0;
+  for (int i = 0; i < t.childCount(); ++i) {
+    engine::RectTransform* rt = t.child(i).sceneObject().rectTransform();
+    if (rt == nullptr) continue;
+    const engine::Vec2 at{step * static_cast<float>(n++), 0};
+    if (rt->anchoredPosition() != at) rt->setAnchoredPosition(at);
+  }
+}
+
+void registerLevelFinishTypes(engine::TypeRegistry& types) {
+  types.add<LevelFinishSummaryText>();
+  types.add<ObjectiveMarksRow>();
+}
 
 }  // namespace app

@@ -31,6 +31,17 @@ class LevelFinishSummaryText : public engine::HostBehaviour {
   void onEnable() override;
 };
 
+// Lays the objective row's survivor marks out left to right.
+class ObjectiveMarksRow : public engine::HostBehaviour {
+  ENGINE_TYPE(ObjectiveMarksRow, "App.ObjectiveMarksRow", engine::HostBehaviour)
+
+ public:
+  float step = 26.0f;
+
+ protected:
+  void onLateFrame() override;
+};
+
 void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f,
                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& scene,
                       Vt::GameSDK::SceneConstruction::LevelConstructionsService& levelConstructions);

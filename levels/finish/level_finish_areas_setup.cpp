@@ -20,13 +20,13 @@ void LevelFinishAreasSetup::onEnable() {
       [this] {
         if (engine::SceneObject* root = Serializer::VtSceneSerialization::getDeserializationRootObject()) {
           (void)equipDeathAreas(*root);
-          made_ = equip(*root);
+          made_ = equip(*root, infoTemplates);
         }
       },
       this);
 }
 
-int LevelFinishAreasSetup::equip(engine::SceneObject& root) {
+int LevelFinishAreasSetup::equip(engine::SceneObject& root, const InfoTemplates& templates) {
   const auto survivors = root.getComponentsInChildren<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>(true);
   if (survivors.empty()) {
     engine::Log::warning("[LevelFinishAreasSetup] The level has no survivors; it cannot be finished.");
@@ -63,6 +63,8 @@ int LevelFinishAreasSetup::equip(engine::SceneObject& root) {
       criteria = &count;
     }
     criteria->finishArea = finish;
+    criteria->targetInfoUIPrefab = templates.targetInfo;
+    criteria->targetInfoEntityPrefab = templates.targetInfoEntity;
     criteria->finishAreaIdentifier = static_cast<AFinishCriteria_Area::FinishAreaIdentifier>(made < 3 ? made : 3);
     ++made;
   }

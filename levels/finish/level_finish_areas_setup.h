@@ -4,6 +4,11 @@
 // Levels without survivors get no criterion and cannot be won.
 #pragma once
 #include "engine/core/host_behaviour.h"
+#include "engine/core/ref.h"
+
+namespace engine {
+class SceneObject;
+}
 
 namespace Vt::GameSDK::Levels {
 
@@ -11,10 +16,17 @@ class LevelFinishAreasSetup : public engine::HostBehaviour {
   ENGINE_TYPE(LevelFinishAreasSetup, "Vt.GameSDK.Levels.LevelFinishAreasSetup", engine::HostBehaviour)
 
  public:
+  // What the criteria show in the objectives list: a holder, and one item per survivor in it.
+  struct InfoTemplates {
+    engine::Ref<engine::SceneObject> targetInfo;
+    engine::Ref<engine::SceneObject> targetInfoEntity;
+  };
+  InfoTemplates infoTemplates;
+
   // The criteria made for the read level (one per finish area).
   [[nodiscard]] int criteriaMade() const { return made_; }
   // Equips the finish areas below `root`; answers how many criteria it made.
-  static int equip(engine::SceneObject& root);
+  static int equip(engine::SceneObject& root, const InfoTemplates& templates = {});
 
  protected:
   void onEnable() override;

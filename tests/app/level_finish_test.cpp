@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <thread>
 
 #include "app/game_scenes.h"
@@ -64,6 +65,20 @@ class LevelFinishTest : public app::testing::LevelSceneTest {
   }
 };
 
+// How many survivor marks of the objective row show `state` ("OnTheWay", "Arrived", "Lost").
+int survivorMarks(const char* state) {
+  engine::SceneObject* list = engine::SceneObject::find("ObjectiveList");
+  if (list == nullptr || list->transform().childCount() != 1) return -1;
+  engine::Transform* marks = list->transform().child(0).find("Survivors");
+  if (marks == nullptr || marks->childCount() != 1) return -1;
+  int n = 0;
+  engine::Transform& row = marks->child(0);
+  for (int i = 0; i < row.childCount(); ++i)
+    if (engine::Transform* m = row.child(i).find(std::string(state) + (std::string(state) == "OnTheWay" ? "" : "/Mark")))
+      n += m->sceneObject().activeInHierarchy() ? 1 : 0;
+  return n;
+}
+
 TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinIsRecorded) {
   auto* setup = engine::findObjectOfType<Vt::GameSDK::Levels::LevelFinishAreasSetup>();
   ASSERT_NE(setup, nullptr);
@@ -109,6 +124,8 @@ TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinI
       600));
   step(2);
   EXPECT_TRUE(shown("FinishLevel"));
+  EXPECT_EQ(survivorMarks("Arrived"), 2);
+  EXPECT_EQ(survivorMarks("Lost"), 0);
   // With LEVEL_FINISH_SHOTS set to a folder the two moments are kept as pictures.
   const char* shots = std::getenv("LEVEL_FINISH_SHOTS");
   if (shots) engine::ui::saveScreenshot((fs::path(shots) / "level_can_finish.png").string());
@@ -131,6 +148,28 @@ TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinI
   // Next goes on to the level after the sandbox (the only level here: the menu).
   click({0, app::kFinishNextY});
   EXPECT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 400));
+}
+
+TEST_F(LevelFinishTest, ASurvivorLostInTheGapShowsAsLostInTheObjectivesUntilTheNextBuild) {
+  step(2);
+  // No bridge: the first survivor walks into the water.
+  click({app::kModeButtonX, app::kHudY});
+  const auto survivors = engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>();
+  ASSERT_EQ(survivors.size(), 2u);
+  EXPECT_EQ(survivorMarks("Lost"), 0);
+  EXPECT_EQ(survivorMarks("OnTheWay"), 2);
+  ASSERT_TRUE(app().stepUntil([&] { return !survivors[0]->active() || !survivors[1]->active(); }, 3000)) << "nobody fell";
+  step(2);
+  EXPECT_EQ(survivorMarks("Lost"), (survivors[0]->active() ? 0 : 1) + (survivors[1]->active() ? 0 : 1));
+  EXPECT_GE(survivorMarks("Lost"), 1);
+  EXPECT_EQ(survivorMarks("Arrived"), 0);
+  EXPECT_FALSE(shown("FinishLevel"));
+  // Build rewinds the run, and with it the verdict.
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return states->isSet(app::kIngameLayer, app::kBuildMode); }, 120));
+  step(3);
+  EXPECT_EQ(survivorMarks("Lost"), 0);
+  EXPECT_EQ(survivorMarks("OnTheWay"), 2);
 }
 
 }  // namespace

@@ -150,27 +150,33 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   EXPECT_NE(advice().find("left anchor"), std::string::npos) << advice();
   screenshot("tutorial_anchor.png");
 
-  // The first plank hides the pointer; the ghost stays until the span reaches across.
+  // The first plank hides the pointer; the ghost stays until the run starts.
   mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
   ASSERT_TRUE(highlightIs("none"));
   step(2);
   EXPECT_FALSE(arrowShown());
   EXPECT_EQ(ghosts(), 7u);
-  for (float x : {-2.0f, 0.0f, 2.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
-  ASSERT_EQ(Vt::VavaveReriRIZ::VidadeLinkComponent::linksRegistry().elements.size(), 4u) << log().dump();
+  // From the third plank on the span may already reach across (longer planks than the
+  // outline's): the pointer moves to Simulate while the outline stays for the rest.
+  for (float x : {-2.0f, 0.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
   ASSERT_TRUE(highlightIs("Canvas/Mode"));
+  EXPECT_NE(advice().find("press Simulate"), std::string::npos) << advice();
+  mouseDrag(screenOf({2, 0}), screenOf({4, 0}));
+  ASSERT_EQ(Vt::VavaveReriRIZ::VidadeLinkComponent::linksRegistry().elements.size(), 4u) << log().dump();
   step(2);
   ASSERT_NE(pointer->CurrentGo(), nullptr);
   EXPECT_EQ(pointer->CurrentGo()->name(), "Mode");
   EXPECT_TRUE(arrowShown());
-  EXPECT_EQ(ghosts(), 0u);
+  EXPECT_EQ(ghosts(), 7u);
   screenshot("tutorial_simulate.png");
 
-  // Simulate: the pointer goes, the run reaches the finish and the script congratulates.
+  // Simulate: the pointer and the outline go, the run reaches the finish and the script
+  // congratulates.
   click({app::kModeButtonX, app::kHudY});
   ASSERT_TRUE(highlightIs("none"));
   step(2);
   EXPECT_FALSE(arrowShown());
+  EXPECT_EQ(ghosts(), 0u);
   EXPECT_NE(advice().find("Here they go"), std::string::npos) << advice();
   auto* finish = Vt::GameSDK::Levels::LevelFinishHandler::instance();
   ASSERT_NE(finish, nullptr);
