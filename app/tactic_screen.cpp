@@ -68,7 +68,8 @@ std::shared_ptr<engine::Sprite> picture(const Painter& inside, engine::Color32 i
   for (int py = 0; py < size; ++py)
     for (int px = 0; px < size; ++px) {
       const float x = (static_cast<float>(px) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-      const float y = (static_cast<float>(py) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
+      // Texture rows run top first; the painters draw with y up.
+      const float y = 1.0f - (static_cast<float>(py) + 0.5f) / static_cast<float>(size) * 2.0f;
       if (inside(x, y)) tex->setPixel(px, py, ink);
     }
   return engine::Sprite::create(tex, engine::Rect(0, 0, static_cast<float>(size), static_cast<float>(size)));
@@ -399,7 +400,10 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   remove.addComponent<T::RemoveDecisionAndDeselectSlotButton>().SourceName = kSelectedSlotBinding;
   label(b, remove, "Caption", "Clear", {0, 0}, {kTacticOptionWidth, 26}, 18);
 
-  auto& options = b.create("Options", &screen.transform());
+  // The choices belong to the selected slot: none while no slot is.
+  auto& withSlot = shownWhen<Vt::Essentials::BindingBoundVisibility>(b, screen, "OptionsVisibility");
+  withSlot.SourceName = kSelectedSlotBinding;
+  auto& options = b.create("Options", &withSlot.sceneObject().transform());
   place(options, {0, kTacticOptionsY}, {kTacticOptionWidth, 74});
   auto& list = options.addComponent<T::SlotDecisionsListCreator>();
   list.selectedSlotBindingName = kSelectedSlotBinding;
@@ -545,6 +549,8 @@ void TacticSelectionReset::onDisable() {
 void TacticSelectionReset::onLayerStateChanged(const Vt::Essentials::LayerStateTransition& t) {
   if (t.Layer != kIngameLayer || t.StateFrom != kTacticMode || t.StateTo == kTacticMode) return;
   if (auto* slot = selectedSlot.get()) slot->setImmediate(nullptr);
+  if (auto* who = selectedCharacter.get()) who->setImmediate(nullptr);
+  if (auto* where = selectedWaypoint.get()) where->setImmediate({});
   if (engine::SceneObject* s = screen.get(); s != nullptr && s->activeSelf()) s->setActive(false);
 }
 
@@ -636,6 +642,10 @@ void buildTacticScreen(engine::SceneBuilder& b, const SceneFrame& f, engine::Sce
   auto& reset = services.addComponent<TacticSelectionReset>();
   reset.screen = &screen;
   reset.selectedSlot = named;
+  if (engine::Transform* who = services.transform().find(kSelectedCharacterBinding))
+    reset.selectedCharacter = who->sceneObject().getComponent<T::CharacterRootBinding>();
+  if (engine::Transform* where = services.transform().find(std::string("TacticSelection/") + kSelectedWaypointBinding))
+    reset.selectedWaypoint = where->sceneObject().getComponent<T::WaypointRootBinding>();
   auto& resume = button(b, screen, "TacticResume", "Resume", {kTacticResumeX, kTacticResumeY});
   place(resume, {kTacticResumeX, kTacticResumeY}, {160, 60});
   auto& r = resume.addComponent<T::AllCriticalDecisionsHandeledLayerButton>();

@@ -9,8 +9,10 @@
 #include "engine/core/host_behaviour.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/texts/ui_text.h"
+#include "tactics/characters/character_root_binding.h"
 #include "tactics/decisions/decision_validity.h"
 #include "tactics/selection/decision_slot_bindings.h"
+#include "tactics/selection/waypoint_root_binding.h"
 
 namespace engine {
 class SceneBuilder;
@@ -70,13 +72,17 @@ class TacticRowLayout : public engine::HostBehaviour {
 
 // Leaving the tactic state drops the slots the screen shows, at once and before the run's
 // reset reads the decisions back into new slots: the selected slot is cleared and the screen
-// hidden, so no binding keeps a slot that is about to go.
+// hidden, so no binding keeps a slot that is about to go. The selected survivor and waypoint
+// are cleared too, so that the next stop selects them afresh and with them the slot that
+// survivor waits for then (the slot follows only their changes).
 class TacticSelectionReset : public engine::HostBehaviour {
   ENGINE_TYPE(TacticSelectionReset, "App.TacticSelectionReset", engine::HostBehaviour)
 
  public:
   engine::Ref<engine::SceneObject> screen;
   engine::Ref<Morn::Tactics::DecisionSlotRootBinding_Extended> selectedSlot;
+  engine::Ref<Morn::Tactics::CharacterRootBinding> selectedCharacter;
+  engine::Ref<Morn::Tactics::WaypointRootBinding> selectedWaypoint;
 
  protected:
   void onEnable() override;

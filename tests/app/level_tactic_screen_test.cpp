@@ -95,6 +95,9 @@ class LevelTacticScreenTest : public LevelTacticsTest {
     step(2);
   }
 
+  // Mira's second stop at the island, after her grenade: her second slot is selected.
+  void secondStop();
+
   const char* shots = nullptr;
 };
 
@@ -158,6 +161,55 @@ TEST_F(LevelTacticScreenTest, PickASurvivorASlotAndAnActionThenResume) {
                               600))
       << "state " << ingame();
   EXPECT_NE(ingame(), app::kTacticMode);
+}
+
+// The second stop at the same waypoint selects the slot the survivor waits for now, as the
+// first one did; before, the handled first slot stayed selected and its choices did nothing.
+TEST_F(LevelTacticScreenTest, EachStopSelectsTheSlotTheSurvivorWaitsForNow) {
+  for (const bool planAhead : {true, false}) {
+    SCOPED_TRACE(planAhead ? "Mira's grenade planned while Tom waits" : "Mira's grenade chosen when she waits");
+    if (!planAhead) {
+      click({app::kModeButtonX, app::kHudY});
+      ASSERT_TRUE(app().stepUntil([&] { return ingame() == app::kBuildMode; }, 120));
+      for (const char* who : {"Tom", "Mira"})
+        for (int i = 0; i < 2; ++i) T::DecisionHandler::existingInstance()->setWaypointDecision(slotOf(who, i), nullptr, false);
+      click({app::kModeButtonX, app::kHudY});
+      ASSERT_TRUE(app().stepUntil([&] { return ingame() == app::kTacticMode; }, 1200));
+    } else {
+      runToTheIsland();
+    }
+    step(3);
+    ASSERT_EQ(selectedSlot(), &slotOf("Tom", 0));
+    pickOption(optionIndex("Move_Right"));
+    ASSERT_EQ(slotOf("Tom", 0).selectedAction(), move(Direction::Right));
+    if (planAhead) {
+      pickSurvivor(0);
+      pickSlot(0);
+    } else {
+      resume();
+      ASSERT_TRUE(app().stepUntil([&] { return ingame() == app::kTacticMode; }, 1200)) << "Mira never waited";
+      step(3);
+      ASSERT_EQ(selectedSlot(), &slotOf("Mira", 0));
+    }
+    pickOption(optionIndex("Throw_Grenade"));
+    ASSERT_EQ(slotOf("Mira", 0).selectedAction(), grenade());
+    resume();
+    ASSERT_EQ(ingame(), app::kSimulateMode);
+    secondStop();
+  }
+}
+
+void LevelTacticScreenTest::secondStop() {
+  ASSERT_TRUE(app().stepUntil([&] { return ingame() == app::kTacticMode; }, 1200)) << "Mira never waited again";
+  step(3);
+  ASSERT_TRUE(slotOf("Mira", 0).handled());
+  EXPECT_EQ(selectedCharacter(), character("Mira"));
+  EXPECT_EQ(selectedSlot(), &slotOf("Mira", 1));
+  EXPECT_EQ(entries("Options"), (std::vector<std::string>{"Move_Left", "Move_Right"})) << "no grenade left";
+  pickOption(optionIndex("Move_Right"));
+  EXPECT_EQ(slotOf("Mira", 1).selectedAction(), move(Direction::Right));
+  resume();
+  EXPECT_EQ(ingame(), app::kSimulateMode);
 }
 
 TEST_F(LevelTacticScreenTest, TheModeButtonLeavesTheTacticStopForBuilding) {
