@@ -1,5 +1,7 @@
 #include "tactics/templates/tactics_templates.h"
 
+#include <initializer_list>
+
 #include "engine/core/scene_object.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
@@ -85,9 +87,17 @@ void registerTacticsTemplates(engine::TemplateRegistry& templates) {
 
 namespace {
 
+// Made inactive: a listener registers for the kinds it observes when it is enabled, so it is
+// enabled only once they are set.
 template <class T>
 T& part(engine::SceneObject& humanoid, const char* name) {
-  return engine::SceneObject::create(name, &humanoid.transform()).addComponent<T>();
+  engine::SceneObject& o = engine::SceneObject::create(name, &humanoid.transform());
+  o.setActive(false);
+  return o.addComponent<T>();
+}
+
+void enable(std::initializer_list<engine::Component*> parts) {
+  for (engine::Component* c : parts) c->sceneObject().setActive(true);
 }
 
 }  // namespace
@@ -98,7 +108,9 @@ bool addHumanoidPerception(engine::SceneObject& humanoid) {
   using Entities::Humanoid::PhysicsEntity_Protagonist;
   if (humanoid.getComponent<HumanoidStimulusAdapter>() != nullptr) return false;
   if (humanoid.getComponent<PhysicsEntity_Protagonist>() != nullptr) {
-    part<VisualStimulus_Source>(humanoid, "Looks").setSource(StimulusSource::Human);
+    auto& looks = part<VisualStimulus_Source>(humanoid, "Looks");
+    looks.setSource(StimulusSource::Human);
+    enable({&looks});
   } else if (humanoid.getComponent<PhysicsEntity_AI>() != nullptr) {
     // Hostiles hunt the survivors: they see them ahead and hear their noise all round.
     auto& ears = part<AudioStimulusListener>(humanoid, "Ears");
@@ -109,7 +121,9 @@ bool addHumanoidPerception(engine::SceneObject& humanoid) {
     eyes._visionArc = 90.0f;
     eyes._visionDistance = 8.0f;
     eyes.stimulusDecreasePerStep = 0.05f;
-    part<StimulusAgent>(humanoid, "Agent")._listeners = {&ears, &eyes};
+    auto& agent = part<StimulusAgent>(humanoid, "Agent");
+    agent._listeners = {&ears, &eyes};
+    enable({&ears, &eyes, &agent});
   } else {
     return false;
   }
