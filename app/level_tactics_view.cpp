@@ -10,6 +10,7 @@
 #include "app/level_view.h"
 #include "app/scene_ui.h"
 #include "app/tactic_screen.h"
+#include "app/tactic_world.h"
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -130,10 +131,12 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
 void registerLevelTacticsTypes(engine::TypeRegistry& types) {
   types.add<LevelTacticsSetup>();
   registerTacticScreenTypes(types);
+  registerTacticWorldTypes(types);
 }
 
 void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
-                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions) {
+                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions,
+                       const Vt::GameSDK::ConstructionView& view) {
   using Vt::Essentials::LayerStateTransition;
   using Sel = LayerStateTransition::StateSelector;
   auto& tactics = b.create("Tactics", &f.root->transform());
@@ -159,6 +162,7 @@ void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,
   b.create("Setup", &tactics.transform()).addComponent<LevelTacticsSetup>().decisionsPart = decisions;
 
   buildTacticScreen(b, f, tactics);
+  buildTacticWorld(b, f, tactics, view);
 }
 
 }  // namespace app

@@ -19,6 +19,9 @@ class SceneConstructionsService;
 namespace Morn::Tactics {
 class TacticModeDecisionsSavegameHandler;
 }
+namespace Vt::GameSDK {
+struct ConstructionView;
+}
 
 namespace app {
 
@@ -54,8 +57,10 @@ class LevelTacticsSetup : public engine::HostBehaviour {
 };
 
 void registerLevelTacticsTypes(engine::TypeRegistry& types);
-// Adds the tactic mode to the level scene; the decisions become a part of `constructions`.
+// Adds the tactic mode to the level scene; the decisions become a part of `constructions`, the
+// world part works with the construction `view`'s camera and cursor.
 void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& frame,
-                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions);
+                       Vt::GameSDK::SceneConstruction::SceneConstructionsService& constructions,
+                       const Vt::GameSDK::ConstructionView& view);
 
 }  // namespace app

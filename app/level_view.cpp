@@ -510,7 +510,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
     return s && s->stateManager() && s->stateManager()->isSet(kIngameLayer, kBuildMode, error);
   };
   scene.addPart(bridgePart);
-  buildLevelTactics(b, f, scene);
+  buildLevelTactics(b, f, scene, view);
   auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
