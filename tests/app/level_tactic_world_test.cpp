@@ -87,6 +87,14 @@ class LevelTacticWorldTest : public LevelTacticsTest {
     const engine::Vec3 s = camera()->worldToScreenPoint({p.x, p.y, 0});
     click(engine::Vec2{s.x, s.y} - centre());
   }
+  void tapWorld(engine::Vec2 p) {
+    const engine::Vec3 s = camera()->worldToScreenPoint({p.x, p.y, 0});
+    auto& in = engine::ui::PointerInput::current();
+    in.touchBegin(1, {s.x, s.y});
+    step();
+    in.touchEnd(1);
+    step(2);
+  }
 };
 
 TEST_F(LevelTacticWorldTest, TheStopPansToTheWaypointAndHoldsTheCursorOnItUntilBuilding) {
@@ -126,6 +134,8 @@ TEST_F(LevelTacticWorldTest, AWaypointAlreadyInViewLeavesTheCameraWhereItIs) {
   runToTheIsland();
   step(30);
   EXPECT_EQ(mover->CameraCenterOnPlane(), before);
+  // Neither the camera nor the mouse moved since the stop, and still the cursor is on it.
+  EXPECT_EQ(snappedCursor(), planeOf(*waypoint));
 }
 
 TEST_F(LevelTacticWorldTest, AChosenGrenadeIsTheCursorsElementAndRegistersTheActionsDelegator) {
@@ -217,11 +227,16 @@ TEST_F(LevelTacticWorldTwoWaypointsTest, AMarkerClickSelectsItsWaypointAndTheVie
   EXPECT_TRUE(insideBorder(*lookout));
   EXPECT_EQ(snappedCursor(), planeOf(*lookout));
 
-  // And back to the island by its marker.
-  clickWorld(planeOf(*island));
+  // And back to the island by a finger's tap on its marker.
+  tapWorld(planeOf(*island));
   EXPECT_EQ(selectedWaypoint(), island);
   step(3);
   EXPECT_EQ(snappedCursor(), planeOf(*island));
+
+  // A pick made by the game (no pointer moves) takes the cursor along too.
+  named<T::WaypointRootBinding>(app::kSelectedWaypointBinding)->setImmediate(T::WaypointRef(lookout));
+  step(3);
+  EXPECT_EQ(snappedCursor(), planeOf(*lookout));
 }
 
 }  // namespace
