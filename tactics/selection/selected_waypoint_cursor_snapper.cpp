@@ -11,7 +11,10 @@ engine::Routine SelectedWaypointCursorSnapper::awakeEx() {
 }
 
 bool SelectedWaypointCursorSnapper::Active() {
-  if (!selectedWaypointBinding || !selectedWaypointBinding->isBound() || !stateManager) return false;
+  // A destroyed waypoint reads as none: the cursor is not pulled to the origin.
+  if (!selectedWaypointBinding || !selectedWaypointBinding->isBound() || !selectedWaypointBinding->data() ||
+      !stateManager)
+    return false;
   for (const auto& s : activeInLayerStates)
     if (stateManager->isSet(s)) return true;
   return false;
@@ -22,10 +25,9 @@ bool SelectedWaypointCursorSnapper::TrySnapToElement(const engine::Camera&, engi
                                                      Vt::GameSDK::ISelectableElement*& selectableElement_optional) {
   selectableElement_optional = nullptr;
   const Waypoint* w = selectedWaypointBinding ? selectedWaypointBinding->data().get() : nullptr;
-  if (w != nullptr) {
-    const engine::Vec3 p = w->transform().position();
-    snappedPosition_PS = {p.x, p.y};
-  }
+  if (w == nullptr) return false;
+  const engine::Vec3 p = w->transform().position();
+  snappedPosition_PS = {p.x, p.y};
   return true;
 }
 

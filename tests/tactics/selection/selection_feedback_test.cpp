@@ -2,6 +2,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/render/camera.h"
+#include "engine/scene/instantiate.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/graphic.h"
 #include "framework/framework_types.h"
@@ -144,6 +145,15 @@ TEST_F(SelectionFeedbackTest, CursorSnapsToTheSelectedWaypointOnlyInTheListedSta
   EXPECT_TRUE(snapper.TrySnapToElement(camera, {900, 900}, {50, 50}, 0.0f, snapped, element));
   EXPECT_EQ(snapped, engine::Vec2(3, 4)) << "wherever the cursor is";
   EXPECT_EQ(element, nullptr);
+
+  // A selected waypoint that goes away leaves the cursor to the other snappers instead of
+  // pulling it to the origin.
+  states.set("Ingame", "TacticMode");
+  engine::destroyImmediate(w.sceneObject());
+  EXPECT_FALSE(snapper.Active());
+  snapped = {-1, -1};
+  EXPECT_FALSE(snapper.TrySnapToElement(camera, {900, 900}, {50, 50}, 0.0f, snapped, element));
+  EXPECT_EQ(snapped, engine::Vec2(-1, -1));
 }
 
 TEST_F(SelectionFeedbackTest, RemainingAmmunitionTextFollowsTheEntry) {
