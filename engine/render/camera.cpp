@@ -47,7 +47,8 @@ Camera* Camera::main() {
 }
 
 Rect Camera::pixelRect() const {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const float w = static_cast<float>(targetTexture ? targetTexture->width() : Screen::width());
+  const float h = static_cast<float>(targetTexture ? targetTexture->height() : Screen::height());
   const float x0 = std::clamp(rect.xMin(), 0.0f, 1.0f), y0 = std::clamp(rect.yMin(), 0.0f, 1.0f);
   const float x1 = std::clamp(rect.xMax(), 0.0f, 1.0f), y1 = std::clamp(rect.yMax(), 0.0f, 1.0f);
   return Rect::minMax(x0 * w, y0 * h, x1 * w, y1 * h);

@@ -1,7 +1,10 @@
 // Camera: a view into the world (perspective or orthographic) with the conversions between
 // world, viewport (0..1, lower-left origin) and screen pixels (bottom-left origin, y up), and
 // rays through screen points. Screen z of a world point is its distance along the forward axis.
+// A camera with a target texture renders into it instead (before the screen's cameras), and
+// its "screen" is then the texture.
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "engine/base/enum.h"
@@ -12,6 +15,7 @@
 #include "engine/base/math/vec3.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/tags_layers.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -34,8 +38,11 @@ class Camera : public HostBehaviour {
   LayerMask cullingMask{0xFFFFFFFFu};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  // Null: the camera draws to the screen.
+  std::shared_ptr<RenderTexture> targetTexture;
 
-  // Pixel area of the viewport on the screen (Screen size times `rect`).
+  // Pixel area of the viewport on its target (the target texture's or the screen's size
+  // times `rect`).
   [[nodiscard]] Rect pixelRect() const;
   [[nodiscard]] int pixelWidth() const;
   [[nodiscard]] int pixelHeight() const;

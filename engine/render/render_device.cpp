@@ -47,9 +47,14 @@ std::unique_ptr<RenderDevice> RenderDevice::createSoftware(int width, int height
 }
 
 RenderDevice::~RenderDevice() {
+  if (target_) SDL_SetRenderTarget(renderer_, nullptr);
+  target_.reset();
   for (auto& [id, u] : uploads_)
     if (u.texture) SDL_DestroyTexture(u.texture);
   uploads_.clear();
+  for (auto& [id, t] : targets_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  targets_.clear();
   if (owns_) {
     SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -57,12 +62,14 @@ RenderDevice::~RenderDevice() {
 }
 
 int RenderDevice::width() const {
+  if (target_) return target_->width();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return w;
 }
 
 int RenderDevice::height() const {
+  if (target_) return target_->height();
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   return h;
@@ -94,6 +101,45 @@ SDL_Texture* RenderDevice::textureFor(const std::shared_ptr<Texture2D>& tex) {
   return u.texture;
 }
 
+SDL_Texture* RenderDevice::existingTarget(const RenderTexture& tex) const {
+  auto it = targets_.find(tex.id());
+  return it == targets_.end() ? nullptr : it->second.texture;
+}
+
+bool RenderDevice::setRenderTarget(const std::shared_ptr<RenderTexture>& target) {
+  if (!target) {
+    if (target_ && SDL_SetRenderTarget(renderer_, nullptr) != 0)
+      Log::error(std::string("[RenderDevice] Unable to draw to the screen again: ") + SDL_GetError());
+    target_.reset();
+    return true;
+  }
+  SDL_Texture* t = existingTarget(*target);
+  bool fresh = false;
+  if (!t) {
+    if (target->width() <= 0 || target->height() <= 0) return false;
+    t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, target->width(),
+                          target->height());
+    if (!t) {
+      Log::error(std::string("[RenderDevice] Unable to create render texture: ") + SDL_GetError());
+      return false;
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    targets_[target->id()] = Target{target, t};
+    fresh = true;
+  }
+  if (SDL_SetRenderTarget(renderer_, t) != 0) {
+    Log::error(std::string("[RenderDevice] Unable to draw into render texture: ") + SDL_GetError());
+    return false;
+  }
+  target_ = target;
+  // New device textures hold whatever memory they got.
+  if (fresh) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+  }
+  return true;
+}
+
 void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, const std::vector<UiVertex>& vertices,
                                  const std::vector<int>& indices) {
   if (vertices.empty() || indices.size() < 3) return;
@@ -104,6 +150,18 @@ void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, cons
     t = textureFor(texture);
     if (!t) return;
   }
+  drawSdl(t, vertices, indices);
+}
+
+void RenderDevice::drawTriangles(const RenderTexture& texture, const std::vector<UiVertex>& vertices,
+                                 const std::vector<int>& indices) {
+  if (vertices.empty() || indices.size() < 3) return;
+  // A texture cannot be drawn into itself; one never rendered here has nothing to show.
+  if (&texture == target_.get()) return;
+  if (SDL_Texture* t = existingTarget(texture)) drawSdl(t, vertices, indices);
+}
+
+void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices, const std::vector<int>& indices) {
   const float h = static_cast<float>(height());
   scratchVertices_.resize(vertices.size() * sizeof(SDL_Vertex));
   auto* out = reinterpret_cast<SDL_Vertex*>(scratchVertices_.data());
@@ -135,9 +193,33 @@ void RenderDevice::drawQuad(const std::shared_ptr<Texture2D>& texture, const std
   drawTriangles(texture, quadVertices_, idx);
 }
 
+void RenderDevice::drawQuad(const RenderTexture& texture, const std::array<Vec2, 4>& c, Color color, Rect uv) {
+  quadVertices_.resize(4);
+  quadVertices_[0] = {c[0], color, {uv.xMin(), uv.yMin()}};
+  quadVertices_[1] = {c[1], color, {uv.xMin(), uv.yMax()}};
+  quadVertices_[2] = {c[2], color, {uv.xMax(), uv.yMax()}};
+  quadVertices_[3] = {c[3], color, {uv.xMax(), uv.yMin()}};
+  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+  drawTriangles(texture, quadVertices_, idx);
+}
+
 void RenderDevice::fillRect(Rect r, Color color) {
   drawQuad(nullptr, {Vec2{r.xMin(), r.yMin()}, Vec2{r.xMin(), r.yMax()}, Vec2{r.xMax(), r.yMax()}, Vec2{r.xMax(), r.yMin()}},
            color);
+}
+
+void RenderDevice::replaceRect(Rect r, Color color) {
+  const SDL_Color s = toSdl(color);
+  const int h = height();
+  SDL_Rect px;
+  px.x = static_cast<int>(std::floor(r.xMin()));
+  px.w = std::max(0, static_cast<int>(std::ceil(r.xMax())) - px.x);
+  px.y = static_cast<int>(std::floor(h - r.yMax()));
+  px.h = std::max(0, static_cast<int>(std::ceil(h - r.yMin())) - px.y);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+  SDL_RenderFillRect(renderer_, &px);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::setClip(std::optional<Rect> r) {
@@ -157,8 +239,9 @@ void RenderDevice::setClip(std::optional<Rect> r) {
   SDL_RenderSetClipRect(renderer_, &s);
 }
 
-std::shared_ptr<Texture2D> RenderDevice::readPixels() const {
-  const int w = width(), h = height();
+std::shared_ptr<Texture2D> RenderDevice::readPixels() const { return readPixels(width(), height()); }
+
+std::shared_ptr<Texture2D> RenderDevice::readPixels(int w, int h) const {
   auto tex = std::make_shared<Texture2D>(w, h);
   std::vector<Color32> px(static_cast<std::size_t>(w) * h);
   if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4) != 0) {
@@ -169,6 +252,19 @@ std::shared_ptr<Texture2D> RenderDevice::readPixels() const {
   return tex;
 }
 
+std::shared_ptr<Texture2D> RenderDevice::readPixels(const RenderTexture& texture) {
+  SDL_Texture* t = existingTarget(texture);
+  if (!t) return std::make_shared<Texture2D>(texture.width(), texture.height());
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (SDL_SetRenderTarget(renderer_, t) != 0) {
+    Log::error(std::string("[RenderDevice] Unable to read render texture: ") + SDL_GetError());
+    return std::make_shared<Texture2D>(texture.width(), texture.height());
+  }
+  auto out = readPixels(texture.width(), texture.height());
+  SDL_SetRenderTarget(renderer_, previous);
+  return out;
+}
+
 void RenderDevice::present() { SDL_RenderPresent(renderer_); }
 
 void RenderDevice::collectGarbage() {
@@ -176,6 +272,14 @@ void RenderDevice::collectGarbage() {
     if (it->second.source.expired()) {
       SDL_DestroyTexture(it->second.texture);
       it = uploads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (it->second.source.expired()) {
+      SDL_DestroyTexture(it->second.texture);
+      it = targets_.erase(it);
     } else {
       ++it;
     }

@@ -1,6 +1,7 @@
 // RenderDevice: one SDL_Renderer (a window's, or a software one on a memory surface for
 // headless screenshots) with the texture uploads and the 2D drawing calls the UI needs.
-// Positions are screen pixels with the origin bottom-left, y up; the device flips y.
+// Positions are pixels of the current target (the screen, or a render texture set with
+// `setRenderTarget`) with the origin bottom-left, y up; the device flips y.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/rect.h"
 #include "engine/base/math/vec2.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 
 struct SDL_Renderer;
@@ -39,8 +41,14 @@ class RenderDevice {
   RenderDevice& operator=(const RenderDevice&) = delete;
 
   SDL_Renderer* sdl() const { return renderer_; }
+  // Size of the current target.
   int width() const;
   int height() const;
+
+  // Later drawing goes into `target` (its device texture is made on first use); null goes
+  // back to the screen. False (logged) when the device cannot make or select the texture.
+  bool setRenderTarget(const std::shared_ptr<RenderTexture>& target);
+  [[nodiscard]] const RenderTexture* renderTarget() const { return target_.get(); }
 
   void clear(Color c);
   // Triangles of `vertices` (indices in groups of three), textured with `texture` (null:
@@ -50,7 +58,14 @@ class RenderDevice {
   // A quad from four corners in the order bottom-left, top-left, top-right, bottom-right.
   void drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& corners, Color color,
                 Rect uv = Rect(0, 0, 1, 1));
+  // The same with what a camera drew into a render texture; nothing before it was drawn.
+  void drawTriangles(const RenderTexture& texture, const std::vector<UiVertex>& vertices,
+                     const std::vector<int>& indices);
+  void drawQuad(const RenderTexture& texture, const std::array<Vec2, 4>& corners, Color color,
+                Rect uv = Rect(0, 0, 1, 1));
   void fillRect(Rect screenRect, Color color);
+  // Sets every pixel of the rectangle to `color`, alpha included (no blending).
+  void replaceRect(Rect screenRect, Color color);
   // Clip rectangle in screen pixels (y up); nullopt turns clipping off.
   void setClip(std::optional<Rect> screenRect);
 
@@ -61,13 +76,17 @@ class RenderDevice {
     projectionZ_ = worldZ;
   }
 
-  // The pixels drawn so far (rows top first).
+  // The pixels drawn so far into the current target (rows top first).
   std::shared_ptr<Texture2D> readPixels() const;
+  // The pixels of a render texture (rows top first); transparent when nothing drew into it
+  // on this device. The current target is kept.
+  std::shared_ptr<Texture2D> readPixels(const RenderTexture& texture);
   void present();
 
   // Frees uploads of textures that no longer exist (called once per frame).
   void collectGarbage();
   std::size_t uploadedTextureCount() const { return uploads_.size(); }
+  std::size_t targetTextureCount() const { return targets_.size(); }
 
  private:
   struct Upload {
@@ -75,12 +94,22 @@ class RenderDevice {
     SDL_Texture* texture = nullptr;
     std::uint64_t revision = 0;
   };
+  struct Target {
+    std::weak_ptr<RenderTexture> source;
+    SDL_Texture* texture = nullptr;
+  };
   SDL_Texture* textureFor(const std::shared_ptr<Texture2D>& tex);
+  // The device texture of a render texture; null when it never was a target here.
+  SDL_Texture* existingTarget(const RenderTexture& tex) const;
+  std::shared_ptr<Texture2D> readPixels(int width, int height) const;
+  void drawSdl(SDL_Texture* texture, const std::vector<UiVertex>& vertices, const std::vector<int>& indices);
 
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // software mode only
   bool owns_ = false;
   std::unordered_map<std::uint64_t, Upload> uploads_;
+  std::unordered_map<std::uint64_t, Target> targets_;
+  std::shared_ptr<RenderTexture> target_;
   std::vector<std::uint8_t> scratchVertices_;
   std::vector<UiVertex> quadVertices_;
   const Camera* projection_ = nullptr;

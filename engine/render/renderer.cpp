@@ -160,7 +160,7 @@ void SpriteRenderer::draw(RenderDevice& device, const Camera& camera, WorldDrawB
   const Vec2 uvs[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
   static constexpr int idx[6] = {0, 1, 2, 0, 2, 3};
   Color tint = color;
-  if (sharedMaterial) tint = tint * sharedMaterial->color;
+  if (sharedMaterial) tint = sharedMaterial->highlighted(tint * sharedMaterial->color);
   drawWorldTriangles(device, camera, b, sprite->texture, world, nullptr, uvs, 4, idx, 6, tint);
 }
 
@@ -184,11 +184,15 @@ void MeshRenderer::draw(RenderDevice& device, const Camera& camera, WorldDrawBuf
   for (Vec3& p : b.projected) p = camera.worldToScreenPoint(p);
   b.vertices.clear();
   b.indices.clear();
-  const Color tint = sharedMaterial ? sharedMaterial->color : Color::white();
+  const Material* mat = sharedMaterial.get();
+  const Color tint = mat ? mat->color : Color::white();
   const bool hasColors = mesh->colors.size() == n, hasUv = mesh->uv.size() == n;
-  for (std::size_t i = 0; i < n; ++i)
-    b.vertices.push_back({Vec2{b.projected[i].x, b.projected[i].y}, hasColors ? mesh->colors[i] * tint : tint,
-                          hasUv ? mesh->uv[i] : Vec2{}});
+  const bool highlight = mat && mat->getFloat(Material::kHighlightStrength) != 0.0f;
+  for (std::size_t i = 0; i < n; ++i) {
+    Color c = hasColors ? mesh->colors[i] * tint : tint;
+    if (highlight) c = mat->highlighted(c);
+    b.vertices.push_back({Vec2{b.projected[i].x, b.projected[i].y}, c, hasUv ? mesh->uv[i] : Vec2{}});
+  }
   const auto& tri = mesh->triangles;
   for (std::size_t i = 0; i + 2 < tri.size(); i += 3) {
     bool ok = true;
@@ -285,6 +289,36 @@ void GridRenderer::draw(RenderDevice& device, const Camera& camera, WorldDrawBuf
   flush(device, b, nullptr);
 }
 
+namespace {
+void renderOneCamera(RenderDevice& device, Camera& cam, std::vector<SortEntry>& entries, WorldDrawBuffers& buffers,
+                     void (*afterCamera)(RenderDevice&, Camera&)) {
+  const Rect px = cam.pixelRect();
+  if (px.width <= 0 || px.height <= 0) return;
+  device.setClip(px);
+  if (cam.clearFlags == CameraClearFlags::SolidColor) {
+    // A texture takes the clear colour as it is (a transparent one too); the screen blends.
+    if (cam.targetTexture) device.replaceRect(px, cam.backgroundColor);
+    else device.fillRect(px, cam.backgroundColor);
+  }
+  entries.clear();
+  const auto& list = Renderer::all();
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Renderer* r = list[i];
+    if (!r->isActiveAndEnabled() || !cam.cullingMask.contains(r->sceneObject().layer())) continue;
+    entries.push_back({r, cam.worldToViewportPoint(r->sortPoint()).z, i});
+  }
+  std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& c) {
+    if (a.renderer->sortingLayer != c.renderer->sortingLayer) return a.renderer->sortingLayer < c.renderer->sortingLayer;
+    if (a.renderer->sortingOrder != c.renderer->sortingOrder) return a.renderer->sortingOrder < c.renderer->sortingOrder;
+    if (a.depth != c.depth) return a.depth > c.depth;
+    return a.index < c.index;
+  });
+  for (const SortEntry& e : entries) HookCaller::guarded(*e.renderer, [&] { e.renderer->draw(device, cam, buffers); });
+  if (afterCamera) afterCamera(device, cam);
+  device.setClip(std::nullopt);
+}
+}  // namespace
+
 void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Camera&)) {
   static std::vector<Camera*> cameras;
   static std::vector<SortEntry> entries;
@@ -294,27 +328,15 @@ void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Came
   for (std::size_t i = 1; i < cameras.size(); ++i)
     for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
   for (Camera* cam : cameras) {
-    if (!cam->isActiveAndEnabled()) continue;
-    const Rect px = cam->pixelRect();
-    if (px.width <= 0 || px.height <= 0) continue;
-    device.setClip(px);
-    if (cam->clearFlags == CameraClearFlags::SolidColor) device.fillRect(px, cam->backgroundColor);
-    entries.clear();
-    const auto& list = Renderer::all();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      Renderer* r = list[i];
-      if (!r->isActiveAndEnabled() || !cam->cullingMask.contains(r->sceneObject().layer())) continue;
-      entries.push_back({r, cam->worldToViewportPoint(r->sortPoint()).z, i});
-    }
-    std::sort(entries.begin(), entries.end(), [](const SortEntry& a, const SortEntry& c) {
-      if (a.renderer->sortingLayer != c.renderer->sortingLayer) return a.renderer->sortingLayer < c.renderer->sortingLayer;
-      if (a.renderer->sortingOrder != c.renderer->sortingOrder) return a.renderer->sortingOrder < c.renderer->sortingOrder;
-      if (a.depth != c.depth) return a.depth > c.depth;
-      return a.index < c.index;
-    });
-    for (const SortEntry& e : entries) HookCaller::guarded(*e.renderer, [&] { e.renderer->draw(device, *cam, buffers); });
-    if (afterCamera) afterCamera(device, *cam);
-    device.setClip(std::nullopt);
+    if (!cam->isActiveAndEnabled() || !cam->targetTexture) continue;
+    if (!device.setRenderTarget(cam->targetTexture)) continue;
+    renderOneCamera(device, *cam, entries, buffers, nullptr);
+    cam->targetTexture->markRendered();
+  }
+  device.setRenderTarget(nullptr);
+  for (Camera* cam : cameras) {
+    if (!cam->isActiveAndEnabled() || cam->targetTexture) continue;
+    renderOneCamera(device, *cam, entries, buffers, afterCamera);
   }
 }
 

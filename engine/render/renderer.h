@@ -131,8 +131,10 @@ class GridRenderer : public Renderer {
   void draw(RenderDevice& device, const Camera& camera, WorldDrawBuffers& buffers) override;
 };
 
-// Draws every enabled camera (by depth) with its renderers, then calls `afterCamera` for it
-// (canvases bound to that camera draw there).
+// Draws every enabled camera with its renderers: first those with a target texture (by depth,
+// each into its texture, cleared by its own clear flags), then those of the screen (by depth),
+// calling `afterCamera` for each screen camera (canvases bound to that camera draw there).
+// The device draws to the screen again afterwards.
 void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Camera&) = nullptr);
 
 }  // namespace engine

@@ -132,7 +132,8 @@ void RawImage::reflect(TypeBuilder<RawImage>& t) { t.field("uvRect", &RawImage::
 void RawImage::draw(RenderDevice& device, float, float alpha) {
   Color col = color * tint;
   col.a *= alpha;
-  device.drawQuad(texture, screenCorners(), col, uvRect);
+  if (renderTexture) device.drawQuad(*renderTexture, screenCorners(), col, uvRect);
+  else device.drawQuad(texture, screenCorners(), col, uvRect);
 }
 
 void Text::reflect(TypeBuilder<Text>& t) {

@@ -10,6 +10,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/rect.h"
 #include "engine/core/host_behaviour.h"
+#include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/text/font_asset.h"
 #include "engine/text/text_layout.h"
@@ -65,6 +66,9 @@ class Image : public Graphic {
   void draw(RenderDevice& device, float canvasScale, float alpha) override;
 };
 
+// A texture as it is: an image in memory, or what a camera rendered into a render texture.
+// A set `renderTexture` is shown instead of `texture`; one no camera has drawn into yet shows
+// nothing.
 class RawImage : public Graphic {
   ENGINE_TYPE(RawImage, "Engine.UI.RawImage", Graphic)
 
@@ -73,6 +77,7 @@ class RawImage : public Graphic {
 
  public:
   std::shared_ptr<Texture2D> texture;
+  std::shared_ptr<RenderTexture> renderTexture;
   Rect uvRect{0, 0, 1, 1};
 
   void draw(RenderDevice& device, float canvasScale, float alpha) override;
