@@ -69,10 +69,7 @@ void SelectedCharacterHighlightMaterialPropertySetter::onServiceChanged() {
                                                    });
   const float strength = selected == own && inState ? 1.0f : 0.0f;
   const engine::Color color = own->mainColor() * highlightColorMultiplier;
-  m->setFloat(highlightColorMaterialProperty + ".r", color.r);
-  m->setFloat(highlightColorMaterialProperty + ".g", color.g);
-  m->setFloat(highlightColorMaterialProperty + ".b", color.b);
-  m->setFloat(highlightColorMaterialProperty + ".a", color.a);
+  m->setColor(highlightColorMaterialProperty, color);
   m->setFloat(highlightStrengthMaterialProperty, strength);
 }
 

@@ -71,8 +71,8 @@ class CharacterMainColorSetter_MaterialTintColor : public Vt::Essentials::Initia
 
 // Highlights the figure of the selected survivor while a listed layer state is current: the
 // strength float is 1 there, else 0; the highlight colour (this figure's main colour x
-// `highlightColorMultiplier`) is written for every figure, as four floats named after the
-// colour property with ".r", ".g", ".b", ".a" (engine materials hold one colour only).
+// `highlightColorMultiplier`) is written for every figure as a named colour. Renderers add
+// colour x strength to what they draw (engine/render/material.h).
 class SelectedCharacterHighlightMaterialPropertySetter : public Vt::Essentials::InitializationBehaviour<> {
   ENGINE_TYPE(SelectedCharacterHighlightMaterialPropertySetter, "Morn.Tactics.SelectedCharacterHighlightMaterialPropertySetter",
               Vt::Essentials::InitializationBehaviour<>)

@@ -6,6 +6,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/render/camera.h"
+#include "engine/render/material.h"
 #include "engine/render/render_device.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
@@ -163,6 +164,37 @@ TEST_F(RenderTextureTest, AResizedTargetIsANewTextureAndTheOldOneIsFreed) {
   EXPECT_EQ(pixels->pixel(25, 16), kRed);
   EXPECT_EQ(pixels->pixel(22, 16).a, 0);
   EXPECT_EQ(device().targetTextureCount(), 1u) << "the small one's device texture went with it";
+}
+
+TEST_F(RenderTextureTest, AMaterialHighlightAddsItsColourScaledByItsStrength) {
+  auto target = RenderTexturePool::acquire(16, 16);
+  figure->targetTexture = target;
+  auto* sprite = SceneObject::find("Square")->getComponent<SpriteRenderer>();
+  sprite->color = Color(0.5f, 0.2f, 0, 1);
+  auto material = std::make_shared<Material>();
+  sprite->sharedMaterial = material;
+  const struct {
+    bool set;
+    float strength;
+    Color32 expected;
+  } cases[] = {
+      {false, 0, {128, 51, 0, 255}},     // no highlight values: the plain colour
+      {true, 0, {128, 51, 0, 255}},      // strength 0: unchanged
+      {true, 0.5f, {191, 102, 51, 255}}, // half of (0.5, 0.4, 0.4) added
+      {true, 1, {255, 153, 102, 255}},   // red clamps at 1; alpha stays
+  };
+  for (const auto& c : cases) {
+    if (c.set) {
+      material->setColor(Material::kHighlightColor, Color(0.5f, 0.4f, 0.4f, 0.1f));
+      material->setFloat(Material::kHighlightStrength, c.strength);
+    }
+    app->step(1);
+    const Color32 got = device().readPixels(*target)->pixel(8, 8);
+    EXPECT_NEAR(got.r, c.expected.r, 1) << c.strength;
+    EXPECT_NEAR(got.g, c.expected.g, 1) << c.strength;
+    EXPECT_NEAR(got.b, c.expected.b, 1) << c.strength;
+    EXPECT_EQ(got.a, 255);
+  }
 }
 
 TEST(RenderTexturePool, ReusesReleasedTexturesBySize) {

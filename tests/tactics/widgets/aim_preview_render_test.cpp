@@ -81,18 +81,27 @@ TEST_F(AimPreviewRenderTest, PreviewLineAndFigureShowOnScreen) {
   line.addComponent<TrajectoryLineRendererFeeder>();
   line.setActive(true);
 
-  const Morn::Tactics::Character anna{"anna", "Anna"};
-  auto& who = add<Morn::Tactics::CharacterRootBinding>("Who");
-  who.setImmediate(&anna);
+  // The figure: a block far away on its own layer, which only the figure camera sees.
+  constexpr int kFigureLayer = 8;
+  engine::SceneObject& block = engine::SceneObject::create("FigureBlock");
+  block.setLayer(kFigureLayer);
+  block.transform().setPosition({1000, 0, 0});
+  auto& blockSprite = block.addComponent<engine::SpriteRenderer>();
+  blockSprite.sprite = engine::Sprite::create(std::make_shared<engine::Texture2D>(2, 2, engine::Color32{255, 255, 255, 255}),
+                                              engine::Rect(0, 0, 2, 2), {0.5f, 0.5f}, 2.0f);
+  blockSprite.color = {0.8f, 0.2f, 0.3f, 1};
   engine::SceneObject& figureCam = engine::SceneObject::create("FigureCamera", &services->transform());
   figureCam.setActive(false);
+  figureCam.transform().setPosition({1000, 0, -10});
   auto& fc = figureCam.addComponent<engine::Camera>();
+  fc.orthographic = true;
+  fc.orthographicSize = 1;
+  fc.cullingMask = engine::LayerMask{1u << kFigureLayer};
+  fc.backgroundColor = engine::Color::clear();
   auto& handler = figureCam.addComponent<Morn::Tactics::CharacterRenderTextureHandler>();
   handler.setInjectName("Figure");
-  handler.characterBindingName = "Who";
   handler.referenceRenderScale = {16, 9};
   figureCam.setActive(true);
-  fc.setEnabled(false);  // it only sizes the figure texture
 
   engine::SceneObject& canvas = engine::SceneObject::create("Canvas");
   canvas.addRectTransform();
@@ -117,7 +126,7 @@ TEST_F(AimPreviewRenderTest, PreviewLineAndFigureShowOnScreen) {
   data->setChanged();
   settle();
   step(1);
-  ASSERT_NE(raw.texture, nullptr);
+  ASSERT_NE(raw.renderTexture, nullptr);
 
   auto frame = app().lastFrame();
   ASSERT_TRUE(frame);
@@ -132,8 +141,10 @@ TEST_F(AimPreviewRenderTest, PreviewLineAndFigureShowOnScreen) {
   EXPECT_GT(early.r, 200) << "the line is drawn along the path";
   EXPECT_LT(early.b, 120);
   EXPECT_EQ(pixelAt(origin + pts[10] + engine::Vec2{0, 1.0f}), sky) << "and nowhere beside it";
-  // The figure's torso in the portrait (top-left corner, 96 x 54).
+  // The figure in the portrait (top-left corner, 96 x 54), the screen around it.
   EXPECT_NE(frame->pixel(10 + 48, 10 + 33), sky);
+  EXPECT_GT(frame->pixel(10 + 48, 10 + 33).r, 150);
+  EXPECT_EQ(frame->pixel(10 + 3, 10 + 3), sky) << "the texture's clear background shows what lies below";
   if (const char* path = std::getenv("AIM_PREVIEW_PNG")) {
     EXPECT_TRUE(app().saveLastFrame(path));
   }

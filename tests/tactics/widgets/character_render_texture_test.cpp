@@ -1,16 +1,23 @@
+// The figure texture: the camera on the handler's object renders into a pooled texture of the
+// reference aspect at the camera's height, which a raw image shows; it is kept while the size
+// stays and given back to the pool on disable.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 #include "engine/core/scene_object.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
+#include "engine/render/render_device.h"
+#include "engine/render/render_texture.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
 #include "framework/framework_types.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "framework/queue/dependency_synchronizer.h"
 #include "simulation/simulation_types.h"
-#include "tactics/characters/character_root_binding.h"
 #include "tactics/tactics_types.h"
 #include "tactics/widgets/character_render_texture_handler.h"
 
@@ -33,29 +40,47 @@ TEST(CharacterRenderTextureSize, KeepsTheReferenceAspectAtTheRenderedHeight) {
   }
 }
 
+constexpr int kFigureLayer = 8;
+
 class CharacterRenderTextureTest : public engine::testing::EngineTest {
  protected:
+  engine::HeadlessConfig config() const override {
+    engine::HeadlessConfig c = EngineTest::config();
+    c.render = engine::RenderMode::Software;
+    c.width = 320;
+    c.height = 180;
+    return c;
+  }
   void SetUp() override {
     EngineTest::SetUp();
+    engine::RenderTexturePool::clear();
     Vt::Essentials::registerFrameworkTypes(app().types());
     registerSimulationTypes(app().types());
     registerTacticsTypes(app().types());
     startEmpty();
     engine::SceneObject& services = engine::SceneObject::create("Services");
     services.addComponent<Vt::Essentials::HierarchyServicesProvider>();
-    engine::SceneObject& b = engine::SceneObject::create("Entry", &services.transform());
-    b.setActive(false);
-    entry = &b.addComponent<CharacterRootBinding>();
-    entry->setInjectName("Entry");
-    b.setActive(true);
+
+    // A red block far from everything else, on the figures' layer.
+    engine::SceneObject& block = engine::SceneObject::create("Block");
+    block.setLayer(kFigureLayer);
+    block.transform().setPosition({500, 0, 0});
+    auto& sprite = block.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = engine::Sprite::create(std::make_shared<engine::Texture2D>(2, 2, engine::Color32{255, 255, 255, 255}),
+                                           engine::Rect(0, 0, 2, 2), {0.5f, 0.5f}, 2.0f);
+    sprite.color = engine::Color::red();
 
     figure = &engine::SceneObject::create("Figure", &services.transform());
     figure->setActive(false);
-    figure->addComponent<engine::Camera>();
+    figure->transform().setPosition({500, 0, -10});
+    camera = &figure->addComponent<engine::Camera>();
+    camera->orthographic = true;
+    camera->orthographicSize = 1;
+    camera->cullingMask = engine::LayerMask{1u << kFigureLayer};
+    camera->backgroundColor = engine::Color::clear();
     handler = &figure->addComponent<CharacterRenderTextureHandler>();
     handler->setInjectName("FigureTexture");
-    handler->characterBindingName = "Entry";
-    handler->referenceRenderScale = {160, 90};
+    handler->referenceRenderScale = {160, 120};
     figure->setActive(true);
 
     engine::SceneObject& shown = engine::SceneObject::create("Shown", &services.transform());
@@ -64,53 +89,89 @@ class CharacterRenderTextureTest : public engine::testing::EngineTest {
     shown.addComponent<RenderTextureRawImage>().SourceName = "FigureTexture";
     shown.setActive(true);
     settle();
-    anna._mainColor = {1.0f, 0.0f, 0.0f, 1.0f};
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    engine::RenderTexturePool::clear();
   }
   void settle() {
     step(2);
     Vt::Essentials::Dependency::DependencySynchronizer::runQueue();
   }
 
-  CharacterRootBinding* entry = nullptr;
   engine::SceneObject* figure = nullptr;
+  engine::Camera* camera = nullptr;
   CharacterRenderTextureHandler* handler = nullptr;
   engine::ui::RawImage* image = nullptr;
-  Character anna{"anna", "Anna"};
 };
 
-TEST_F(CharacterRenderTextureTest, TheFigureOfTheBoundCharacterIsPaintedAndShown) {
+TEST_F(CharacterRenderTextureTest, TheCameraRendersTheFigureIntoAPooledTextureThatTheImageShows) {
   const auto texture = handler->renderTexture();
   ASSERT_NE(texture, nullptr);
-  const IntSize actual = handler->ActualRenderSize();
-  ASSERT_GT(actual.y, 0);
-  EXPECT_EQ(texture->height(), actual.y);
-  EXPECT_EQ(texture->width(), CharacterRenderTextureHandler::neededSize(actual, {160, 90}).x);
-  EXPECT_EQ(image->texture, nullptr) << "no character, nothing shown";
-  const int cx = texture->width() / 2;
-  EXPECT_EQ(texture->pixel(cx, texture->height() * 6 / 10).a, 0) << "nothing painted without a character";
+  EXPECT_EQ(texture->height(), 180) << "the camera's height";
+  EXPECT_EQ(texture->width(), 240) << "at the reference aspect";
+  EXPECT_EQ(texture->depthBits(), 16);
+  EXPECT_EQ(texture->format(), engine::RenderTextureFormat::R8G8B8A8_UNorm);
+  EXPECT_EQ(camera->targetTexture, texture);
+  EXPECT_EQ(handler->data(), texture);
+  EXPECT_EQ(image->renderTexture, texture);
+  EXPECT_EQ(handler->ActualRenderSize(), (IntSize{240, 180})) << "with a target the camera's view is its texture";
 
-  entry->setImmediate(&anna);
-  settle();
-  EXPECT_EQ(image->texture, texture);
-  const engine::Color32 torso = texture->pixel(cx, texture->height() * 6 / 10);
-  EXPECT_EQ(torso, (engine::Color32{255, 0, 0, 255}));
-  const engine::Color32 head = texture->pixel(cx, texture->height() * 26 / 100);
-  EXPECT_EQ(head.r, 255);
-  EXPECT_GT(head.g, 90) << "the head is lighter";
-  EXPECT_EQ(texture->pixel(1, 1).a, 0) << "the background stays clear";
-  // For a look: FIGURE_PNG=path saves the painted figure.
+  ASSERT_GT(texture->renderCount(), 0u);
+  auto pixels = engine::ui::presentDevice()->readPixels(*texture);
+  EXPECT_EQ(pixels->pixel(120, 90), (engine::Color32{255, 0, 0, 255})) << "the block in the middle";
+  EXPECT_EQ(pixels->pixel(5, 5).a, 0) << "around it the camera's clear colour";
+  EXPECT_NE(app().lastFrame()->pixel(160, 90), (engine::Color32{255, 0, 0, 255})) << "not on the screen";
   if (const char* path = std::getenv("FIGURE_PNG")) {
-    EXPECT_TRUE(texture->savePng(path));
+    EXPECT_TRUE(pixels->savePng(path));
   }
+}
 
-  // Enabled again at the same size: the same texture.
+TEST_F(CharacterRenderTextureTest, DisablingGivesTheTextureBackAndEnablingAtTheSameSizeTakesItAgain) {
+  const std::shared_ptr<engine::RenderTexture> first = handler->renderTexture();
+  ASSERT_NE(first, nullptr);
+  const std::size_t created = engine::RenderTexturePool::createdCount();
   figure->setActive(false);
   settle();
-  EXPECT_EQ(handler->renderTexture(), nullptr) << "released while disabled";
+  EXPECT_EQ(handler->renderTexture(), nullptr);
+  EXPECT_EQ(camera->targetTexture, nullptr);
+  EXPECT_EQ(image->renderTexture, nullptr) << "nothing shown while disabled";
+  EXPECT_EQ(engine::RenderTexturePool::freeCount(), 1u);
+
+  figure->setActive(true);
+  settle();
+  EXPECT_EQ(handler->renderTexture(), first) << "the same size gives the same texture back";
+  EXPECT_EQ(engine::RenderTexturePool::createdCount(), created);
+  EXPECT_EQ(image->renderTexture, first);
+
+  // Another screen size: a texture of the new height.
+  figure->setActive(false);
+  engine::Screen::setSize(320, 90);
   figure->setActive(true);
   settle();
   ASSERT_NE(handler->renderTexture(), nullptr);
-  EXPECT_EQ(image->texture, handler->renderTexture());
+  EXPECT_EQ(handler->renderTexture()->height(), 90);
+  EXPECT_EQ(handler->renderTexture()->width(), 120);
+  EXPECT_EQ(engine::RenderTexturePool::freeCount(), 1u) << "the old size waits in the pool";
+  EXPECT_EQ(camera->targetTexture, handler->renderTexture());
+  EXPECT_EQ(image->renderTexture, handler->renderTexture());
+}
+
+TEST_F(CharacterRenderTextureTest, RecreatingReleasesTheOldTextureAndRetargetsTheCamera) {
+  const std::shared_ptr<engine::RenderTexture> old = handler->renderTexture();
+  handler->RecreateRenderTexture({64, 48});
+  settle();
+  ASSERT_NE(handler->renderTexture(), nullptr);
+  EXPECT_NE(handler->renderTexture(), old);
+  EXPECT_EQ(camera->targetTexture, handler->renderTexture());
+  EXPECT_EQ(image->renderTexture, handler->renderTexture()) << "the change reaches the image";
+  EXPECT_EQ(engine::RenderTexturePool::freeCount(), 1u);
+  auto pixels = engine::ui::presentDevice()->readPixels(*handler->renderTexture());
+  EXPECT_EQ(pixels->pixel(32, 24), (engine::Color32{255, 0, 0, 255})) << "the camera draws into the new one";
+
+  handler->RecreateRenderTexture({0, 0});
+  EXPECT_EQ(handler->renderTexture(), nullptr) << "an empty size takes none";
+  EXPECT_EQ(camera->targetTexture, nullptr);
 }
 
 }  // namespace

@@ -465,8 +465,8 @@ TEST_F(TacticRemainingWidgetsTest, FiguresTakeTheirCharactersColourAndOnlyTheSel
   auto strength = [](const Figure& f) { return f.highlight->material()->getFloat("_HighlightStrength"); };
   EXPECT_EQ(strength(annas), 1.0f);
   EXPECT_EQ(strength(bens), 0.0f);
-  EXPECT_EQ(bens.highlight->material()->getFloat("_HighlightColor.b"), 0.6f) << "the colour is set for every figure";
-  EXPECT_EQ(bens.highlight->material()->getFloat("_HighlightColor.a"), 0.5f);
+  EXPECT_EQ(bens.highlight->material()->getColor("_HighlightColor").b, 0.6f) << "the colour is set for every figure";
+  EXPECT_EQ(bens.highlight->material()->getColor("_HighlightColor").a, 0.5f);
   EXPECT_FALSE(shared->hasFloat("_HighlightStrength")) << "the shared material is left alone";
   EXPECT_EQ(annas.sprite->sharedMaterial.get(), annas.highlight->material()) << "both setters share the renderer's one copy";
   EXPECT_EQ(annas.sprite->sharedMaterial->color, anna._mainColor) << "tinted";
