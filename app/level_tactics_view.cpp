@@ -9,6 +9,7 @@
 
 #include "app/level_view.h"
 #include "app/scene_ui.h"
+#include "app/survivor_figure.h"
 #include "app/tactic_screen.h"
 #include "app/tactic_world.h"
 #include "engine/base/log.h"
@@ -95,6 +96,9 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
         std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade, T::WaypointActionType::Shoot_Crossbow,
                                            T::WaypointActionType::Operate});
     c._mainColor = kSurvivorColors[colour];
+    // The figure the tactic screen's list shows.
+    if (engine::SceneObject* figure = findSurvivorFigureTemplate(root.scene()))
+      c._sequencePrefab = engine::Ref<engine::SceneObject>(figure);
   }
   // A mark in the survivor's colour over its head ties it to its entry on the tactic screen.
   auto tex = std::make_shared<engine::Texture2D>(16, 16, engine::Color32{0, 0, 0, 0});
@@ -132,6 +136,7 @@ void registerLevelTacticsTypes(engine::TypeRegistry& types) {
   types.add<LevelTacticsSetup>();
   registerTacticScreenTypes(types);
   registerTacticWorldTypes(types);
+  registerSurvivorFigureTypes(types);
 }
 
 void buildLevelTactics(engine::SceneBuilder& b, const SceneFrame& f,

@@ -8,6 +8,7 @@
 #include "app/level_tactics_view.h"
 #include "app/level_view.h"
 #include "app/scene_ui.h"
+#include "app/survivor_figure.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -260,13 +261,10 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& select = entry.addComponent<T::SelectCharacterButton>();
   select.SourceName = "Survivor";
   select.Source2Name = kSelectedCharacterBinding;
-  // The figure in the survivor's colour.
-  for (auto [name, pos, size, sprite] : {std::tuple{"FigureHead", engine::Vec2{-70, 16}, engine::Vec2{22, 22}, p.head},
-                                         std::tuple{"FigureBody", engine::Vec2{-70, -10}, engine::Vec2{18, 30}, std::shared_ptr<engine::Sprite>()},
-                                         std::tuple{"FigureLegs", engine::Vec2{-70, -29}, engine::Vec2{12, 10}, std::shared_ptr<engine::Sprite>()}}) {
-    auto& part = image(b, entry, name, pos, size, engine::Color::white(), sprite);
-    part.sceneObject().addComponent<T::CharacterMainColorSetter_UI_Image>().SourceName = "Survivor";
-  }
+  // The survivor's figure, rendered by the entry's own figure camera (every copy of the entry
+  // gets its own rig, placed by the entry's index).
+  buildSurvivorFigureTemplate(b, templates);
+  addSurvivorFigureView(b, entry, {-70, 0}, {50, 70});
   auto& name = label(b, entry, "Name", "", {22, 14}, {130, 28}, 22);
   name.alignment = engine::TextAnchor::MiddleLeft;
   name.sceneObject().addComponent<T::CharacterNameText>().SourceName = "Survivor";
