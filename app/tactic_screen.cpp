@@ -22,6 +22,8 @@
 #include "framework/ui/visibility/binding_visibilities.h"
 #include "framework/ui/visibility/state_visibility.h"
 #include "input/delegators/cursor_input_delegator_remap.h"
+#include "input/selectables/remap_selectable.h"
+#include "input/selectables/remap_selectable_root_binding.h"
 #include "tactics/actions/waypoint_action_direction.h"
 #include "tactics/ammunition/level_ammunition_binding.h"
 #include "tactics/areas/waypoint.h"
@@ -42,6 +44,7 @@
 #include "tactics/widgets/decision_invalidity_widgets.h"
 #include "tactics/widgets/decision_slot_to_character_binding.h"
 #include "tactics/widgets/decision_slot_widgets.h"
+#include "tactics/widgets/select_remap_selectable_on_when_character_selected.h"
 #include "tactics/widgets/tactic_mode_widgets.h"
 #include "tactics/widgets/waypoint_action_layout_widgets.h"
 #include "tactics/widgets/waypoint_action_preview_image_setter.h"
@@ -243,6 +246,8 @@ void buildPreviewLine(engine::SceneBuilder& b, const SceneFrame& f) {
 }
 
 void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, engine::SceneObject& templates, const Pictures& p) {
+  namespace Remap = Vt::GameSDK::PlayerInput::Remap;
+  constexpr const char* kSurvivorControllerSelection = "SurvivorControllerSelection";
   label(b, screen, "SurvivorsTitle", "Survivors", {kTacticSurvivorsX, kTacticSurvivorsTopY + 52}, {200, 30}, 20);
   engine::SceneObject& entry = templateObject(b, templates, "SurvivorEntry", {200, 72});
   auto& own = entry.addComponent<T::CharacterRootBinding>();
@@ -261,6 +266,18 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& select = entry.addComponent<T::SelectCharacterButton>();
   select.SourceName = "Survivor";
   select.Source2Name = kSelectedCharacterBinding;
+  // The controller selection follows the selected survivor. There is no navigator of controller
+  // selectables yet, so the entry's selectable is not navigateable and listens to no action: it
+  // only becomes the list's controller selection (and, under a controller, the UI selection).
+  auto& remap = entry.addComponent<Remap::RemapButton>();
+  remap.setInjectName("SurvivorSelectable");
+  remap._handling = Remap::RemapSelectable::HandlingEnum::None;
+  remap.useInjectedInputFocusStack = false;
+  auto& follow = entry.addComponent<T::SelectRemapSelectableOnWhenCharacterSelected>();
+  follow.selectableRootBindingName = kSurvivorControllerSelection;
+  follow.selectableName = "SurvivorSelectable";
+  follow.thisBindingName = "Survivor";
+  follow.selectedBindingName = kSelectedCharacterBinding;
   // The survivor's figure, rendered by the entry's own figure camera (every copy of the entry
   // gets its own rig, placed by the entry's index).
   buildSurvivorFigureTemplate(b, templates);
@@ -290,6 +307,7 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& list = b.create("Survivors", &screen.transform());
   place(list, {kTacticSurvivorsX, kTacticSurvivorsTopY}, {200, 72});
   list.addComponent<T::CharacterSelectionListCreator>().prefab = &entry;
+  list.addComponent<Remap::RemapSelectableRootBinding>().setInjectName(kSurvivorControllerSelection);
   auto& layout = list.addComponent<TacticRowLayout>();
   layout.arrange = TacticRowLayout::Arrange::ChildrenInAColumn;
   layout.step = kTacticSurvivorStepY;

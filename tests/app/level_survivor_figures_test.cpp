@@ -1,6 +1,6 @@
 // The survivors' figures on the island's tactic screen: every list entry's own camera renders its
 // survivor's figure, far from the level, into the texture its raw image shows; the selected
-// survivor's figure glows, and moving the selection moves the glow.
+// survivor's figure glows, and moving the selection moves the glow and the controller selection.
 #include "tests/app/level_tactics_fixture.h"
 
 #include <cstdlib>
@@ -12,18 +12,22 @@
 #include "engine/render/render_device.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/renderer.h"
+#include "input/selectables/remap_selectable.h"
+#include "input/selectables/remap_selectable_root_binding.h"
 #include "tactics/characters/character_root_binding.h"
 #include "tactics/widgets/character_prefab_instantiator.h"
 
 namespace {
 
 using namespace tacticslevel;
+namespace Remap = Vt::GameSDK::PlayerInput::Remap;
 
 struct Entry {
   const T::Character* character = nullptr;
   engine::ui::RawImage* image = nullptr;
   engine::Camera* camera = nullptr;
   engine::SceneObject* rig = nullptr;
+  Remap::RemapSelectable* selectable = nullptr;
 };
 
 bool near(engine::Color32 a, engine::Color32 b) {
@@ -63,6 +67,7 @@ class LevelSurvivorFiguresTest : public LevelTacticsTest {
       if (auto* b = o.getComponent<T::CharacterRootBinding>(); b && b->isBound()) e.character = b->data();
       if (engine::Transform* t = o.transform().find("FigureImage")) e.image = t->sceneObject().getComponent<engine::ui::RawImage>();
       if (engine::Transform* t = o.transform().find("FigureRig")) e.rig = &t->sceneObject();
+      e.selectable = o.getComponent<Remap::RemapSelectable>();
       if (engine::Transform* t = o.transform().find("FigureRig/FigureCamera")) e.camera = t->sceneObject().getComponent<engine::Camera>();
       out.push_back(e);
     }
@@ -132,6 +137,11 @@ TEST_F(LevelSurvivorFiguresTest, EachEntryShowsItsSurvivorsFigureAndTheSelectedO
   click({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY + static_cast<float>(other) * app::kTacticSurvivorStepY});
   ASSERT_EQ(selected(), list[static_cast<std::size_t>(other)].character);
   check("selection moved");
+  // The controller selection followed: the selected entry's selectable.
+  auto* controller = engine::SceneObject::find("Survivors")->getComponent<Remap::RemapSelectableRootBinding>();
+  ASSERT_NE(controller, nullptr);
+  ASSERT_TRUE(controller->isBound());
+  EXPECT_EQ(controller->data().get(), list[static_cast<std::size_t>(other)].selectable);
 
   // Steady frames keep the textures: nothing is made again.
   const std::size_t created = engine::RenderTexturePool::createdCount();
@@ -145,6 +155,8 @@ TEST_F(LevelSurvivorFiguresTest, EachEntryShowsItsSurvivorsFigureAndTheSelectedO
   step(3);
   for (const Entry& e : entries()) EXPECT_EQ(e.image ? e.camera->targetTexture : nullptr, nullptr);
   EXPECT_GE(engine::RenderTexturePool::freeCount(), 2u);
+  EXPECT_FALSE(log().contains("Could not inject")) << log().dump();
+  EXPECT_FALSE(log().contains("no render texture binding"));
 }
 
 }  // namespace
