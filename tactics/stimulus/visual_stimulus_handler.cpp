@@ -13,6 +13,8 @@ namespace Morn::StimulusSystem {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
+// The sight rays' hits, reused from step to step (the rays are cast on the main thread).
+std::vector<engine::RayHit2D> rayHits;
 constexpr float kEdgeSpacing = 0.3f;
 }  // namespace
 
@@ -192,9 +194,14 @@ int VisualStimulusHandler::getNearestSource(const VisualNativeArrayContainer& ho
       const engine::Vec3 d = holder.out_rayDirection[pair * holder.checks + c];
       bool clear = true;
       if (world) {
-        const engine::RayHit2D hit = world->raycastFirst(p, {d.x, d.y}, dist, filter);
-        // Only bodies hide a source; static scenery without a rigid body does not.
-        clear = !hit || hit.rigidbody == nullptr;
+        // Only bodies hide a source; static scenery without a rigid body does not, and neither
+        // does the head the eyes sit in (a hit where the ray starts).
+        world->raycast(p, {d.x, d.y}, dist, filter, rayHits);
+        for (const engine::RayHit2D& hit : rayHits) {
+          if (hit.fraction <= 0.0f) continue;
+          clear = hit.rigidbody == nullptr;
+          break;
+        }
       }
       if (clear) {
         if (best < 0 || dist < bestDistance) {

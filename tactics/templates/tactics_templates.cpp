@@ -11,8 +11,10 @@
 #include "entities/explosives/explosive_object.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
+#include "entities/humanoid/setups/capsule.h"
 #include "scenes/templates/level_shapes.h"
 #include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/actions/waypoint_action_shoot.h"
 #include "tactics/actions/waypoint_action_throw.h"
 #include "tactics/ammunition/level_ammunition_config.h"
 #include "tactics/areas/waypoint.h"
@@ -27,8 +29,8 @@ namespace Morn::Tactics {
 using StimulusSystem::StimulusSource;
 
 std::vector<std::string> tacticsTemplateNames() {
-  return {"Waypoint.prefab", "WaypointMoveLeft.prefab", "WaypointMoveRight.prefab", "WaypointThrowGrenade.prefab",
-          "LevelAmmunition.prefab"};
+  return {"Waypoint.prefab",           "WaypointMoveLeft.prefab",      "WaypointMoveRight.prefab",
+          "WaypointThrowGrenade.prefab", "WaypointShootCrossbow.prefab", "LevelAmmunition.prefab"};
 }
 
 void registerTacticsTemplates(engine::TemplateRegistry& templates) {
@@ -57,6 +59,17 @@ void registerTacticsTemplates(engine::TemplateRegistry& templates) {
     a.interactionDurationSteps = 60;
     a.interactionEventStep = 30;
     a.throwPrefabs = {engine::Ref<engine::SceneObject>(templates.get("Grenade.prefab"))};
+  });
+  // A crossbow bolt shot anywhere to the right, from straight down to straight up; it goes
+  // through the first zombie and stops at the next.
+  templates.add("WaypointShootCrossbow.prefab", [](engine::SceneObject& root) {
+    auto& a = root.addComponent<WaypointActionInteractable_Shoot>();
+    a._minAngle = -180;
+    a._maxAngle = 0;
+    a._maxDistance = 30;
+    a.shootThroughDamage = 4000;
+    a.interactionDurationSteps = 40;
+    a.interactionEventStep = 20;
   });
   // Goes off a second and a half after the throw; strong enough to stop a zombie next to it.
   templates.add("Grenade.prefab", [](engine::SceneObject& root) {
@@ -90,8 +103,8 @@ namespace {
 // Made inactive: a listener registers for the kinds it observes when it is enabled, so it is
 // enabled only once they are set.
 template <class T>
-T& part(engine::SceneObject& humanoid, const char* name) {
-  engine::SceneObject& o = engine::SceneObject::create(name, &humanoid.transform());
+T& part(engine::Transform& parent, const char* name) {
+  engine::SceneObject& o = engine::SceneObject::create(name, &parent);
   o.setActive(false);
   return o.addComponent<T>();
 }
@@ -104,24 +117,36 @@ void enable(std::initializer_list<engine::Component*> parts) {
 
 bool addHumanoidPerception(engine::SceneObject& humanoid) {
   using namespace Morn::StimulusSystem;
+  using Entities::Humanoid::Capsule;
   using Entities::Humanoid::PhysicsEntity_AI;
+  using Entities::Humanoid::PhysicsEntity_Humanoid;
   using Entities::Humanoid::PhysicsEntity_Protagonist;
   if (humanoid.getComponent<HumanoidStimulusAdapter>() != nullptr) return false;
+  // The root stays where the humanoid was placed; its upright body is what walks.
+  auto* entity = humanoid.getComponent<PhysicsEntity_Humanoid>();
+  const Capsule* capsule = entity != nullptr ? entity->capsule() : nullptr;
   if (humanoid.getComponent<PhysicsEntity_Protagonist>() != nullptr) {
-    auto& looks = part<VisualStimulus_Source>(humanoid, "Looks");
+    auto& looks = part<VisualStimulus_Source>(humanoid.transform(), "Looks");
     looks.setSource(StimulusSource::Human);
+    if (capsule != nullptr)
+      for (engine::Collider2D* c : {static_cast<engine::Collider2D*>(capsule->bottomCapsuleCollider()),
+                                    static_cast<engine::Collider2D*>(capsule->topCircleCollider())})
+        if (c != nullptr) looks.colliders.emplace_back(c);
     enable({&looks});
   } else if (humanoid.getComponent<PhysicsEntity_AI>() != nullptr) {
-    // Hostiles hunt the survivors: they see them ahead and hear their noise all round.
-    auto& ears = part<AudioStimulusListener>(humanoid, "Ears");
+    // Hostiles hunt the survivors: they see them ahead and hear their noise all round, from
+    // the head as it moves.
+    engine::RigidBody2D* head = capsule != nullptr ? capsule->topRigidbody() : nullptr;
+    engine::Transform& senses = head != nullptr ? head->sceneObject().transform() : humanoid.transform();
+    auto& ears = part<AudioStimulusListener>(senses, "Ears");
     ears._observedSources = {StimulusSource::Human};
     ears.stimulusDecreasePerStep = 0.05f;
-    auto& eyes = part<VisualStimulusListener>(humanoid, "Eyes");
+    auto& eyes = part<VisualStimulusListener>(senses, "Eyes");
     eyes._observedSources = {StimulusSource::Human};
     eyes._visionArc = 90.0f;
     eyes._visionDistance = 8.0f;
     eyes.stimulusDecreasePerStep = 0.05f;
-    auto& agent = part<StimulusAgent>(humanoid, "Agent");
+    auto& agent = part<StimulusAgent>(humanoid.transform(), "Agent");
     agent._listeners = {&ears, &eyes};
     enable({&ears, &eyes, &agent});
   } else {

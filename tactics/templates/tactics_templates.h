@@ -1,5 +1,5 @@
-// The tactic object templates level files name ("Areas/Waypoint" with the move and throw
-// actions placed below it, the level's ammunition), the grenade a throw spawns, and the
+// The tactic object templates level files name ("Areas/Waypoint" with the move, throw and
+// shoot actions placed below it, the level's ammunition), the grenade a throw spawns, and the
 // perception parts the level's humanoids get once the level is read.
 #pragma once
 #include <string>

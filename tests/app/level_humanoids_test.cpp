@@ -228,7 +228,11 @@ TEST_F(LevelHumanoidsTest, AZombieNextToASurvivorStrikesIt) {
   PhysicsEntity_Protagonist* victim = survivors[0];
   // Stopped at its place; it still coasts a little, so the zombie starts close behind it.
   victim->_movementForce = 0.0f;
-  const engine::Vec2 at = victim->capsule()->bottomRigidbody()->position() - engine::Vec2{0.45f, 0.0f};
+  // On the side it looks to (the level's zombie looks away from the survivors), with the
+  // victim's back to it.
+  const float side = zombie->flipped() ? 0.45f : -0.45f;
+  victim->setFlipped(zombie->flipped());
+  const engine::Vec2 at = victim->capsule()->bottomRigidbody()->position() + engine::Vec2{side, 0.0f};
   engine::RigidBody2D* bottom = zombie->capsule()->bottomRigidbody();
   engine::RigidBody2D* top = zombie->capsule()->topRigidbody();
   const engine::Vec2 headOffset = top->position() - bottom->position();
