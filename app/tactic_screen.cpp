@@ -26,6 +26,8 @@
 #include "input/selectables/remap_selectable_root_binding.h"
 #include "tactics/actions/waypoint_action_direction.h"
 #include "tactics/ammunition/level_ammunition_binding.h"
+#include "tactics/ammunition/level_ammunition_config.h"
+#include "tactics/ammunition/level_ammunition_handler.h"
 #include "tactics/areas/waypoint.h"
 #include "tactics/characters/character_root_binding.h"
 #include "tactics/decisions/decision_handler.h"
@@ -404,6 +406,8 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
     addPictureSetter(pic.sceneObject(), "Option", p);
     auto& caption = label(b, o, "Caption", "", {0, -24}, {kTacticOptionWidth, 22}, 17);
     caption.sceneObject().addComponent<WaypointActionCaptionText>().SourceName = "Option";
+    auto& left = label(b, o, "Ammunition", "", {0, -48}, {kTacticOptionWidth, 20}, 15);
+    left.sceneObject().addComponent<OptionAmmunitionText>();
     return o;
   };
   engine::SceneObject& move = option("MoveOption");
@@ -609,6 +613,37 @@ std::string InvalidSlotText::getText() {
   return (c != nullptr ? c->name() : std::string("?")) + ", slot " + std::to_string(slot->slotIdx() + 1) + ": " + why;
 }
 
+std::string OptionAmmunitionText::describe(WaypointActionType type, int32_t amount) {
+  const char* one = nullptr;
+  const char* many = nullptr;
+  switch (type) {
+    case WaypointActionType::Throw_Grenade: one = "grenade", many = "grenades"; break;
+    case WaypointActionType::Throw_Radio: one = "radio", many = "radios"; break;
+    case WaypointActionType::Shoot_Crossbow: one = "bolt", many = "bolts"; break;
+    case WaypointActionType::Shoot_Bow: one = "arrow", many = "arrows"; break;
+    default: return "";
+  }
+  return std::to_string(amount) + " " + (amount == 1 ? one : many);
+}
+
+void OptionAmmunitionText::onFrame() {
+  auto* option = getComponentInParent<T::WaypointActionRootBinding>(true);
+  T::AWaypointAction* a = option != nullptr && option->isBound() ? option->data() : nullptr;
+  const T::LevelAmmunitionConfigEntry* entry = nullptr;
+  if (a != nullptr && T::LevelAmmunitionHandler::needsAmmunition(a->actionType()) &&
+      T::LevelAmmunitionHandler::doesSingletonInstanceExist())
+    if (T::LevelAmmunitionConfig* config = T::LevelAmmunitionHandler::instance()->config()) entry = config->find(a->actionType());
+  const bool any = entry != nullptr;
+  const WaypointActionType type = a != nullptr ? a->actionType() : WaypointActionType::Move;
+  const int32_t amount = any ? entry->ammunition() : -1;
+  // Rebuilt only when it changes: no text is made in a steady frame.
+  if (any == shownAny_ && type == shownType_ && amount == shownAmount_) return;
+  shownAny_ = any;
+  shownType_ = type;
+  shownAmount_ = amount;
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(any ? describe(type, amount) : std::string());
+}
+
 void TacticPromptText::onFrame() {
   T::DecisionHandler* h = T::DecisionHandler::existingInstance();
   if (h == nullptr) return;
@@ -617,9 +652,15 @@ void TacticPromptText::onFrame() {
   if (next.valid && next.character != nullptr) text = next.character->name() + " waits for a decision: pick a slot and an action";
   auto* selected = Vt::Essentials::Injection::get<Vt::Essentials::RootBinding<T::WaypointDecisionSlot*>>(this, kSelectedSlotBinding);
   T::WaypointDecisionSlot* slot = selected != nullptr && selected->isBound() ? selected->data() : nullptr;
-  if (slot != nullptr && slot->selectedAction() != nullptr &&
-      dynamic_cast<T::AWaypointActionInteractable*>(slot->selectedAction()) != nullptr)
-    text = "Drag the yellow handle to aim the grenade";
+  if (T::AWaypointAction* a = slot != nullptr ? slot->selectedAction() : nullptr) {
+    switch (a->actionType()) {
+      case WaypointActionType::Throw_Grenade: text = "Drag the yellow handle to aim the grenade"; break;
+      case WaypointActionType::Throw_Radio: text = "Drag the yellow handle to aim the radio"; break;
+      case WaypointActionType::Shoot_Crossbow: text = "Drag the yellow handle to aim the crossbow"; break;
+      case WaypointActionType::Shoot_Bow: text = "Drag the yellow handle to aim the bow"; break;
+      default: break;
+    }
+  }
   if (text == shown_) return;
   shown_ = text;
   if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(text);
@@ -630,6 +671,7 @@ void registerTacticScreenTypes(engine::TypeRegistry& types) {
   types.add<TacticSelectionReset>();
   types.add<WaypointActionCaptionText>();
   types.add<InvalidSlotText>();
+  types.add<OptionAmmunitionText>();
   types.add<TacticPromptText>();
 }
 

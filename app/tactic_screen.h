@@ -116,6 +116,24 @@ class InvalidSlotText
 
 // The screen's headline: who waits for which slot, what the selected slot asks for, or that
 // the run can resume.
+// Below an interaction option: what is left of its ammunition ("3 bolts", "1 grenade"), empty
+// for actions that need none; follows the amount as the runs spend and restore it.
+class OptionAmmunitionText : public engine::HostBehaviour {
+  ENGINE_TYPE(OptionAmmunitionText, "App.OptionAmmunitionText", engine::HostBehaviour)
+
+ public:
+  // "3 bolts"; empty without an entry for the type.
+  [[nodiscard]] static std::string describe(Morn::Tactics::WaypointActionType type, int32_t amount);
+
+ protected:
+  void onFrame() override;
+
+ private:
+  Morn::Tactics::WaypointActionType shownType_ = Morn::Tactics::WaypointActionType::Move;
+  int32_t shownAmount_ = -1;
+  bool shownAny_ = false;
+};
+
 class TacticPromptText : public engine::HostBehaviour {
   ENGINE_TYPE(TacticPromptText, "App.TacticPromptText", engine::HostBehaviour)
 
