@@ -27,6 +27,10 @@
 #include "scenes/service/scene_deserializer.h"
 #include "simulation/simulation_types.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/areas/waypoint.h"
+#include "tactics/characters/character_registry.h"
+#include "tactics/decisions/decision_handler.h"
 #include "tactics/tactics_types.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -66,7 +70,23 @@ class LevelPlaygroundTest : public app::testing::LevelSceneTest {
       ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
     }
   }
+  // Both survivors planned to go on at the lookout, so the run does not stop there.
+  static void planGoingOn() {
+    namespace T = Morn::Tactics;
+    T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+    auto* waypoint = engine::findObjectOfType<T::Waypoint>();
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(waypoint, nullptr);
+    T::AWaypointAction* right = nullptr;
+    for (const auto& a : waypoint->waypointActions())
+      if (auto* m = dynamic_cast<T::WaypointActionDirection*>(a.get()); m && m->getDirection() == Morn::Directions::Direction::Right)
+        right = m;
+    ASSERT_NE(right, nullptr);
+    for (const T::Character* c : T::CharacterRegistry::instance()->levelCharacters())
+      h->setWaypointDecision(*h->getCharacterWaypointSlots(*c, *waypoint)[0], right, false);
+  }
   void simulate() {
+    planGoingOn();
     click({app::kModeButtonX, app::kHudY});
     ASSERT_TRUE(app().stepUntil([] { return PhysicsStepper::step() > 2; }, 200)) << log().dump();
   }
