@@ -402,11 +402,12 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
     auto& save = o.addComponent<T::SaveDecisionAndDeselectSlotButton>();
     save.SourceName = kSelectedSlotBinding;
     save.Source2Name = "Option";
-    auto& pic = image(b, o, "Picture", {0, 9}, {40, 40}, engine::Color::white());
+    auto& pic = image(b, o, "Picture", {0, 3}, {34, 34}, engine::Color::white());
     addPictureSetter(pic.sceneObject(), "Option", p);
-    auto& caption = label(b, o, "Caption", "", {0, -24}, {kTacticOptionWidth, 22}, 17);
+    auto& caption = label(b, o, "Caption", "", {0, -25}, {kTacticOptionWidth, 20}, 17);
     caption.sceneObject().addComponent<WaypointActionCaptionText>().SourceName = "Option";
-    auto& left = label(b, o, "Ammunition", "", {0, -48}, {kTacticOptionWidth, 20}, 15);
+    // What is left of its ammunition, along the top of the option.
+    auto& left = label(b, o, "Ammunition", "", {0, 28}, {kTacticOptionWidth, 16}, 13);
     left.sceneObject().addComponent<OptionAmmunitionText>();
     return o;
   };
