@@ -160,6 +160,11 @@ class LevelPlaygroundTacticsTest : public app::testing::LevelSceneTest {
            z.humanoidState().physicsSetup() != Morn::Entities::Humanoid::PhysicsSetup::Capsule;
   }
 
+  // Pictures of the steps when PLAYGROUND_TACTICS_SHOTS names a folder.
+  static void shot(const char* name) {
+    if (const char* dir = std::getenv("PLAYGROUND_TACTICS_SHOTS")) engine::ui::saveScreenshot((fs::path(dir) / name).string());
+  }
+
   T::DecisionHandler* handler = nullptr;
   T::Waypoint* lookout = nullptr;
 };
@@ -197,7 +202,9 @@ TEST_F(LevelPlaygroundTacticsTest, TheFencedZombieHearsTheTruckTurnsSeesASurvivo
         if (seen >= 0 && dropped < 0 && eyes->targetSource() == nullptr) {
           dropped = s;
           distanceWhenDropped = last->capsule()->bottomRigidbody()->position().x - eyes->position().x;
+          shot("playground_0b_zombie_forgot.png");
         }
+        if (s == 12) shot("playground_0_zombie_turned.png");
         return dropped >= 0 || s > 300;
       },
       2000));
@@ -208,7 +215,9 @@ TEST_F(LevelPlaygroundTacticsTest, TheFencedZombieHearsTheTruckTurnsSeesASurvivo
   ASSERT_GT(dropped, seen) << "the survivor, out of sight, is forgotten";
   EXPECT_GT(distanceWhenDropped, reach) << "it was out of the zombie's reach";
   EXPECT_NE(agent->stimuliTarget(), looks);
-  EXPECT_LT(z->movedBody()->position().x, -17.5f) << "the fence kept it back";
+  engine::SceneObject* fence = engine::SceneObject::find("Fence");
+  ASSERT_NE(fence, nullptr);
+  EXPECT_LT(z->movedBody()->position().x, fence->transform().position().x) << "the fence kept it back";
 }
 
 TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABoltAndIsKeptForTheNextRun) {
@@ -225,6 +234,7 @@ TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABol
   pickSurvivor(0);
   pickSlot(0);
   EXPECT_EQ(entries("Options"), (std::vector<std::string>{"Move_Left", "Move_Right", "Throw_Grenade", "Shoot_Crossbow"}));
+  shot("playground_1_options.png");
   pickOption("Shoot_Crossbow");
   T::WaypointDecisionSlot& shotSlot = slotOf("SurvivorA", 0);
   ASSERT_EQ(shotSlot.selectedAction(), crossbow());
@@ -245,6 +255,7 @@ TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABol
   const engine::Vec2 aimed = *shotSlot.getActionMeta(crossbow());
   EXPECT_NEAR(aimed.magnitude(), 1.0f, 1e-3f) << "a shot's aim is a direction";
   EXPECT_GT(aimed.x, 0.95f) << aimed.x << ", " << aimed.y;
+  shot("playground_2_aimed.png");
   pickSlot(1);
   pickOption("Move_Right");
   // The other survivor, still on the bridge, planned ahead.
@@ -261,6 +272,8 @@ TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABol
   EXPECT_LT(survivorNamed("SurvivorA")->capsule()->bottomRigidbody()->position().x, zombieX - 3.0f)
       << "hit from afar, not in a fight";
   EXPECT_EQ(bolts(), 2) << "one bolt spent";
+  step(20);
+  shot("playground_3_hit.png");
   EXPECT_NE(ingame(), app::kTacticMode);
 
   // Back to building: the decision and its aim stay, the bolt comes back; the next run shoots
