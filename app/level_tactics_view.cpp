@@ -1,6 +1,7 @@
 #include "app/level_tactics_view.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iterator>
 #include <memory>
@@ -48,6 +49,28 @@ namespace {
 // The survivors' colours on the tactic screen, in the order the level lists them.
 constexpr engine::Color kSurvivorColors[] = {
     {0.93f, 0.55f, 0.2f, 1}, {0.25f, 0.5f, 0.9f, 1}, {0.75f, 0.3f, 0.7f, 1}, {0.2f, 0.65f, 0.45f, 1}};
+
+// A survivor's portrait for lists: a face under a cap in the survivor's colour.
+std::shared_ptr<engine::Sprite> survivorIcon(engine::Color colour) {
+  constexpr int n = 24;
+  const engine::Color32 cap = engine::Color32::from(colour);
+  const engine::Color32 skin{236, 196, 160, 255}, eye{40, 40, 48, 255};
+  auto tex = std::make_shared<engine::Texture2D>(n, n, engine::Color32{0, 0, 0, 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      // Rows run top first; fx, fy in -1..1 with y up.
+      const float fx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, fy = 1 - (static_cast<float>(y) + 0.5f) / n * 2;
+      const bool face = fx * fx + (fy + 0.1f) * (fy + 0.1f) < 0.55f;
+      const bool capTop = fy > 0.15f && fx * fx + (fy - 0.15f) * (fy - 0.15f) < 0.6f;
+      const bool brim = fy > 0.08f && fy < 0.25f && fx > -0.75f && fx < 0.95f;
+      const bool eyes = fy > -0.2f && fy < -0.02f && (std::fabs(fx - 0.25f) < 0.08f || std::fabs(fx + 0.25f) < 0.08f);
+      if (capTop || brim) tex->setPixel(x, y, cap);
+      else if (eyes && face) tex->setPixel(x, y, eye);
+      else if (face) tex->setPixel(x, y, skin);
+    }
+  return engine::Sprite::create(tex, engine::Rect(0, 0, n, n));
+}
+
 }  // namespace
 
 void LevelTacticsSetup::onEnable() {
@@ -96,6 +119,7 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
         std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade, T::WaypointActionType::Shoot_Crossbow,
                                            T::WaypointActionType::Operate});
     c._mainColor = kSurvivorColors[colour];
+    c._icon = survivorIcon(c._mainColor);
     // The figure the tactic screen's list shows.
     if (engine::SceneObject* figure = findSurvivorFigureTemplate(root.scene()))
       c._sequencePrefab = engine::Ref<engine::SceneObject>(figure);

@@ -40,6 +40,7 @@
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 #include "tactics/widgets/aim_widget_setters.h"
 #include "tactics/widgets/character_data_widgets.h"
+#include "tactics/widgets/character_icon_setter_ui_image.h"
 #include "tactics/widgets/character_decisions_slots_list_creator.h"
 #include "tactics/widgets/character_selection_list_creator.h"
 #include "tactics/widgets/character_widgets.h"
@@ -453,8 +454,9 @@ void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engi
   auto& who = entry.addComponent<T::DecisionSlotToCharacterBinding>();
   who.setInjectName("WaitingSurvivor");
   who.sourceName = "WaitingSlot";
-  auto& dot = image(b, entry, "Survivor", {-132, 0}, {16, 16}, engine::Color::white(), p.head);
-  dot.sceneObject().addComponent<T::CharacterMainColorSetter_UI_Image>().SourceName = "WaitingSurvivor";
+  // The waiting survivor's portrait.
+  auto& portrait = image(b, entry, "Survivor", {-130, 0}, {26, 26}, engine::Color::white(), p.head);
+  portrait.sceneObject().addComponent<T::CharacterIconSetter_UI_Image>().characterBindingName = "WaitingSurvivor";
   auto& text = label(b, entry, "Text", "", {10, 0}, {270, 34}, 17);
   auto& why = text.sceneObject().addComponent<InvalidSlotText>();
   why.SourceName = "WaitingSlot";

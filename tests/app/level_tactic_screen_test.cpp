@@ -148,6 +148,12 @@ TEST_F(LevelTacticScreenTest, PickASurvivorASlotAndAnActionThenResume) {
   engine::Transform* line = engine::SceneObject::find("Waiting")->transform().child(0).find("Text");
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->sceneObject().getComponent<engine::ui::Text>()->text(), "Tom, slot 1: decided");
+  // The line carries the waiting survivor's portrait.
+  engine::Transform* portrait = engine::SceneObject::find("Waiting")->transform().child(0).find("Survivor");
+  ASSERT_NE(portrait, nullptr);
+  ASSERT_NE(character("Tom")->icon(), nullptr);
+  EXPECT_NE(character("Tom")->icon(), character("Mira")->icon()) << "in each survivor's colour";
+  EXPECT_EQ(portrait->sceneObject().getComponent<engine::ui::Image>()->sprite, character("Tom")->icon());
   shot("tactic_2_decided.png");
 
   resume();
