@@ -570,11 +570,31 @@ void TacticSelectionReset::onDisable() {
 }
 
 void TacticSelectionReset::onLayerStateChanged(const Vt::Essentials::LayerStateTransition& t) {
-  if (t.Layer != kIngameLayer || t.StateFrom != kTacticMode || t.StateTo == kTacticMode) return;
+  if (t.Layer != kIngameLayer || t.StateFrom == t.StateTo) return;
+  if (t.StateTo == kTacticMode) {
+    selectWaitingSlot();
+    return;
+  }
+  if (t.StateFrom != kTacticMode) return;
   if (auto* slot = selectedSlot.get()) slot->setImmediate(nullptr);
   if (auto* who = selectedCharacter.get()) who->setImmediate(nullptr);
   if (auto* where = selectedWaypoint.get()) where->setImmediate({});
   if (engine::SceneObject* s = screen.get(); s != nullptr && s->activeSelf()) s->setActive(false);
+}
+
+// A stop whose survivor and waypoint were selected already changes neither, so the slot's
+// own selector does not run: the slot that survivor waits for is selected here.
+void TacticSelectionReset::selectWaitingSlot() {
+  auto* slot = selectedSlot.get();
+  auto* who = selectedCharacter.get();
+  auto* where = selectedWaypoint.get();
+  T::DecisionHandler* h = T::DecisionHandler::existingInstance();
+  if (slot == nullptr || slot->isBound() || who == nullptr || !who->isBound() || where == nullptr || !where->isBound() ||
+      h == nullptr)
+    return;
+  const T::Character* c = who->data();
+  T::Waypoint* w = where->data().get();
+  if (c != nullptr && w != nullptr) slot->setImmediate(h->getBestMatchingDecisionSlot(*c, *w));
 }
 
 std::string WaypointActionCaptionText::getText() {

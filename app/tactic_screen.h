@@ -74,7 +74,8 @@ class TacticRowLayout : public engine::HostBehaviour {
 // reset reads the decisions back into new slots: the selected slot is cleared and the screen
 // hidden, so no binding keeps a slot that is about to go. The selected survivor and waypoint
 // are cleared too, so that the next stop selects them afresh and with them the slot that
-// survivor waits for then (the slot follows only their changes).
+// survivor waits for then (the slot follows only their changes); a stop that finds them
+// selected already selects that slot itself.
 class TacticSelectionReset : public engine::HostBehaviour {
   ENGINE_TYPE(TacticSelectionReset, "App.TacticSelectionReset", engine::HostBehaviour)
 
@@ -91,6 +92,7 @@ class TacticSelectionReset : public engine::HostBehaviour {
 
  private:
   void onLayerStateChanged(const Vt::Essentials::LayerStateTransition& t);
+  void selectWaitingSlot();
   engine::Ref<Vt::Essentials::StateManager> states_;
 };
 

@@ -169,6 +169,21 @@ TEST_F(LevelTacticScreenTest, PickASurvivorASlotAndAnActionThenResume) {
   EXPECT_NE(ingame(), app::kTacticMode);
 }
 
+// A stop whose waiting survivor and waypoint are already the selected ones still selects the
+// slot the survivor waits for (the slot follows only changes of the two).
+TEST_F(LevelTacticScreenTest, TheFirstStopSelectsTheWaitingSlotAlsoWhenItsSurvivorWasSelectedBefore) {
+  step(3);
+  auto* who = named<T::CharacterRootBinding>(app::kSelectedCharacterBinding);
+  ASSERT_NE(who, nullptr);
+  who->setImmediate(character("Tom"));
+  step(3);
+  runToTheIsland();
+  step(3);
+  EXPECT_EQ(selectedCharacter(), character("Tom"));
+  EXPECT_EQ(selectedSlot(), &slotOf("Tom", 0));
+  EXPECT_EQ(entries("Options"), (std::vector<std::string>{"Move_Left", "Move_Right", "Throw_Grenade"}));
+}
+
 // The second stop at the same waypoint selects the slot the survivor waits for now, as the
 // first one did; before, the handled first slot stayed selected and its choices did nothing.
 TEST_F(LevelTacticScreenTest, EachStopSelectsTheSlotTheSurvivorWaitsForNow) {
