@@ -15,6 +15,7 @@
 
 #include "engine/async/async_operation.h"
 #include "engine/async/cancellation.h"
+#include "engine/async/task_frames.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 
@@ -59,6 +60,13 @@ struct TaskStateBase {
     if (continuation) throw InvalidOperationError("A task supports only one continuation.");
     continuation = std::move(fn);
     return true;
+  }
+  // Forgets a continuation that will never be wanted (its waiting frame is going away).
+  void dropContinuation() {
+    std::function<void()> dropped;  // destroyed outside the lock
+    std::lock_guard lock(mutex);
+    if (!done) dropped = std::move(continuation);
+    continuation = nullptr;
   }
   // Runs fn now when completed, else as the continuation.
   void whenDone(std::function<void()> fn) {
@@ -139,10 +147,17 @@ struct TaskState<void> : TaskStateBase {
 template <class T>
 struct TaskAwaiter {
   std::shared_ptr<TaskState<T>> state;
+  bool waiting = false;
 
+  // A frame destroyed while it waits takes its continuation back, so a later completion
+  // does not resume a freed frame.
+  ~TaskAwaiter() {
+    if (waiting && state) state->dropContinuation();
+  }
   bool await_ready() const { return !state || state->isDone(); }
   bool await_suspend(std::coroutine_handle<> h) {
-    return state->setContinuation([h] { h.resume(); });
+    waiting = state->setContinuation([h] { h.resume(); });
+    return waiting;
   }
   T await_resume() {
     if (!state) throw InvalidOperationError("Awaiting a task that was never started.");
@@ -153,6 +168,17 @@ struct TaskAwaiter {
 template <class T>
 struct TaskPromiseBase {
   std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+  TaskFrameLink frameLink;
+
+  TaskPromiseBase() = default;
+  TaskPromiseBase(const TaskPromiseBase&) = delete;
+  TaskPromiseBase& operator=(const TaskPromiseBase&) = delete;
+  // A frame destroyed before it finished still holds its state: nobody is told, and the
+  // state lets go of its continuation (a detached task's continuation holds the state itself).
+  ~TaskPromiseBase() {
+    unlistTaskFrame(frameLink);
+    if (state) state->dropContinuation();
+  }
 
   struct FinalAwaiter {
     bool await_ready() const noexcept { return false; }
@@ -234,7 +260,7 @@ class [[nodiscard]] Task {
     return Task(std::move(st));
   }
 
-  detail::TaskAwaiter<T> operator co_await() const noexcept { return {state_}; }
+  detail::TaskAwaiter<T> operator co_await() const noexcept { return {state_, false}; }
   const std::shared_ptr<State>& state() const { return state_; }
 
  private:
@@ -244,9 +270,13 @@ class [[nodiscard]] Task {
 namespace detail {
 template <class T>
 Task<T> TaskPromise<T>::get_return_object() {
+  listTaskFrame(this->frameLink, std::coroutine_handle<TaskPromise<T>>::from_promise(*this));
   return Task<T>(this->state);
 }
-inline Task<void> TaskPromise<void>::get_return_object() { return Task<void>(this->state); }
+inline Task<void> TaskPromise<void>::get_return_object() {
+  listTaskFrame(this->frameLink, std::coroutine_handle<TaskPromise<void>>::from_promise(*this));
+  return Task<void>(this->state);
+}
 }  // namespace detail
 
 // The producer side of a task.
@@ -293,19 +323,27 @@ Task<void> delayRealSeconds(double seconds, CancellationToken token = {});
 struct AsyncOperationAwaiter {
   std::shared_ptr<AsyncOperation> keep;
   AsyncOperation* op;
+  // Lives as long as the waiting frame: an operation that completes after the frame was
+  // destroyed resumes nothing.
+  std::shared_ptr<bool> waiting;
 
   bool await_ready() const { return op == nullptr || op->isDone(); }
-  bool await_suspend(std::coroutine_handle<> h) const {
+  bool await_suspend(std::coroutine_handle<> h) {
     if (op->isDone()) return false;
-    op->completed.add([h](AsyncOperation&) { detail::runOnMainThread([h] { h.resume(); }); });
+    waiting = std::make_shared<bool>(true);
+    op->completed.add([h, alive = std::weak_ptr<bool>(waiting)](AsyncOperation&) {
+      detail::runOnMainThread([h, alive] {
+        if (!alive.expired()) h.resume();
+      });
+    });
     return true;
   }
   void await_resume() const noexcept {}
 };
 inline AsyncOperationAwaiter operator co_await(const std::shared_ptr<AsyncOperation>& op) {
-  return {op, op.get()};
+  return {op, op.get(), nullptr};
 }
-inline AsyncOperationAwaiter operator co_await(AsyncOperation& op) { return {nullptr, &op}; }
+inline AsyncOperationAwaiter operator co_await(AsyncOperation& op) { return {nullptr, &op, nullptr}; }
 
 // Completes when every task has; faults with the first exception in list order.
 template <class T>

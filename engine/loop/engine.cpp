@@ -6,6 +6,7 @@
 #include "engine/assets/builtin_resources.h"
 #include "engine/assets/credential_store.h"
 #include "engine/assets/prefs_store.h"
+#include "engine/async/task_frames.h"
 #include "engine/base/log.h"
 #include "engine/base/stable_sort.h"
 #include "engine/core/core_types.h"
@@ -35,9 +36,12 @@ Engine::Engine(EngineConfig config) : config_(config) {
 Engine::~Engine() {
   scenes_->unloadAll();
   routines_.clear();
+  // Tasks still waiting (a scene swap that never saw its next frame) end here, while the
+  // scenes their locals may name are still there; once more for any the teardown started.
+  destroyUnfinishedTasks();
   templates_.reset();
   scenes_.reset();
-  MainThreadQueue::main().reset();
+  destroyUnfinishedTasks();
   Application::setPlaying(false);
   g_current = previous_;
 }

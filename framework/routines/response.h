@@ -61,12 +61,17 @@ class Response::Awaiter {
 
   bool await_ready() const { return isCompleted(); }
   void await_suspend(std::coroutine_handle<> h) {
-    onCompleted([h] { h.resume(); });
+    // The waiting frame may be destroyed at shutdown before the response changes.
+    waiting_ = std::make_shared<bool>(true);
+    onCompleted([h, alive = std::weak_ptr<bool>(waiting_)] {
+      if (!alive.expired()) h.resume();
+    });
   }
   void await_resume() const {}
 
  private:
   Response* response_;
+  std::shared_ptr<bool> waiting_;  // lives as long as the waiting frame
 };
 
 inline Response::Awaiter Response::getAwaiter() { return Awaiter(*this); }

@@ -40,6 +40,8 @@ engine::Vec2 CursorPosition::ScreenCenter() {
 }
 
 void CursorPosition::UpdatePosition(engine::Vec2 value, bool isDelta) {
+  for (ICursorPositionManipulator* m : positionManipulators_)
+    if (m->Holds() && m->Active()) return;
   if (isDelta) value = _rawCursorPosition_SS + value;
   _rawCursorPosition_SS = value;
   engine::Vec2 p = value;

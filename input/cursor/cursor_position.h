@@ -28,6 +28,7 @@ class CursorPosition final : public Vt::Essentials::SingletonInitializationBehav
   [[nodiscard]] engine::Vec2 RawCursorPosition_SS() const { return _rawCursorPosition_SS; }
 
   // The single entry for cursor input: absolute pixels, or relative to the raw position.
+  // Ignored while an active manipulator holds the cursor.
   void UpdatePosition(engine::Vec2 value, bool isDelta);
 
   // Kept sorted by descending priority; a second registration is ignored.

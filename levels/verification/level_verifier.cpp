@@ -10,6 +10,7 @@
 #include "engine/loop/engine.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
+#include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "framework/states/state_manager.h"
 #include "levels/finish/level_finish_criteria.h"
@@ -45,6 +46,12 @@ Essentials::StateManager* ingameStates() {
   for (auto* m : engine::findObjectsOfType<Essentials::StateManager>())
     if (m->findLayer(kIngame)) return m;
   return nullptr;
+}
+
+// True when the level has survivors and none of them is alive any more.
+bool everySurvivorDead() {
+  const auto survivors = engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>(true);
+  return !survivors.empty() && std::none_of(survivors.begin(), survivors.end(), [](const auto* s) { return s->active(); });
 }
 
 bool sameName(const std::string& a, const std::string& b) {
@@ -231,6 +238,12 @@ bool LevelVerifier::update() {
             return false;
           }
         }
+      }
+      // A survivor that dies outside the finish areas does not make its criterion impossible
+      // until something changes in an area, which may never come: nobody is left to cross.
+      if (everySurvivorDead()) {
+        fail("every survivor died");
+        return false;
       }
       if (result_.steps >= options_.maxSteps) {
         fail(result_.criteriaMandatory == 0 ? "the level has no finish criteria" : "step limit reached");

@@ -1,6 +1,7 @@
 // Plays one level without a player: loads it through the levels manager, builds the given
 // bridge with the builder's own edit commands, runs the simulation until the level can be
-// finished, a mandatory criterion became impossible, or the step limit, and reports one line.
+// finished, a mandatory criterion became impossible, every survivor died, or the step limit,
+// and reports one line.
 #pragma once
 #include <cstdint>
 #include <string>

@@ -96,6 +96,7 @@ class MoveablePivot : public Vt::GameSDK::PlayerInput::Remap::AInputDelegator_Re
     bool Perform(engine::Vec2 cursorPosition_SS, engine::Vec2& cursorPosition_SS_Manipulated) override;
     [[nodiscard]] bool Active() override;
     [[nodiscard]] std::int32_t Priority() const override;
+    [[nodiscard]] bool Holds() const override { return true; }
   };
 
   bool _isManipulating = false;

@@ -19,7 +19,7 @@ using engine::testing::LogCapture;
 class TaskTest : public ::testing::Test {
  protected:
   TaskTest() { queue().reset(); }
-  ~TaskTest() override { queue().reset(); }
+  ~TaskTest() override { destroyUnfinishedTasks(); }
   static MainThreadQueue& queue() { return MainThreadQueue::main(); }
   // One frame of the loop as far as tasks see it.
   void frame(double realTime) {

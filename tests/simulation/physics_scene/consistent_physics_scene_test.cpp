@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/async/task_frames.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/scene_manager.h"
@@ -102,6 +103,21 @@ TEST_F(ConsistentPhysicsSceneTest, SimulateAdvancesOnlyThePhysicsSceneWorld) {
   for (int i = 0; i < 10; ++i) ConsistentPhysicsScene::simulate(0.02f);
   EXPECT_LT(body->position().y, y);
   EXPECT_FLOAT_EQ(outsideBody.position().y, 5.0f);
+}
+
+// The game (or a test) ends while the stepper's start waits for a swap that waits for its
+// scene: both waiting tasks are destroyed with the engine, nothing is left behind, and the
+// swap's own guard lets the next game swap again.
+TEST_F(ConsistentPhysicsSceneTest, AGameEndingMidSwapDestroysTheWaitingTasks) {
+  makeLevel();
+  setState("SimulateMode");
+  ASSERT_TRUE(app().stepUntil([] { return ConsistentPhysicsScene::duringSceneSwap(); }, 5))
+      << "the swap waits for its scene";
+  ASSERT_FALSE(stepper->isSimulationInitialized());
+  EXPECT_GE(engine::unfinishedTaskCount(), 2u) << "the swap and the stepper's start";
+  restartApp();
+  EXPECT_EQ(engine::unfinishedTaskCount(), 0u);
+  EXPECT_FALSE(ConsistentPhysicsScene::duringSceneSwap());
 }
 
 }  // namespace
