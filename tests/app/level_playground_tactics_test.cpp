@@ -4,6 +4,7 @@
 // mode, a crossbow shot aimed with the handle hits the zombie on the far bank and spends a bolt,
 // and the next run keeps the decision.
 #include "tests/app/level_tactics_fixture.h"
+#include "tests/app/support/playground_solution.h"
 
 #include <cmath>
 
@@ -25,83 +26,33 @@ namespace {
 using namespace tacticslevel;
 namespace S = Morn::StimulusSystem;
 using T::WaypointActionType;
+using app::testing::buildPlaygroundSolution;
 
-template <class C>
-C* named(const char* name) {
-  engine::SceneObject* o = engine::SceneObject::find(name);
-  return o ? o->getComponent<C>() : nullptr;
-}
-
-std::vector<std::string> entries(const char* list) {
-  std::vector<std::string> out;
-  engine::SceneObject* o = engine::SceneObject::find(list);
-  if (!o) return out;
-  for (int i = 0; i < o->transform().childCount(); ++i)
-    if (o->transform().child(i).sceneObject().activeSelf()) out.push_back(o->transform().child(i).sceneObject().name());
-  return out;
-}
-
-PhysicsEntity_Protagonist* survivorNamed(const std::string& name) {
-  for (PhysicsEntity_Protagonist* p : engine::findObjectsOfType<PhysicsEntity_Protagonist>())
-    if (p->sceneObject().name() == name) return p;
-  return nullptr;
-}
-
-PhysicsEntity_AI_Zombie* zombieNamed(const std::string& name) {
-  for (PhysicsEntity_AI_Zombie* z : engine::findObjectsOfType<PhysicsEntity_AI_Zombie>())
-    if (z->sceneObject().name() == name) return z;
-  return nullptr;
-}
-
-class LevelPlaygroundTacticsTest : public app::testing::LevelSceneTest {
+class LevelPlaygroundTacticsTest : public app::testing::TacticScreenTest {
  protected:
-  static engine::Vec2 screenSize() { return {1280, 720}; }
+  engine::Vec2 screenSize() const override { return {1280, 720}; }
   void SetUp() override {
-    LevelSceneTest::SetUp();
+    TacticScreenTest::SetUp();
     bootToMainMenu({.levels = {{"Playground.json", app::kPlaygroundLevel}},
                     .afterStart = [] { engine::Screen::setSize(1280, 720); }});
     step(5);
-    clickAt({0, app::kMenuSandboxY});
+    click({0, app::kMenuSandboxY});
     waitForBuildMode();
     step(2);
     handler = T::DecisionHandler::existingInstance();
-    lookout = engine::findObjectOfType<T::Waypoint>();
+    waypoint = engine::findObjectOfType<T::Waypoint>();
     ASSERT_NE(handler, nullptr);
-    ASSERT_NE(lookout, nullptr);
-    ASSERT_EQ(lookout->sceneObject().name(), "Lookout");
+    ASSERT_NE(waypoint, nullptr);
+    ASSERT_EQ(waypoint->sceneObject().name(), "Lookout");
   }
-  void clickAt(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(screenSize() * 0.5f + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
-  // The level's deck of four planks with a strut from each low anchor.
-  static void buildSolution() {
-    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
-    ASSERT_NE(materials, nullptr);
-    const engine::Vec2 links[][2] = {{{-4, 0}, {-2, 0}}, {{-2, 0}, {0, 0}}, {{0, 0}, {2, 0}},
-                                     {{2, 0}, {4, 0}},   {{-4, -2}, {-2, 0}}, {{4, -2}, {2, 0}}};
-    for (const auto& l : links) {
-      V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-      c.LinkConfig = materials->road;
-      c.StartJointPosition_PS = l[0];
-      c.EndJointPosition_PS = l[1];
-      ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
-    }
-  }
-  const std::string& ingame() const { return states->getState(app::kIngameLayer); }
-  void modeButton() { clickAt({app::kModeButtonX, app::kHudY}); }
+  void modeButton() { click({app::kModeButtonX, app::kHudY}); }
   void runToTheLookout() {
     modeButton();
-    ASSERT_TRUE(app().stepUntil([this] { return ingame() == app::kTacticMode; }, 3000))
+    ASSERT_TRUE(stepUntilIngame(app::kTacticMode, 3000))
         << "state " << ingame() << ", step " << PhysicsStepper::step();
   }
   T::AWaypointAction* action(WaypointActionType type, Direction d = Direction::Right) const {
-    for (const auto& a : lookout->waypointActions()) {
+    for (const auto& a : waypoint->waypointActions()) {
       if (a->actionType() != type) continue;
       auto* m = dynamic_cast<T::WaypointActionDirection*>(a.get());
       if (m == nullptr || m->getDirection() == d) return a.get();
@@ -111,48 +62,10 @@ class LevelPlaygroundTacticsTest : public app::testing::LevelSceneTest {
   T::WaypointActionInteractable_Shoot* crossbow() const {
     return dynamic_cast<T::WaypointActionInteractable_Shoot*>(action(WaypointActionType::Shoot_Crossbow));
   }
-  T::WaypointDecisionSlot& slotOf(const std::string& id, int index) const {
-    const T::Character* c = T::CharacterRegistry::instance()->getCharacterById(id);
-    return *handler->getCharacterWaypointSlots(*c, *lookout)[static_cast<std::size_t>(index)];
-  }
   static int32_t bolts() {
     T::LevelAmmunitionConfig* config = T::LevelAmmunitionHandler::instance()->config();
     const T::LevelAmmunitionConfigEntry* e = config ? config->find(WaypointActionType::Shoot_Crossbow) : nullptr;
     return e ? e->ammunition() : -1;
-  }
-  // Presses the aim handle and drags it to the angle (degrees from straight up, positive to
-  // the left) at its full reach.
-  void dragHandle(float degrees) {
-    auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
-    ASSERT_NE(pivot, nullptr);
-    engine::RectTransform* handle = pivot->sceneObject().rectTransform();
-    engine::RectTransform* frame = pivot->transform().parent()->parent()->sceneObject().rectTransform();
-    const engine::Vec3 from = handle->transformPoint({0, 0, 0});
-    const engine::Vec2 local = T::directionOfAngle(degrees) * pivot->scale;
-    const engine::Vec3 to = frame->transformPoint({local.x, local.y, 0});
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove({from.x, from.y});
-    step();
-    in.mouseButton(0, true);
-    step();
-    for (int i = 1; i <= 6; ++i) {
-      const float t = static_cast<float>(i) / 6.0f;
-      in.mouseMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-      step();
-    }
-    in.mouseButton(0, false);
-    step(2);
-  }
-  void pickSurvivor(int index) { clickAt({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY + index * app::kTacticSurvivorStepY}); }
-  void pickSlot(int index) { clickAt({app::tacticSlotX(index), app::kTacticSlotsY}); }
-  void pickOption(const std::string& name) {
-    const auto names = entries("Options");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) {
-        clickAt({app::tacticOptionX(static_cast<int>(i), static_cast<int>(names.size())), app::kTacticOptionsY});
-        return;
-      }
-    ADD_FAILURE() << "no option " << name;
   }
   // A zombie the bolt reached: a body part destroyed, knocked down or killed.
   static bool hit(PhysicsEntity_AI_Zombie& z) {
@@ -164,9 +77,6 @@ class LevelPlaygroundTacticsTest : public app::testing::LevelSceneTest {
   static void shot(const char* name) {
     if (const char* dir = std::getenv("PLAYGROUND_TACTICS_SHOTS")) engine::ui::saveScreenshot((fs::path(dir) / name).string());
   }
-
-  T::DecisionHandler* handler = nullptr;
-  T::Waypoint* lookout = nullptr;
 };
 
 TEST_F(LevelPlaygroundTacticsTest, TheFencedZombieHearsTheTruckTurnsSeesASurvivorAndDropsItOutOfSight) {
@@ -184,7 +94,7 @@ TEST_F(LevelPlaygroundTacticsTest, TheFencedZombieHearsTheTruckTurnsSeesASurvivo
   ASSERT_NE(engineNoise, nullptr);
   EXPECT_TRUE(z->flipped()) << "it starts looking away from the truck and the survivors";
 
-  buildSolution();
+  buildPlaygroundSolution();
   modeButton();
   const float reach = eyes->visionDistance();
   int heard = -1, seen = -1, dropped = -1;
@@ -226,7 +136,7 @@ TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABol
   ASSERT_NE(action(WaypointActionType::Move, Direction::Left), nullptr);
   PhysicsEntity_AI_Zombie* target = zombieNamed("ZombieB");
   ASSERT_NE(target, nullptr);
-  buildSolution();
+  buildPlaygroundSolution();
   runToTheLookout();
   step(3);
   EXPECT_EQ(bolts(), 3);
@@ -264,7 +174,7 @@ TEST_F(LevelPlaygroundTacticsTest, ACrossbowShotAimedAtTheZombieHitsItSpendsABol
   pickOption("Move_Right");
   EXPECT_EQ(slotOf("SurvivorA", 1).selectedAction(), action(WaypointActionType::Move));
   EXPECT_EQ(slotOf("SurvivorB", 0).selectedAction(), action(WaypointActionType::Move));
-  clickAt({app::kTacticResumeX, app::kTacticResumeY});
+  resume();
   ASSERT_EQ(ingame(), app::kSimulateMode);
 
   const float zombieX = target->movedBody()->position().x;

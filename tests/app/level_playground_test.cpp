@@ -6,6 +6,7 @@
 #include "app/game_scenes.h"
 #include "app/level_view.h"
 #include "tests/app/support/level_scene_test.h"
+#include "tests/app/support/playground_solution.h"
 #include "core/core_types.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -45,6 +46,7 @@ namespace V = Vt::VavaveReriRIZ;
 using Morn::Entities::Explosives::ExplosiveObject;
 using Morn::Entities::Vehicle::Vehicle;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+using app::testing::buildPlaygroundSolution;
 
 class LevelPlaygroundTest : public app::testing::LevelSceneTest {
  protected:
@@ -55,20 +57,6 @@ class LevelPlaygroundTest : public app::testing::LevelSceneTest {
     click({0, app::kMenuSandboxY});
     waitForBuildMode();
     step(2);
-  }
-  // The solution: a deck of four planks held up by a strut from each low anchor.
-  static void buildSolution() {
-    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
-    ASSERT_NE(materials, nullptr);
-    const engine::Vec2 links[][2] = {{{-4, 0}, {-2, 0}}, {{-2, 0}, {0, 0}}, {{0, 0}, {2, 0}},
-                                     {{2, 0}, {4, 0}},   {{-4, -2}, {-2, 0}}, {{4, -2}, {2, 0}}};
-    for (const auto& l : links) {
-      V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-      c.LinkConfig = materials->road;
-      c.StartJointPosition_PS = l[0];
-      c.EndJointPosition_PS = l[1];
-      ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
-    }
   }
   // Both survivors planned to go on at the lookout, so the run does not stop there.
   static void planGoingOn() {
@@ -93,7 +81,7 @@ class LevelPlaygroundTest : public app::testing::LevelSceneTest {
 };
 
 TEST_F(LevelPlaygroundTest, TheTruckDrivesAcrossAndTheBarrelsBlastBreaksTheLinksAndTheCrateInItsRadius) {
-  buildSolution();
+  buildPlaygroundSolution();
   auto* truck = engine::findObjectOfType<Vehicle>();
   ExplosiveObject* barrel = nullptr;  // the timed one; the truck's fuel is not
   for (auto* e : engine::findObjectsOfType<ExplosiveObject>())

@@ -84,10 +84,6 @@ class LevelSurvivorFiguresTest : public LevelTacticsTest {
         out[i]->savePng((fs::path(dir) / ("figure_" + list[i].character->id() + ".png")).string());
     return out;
   }
-  const T::Character* selected() const {
-    auto* b = engine::SceneObject::find(app::kSelectedCharacterBinding)->getComponent<T::CharacterRootBinding>();
-    return b->isBound() ? b->data() : nullptr;
-  }
 
   std::unique_ptr<engine::RenderDevice> device;
 };
@@ -114,14 +110,14 @@ TEST_F(LevelSurvivorFiguresTest, EachEntryShowsItsSurvivorsFigureAndTheSelectedO
   EXPECT_EQ(textures.size(), 2u) << "a texture of its own per entry";
   EXPECT_NE(list[0].rig->transform().position(), list[1].rig->transform().position());
 
-  const T::Character* first = selected();
+  const T::Character* first = selectedCharacter();
   ASSERT_NE(first, nullptr);
   auto check = [&](const char* when) {
     const auto pixels = render(list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       const T::Character& own = *list[i].character;
       const T::Character& other = *list[1 - i].character;
-      const bool glowing = &own == selected();
+      const bool glowing = &own == selectedCharacter();
       SCOPED_TRACE(std::string(when) + ": " + own.id() + (glowing ? " (selected)" : ""));
       EXPECT_GT(count(*pixels[i], torso(own, glowing)), 2000) << "the torso in its colour";
       EXPECT_EQ(count(*pixels[i], torso(own, !glowing)), 0) << "and only so";
@@ -134,8 +130,8 @@ TEST_F(LevelSurvivorFiguresTest, EachEntryShowsItsSurvivorsFigureAndTheSelectedO
 
   // The other survivor selected by a click on its entry: the glow moves with it.
   const int other = list[0].character == first ? 1 : 0;
-  click({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY + static_cast<float>(other) * app::kTacticSurvivorStepY});
-  ASSERT_EQ(selected(), list[static_cast<std::size_t>(other)].character);
+  pickSurvivor(other);
+  ASSERT_EQ(selectedCharacter(), list[static_cast<std::size_t>(other)].character);
   check("selection moved");
   // The controller selection followed: the selected entry's selectable.
   auto* controller = engine::SceneObject::find("Survivors")->getComponent<Remap::RemapSelectableRootBinding>();

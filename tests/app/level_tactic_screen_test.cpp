@@ -26,22 +26,6 @@ namespace {
 using namespace tacticslevel;
 using Morn::Entities::Explosives::ExplosiveObject;
 
-template <class T>
-T* named(const char* name) {
-  engine::SceneObject* o = engine::SceneObject::find(name);
-  return o ? o->getComponent<T>() : nullptr;
-}
-
-// The names of the active children of a list's object.
-std::vector<std::string> entries(const char* list) {
-  std::vector<std::string> out;
-  engine::SceneObject* o = engine::SceneObject::find(list);
-  if (!o) return out;
-  for (int i = 0; i < o->transform().childCount(); ++i)
-    if (o->transform().child(i).sceneObject().activeSelf()) out.push_back(o->transform().child(i).sceneObject().name());
-  return out;
-}
-
 class LevelTacticScreenTest : public LevelTacticsTest {
  protected:
   engine::Vec2 screenSize() const override { return {1280, 720}; }
@@ -50,49 +34,8 @@ class LevelTacticScreenTest : public LevelTacticsTest {
     LevelTacticsTest::SetUp();
     shots = std::getenv("LEVEL_TACTICS_SHOTS");
   }
-  const T::Character* selectedCharacter() const {
-    auto* b = named<T::CharacterRootBinding>(app::kSelectedCharacterBinding);
-    return b && b->isBound() ? b->data() : nullptr;
-  }
-  T::WaypointDecisionSlot* selectedSlot() const {
-    auto* b = named<T::DecisionSlotRootBinding_Extended>(app::kSelectedSlotBinding);
-    return b && b->isBound() ? b->data() : nullptr;
-  }
-  void pickSurvivor(int index) { click({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY + index * app::kTacticSurvivorStepY}); }
-  void pickSlot(int index) { click({app::tacticSlotX(index), app::kTacticSlotsY}); }
-  void pickOption(int index) { click({app::tacticOptionX(index, static_cast<int>(entries("Options").size())), app::kTacticOptionsY}); }
-  int optionIndex(const std::string& name) const {
-    const auto names = entries("Options");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) return static_cast<int>(i);
-    return -1;
-  }
-  void resume() { click({app::kTacticResumeX, app::kTacticResumeY}); }
   void shot(const char* name) {
     if (shots) engine::ui::saveScreenshot((fs::path(shots) / name).string());
-  }
-  // Presses the aim handle and drags it to the angle (degrees from straight up, positive to
-  // the left) and the distance (0..1 of its reach) with the mouse.
-  void dragHandle(float degrees, float distance) {
-    auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
-    ASSERT_NE(pivot, nullptr);
-    engine::RectTransform* handle = pivot->sceneObject().rectTransform();
-    engine::RectTransform* frame = pivot->transform().parent()->parent()->sceneObject().rectTransform();
-    const engine::Vec3 from = handle->transformPoint({0, 0, 0});
-    const engine::Vec2 local = T::directionOfAngle(degrees) * (distance * pivot->scale);
-    const engine::Vec3 to = frame->transformPoint({local.x, local.y, 0});
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove({from.x, from.y});
-    step();
-    in.mouseButton(0, true);
-    step();
-    for (int i = 1; i <= 6; ++i) {
-      const float t = static_cast<float>(i) / 6.0f;
-      in.mouseMove({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
-      step();
-    }
-    in.mouseButton(0, false);
-    step(2);
   }
 
   // Mira's second stop at the island, after her grenade: her second slot is selected.

@@ -25,21 +25,6 @@ using Vt::GameSDK::CameraMovement2D::CameraMover;
 using Vt::GameSDK::Cursor::CursorPosition;
 using Vt::GameSDK::Cursor::CursorPositionSnapper;
 
-template <class TComponent>
-TComponent* named(const char* name) {
-  engine::SceneObject* o = engine::SceneObject::find(name);
-  return o ? o->getComponent<TComponent>() : nullptr;
-}
-
-std::vector<std::string> entries(const char* list) {
-  std::vector<std::string> out;
-  engine::SceneObject* o = engine::SceneObject::find(list);
-  if (!o) return out;
-  for (int i = 0; i < o->transform().childCount(); ++i)
-    if (o->transform().child(i).sceneObject().activeSelf()) out.push_back(o->transform().child(i).sceneObject().name());
-  return out;
-}
-
 class LevelTacticWorldTest : public LevelTacticsTest {
  protected:
   engine::Vec2 screenSize() const override { return {1280, 720}; }
@@ -76,11 +61,6 @@ class LevelTacticWorldTest : public LevelTacticsTest {
   }
   [[nodiscard]] static T::WaypointActionInputDelegator_Remap* actionDelegator() {
     return engine::findObjectOfType<T::WaypointActionInputDelegator_Remap>();
-  }
-  void pickOption(const std::string& name) {
-    const auto names = entries("Options");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == name) click({app::tacticOptionX(static_cast<int>(i), static_cast<int>(names.size())), app::kTacticOptionsY});
   }
   // A left click at a point of the level, through the view camera.
   void clickWorld(engine::Vec2 p) {
@@ -144,8 +124,8 @@ TEST_F(LevelTacticWorldTest, AChosenGrenadeIsTheCursorsElementAndRegistersTheAct
   ASSERT_NE(actionDelegator(), nullptr);
   runToTheIsland();
   step(3);
-  click({app::kTacticSurvivorsX, app::kTacticSurvivorsTopY});  // Mira
-  click({app::tacticSlotX(0), app::kTacticSlotsY});
+  pickSurvivor(0);  // Mira
+  pickSlot(0);
   pickOption("Throw_Grenade");
   step(2);
   ASSERT_EQ(slotOf("Mira", 0).selectedAction(), grenade());

@@ -1,9 +1,10 @@
 // The island level of the content, entered through the menu and run headless, with the helpers
-// the tactic-mode tests share: the solution's spans, clicks on the screen, the waypoint's moves.
+// the island's tactic-mode tests share: the solution's spans, the run to the stop, the waypoint's moves.
 #pragma once
 #include <gtest/gtest.h>
 
 #include "tests/app/support/level_scene_test.h"
+#include "tests/app/support/tactic_screen_helpers.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -67,11 +68,8 @@ using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 using Vt::GameSDK::Levels::LevelFinishHandler;
 
-class LevelTacticsTest : public app::testing::LevelSceneTest {
+class LevelTacticsTest : public app::testing::TacticScreenTest {
  protected:
-  // Tests of the whole tactic screen use the game's own window size.
-  virtual engine::Vec2 screenSize() const { return {800, 600}; }
-  engine::Vec2 centre() const { return screenSize() * 0.5f; }
   // A test may change the level's text before it is compiled.
   virtual std::string patchLevel(std::string text) { return text; }
   void SetUp() override {
@@ -93,16 +91,6 @@ class LevelTacticsTest : public app::testing::LevelSceneTest {
     handler = T::DecisionHandler::existingInstance();
     waypoint = engine::findObjectOfType<T::Waypoint>();
   }
-  // A left click at pixels from the screen's centre.
-  void click(engine::Vec2 fromCentre) {
-    auto& in = engine::ui::PointerInput::current();
-    in.mouseMove(centre() + fromCentre);
-    step();
-    in.mouseButton(0, true);
-    step();
-    in.mouseButton(0, false);
-    step(2);
-  }
   // The two spans of the level's solution, through the build command.
   static void buildSpans() {
     const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
@@ -117,12 +105,11 @@ class LevelTacticsTest : public app::testing::LevelSceneTest {
     }
   }
   float x() const { return survivor->capsule()->bottomRigidbody()->position().x; }
-  const std::string& ingame() const { return states->getState(app::kIngameLayer); }
   // Builds, runs and waits for the stop on the island.
   void runToTheIsland() {
     buildSpans();
     click({app::kModeButtonX, app::kHudY});
-    ASSERT_TRUE(app().stepUntil([this] { return ingame() == app::kTacticMode; }, 3000))
+    ASSERT_TRUE(stepUntilIngame(app::kTacticMode, 3000))
         << "state " << ingame() << ", survivor at " << x() << ", step " << PhysicsStepper::step() << "\n"
         << log().dump();
   }
@@ -136,25 +123,12 @@ class LevelTacticsTest : public app::testing::LevelSceneTest {
       if (auto* t = dynamic_cast<T::WaypointActionInteractable_Throw*>(a.get())) return t;
     return nullptr;
   }
-  static PhysicsEntity_Protagonist* survivorNamed(const std::string& name) {
-    for (PhysicsEntity_Protagonist* p : engine::findObjectsOfType<PhysicsEntity_Protagonist>())
-      if (p->sceneObject().name() == name) return p;
-    return nullptr;
-  }
-  static const T::Character* character(const std::string& id) {
-    return T::CharacterRegistry::instance()->getCharacterById(id);
-  }
-  T::WaypointDecisionSlot& slotOf(const std::string& id, int index) const {
-    return *handler->getCharacterWaypointSlots(*character(id), *waypoint)[static_cast<std::size_t>(index)];
-  }
   T::WaypointDecisionSlot* openSlot() const {
     const auto next = handler->getNextOutstandingDecisionData();
     return next.valid ? handler->getBestMatchingDecisionSlot(*next.character, *waypoint) : nullptr;
   }
 
   PhysicsEntity_Protagonist* survivor = nullptr;
-  T::DecisionHandler* handler = nullptr;
-  T::Waypoint* waypoint = nullptr;
 };
 
 }  // namespace tacticslevel
