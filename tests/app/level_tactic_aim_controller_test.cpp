@@ -22,12 +22,7 @@ class LevelTacticAimControllerTest : public LevelTacticsTest {
 };
 
 TEST_F(LevelTacticAimControllerTest, TheStickTurnsTheGrenadeHandleAndLeavesTheConstructionCursor) {
-  runToTheIsland();
-  step(3);
-  pickSurvivor(0);  // Mira
-  pickSlot(0);
-  pickOption("Throw_Grenade");
-  step(2);
+  ASSERT_NO_FATAL_FAILURE(chooseMirasGrenade());
   ASSERT_TRUE(shown("AimFrame"));
   auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
   ASSERT_NE(pivot, nullptr);

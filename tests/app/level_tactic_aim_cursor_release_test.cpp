@@ -23,12 +23,7 @@ class LevelTacticAimCursorReleaseTest : public LevelTacticsTest {
 };
 
 TEST_F(LevelTacticAimCursorReleaseTest, TheCursorStaysPutWhenTheAimHandleLetsGo) {
-  runToTheIsland();
-  step(3);
-  pickSurvivor(0);  // Mira
-  pickSlot(0);
-  pickOption("Throw_Grenade");
-  step(2);
+  ASSERT_NO_FATAL_FAILURE(chooseMirasGrenade());
   ASSERT_TRUE(shown("AimFrame"));
   CursorPosition* cursor = CursorPosition::instance();
   ASSERT_NE(cursor, nullptr);

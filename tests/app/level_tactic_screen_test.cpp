@@ -270,12 +270,7 @@ TEST_F(LevelTacticScreenTest, AGrenadeAimedWithTheHandleFliesAlongThePreviewAndS
 // The raw mouse also reaches the bridge's input: a long press on the handle must not hand the
 // drag to the joint mover, which would let go of the handle.
 TEST_F(LevelTacticScreenTest, TheHandleFollowsALongPressAndDragOfTheMouse) {
-  runToTheIsland();
-  step(3);
-  pickSurvivor(0);
-  pickSlot(0);
-  pickOption(optionIndex("Throw_Grenade"));
-  step(2);
+  ASSERT_NO_FATAL_FAILURE(chooseMirasGrenade());
   auto* pivot = engine::findObjectOfType<T::MoveablePivot>();
   ASSERT_NE(pivot, nullptr);
   const engine::Vec3 h = pivot->sceneObject().rectTransform()->transformPoint({0, 0, 0});

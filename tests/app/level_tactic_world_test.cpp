@@ -122,12 +122,7 @@ TEST_F(LevelTacticWorldTest, AChosenGrenadeIsTheCursorsElementAndRegistersTheAct
   auto* selection = engine::findObjectOfType<Vt::GameSDK::SelectableElementRootBinding>();
   ASSERT_NE(selection, nullptr);
   ASSERT_NE(actionDelegator(), nullptr);
-  runToTheIsland();
-  step(3);
-  pickSurvivor(0);  // Mira
-  pickSlot(0);
-  pickOption("Throw_Grenade");
-  step(2);
+  ASSERT_NO_FATAL_FAILURE(chooseMirasGrenade());
   ASSERT_EQ(slotOf("Mira", 0).selectedAction(), grenade());
   EXPECT_EQ(selection->data(), static_cast<Vt::GameSDK::ISelectableElement*>(grenade()));
   EXPECT_TRUE(actionDelegator()->IsRegistered());

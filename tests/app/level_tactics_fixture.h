@@ -113,6 +113,15 @@ class LevelTacticsTest : public app::testing::TacticScreenTest {
         << "state " << ingame() << ", survivor at " << x() << ", step " << PhysicsStepper::step() << "\n"
         << log().dump();
   }
+  // At the island's stop, Mira's first slot takes the grenade through the tactic screen.
+  void chooseMirasGrenade() {
+    ASSERT_NO_FATAL_FAILURE(runToTheIsland());
+    step(3);
+    pickSurvivor(0);
+    pickSlot(0);
+    pickOption("Throw_Grenade");
+    step(2);
+  }
   T::WaypointActionDirection* move(Direction d) const {
     for (const auto& a : waypoint->waypointActions())
       if (auto* m = dynamic_cast<T::WaypointActionDirection*>(a.get()); m && m->getDirection() == d) return m;
