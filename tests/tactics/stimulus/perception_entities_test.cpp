@@ -17,7 +17,7 @@
 #include "tactics/stimulus/stimulus_system.h"
 #include "tactics/stimulus/visual_stimulus_source.h"
 #include "tactics/tactics_types.h"
-#include "tests/entities/support/entities_test.h"
+#include "tests/tactics/support/entity_perception_test.h"
 
 namespace {
 
@@ -29,16 +29,10 @@ using Morn::Tactics::Character;
 using Morn::Tactics::CharacterRegistry;
 using Morn::Tactics::SurvivorCharacter;
 
-class PerceptionEntitiesTest : public enttest::EntitiesTest {
+class PerceptionEntitiesTest : public perceptiontest::EntityPerceptionTest {
  protected:
   void SetUp() override {
-    EntitiesTest::SetUp();
-    registerTacticsTypes(app().types());
-    makeEntityLevel();
-    engine::jobs::setMode(engine::JobMode::Inline);
-    level = stepper->sceneObject().transform().parent();
-    system = &engine::SceneObject::create("Stimuli", level).addComponent<StimulusSystem>();
-    agents = &engine::SceneObject::create("Agents", level).addComponent<StimulusAgentHandler>();
+    EntityPerceptionTest::SetUp();
     characters = &engine::SceneObject::create("Characters", level).addComponent<CharacterRegistry>();
     auto& all = engine::SceneObject::create("AllCharacters", level).addComponent<AllCharactersLookup>();
     all.characters = {Character("anna", "Anna")};
@@ -106,9 +100,6 @@ class PerceptionEntitiesTest : public enttest::EntitiesTest {
     }
   }
 
-  engine::Transform* level = nullptr;
-  StimulusSystem* system = nullptr;
-  StimulusAgentHandler* agents = nullptr;
   CharacterRegistry* characters = nullptr;
   VisualStimulusListener* seen = nullptr;
   VisualStimulus_Source* looks = nullptr;

@@ -16,7 +16,7 @@
 #include "tactics/stimulus/visual_stimulus_source.h"
 #include "tactics/tactics_types.h"
 #include "tactics/templates/tactics_templates.h"
-#include "tests/entities/support/entities_test.h"
+#include "tests/tactics/support/entity_perception_test.h"
 
 namespace {
 
@@ -24,16 +24,10 @@ using namespace Morn::StimulusSystem;
 using Morn::Entities::Humanoid::PhysicsEntity_AI_Zombie;
 using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
 
-class HumanoidPerceptionTest : public enttest::EntitiesTest {
+class HumanoidPerceptionTest : public perceptiontest::EntityPerceptionTest {
  protected:
   void SetUp() override {
-    EntitiesTest::SetUp();
-    registerTacticsTypes(app().types());
-    makeEntityLevel();
-    engine::jobs::setMode(engine::JobMode::Inline);
-    level = stepper->sceneObject().transform().parent();
-    system = &engine::SceneObject::create("Stimuli", level).addComponent<StimulusSystem>();
-    agents = &engine::SceneObject::create("Agents", level).addComponent<StimulusAgentHandler>();
+    EntityPerceptionTest::SetUp();
     step();
   }
   // Active before its parts are added, as a level's humanoids are when the level is equipped.
@@ -49,10 +43,6 @@ class HumanoidPerceptionTest : public enttest::EntitiesTest {
         return true;
     return false;
   }
-
-  engine::Transform* level = nullptr;
-  StimulusSystem* system = nullptr;
-  StimulusAgentHandler* agents = nullptr;
 };
 
 TEST_F(HumanoidPerceptionTest, AZombiesSensesListenForTheSurvivorsAndItsAgentFollowsThem) {
