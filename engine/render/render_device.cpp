@@ -16,6 +16,21 @@ SDL_Color toSdl(Color c) {
   auto ch = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
+
+const std::vector<int>& quadIndices() {
+  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+  return idx;
+}
+
+// The corners in order, uv's lower left at the first; the buffer is reused, quads are drawn every frame.
+const std::vector<UiVertex>& quadInto(std::vector<UiVertex>& out, const std::array<Vec2, 4>& c, Color color, Rect uv) {
+  out.resize(4);
+  out[0] = {c[0], color, {uv.xMin(), uv.yMin()}};
+  out[1] = {c[1], color, {uv.xMin(), uv.yMax()}};
+  out[2] = {c[2], color, {uv.xMax(), uv.yMax()}};
+  out[3] = {c[3], color, {uv.xMax(), uv.yMin()}};
+  return out;
+}
 }  // namespace
 
 // Untextured geometry blends with the renderer's draw blend mode.
@@ -183,24 +198,11 @@ void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices
 
 void RenderDevice::drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& c, Color color,
                             Rect uv) {
-  // Reused buffers: quads are drawn every frame.
-  quadVertices_.resize(4);
-  quadVertices_[0] = {c[0], color, {uv.xMin(), uv.yMin()}};
-  quadVertices_[1] = {c[1], color, {uv.xMin(), uv.yMax()}};
-  quadVertices_[2] = {c[2], color, {uv.xMax(), uv.yMax()}};
-  quadVertices_[3] = {c[3], color, {uv.xMax(), uv.yMin()}};
-  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
-  drawTriangles(texture, quadVertices_, idx);
+  drawTriangles(texture, quadInto(quadVertices_, c, color, uv), quadIndices());
 }
 
 void RenderDevice::drawQuad(const RenderTexture& texture, const std::array<Vec2, 4>& c, Color color, Rect uv) {
-  quadVertices_.resize(4);
-  quadVertices_[0] = {c[0], color, {uv.xMin(), uv.yMin()}};
-  quadVertices_[1] = {c[1], color, {uv.xMin(), uv.yMax()}};
-  quadVertices_[2] = {c[2], color, {uv.xMax(), uv.yMax()}};
-  quadVertices_[3] = {c[3], color, {uv.xMax(), uv.yMin()}};
-  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
-  drawTriangles(texture, quadVertices_, idx);
+  drawTriangles(texture, quadInto(quadVertices_, c, color, uv), quadIndices());
 }
 
 void RenderDevice::fillRect(Rect r, Color color) {
