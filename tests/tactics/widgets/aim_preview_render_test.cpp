@@ -21,6 +21,7 @@
 #include "tactics/trajectory/trajectory_data_root_binding.h"
 #include "tactics/trajectory/trajectory_line_renderer_feeder.h"
 #include "tactics/widgets/character_render_texture_handler.h"
+#include "tests/tactics/support/figure_render.h"
 
 namespace {
 
@@ -82,22 +83,11 @@ TEST_F(AimPreviewRenderTest, PreviewLineAndFigureShowOnScreen) {
   line.setActive(true);
 
   // The figure: a block far away on its own layer, which only the figure camera sees.
-  constexpr int kFigureLayer = 8;
-  engine::SceneObject& block = engine::SceneObject::create("FigureBlock");
-  block.setLayer(kFigureLayer);
-  block.transform().setPosition({1000, 0, 0});
-  auto& blockSprite = block.addComponent<engine::SpriteRenderer>();
-  blockSprite.sprite = engine::Sprite::create(std::make_shared<engine::Texture2D>(2, 2, engine::Color32{255, 255, 255, 255}),
-                                              engine::Rect(0, 0, 2, 2), {0.5f, 0.5f}, 2.0f);
-  blockSprite.color = {0.8f, 0.2f, 0.3f, 1};
+  figuretest::figureBlock("FigureBlock", {1000, 0, 0}, {0.8f, 0.2f, 0.3f, 1});
   engine::SceneObject& figureCam = engine::SceneObject::create("FigureCamera", &services->transform());
   figureCam.setActive(false);
   figureCam.transform().setPosition({1000, 0, -10});
-  auto& fc = figureCam.addComponent<engine::Camera>();
-  fc.orthographic = true;
-  fc.orthographicSize = 1;
-  fc.cullingMask = engine::LayerMask{1u << kFigureLayer};
-  fc.backgroundColor = engine::Color::clear();
+  figuretest::addFigureCamera(figureCam);
   auto& handler = figureCam.addComponent<Morn::Tactics::CharacterRenderTextureHandler>();
   handler.setInjectName("Figure");
   handler.referenceRenderScale = {16, 9};

@@ -20,6 +20,7 @@
 #include "simulation/simulation_types.h"
 #include "tactics/tactics_types.h"
 #include "tactics/widgets/character_render_texture_handler.h"
+#include "tests/tactics/support/figure_render.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ TEST(CharacterRenderTextureSize, KeepsTheReferenceAspectAtTheRenderedHeight) {
     EXPECT_EQ(s, c.expected) << c.actual.x << " x " << c.actual.y;
   }
 }
-
-constexpr int kFigureLayer = 8;
 
 class CharacterRenderTextureTest : public engine::testing::EngineTest {
  protected:
@@ -62,22 +61,12 @@ class CharacterRenderTextureTest : public engine::testing::EngineTest {
     services.addComponent<Vt::Essentials::HierarchyServicesProvider>();
 
     // A red block far from everything else, on the figures' layer.
-    engine::SceneObject& block = engine::SceneObject::create("Block");
-    block.setLayer(kFigureLayer);
-    block.transform().setPosition({500, 0, 0});
-    auto& sprite = block.addComponent<engine::SpriteRenderer>();
-    sprite.sprite = engine::Sprite::create(std::make_shared<engine::Texture2D>(2, 2, engine::Color32{255, 255, 255, 255}),
-                                           engine::Rect(0, 0, 2, 2), {0.5f, 0.5f}, 2.0f);
-    sprite.color = engine::Color::red();
+    figuretest::figureBlock("Block", {500, 0, 0}, engine::Color::red());
 
     figure = &engine::SceneObject::create("Figure", &services.transform());
     figure->setActive(false);
     figure->transform().setPosition({500, 0, -10});
-    camera = &figure->addComponent<engine::Camera>();
-    camera->orthographic = true;
-    camera->orthographicSize = 1;
-    camera->cullingMask = engine::LayerMask{1u << kFigureLayer};
-    camera->backgroundColor = engine::Color::clear();
+    camera = &figuretest::addFigureCamera(*figure);
     handler = &figure->addComponent<CharacterRenderTextureHandler>();
     handler->setInjectName("FigureTexture");
     handler->referenceRenderScale = {160, 120};
