@@ -270,22 +270,14 @@ std::shared_ptr<Texture2D> RenderDevice::readPixels(const RenderTexture& texture
 void RenderDevice::present() { SDL_RenderPresent(renderer_); }
 
 void RenderDevice::collectGarbage() {
-  for (auto it = uploads_.begin(); it != uploads_.end();) {
-    if (it->second.source.expired()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = uploads_.erase(it);
-    } else {
-      ++it;
-    }
-  }
-  for (auto it = targets_.begin(); it != targets_.end();) {
-    if (it->second.source.expired()) {
-      SDL_DestroyTexture(it->second.texture);
-      it = targets_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // A device texture goes with the last owner of its source.
+  const auto dropExpired = [](const auto& entry) {
+    if (!entry.second.source.expired()) return false;
+    SDL_DestroyTexture(entry.second.texture);
+    return true;
+  };
+  std::erase_if(uploads_, dropExpired);
+  std::erase_if(targets_, dropExpired);
 }
 
 }  // namespace engine
