@@ -144,6 +144,13 @@ engine::ui::Image& image(engine::SceneBuilder& b, engine::SceneObject& parent, c
   return img;
 }
 
+// A button over the whole object, its face in `color`.
+void pressable(engine::SceneObject& o, engine::Color color) {
+  auto& face = o.addComponent<engine::ui::Image>();
+  face.color = color;
+  o.addComponent<engine::ui::Button>().targetGraphic = &face;
+}
+
 // A frame of four bars around a rectangle of `size`, drawn over what lies below it.
 void outline(engine::SceneBuilder& b, engine::SceneObject& parent, engine::Vec2 size, float width, engine::Color color) {
   const float w = size.x / 2, h = size.y / 2;
@@ -262,10 +269,7 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   match.SourceName = "Survivor";
   match.Source2Name = kSelectedCharacterBinding;
   outline(b, selected, {206, 78}, 6, kMark);
-  auto& face = entry.addComponent<engine::ui::Image>();
-  face.color = kSlotColor;
-  auto& push = entry.addComponent<engine::ui::Button>();
-  push.targetGraphic = &face;
+  pressable(entry, kSlotColor);
   auto& select = entry.addComponent<T::SelectCharacterButton>();
   select.SourceName = "Survivor";
   select.Source2Name = kSelectedCharacterBinding;
@@ -357,10 +361,7 @@ void buildSlotRow(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   mark.SourceName = "Slot";
   mark.Source2Name = kSelectedSlotBinding;
   outline(b, selected, {kSlotSize + 8, kSlotSize + 8}, 5, kMark);
-  auto& face = slot.addComponent<engine::ui::Image>();
-  face.color = kSlotColor;
-  auto& push = slot.addComponent<engine::ui::Button>();
-  push.targetGraphic = &face;
+  pressable(slot, kSlotColor);
   auto& select = slot.addComponent<T::SelectDecisionSlotButton>();
   select.SourceName = "Slot";
   select.Source2Name = kSelectedSlotBinding;
@@ -396,10 +397,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
     mark.SourceName = "Option";
     mark.Source2Name = kSelectedSlotBinding;
     outline(b, saved, {kTacticOptionWidth + 8, 82}, 5, kMark);
-    auto& face = o.addComponent<engine::ui::Image>();
-    face.color = kButton;
-    auto& push = o.addComponent<engine::ui::Button>();
-    push.targetGraphic = &face;
+    pressable(o, kButton);
     auto& save = o.addComponent<T::SaveDecisionAndDeselectSlotButton>();
     save.SourceName = kSelectedSlotBinding;
     save.Source2Name = "Option";
@@ -415,10 +413,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   engine::SceneObject& move = option("MoveOption");
   engine::SceneObject& interaction = option("InteractionOption");
   engine::SceneObject& remove = templateObject(b, templates, "RemoveOption", {kTacticOptionWidth, 74});
-  auto& face = remove.addComponent<engine::ui::Image>();
-  face.color = kButtonQuiet;
-  auto& push = remove.addComponent<engine::ui::Button>();
-  push.targetGraphic = &face;
+  pressable(remove, kButtonQuiet);
   remove.addComponent<T::RemoveDecisionAndDeselectSlotButton>().SourceName = kSelectedSlotBinding;
   label(b, remove, "Caption", "Clear", {0, 0}, {kTacticOptionWidth, 26}, 18);
 
@@ -444,10 +439,7 @@ void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engi
   engine::SceneObject& entry = templateObject(b, templates, "WaitingEntry", {300, 40});
   entry.addComponent<T::DecisionSlotRootBinding>().setInjectName("WaitingSlot");
   entry.addComponent<T::DecisionSlotInvalidityRootBinding>().setInjectName("WaitingReason");
-  auto& face = entry.addComponent<engine::ui::Image>();
-  face.color = kSlotColor;
-  auto& push = entry.addComponent<engine::ui::Button>();
-  push.targetGraphic = &face;
+  pressable(entry, kSlotColor);
   auto& jump = entry.addComponent<T::CharacterWaypointSlotSelectorButton>();
   jump.SourceName = "WaitingSlot";
   jump.Source2Name = kSelectedSlotBinding;
