@@ -94,11 +94,8 @@ std::optional<BridgeFile> BridgeFile::parse(const std::string& text, const std::
       fail(lineNo, w[0].column, "unknown statement '" + kind + "' (anchor, joint or link)");
     }
   }
+  // No link at all is a bridge too: the check of what happens without one.
   if (errors.size() != before) return std::nullopt;
-  if (file.links.empty()) {
-    fail(lineNo, 1, "the bridge has no link");
-    return std::nullopt;
-  }
   return file;
 }
 

@@ -7,7 +7,7 @@
 //   link   L A wood        # from a built joint to another point, in the named material
 //
 // Links are built in file order, so each must start at an anchor or an already reached
-// joint. Material names compare without regard to case: the level's link materials, "wood",
+// joint. A file without links (empty, or comments only) is the empty bridge. Material names compare without regard to case: the level's link materials, "wood",
 // "steel" and "cable" as shipped.
 #pragma once
 #include <cstddef>

@@ -13,11 +13,13 @@
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "framework/states/state_manager.h"
+#include "levels/finish/finish_criteria_area.h"
 #include "levels/finish/level_finish_criteria.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/actions/waypoint_action_direction.h"
+#include "tactics/areas/death_zone.h"
 #include "tactics/areas/waypoint.h"
 #include "tactics/characters/character_registry.h"
 #include "tactics/decisions/decision_handler.h"
@@ -54,6 +56,31 @@ bool everySurvivorDead() {
   return !survivors.empty() && std::none_of(survivors.begin(), survivors.end(), [](const auto* s) { return s->active(); });
 }
 
+// Why the run can no longer be won when a survivor a mandatory criterion names is gone before
+// the criterion is met; empty while none is. The criterion itself only notices once its area
+// changes, which may never come.
+std::string lostSurvivor() {
+  if (!LevelFinishHandler::doesSingletonInstanceExist()) return {};
+  for (const ILevelFinishCriteria* c : LevelFinishHandler::instance()->finishCriterias()) {
+    const auto* named = dynamic_cast<const FinishCriteria_Area_SpecificEntities*>(c);
+    if (!named || !named->mandatory() || named->achieved()) continue;
+    for (const auto& e : named->entities()) {
+      if (!e || !named->entityFailed(*e)) continue;
+      const auto zones = engine::findObjectsOfType<Morn::Tactics::DeathZone>();
+      const bool fell = std::any_of(zones.begin(), zones.end(), [&](const auto* z) { return z->entityStillIntersecting(*e); });
+      return std::string(fell ? "a survivor fell into a death area: " : "a survivor was killed: ") + e->sceneObject().name();
+    }
+  }
+  return {};
+}
+
+std::int32_t brokenLinks() {
+  std::int32_t n = 0;
+  for (const V::VidadeLinkComponent* link : V::VidadeLinkComponent::linksRegistry().elements)
+    if (link && link->isBroken()) ++n;
+  return n;
+}
+
 bool sameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -78,7 +105,8 @@ std::string LevelVerifyResult::line(const std::string& levelName) const {
   std::string out = "verify-level " + levelName + ": " + (finished ? "finished" : "failed");
   if (!finished) out += " (" + reason + ")";
   out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
-  out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; steps " + std::to_string(steps);
+  out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; broken " + std::to_string(broken);
+  out += "; steps " + std::to_string(steps);
   if (decisions > 0) out += "; decisions " + std::to_string(decisions);
   if (planned > 0) out += "; planned " + std::to_string(planned);
   return out;
@@ -94,6 +122,7 @@ void LevelVerifier::fail(std::string reason) {
 void LevelVerifier::measure() {
   result_.steps = ConsistentPhysics::PhysicsStepper::step();
   result_.kills = runKills();
+  result_.broken = brokenLinks();
   // The cost of the built bridge; the run's own objects are not counted.
   if (phase_ != Phase::Simulate && V::ConstructionBudgetHandler::doesSingletonInstanceExist())
     result_.cost = V::ConstructionBudgetHandler::instance()->currentCosts();
@@ -232,6 +261,10 @@ bool LevelVerifier::update() {
           phase_ = Phase::Done;
           return false;
         }
+        if (std::string lost = lostSurvivor(); !lost.empty()) {
+          fail(std::move(lost));
+          return false;
+        }
         for (const ILevelFinishCriteria* c : h->finishCriterias()) {
           if (c && c->mandatory() && c->impossible()) {
             fail("a mandatory criterion can no longer be achieved");
@@ -239,8 +272,7 @@ bool LevelVerifier::update() {
           }
         }
       }
-      // A survivor that dies outside the finish areas does not make its criterion impossible
-      // until something changes in an area, which may never come: nobody is left to cross.
+      // Many survivors are counted, not named: the run is over once nobody is left to cross.
       if (everySurvivorDead()) {
         fail("every survivor died");
         return false;

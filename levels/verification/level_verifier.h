@@ -1,7 +1,7 @@
 // Plays one level without a player: loads it through the levels manager, builds the given
 // bridge with the builder's own edit commands, runs the simulation until the level can be
-// finished, a mandatory criterion became impossible, every survivor died, or the step limit,
-// and reports one line.
+// finished, a mandatory criterion became impossible (a required survivor lost, wherever),
+// every survivor died, or the step limit, and reports one line.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -29,10 +29,11 @@ struct LevelVerifyResult {
   std::int32_t criteriaMandatory = 0;
   std::int32_t cost = 0;
   std::int32_t kills = 0;
+  std::int32_t broken = 0;  // links broken in the run
   std::int32_t steps = 0;
   std::int32_t decisions = 0;  // taken by the verifier's own rule at waypoints
   std::int32_t planned = 0;    // set from the decisions file
-  // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; steps S"
+  // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; broken B; steps S"
   // ("; decisions D" follows when the verifier decided at waypoints, "; planned P" when a
   // decisions file set slots)
   [[nodiscard]] std::string line(const std::string& levelName) const;

@@ -25,6 +25,17 @@ TEST(BridgeFile, PointsAndLinksReadInOrder) {
   EXPECT_EQ(file->links[0].line, 5);
 }
 
+// The empty bridge is a check of its own: what the level does with nothing built.
+TEST(BridgeFile, AFileWithoutLinksIsTheEmptyBridge) {
+  for (const char* text : {"", "# nothing\n\n", "anchor L -4 0\n"}) {
+    std::vector<std::string> errors;
+    auto file = BridgeFile::parse(text, "b", errors);
+    ASSERT_TRUE(file) << text << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(file->links.empty()) << text;
+    EXPECT_TRUE(errors.empty()) << text;
+  }
+}
+
 TEST(BridgeFile, MalformedLinesAreNamedWithLineAndColumn) {
   struct Case {
     const char* text;
@@ -38,7 +49,6 @@ TEST(BridgeFile, MalformedLinesAreNamedWithLineAndColumn) {
       {"joint A 0 0\nlink A B wood\n", "b:2:8: unknown point 'B' (declare it above)"},
       {"joint A 0 0\nlink A A wood\n", "b:2:8: a link needs two different points"},
       {"beam A B\n", "b:1:1: unknown statement 'beam' (anchor, joint or link)"},
-      {"# nothing\n", "b:1:1: the bridge has no link"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> errors;
