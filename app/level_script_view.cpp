@@ -13,7 +13,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_registry.h"
+#include "core/localisation/localizer.h"
 #include "engine/ui/graphic.h"
+#include "framework/ui/texts/ui_text.h"
 #include "framework/states/layer_definition.h"
 #include "framework/ui/visibility/visibility.h"
 #include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
@@ -42,7 +44,10 @@ void LevelTutorialText::onFrame() {
   if (!first_ && now == shown_) return;
   first_ = false;
   shown_ = now;
-  if (auto* text = getComponent<engine::ui::Text>()) text->setText(now);
+  // A script names its advice by text id; any other text is shown as it stands.
+  const bool key = now.rfind(Vt::Essentials::Localizer::identifierPrefix, 0) == 0;
+  if (auto* text = getComponent<engine::ui::Text>())
+    text->setText(key ? Vt::Essentials::unescapeForUi(Vt::Essentials::Localizer::text(now)) : now);
 }
 
 void registerLevelScriptTypes(engine::TypeRegistry& types) { types.add<LevelTutorialText>(); }
@@ -148,6 +153,7 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
   handler<IM::GotoCoroutineInstructionHandler>(b, scripts, "Goto");
   handler<IM::EndCoroutineInstructionHandler>(b, scripts, "End");
   handler<IM::WaitForVidadeLinksCoroutineInstructionHandler>(b, scripts, "WaitForVidadeLinks");
+  handler<IM::WaitForVidadeBreakCoroutineInstructionHandler>(b, scripts, "WaitForVidadeBreak");
   handler<IM::WaitForVidadeClearedCoroutineInstructionHandler>(b, scripts, "WaitForVidadeCleared");
   handler<IM::ShowGhostVidadeCoroutineInstructionHandler>(b, scripts, "ShowGhostVidade");
   handler<IM::ClearGhostVidadeCoroutineInstructionHandler>(b, scripts, "ClearGhostVidade");

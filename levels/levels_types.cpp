@@ -97,6 +97,7 @@ void registerLevelsTypes(engine::TypeRegistry& registry) {
   registry.add<WaitForVidadeBuiltCoroutineInstructionHandler>();
   registry.add<WaitForVidadeClearedCoroutineInstructionHandler>();
   registry.add<WaitForVidadeLinksCoroutineInstructionHandler>();
+  registry.add<WaitForVidadeBreakCoroutineInstructionHandler>();
   registry.add<ShowGhostVidadeCoroutineInstructionHandler>();
   registry.add<LoadConstructionCoroutineInstructionHandler>();
   registry.add<ClearConstructionCoroutineInstructionHandler>();

@@ -187,9 +187,31 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   EXPECT_NE(advice().find("Well done"), std::string::npos) << advice();
 }
 
+// A plank that breaks in the run gets its reason on the advice line; Build brings the outline
+// back and the next run is watched the same way.
+TEST_F(LevelScriptTest, APlankThatBreaksIsExplainedAndTheOutlineComesBack) {
+  ASSERT_TRUE(highlightIs("LeftAnchor")) << log().dump();
+  for (float x : {-4.0f, -2.0f, 0.0f, 2.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
+  ASSERT_TRUE(highlightIs("Canvas/Mode"));
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return advice().find("Here they go") != std::string::npos; }, 120)) << advice();
+  EXPECT_EQ(ghosts(), 0u);
+  auto& links = Vt::VavaveReriRIZ::VidadeLinkComponent::linksRegistry().elements;
+  ASSERT_EQ(links.size(), 4u);
+  links.front()->breakLink({}, {});
+  ASSERT_TRUE(app().stepUntil([&] { return advice().find("A plank broke") != std::string::npos; }, 60)) << advice();
+
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return advice().find("outline") != std::string::npos; }, 120)) << advice();
+  EXPECT_EQ(ghosts(), 7u);
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return advice().find("Here they go") != std::string::npos; }, 120)) << advice();
+  EXPECT_EQ(ghosts(), 0u);
+}
+
 TEST_F(BrokenLevelScriptTest, AMalformedLineIsReportedWithItsPlaceAndTheTutorialStillRuns) {
   const std::string logged = log().dump();
-  EXPECT_NE(logged.find("InstructionScripts/Tutorial line 20, column"), std::string::npos) << logged;
+  EXPECT_NE(logged.find("InstructionScripts/Tutorial line 27, column"), std::string::npos) << logged;
   auto* runner = InstructionMachineHandler_CSV::instance();
   ASSERT_NE(runner, nullptr);
   ASSERT_TRUE(app().stepUntil([&] { return runner->currentExecutingBlock().has_value(); }, 120));

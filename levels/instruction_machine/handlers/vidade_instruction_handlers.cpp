@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 
 #include "engine/scene/instantiate.h"
+#include "levels/finish/level_finish_handler.h"
 #include "scenes/constructions/scene_construction.h"
 #include "utils/veltane_profiling.h"
 #include "vidade/elements/vidade_joint.h"
@@ -125,6 +126,30 @@ engine::Routine WaitForVidadeLinksCoroutineInstructionHandler::execute(Machine* 
   }
   while (V::VidadeLinkComponent::linksRegistry().elements.size() < wanted) co_yield nullptr;
   advance(*machine);
+}
+
+engine::Routine WaitForVidadeBreakCoroutineInstructionHandler::execute(Machine* machine, Instruction instruction) {
+  const auto anyBroken = [] {
+    const auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+    return std::any_of(links.begin(), links.end(), [](const V::VidadeLinkComponent* l) { return l && l->isBroken(); });
+  };
+  const auto canFinish = [] {
+    return Levels::LevelFinishHandler::doesSingletonInstanceExist() && Levels::LevelFinishHandler::instance()->canFinishLevel();
+  };
+  while (true) {
+    if (canFinish()) {
+      advance(*machine);
+      co_return;
+    }
+    if (anyBroken()) {
+      if (instruction.parameters.empty())
+        advance(*machine);
+      else
+        jump(*machine, instruction.parameters);
+      co_return;
+    }
+    co_yield nullptr;
+  }
 }
 
 }  // namespace Vt::GameSDK::InstructionMachine

@@ -53,4 +53,14 @@ class WaitForVidadeLinksCoroutineInstructionHandler : public CoroutineInstructio
   engine::Routine execute(Machine* machine, Instruction instruction) override;
 };
 
+// Watches a run of the bridge. Parameters: the label to jump to once a link of the bridge has
+// broken; goes on with the next record once the level can be finished instead.
+class WaitForVidadeBreakCoroutineInstructionHandler : public CoroutineInstructionHandler {
+  ENGINE_TYPE(WaitForVidadeBreakCoroutineInstructionHandler, "WaitForVidadeBreakCoroutineInstructionHandler",
+              CoroutineInstructionHandler)
+
+ public:
+  engine::Routine execute(Machine* machine, Instruction instruction) override;
+};
+
 }  // namespace Vt::GameSDK::InstructionMachine
