@@ -13,12 +13,13 @@
 namespace app {
 
 const std::vector<LinkMaterialRow>& builtInLinkMaterials() {
-  // Wood is the material every shipped bridge file uses: its numbers must not move.
+  // The shipped table's rows (content/materials/link_materials.txt): the shipped bridges and
+  // levels are calibrated on them.
   static const std::vector<LinkMaterialRow> rows{
-      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 1.0f, 20000.0f, 20000.0f, 4000.0f, 4000.0f, 200.0f, std::nullopt},
-      {3, "Steel", LinkMaterialKind::Deck, 250, 4.0f, 2.0f, 60000.0f, 60000.0f, 12000.0f, 12000.0f, 200.0f,
+      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 0.5f, 100000.0f, 100000.0f, 550.0f, 550.0f, 5000.0f, std::nullopt},
+      {3, "Steel", LinkMaterialKind::Deck, 250, 4.0f, 1.5f, 150000.0f, 150000.0f, 1000.0f, 1000.0f, 2000.0f,
        std::array<float, 3>{0x8c / 255.0f, 0x99 / 255.0f, 0xad / 255.0f}},
-      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 40000.0f, 0.0f, 7000.0f, 1.0f, 200.0f, std::nullopt},
+      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 60000.0f, 0.0f, 500.0f, 1.0f, 10000.0f, std::nullopt},
   };
   return rows;
 }

@@ -8,6 +8,7 @@
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
 #include "app/level_material_table.h"
+#include "app/level_physics_config.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "engine/base/log.h"
@@ -485,7 +486,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   services.addComponent<V::VidadeJointReachHandler>();
   auto& manager = services.addComponent<V::VidadePhysicsSolverManager>();
   manager.setAvailableLinkElements(materials.links);
-  manager.physicsConfig.iterations = 8;
+  manager.physicsConfig = levelSolverConfig();
   services.addComponent<V::VidadeLinkDissolveService>();
   Morn::Entities::Templates::addHumanoidServices(services);
   Morn::Entities::Templates::addPropServices(services);

@@ -242,6 +242,27 @@ float RigidBody2D::mass() const {
   if (body_ && bodyType_ == RigidbodyType2D::Dynamic) return body_->GetMass();
   return mass_;
 }
+float RigidBody2D::connectedMass() const {
+  if (!body_ || bodyType_ != RigidbodyType2D::Dynamic) return 0.0f;
+  constexpr int kMaxBodies = 32;
+  const b2Body* seen[kMaxBodies];
+  int count = 0;
+  seen[count++] = body_;
+  float total = 0.0f;
+  for (int next = 0; next < count; ++next) {
+    const b2Body* b = seen[next];
+    total += b->GetMass();
+    for (const b2JointEdge* e = b->GetJointList(); e != nullptr; e = e->next) {
+      const b2Body* other = e->other;
+      if (other->GetType() != b2_dynamicBody || count == kMaxBodies) continue;
+      bool known = false;
+      for (int i = 0; i < count && !known; ++i) known = seen[i] == other;
+      if (!known) seen[count++] = other;
+    }
+  }
+  return total;
+}
+
 void RigidBody2D::setMass(float m) {
   mass_ = m;
   useAutoMass_ = false;

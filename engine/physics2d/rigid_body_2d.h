@@ -43,6 +43,10 @@ class RigidBody2D : public Component {
   void moveRotation(float deg);
 
   float mass() const;
+  // The mass of this dynamic body together with the dynamic bodies joined to it, directly or
+  // through others (a wheel with its chassis and the other wheel); 0 when this body is not
+  // dynamic. Counts at most 32 bodies.
+  float connectedMass() const;
   void setMass(float m);
   bool useAutoMass() const { return useAutoMass_; }
   void setUseAutoMass(bool b);

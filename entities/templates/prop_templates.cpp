@@ -119,8 +119,9 @@ Explosives::ExplosiveObject& charge(engine::SceneObject& o, float radius, float 
 void vehicleTemplate(engine::SceneObject& root) {
   auto& vehicle = root.addComponent<Vehicle::Vehicle>();
   vehicle.speed_ = 3.0f;
-  vehicle.force_ = 40.0f;
-  vehicle.brakeForce_ = 100.0f;
+  // Motor and brake torques grow with the truck's weight, so it drives and stops as before.
+  vehicle.force_ = 160.0f;
+  vehicle.brakeForce_ = 400.0f;
   vehicle._groundCheckRayLength = D::kChassisAboveGround + 0.1f;
   vehicle._groundedCheckLayerMask = GameLayers::ground();
 

@@ -20,9 +20,10 @@ namespace Morn::Entities::Templates {
 struct PropDimensions {
   static constexpr float kChassisWidth = 2.2f;
   static constexpr float kChassisHeight = 0.5f;
-  static constexpr float kChassisMass = 6.0f;
+  // A truck weighs six survivors (30 with its wheels): a real load on a bridge.
+  static constexpr float kChassisMass = 24.0f;
   static constexpr float kWheelRadius = 0.35f;
-  static constexpr float kWheelMass = 0.8f;
+  static constexpr float kWheelMass = 3.0f;
   static constexpr float kWheelOffsetX = 0.75f;
   // The chassis' centre above the ground when the suspension is at rest.
   static constexpr float kChassisAboveGround = 0.9f;

@@ -38,8 +38,8 @@ TEST(LevelMaterialTable, TheShippedTableIsTheBuiltInOneAndKeepsWood) {
   EXPECT_EQ(wood.name, "Wood");
   EXPECT_EQ(wood.cost, 100);
   EXPECT_EQ(wood.reach, 3.0f);
-  EXPECT_EQ(wood.breakStretch, 4000.0f);
-  EXPECT_EQ(wood.breakCompress, 4000.0f);
+  EXPECT_EQ(wood.breakStretch, 550.0f);
+  EXPECT_EQ(wood.breakCompress, 550.0f);
   // Each material has its use: steel is stronger and dearer, a cable cheaper and only pulls.
   const app::LinkMaterialRow &steel = builtIn[1], &cable = builtIn[2];
   EXPECT_GT(steel.breakStretch, wood.breakStretch);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/physics2d/physics_world.h"
 #include "input/cursor/selectable_element_root_binding.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "vidade/budget/construction_budget_handler.h"
@@ -115,12 +116,31 @@ bool VidadeConstructionElement::isMovedByHostPhysics() const {
 }
 
 float VidadeConstructionElement::getMaximumImpulseFromCollision(const FrameExternalCollisionContainer& collision) {
-  const float m1 = collision.rigidbody != nullptr ? collision.rigidbody->mass() : 0.0f;
-  const float m2 = collision.otherRigidbody != nullptr ? collision.otherRigidbody->mass() : m1;
-  const float smaller = collision.otherRigidbody != nullptr && collision.rigidbody != nullptr ? std::min(m1, m2)
-                        : collision.otherRigidbody != nullptr                                  ? m2
-                                                                                               : m1;
-  return collision.relativeVelocity.magnitude() * smaller * 2.0f * 1.5f;
+  // A body the physics moves counts with the bodies joined to it (a wheel carries its truck, a
+  // body its head); a kinematic link's or the ground's mass is only a template value, and counts
+  // only when neither side is moved by the physics.
+  const float c1 = collision.rigidbody != nullptr ? collision.rigidbody->connectedMass() : 0.0f;
+  const float c2 = collision.otherRigidbody != nullptr ? collision.otherRigidbody->connectedMass() : 0.0f;
+  float smaller = 0.0f;
+  if (c1 > 0.0f || c2 > 0.0f) {
+    smaller = c1 > 0.0f && c2 > 0.0f ? std::min(c1, c2) : std::max(c1, c2);
+  } else {
+    const float m1 = collision.rigidbody != nullptr ? collision.rigidbody->mass() : 0.0f;
+    const float m2 = collision.otherRigidbody != nullptr ? collision.otherRigidbody->mass() : m1;
+    smaller = collision.otherRigidbody != nullptr && collision.rigidbody != nullptr ? std::min(m1, m2)
+              : collision.otherRigidbody != nullptr                                  ? m2
+                                                                                     : m1;
+  }
+  // A body resting or rolling on a link meets it at almost no relative speed yet presses with
+  // its weight: the speed counts as at least what gravity adds in one step.
+  float speed = collision.relativeVelocity.magnitude();
+  const engine::RigidBody2D* any = collision.rigidbody != nullptr ? collision.rigidbody : collision.otherRigidbody;
+  if (any != nullptr) {
+    const float resting = engine::PhysicsWorld2D::of(any->sceneObject()).gravity().magnitude() *
+                          GameSDK::ConsistentPhysics::PhysicsStepper::deltaTime();
+    speed = std::max(speed, resting);
+  }
+  return speed * smaller * 2.0f * 1.5f;
 }
 
 engine::Vec2 VidadeConstructionElement::getTotalCollisionImpulse(const FrameContact& contact) {
