@@ -95,7 +95,7 @@ class LevelTacticsTest : public app::testing::TacticScreenTest {
   static void buildSpans() {
     const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
     ASSERT_NE(materials, nullptr);
-    const float spans[][2] = {{-7, -6}, {-6, -4}, {-4, -2}, {2, 4}, {4, 6}, {6, 7}};
+    const float spans[][2] = {{-7, -6}, {-6, -4}, {-4, -2}, {2, 5}, {5, 7}};
     for (const auto& s : spans) {
       V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
       c.LinkConfig = materials->road;

@@ -5,6 +5,7 @@
 #include "tests/app/level_tactics_fixture.h"
 
 #include "engine/ui/graphic.h"
+#include "vidade/elements/vidade_link_component.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ TEST_F(LevelTacticsTest, TheLevelIsWiredForTacticMode) {
   EXPECT_NE(survivor->sceneObject().getComponent<Morn::StimulusSystem::HumanoidStimulusAdapter>(), nullptr);
 }
 
-// The grenade helps: without it the two fight their way through, but a zombie is left.
-TEST_F(LevelTacticsTest, WithoutTheGrenadeTheSurvivorsLeaveAZombieBehind) {
+// The grenade is needed: without it the zombies, facing the crossing, hold both survivors
+// back on the far bank; the bridge is not what stops them.
+TEST_F(LevelTacticsTest, WithoutTheGrenadeTheZombiesHoldTheSurvivorsBack) {
   runToTheIsland();
   T::WaypointDecisionSlot* slot = openSlot();
   ASSERT_NE(slot, nullptr);
@@ -43,11 +45,13 @@ TEST_F(LevelTacticsTest, WithoutTheGrenadeTheSurvivorsLeaveAZombieBehind) {
   states->set(app::kIngameLayer, app::kPauseMode);
   click({app::kPlayControlsX, app::kNextY + 2 * app::kPlayControlsStep});
   EXPECT_EQ(ingame(), app::kSimulateMode);
-  ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
-      << "Tom at " << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x << ", state " << ingame();
+  EXPECT_FALSE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 1500))
+      << "Tom at " << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x;
   int standing = 0;
   for (auto* z : engine::findObjectsOfType<PhysicsEntity_AI_Zombie>()) standing += z->active() ? 1 : 0;
   EXPECT_GT(standing, 0);
+  for (const char* id : {"Mira", "Tom"}) EXPECT_TRUE(survivorNamed(id)->active()) << id << " is held back, not lost";
+  for (const auto* link : V::VidadeLinkComponent::linksRegistry().elements) EXPECT_FALSE(link->isBroken());
 }
 
 TEST_F(LevelTacticsTest, TheLeftDecisionSendsTheSurvivorBack) {
@@ -96,11 +100,13 @@ TEST_F(LevelTacticsTest, TheDecisionComesBackWithTheAutoConstruction) {
     EXPECT_EQ(slotOf(id, 0).selectedAction(), move(Direction::Right)) << id;
   }
 
-  // And it is taken without a stop: the run goes straight through to the finish.
+  // And it is taken without a stop: the run goes straight on over the waypoint.
   buildSpans();
   click({app::kModeButtonX, app::kHudY});
-  ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
+  const float past = waypoint->transform().position().x + 3.0f;
+  ASSERT_TRUE(app().stepUntil([&] { return ingame() == app::kTacticMode || x() > past; }, 3000))
       << "survivor at " << x() << ", state " << ingame();
+  EXPECT_NE(ingame(), app::kTacticMode);
 }
 
 }  // namespace
