@@ -53,6 +53,9 @@ using Vt::VidadePhysics::VidadePhysicsSolver;
 constexpr double kStep = 0.02;
 constexpr int kColumns = 75;  // 4 links a column: 300 links
 constexpr int kHumanoids = 200;
+// The solve each step: the integrator and its sub-steps per step (the benchmark's arguments).
+VidadePhysicsSolver::ODESolverAlgorithm gAlgorithm = VidadePhysicsSolver::ODESolverAlgorithm::SemiExplicitEuler;
+int gIterations = 1;
 
 double since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -91,8 +94,7 @@ class BridgeService : public IConsistentPhysicsService {
     VidadePhysicsParameters p;
     p.linkTypes = types_;
     linkCount = static_cast<int>(links.size());
-    state_ = &solver_.init(p, static_cast<int>(positions.size()), linkCount,
-                           VidadePhysicsSolver::ODESolverAlgorithm::SemiExplicitEuler);
+    state_ = &solver_.init(p, static_cast<int>(positions.size()), linkCount, gAlgorithm);
     for (std::size_t j = 0; j < positions.size(); ++j) {
       state_->jointPosAndVel.position[j] = positions[j];
       state_->jointMasses[j] = 1.0f;
@@ -101,7 +103,7 @@ class BridgeService : public IConsistentPhysicsService {
     for (int i = 0; i < linkCount; ++i) state_->links[i] = links[static_cast<std::size_t>(i)];
     step_ = [this] {
       const auto t = Clock::now();
-      solver_.solveAllInPlace(*state_, static_cast<float>(kStep), 1, true);
+      solver_.solveAllInPlace(*state_, static_cast<float>(kStep), gIterations, true);
       // The road follows the upper chord, as the coupling writes links back.
       for (std::size_t c = 0; c < road.size(); ++c) {
         const Vec2 a = state_->jointPosAndVel.position[2 * c + 1], b = state_->jointPosAndVel.position[2 * c + 3];
@@ -245,6 +247,8 @@ struct Level {
 };
 
 void BM_HumanoidsOnBridge(benchmark::State& state) {
+  gAlgorithm = static_cast<VidadePhysicsSolver::ODESolverAlgorithm>(state.range(0));
+  gIterations = static_cast<int>(state.range(1));
   Level level;
   const float startX = level.humanoids.front()->capsule()->bottomRigidbody()->position().x;
   level.bridge.solverSeconds = level.first.physicsSeconds = level.last.stepSeconds = 0.0;
@@ -273,8 +277,10 @@ void BM_HumanoidsOnBridge(benchmark::State& state) {
   state.counters["grounded"] = grounded;
   state.counters["links"] = level.bridge.linkCount;
 }
-// A fixed stretch of simulation, so runs of different code measure the same steps.
-BENCHMARK(BM_HumanoidsOnBridge)->Iterations(500)->Unit(benchmark::kMicrosecond);
+// A fixed stretch of simulation, so runs of different code measure the same steps. Arguments:
+// the integrator (0 Euler, 1 midpoint) and sub-steps per step: one Euler step, and the
+// levels' midpoint solve with 8 and with 20 sub-steps.
+BENCHMARK(BM_HumanoidsOnBridge)->Args({0, 1})->Args({1, 8})->Args({1, 20})->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // Each entity service's pass on its own over the settled level: time and allocations.
 template <class TService, class F>

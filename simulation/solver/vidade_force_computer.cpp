@@ -22,10 +22,11 @@ constexpr int kSerialJoints = 512;
 
 float signOf(float x) { return x > 0.0f ? 1.0f : (x < 0.0f ? -1.0f : 0.0f); }
 
-// speed^power in double precision, rounded to float. For the usual power 0.5 the double square
+// speed^power in double precision, rounded to float. For the power 0.5 the double square
 // root rounds to the same float as pow for every positive float (checked exhaustively), at a
 // fraction of the cost.
 float powerOf(float value, float power) {
+  if (power == 1.0f) return value;  // pow(x, 1) is x exactly: linear drag costs no call
   if (power == 0.5f) return static_cast<float>(std::sqrt(static_cast<double>(value)));
   return static_cast<float>(std::pow(static_cast<double>(value), static_cast<double>(power)));
 }

@@ -133,6 +133,7 @@ int jointPassBody(const JointPassArgs& a, int begin, int end) {
   const F maxDragGrowth = V::set1(a.maxDragGrowth);
   const F multiplier = V::set1(a.jointForcesMultiplier);
   const bool powerIsHalf = a.dragVelocityPower == 0.5f;
+  const bool powerIsOne = a.dragVelocityPower == 1.0f;
   const double power = static_cast<double>(a.dragVelocityPower);
   int usable[kGatherBlock / W];
 
@@ -187,6 +188,8 @@ int jointPassBody(const JointPassArgs& a, int begin, int end) {
         F slowGrowth;
         if (powerIsHalf) {
           slowGrowth = V::sqrtInDouble(speed);  // the scalar code's power 0.5
+        } else if (powerIsOne) {
+          slowGrowth = speed;  // pow(x, 1) is x exactly
         } else {
           V::store(lanes, speed);
           for (int l = 0; l < W; ++l) lanes[l] = static_cast<float>(std::pow(static_cast<double>(lanes[l]), power));

@@ -30,6 +30,8 @@ struct Scenario {
   bool oddJoints;     // coincident joints, bad masses, caller-set broken flags
   bool invalidLinks;  // links to a missing joint or material (the scalar path takes over)
   std::uint64_t golden;  // recorded from the original scalar solver
+  // The levels' tuning: linear drag up to a speed, a high acceleration limit.
+  bool levelTuning = false;
 };
 
 // Deterministic noise in [-1, 1).
@@ -65,6 +67,11 @@ std::uint64_t runScenario(const Scenario& c, int steps) {
   p.forceIncreasePower = c.forceIncreasePower;
   p.breakForceSmoothing = c.breakForceSmoothing;
   p.dragVelocityPower = c.dragVelocityPower;
+  if (c.levelTuning) {
+    p.drag = 4.0f;
+    p.dragMaxVelocity = 0.5f;
+    p.maximumAcceleration = 2000.0f;
+  }
   Truss truss = makeTruss(c.columns, 1.0f, 3);
   Noise noise{static_cast<std::uint32_t>(c.columns * 31 + c.iterations)};
   // Rest lengths off the built lengths: some links start stretched, some compressed, some
@@ -116,6 +123,8 @@ const Scenario kScenarios[] = {
     {"large midpoint power", Algorithm::Midpoint, 700, 2, 0.9f, 0.3f, 0.5f, false, false, 0xb2c3a19d4b42abd1ull},
     {"midpoint invalid links", Algorithm::Midpoint, 41, 1, 1.0f, 0.3f, 0.5f, true, true, 0x897cb1724bf815c9ull},
     {"large euler invalid links", Algorithm::SemiExplicitEuler, 611, 1, 1.0f, 0.3f, 0.5f, true, true, 0x19adc913bf1e27bfull},
+    {"level tuning", Algorithm::Midpoint, 53, 20, 1.0f, 0.3f, 1.0f, true, false, 0x47888256023d7738ull, true},
+    {"large level tuning", Algorithm::Midpoint, 700, 20, 1.0f, 0.3f, 1.0f, false, false, 0xc9c2aabd740dc3a3ull, true},
 };
 
 class KernelEquivalenceTest : public ::testing::Test {
@@ -147,7 +156,8 @@ TEST_F(KernelEquivalenceTest, EveryKernelAndModeReproducesTheRecordedResults) {
       for (const Scenario& c : kScenarios) {
         SCOPED_TRACE(std::string(c.name) + " " + Vt::VidadePhysics::kernelName(kernel) +
                      (m.mode == JobMode::Inline ? std::string(" inline") : " tbb " + std::to_string(m.threads)));
-        EXPECT_EQ(runScenario(c, kSteps), c.golden);
+        const std::uint64_t h = runScenario(c, kSteps);
+        EXPECT_EQ(h, c.golden) << std::hex << h;
       }
     }
   }
