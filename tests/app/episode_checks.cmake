@@ -92,8 +92,8 @@ episode_check(Meadow_07_without_the_grenade_held_back Meadow_07 ${PROJECT_SOURCE
   "failed .step limit reached.. criteria 0/1. cost 510. kills 2. broken 0. steps 1500.*status 1" --max-steps 1500)
 episode_check(Meadow_07_empty_fails Meadow_07 ${EPISODE_BRIDGES}/empty.bridge ""
   "failed .a survivor fell into a death area: Tom.. criteria 0/1. cost 0. kills 0. broken 0. steps [0-9]+.*status 1")
-episode_check(Meadow_07_three_planks_break Meadow_07 ${EPISODE_BRIDGES}/Meadow_07_three_planks.bridge ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.decisions
-  "failed .a survivor fell into a death area: Tom.. criteria 0/1. cost 520. kills 3. broken [1-9][0-9]*. steps [0-9]+.*status 1")
+episode_check(Meadow_07_first_bridge_finishes Meadow_07 ${EPISODE_BRIDGES}/Meadow_07_first.bridge ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.decisions
+  "finished. criteria 1/1. cost 520. kills 3. broken 0. steps [0-9]+. planned 3.*status 0")
 
 # 8 The Gorge: the truck again, over the rock's post and under the ledges' cables; neither alone holds.
 episode_check(Meadow_08_reference Meadow_08 ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_08.bridge ""

@@ -170,16 +170,16 @@ TEST_F(GameFlowTest, TheEpisodeAndLevelScreensStartTheChosenLevel) {
   engine::SceneObject* grid = engine::SceneObject::find("LevelGrid");
   ASSERT_NE(grid, nullptr);
   ASSERT_EQ(grid->transform().children().size(), 8u) << log().dump();
-  EXPECT_EQ(text("LevelHeading"), "1-8  Penny Pinching");
+  EXPECT_EQ(text("LevelHeading"), "1-8  The Gorge");
   click(app::levelItemPosition(2));
   step(3);
-  EXPECT_EQ(text("LevelHeading"), "1-3  Stepping Stone");
+  EXPECT_EQ(text("LevelHeading"), "1-3  From Below");
   EXPECT_EQ(text("LevelBest"), "Not finished yet");
   click({0, app::kLevelPlayY});
   ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
   ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
   step(5);
-  EXPECT_EQ(text("LevelStatus").rfind("1-3 Stepping Stone, budget ", 0), 0u) << text("LevelStatus");
+  EXPECT_EQ(text("LevelStatus").rfind("1-3 From Below, budget ", 0), 0u) << text("LevelStatus");
 }
 
 TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
