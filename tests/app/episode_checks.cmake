@@ -3,12 +3,15 @@
 # the empty bridge, the naive straight deck and the worse bridges a player tries, each
 # failing for the reason it names: where a bridge breaks, "broken" counts the links.
 
-# 1 First Planks: a short deck. The tutorial's outline (four planks) holds; three planks earn the badge.
+# 1 First Planks: a short deck. The tutorial's outline (four planks) holds; three planks earn the
+# badge; eight short planks break, as the tutorial says when a plank breaks.
 episode_check(Sandbox_01_reference Sandbox_01 ${PROJECT_SOURCE_DIR}/content/bridges/Sandbox_01.bridge ""
   "finished. criteria 1/1. cost 820. kills 0. broken 0. steps [0-9]+.*status 0"
   --screenshot ${CMAKE_BINARY_DIR}/verify_Sandbox_01.png)
 episode_check(Sandbox_01_outline_holds Sandbox_01 ${PROJECT_SOURCE_DIR}/content/Resources/TutorialBridges/FirstPlanks.bridge ""
   "finished. criteria 1/1. cost 830. kills 0. broken 0. steps [0-9]+.*status 0")
+episode_check(Sandbox_01_short_planks_break Sandbox_01 ${EPISODE_BRIDGES}/Sandbox_01_short_planks.bridge ""
+  "failed .a survivor fell into a death area: SurvivorB.. criteria 0/1. cost 870. kills 0. broken [1-9][0-9]*. steps [0-9]+.*status 1")
 episode_check(Sandbox_01_empty_fails Sandbox_01 ${EPISODE_BRIDGES}/empty.bridge ""
   "failed .a survivor fell into a death area: SurvivorA.. criteria 0/1. cost 0. kills 0. broken 0. steps [0-9]+.*status 1")
 
