@@ -56,12 +56,15 @@ episode_check(Meadow_04_one_cable_breaks Meadow_04 ${EPISODE_BRIDGES}/Meadow_04_
 episode_check(Meadow_04_steel_deck_over_budget Meadow_04 ${EPISODE_BRIDGES}/Meadow_04_steel_deck.bridge ""
   "failed .line 10: the link J2-A1 was refused .too long, overlapping or over budget... criteria 0/1. cost 2020.*status 1")
 
-# 5 Steel Where It Counts: four survivors; wood breaks, a steel deck alone earns the badge.
+# 5 Steel Where It Counts: four survivors; wooden decks break, a steel deck alone earns the badge
+# (the wooden belly of level 2 also carries them, for more than the badge allows).
 episode_check(Meadow_05_reference Meadow_05 ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_05.bridge ""
   "finished. criteria 1/1. cost 3020. kills 0. broken 0. steps [0-9]+.*status 0"
   --screenshot ${CMAKE_BINARY_DIR}/verify_Meadow_05.png)
 episode_check(Meadow_05_first_bridge_finishes Meadow_05 ${EPISODE_BRIDGES}/Meadow_05_first.bridge ""
   "finished. criteria 1/1. cost 3596. kills 0. broken 0. steps [0-9]+.*status 0")
+episode_check(Meadow_05_wooden_belly_finishes Meadow_05 ${EPISODE_BRIDGES}/Meadow_05_wooden_belly.bridge ""
+  "finished. criteria 1/1. cost 3396. kills 0. broken 0. steps [0-9]+.*status 0")
 episode_check(Meadow_05_empty_fails Meadow_05 ${EPISODE_BRIDGES}/empty.bridge ""
   "failed .a survivor fell into a death area: SurvivorA.. criteria 0/1. cost 0. kills 0. broken 0. steps [0-9]+.*status 1")
 episode_check(Meadow_05_naive_deck_breaks Meadow_05 ${EPISODE_BRIDGES}/Meadow_05_naive.bridge ""
