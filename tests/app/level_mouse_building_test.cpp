@@ -5,21 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/level_view.h"
 #include "engine/input/input_script.h"
 #include "engine/input/input_devices.h"
 #include "engine/loop/engine.h"
 #include "engine/render/camera.h"
 #include "engine/ui/event_system.h"
-#include "engine/ui/graphic.h"
 #include "input/plane/construction_plane.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "tests/app/support/level_scene_test.h"
 #include "vidade/budget/construction_budget_handler.h"
+#include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/builder/vidade_builder.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -33,28 +33,33 @@ using State = V::VidadeBuilder::BuildState;
 
 class LevelMouseBuildingTest : public app::testing::LevelSceneTest {
  protected:
-  virtual int budget() const { return 0; }  // 0: the shipped level's
   void SetUp() override {
     EngineTest::SetUp();
     app::testing::LevelSceneOptions options;
-    if (const int b = budget(); b > 0)
-      options.patchLevel = [b](std::string text) {
-        const std::string key = "\"budget\": ";
-        if (const std::size_t at = text.find(key); at != std::string::npos) {
-          const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
-          text.replace(at + key.size(), digits - at - key.size(), std::to_string(b));
-        }
-        return text;
-      };
+    // A budget of our own: prices are the material table's, read back below.
+    options.patchLevel = [](std::string text) {
+      const std::string key = "\"budget\": ";
+      if (const std::size_t at = text.find(key); at != std::string::npos) {
+        const std::size_t digits = text.find_first_not_of("0123456789", at + key.size());
+        text.replace(at + key.size(), digits - at - key.size(), std::to_string(kBudget));
+      }
+      return text;
+    };
     bootToMainMenu(options);
     enterLevelFromMenu();
     camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
+    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+    ASSERT_TRUE(materials && materials->road && materials->joint);
+    plank = materials->road->actualBuildCosts(2.0f);
+    joint = materials->joint->costs;
+    ASSERT_GE(materials->road->maxBuildLength, 2.0f);
     // A player's mouse wanders over the screen first: the game takes it for a mouse (not a
     // finger) once it has moved for a moment.
     moveTo(screenOf({-6, 3}), 45);
     ASSERT_EQ(Vt::GameSDK::PlayerInput::PointerTypeManager::LastPointerType(), Vt::GameSDK::PlayerInput::PointerType::MOUSE);
   }
+  static constexpr int kBudget = 5000;
   engine::Vec2 screenOf(engine::Vec2 plane) const {
     const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, plane);
     return {s.x, s.y};
@@ -118,6 +123,8 @@ class LevelMouseBuildingTest : public app::testing::LevelSceneTest {
   static int remaining() { return V::ConstructionBudgetHandler::instance()->remainingBudget(); }
   static std::size_t previews() { return V::VidadeLinkComponent::previewLinksRegistry().elements.size(); }
   engine::Camera* camera = nullptr;
+  int plank = 0;  // a two-unit plank of the level's road material
+  int joint = 0;  // a joint made at a plank's free end
 };
 
 // How fast the player's hand is: the frames a drag's movement takes (0: press, drag and
@@ -128,37 +135,37 @@ struct Speed {
 };
 constexpr Speed kSpeeds[] = {{"a hand's drag", 20}, {"a flick", 1}, {"one frame", 0}};
 
-// The first level's bridge as its solution lays it: -4 (anchor), -1, 1, 4 (anchor); wood 100
-// a unit, 10 a joint: 820 of 1000.
+// The first level's gap, anchor to anchor from -4 to 4, in two-unit planks.
 TEST_F(LevelMouseBuildingTest, DragsPlaceLinksAtEverySpeedAndTheChainEndsOnTheFarAnchor) {
   for (const Speed& speed : kSpeeds) {
     SCOPED_TRACE(speed.name);
     for (auto* l : std::vector<V::VidadeLinkComponent*>(links())) l->destroyElement();
     step(2);
     ASSERT_TRUE(links().empty());
-    ASSERT_EQ(remaining(), 1000);
+    ASSERT_EQ(remaining(), kBudget);
 
-    drag(screenOf({-4, 0}), screenOf({-1, 0}), speed.moves);
-    ASSERT_TRUE(linkBetween({-4, 0}, {-1, 0})) << linkList();
+    drag(screenOf({-4, 0}), screenOf({-2, 0}), speed.moves);
+    ASSERT_TRUE(linkBetween({-4, 0}, {-2, 0})) << linkList();
     // The next link waits at the end of the placed one, not yet drawn out.
     EXPECT_EQ(builder().buildState(), State::BuildPrepared);
     ASSERT_NE(builder().buildMeta().startJoint.get(), nullptr);
-    EXPECT_EQ(builder().buildMeta().startJoint->buildPosition(), engine::Vec2(-1, 0));
+    EXPECT_EQ(builder().buildMeta().startJoint->buildPosition(), engine::Vec2(-2, 0));
     EXPECT_EQ(previews(), 0u);
-    EXPECT_EQ(remaining(), 1000 - 310);
+    EXPECT_EQ(remaining(), kBudget - plank - joint);
 
-    drag(screenOf({-1, 0}), screenOf({1, 0}), speed.moves);
-    ASSERT_TRUE(linkBetween({-1, 0}, {1, 0})) << linkList();
-    drag(screenOf({1, 0}), screenOf({4, 0}), speed.moves);
-    ASSERT_TRUE(linkBetween({1, 0}, {4, 0})) << linkList();
-    EXPECT_EQ(links().size(), 3u) << linkList();
+    for (float x : {-2.0f, 0.0f, 2.0f}) {
+      drag(screenOf({x, 0}), screenOf({x + 2, 0}), speed.moves);
+      ASSERT_TRUE(linkBetween({x, 0}, {x + 2, 0})) << linkList();
+    }
+    EXPECT_EQ(links().size(), 4u) << linkList();
     // On the far anchor the chain ends: no red link follows the cursor and the budget shows
     // what the bridge left.
     EXPECT_EQ(builder().buildState(), State::ReadyToBuild);
     moveTo(screenOf({6, 2}));
     EXPECT_EQ(previews(), 0u);
-    EXPECT_EQ(remaining(), 180);
-    EXPECT_EQ(text("BudgetLeft"), "Budget left: 180 of 1000");
+    const int left = kBudget - 4 * plank - 3 * joint;
+    EXPECT_EQ(remaining(), left);
+    EXPECT_EQ(text("BudgetLeft"), "Budget left: " + std::to_string(left) + " of " + std::to_string(kBudget));
   }
 }
 
@@ -166,43 +173,49 @@ TEST_F(LevelMouseBuildingTest, AClickStartsALinkThatFollowsTheCursorUntilTheNext
   // A press and release on the anchor without dragging: the link hangs on the cursor.
   clickAt(screenOf({-4, 0}));
   EXPECT_EQ(builder().buildState(), State::BuildPrepared);
-  moveTo(screenOf({-1, 0}));
+  moveTo(screenOf({-2, 0}));
   EXPECT_EQ(builder().buildState(), State::Building);
   EXPECT_EQ(previews(), 1u);
   EXPECT_TRUE(links().empty()) << "moving with the button up places nothing";
-  clickAt(screenOf({-1, 0}));
-  ASSERT_TRUE(linkBetween({-4, 0}, {-1, 0})) << linkList();
+  clickAt(screenOf({-2, 0}));
+  ASSERT_TRUE(linkBetween({-4, 0}, {-2, 0})) << linkList();
   // Each placed link starts the next one from its end; clicks go on placing.
-  moveTo(screenOf({1, 0}));
-  clickAt(screenOf({1, 0}));
-  ASSERT_TRUE(linkBetween({-1, 0}, {1, 0})) << linkList();
-  moveTo(screenOf({1, 2}));
+  moveTo(screenOf({0, 0}));
+  clickAt(screenOf({0, 0}));
+  ASSERT_TRUE(linkBetween({-2, 0}, {0, 0})) << linkList();
+  moveTo(screenOf({0, 2}));
   EXPECT_EQ(builder().buildState(), State::Building);
-  EXPECT_EQ(remaining(), 1000 - 520 - 210) << "the preview and its loose end count while shown";
+  EXPECT_EQ(remaining(), kBudget - 3 * (plank + joint)) << "the preview and its loose end count while shown";
   // The right button stops: nothing is built, the preview goes and the budget comes back.
-  clickAt(screenOf({1, 2}), 1);
+  clickAt(screenOf({0, 2}), 1);
   EXPECT_EQ(builder().buildState(), State::ReadyToBuild);
   EXPECT_EQ(previews(), 0u);
   EXPECT_EQ(links().size(), 2u);
-  EXPECT_EQ(remaining(), 1000 - 520);
-  // Clicked onto the far anchor, the chain ends as well.
-  clickAt(screenOf({1, 0}));
+  EXPECT_EQ(remaining(), kBudget - 2 * (plank + joint));
+  // Clicked on to the far anchor, the chain ends as well.
+  clickAt(screenOf({0, 0}));
   EXPECT_EQ(builder().buildState(), State::BuildPrepared);
-  moveTo(screenOf({4, 0}));
-  clickAt(screenOf({4, 0}));
-  ASSERT_TRUE(linkBetween({1, 0}, {4, 0})) << linkList();
+  for (float x : {2.0f, 4.0f}) {
+    moveTo(screenOf({x, 0}));
+    clickAt(screenOf({x, 0}));
+    ASSERT_TRUE(linkBetween({x - 2, 0}, {x, 0})) << linkList();
+  }
   EXPECT_EQ(builder().buildState(), State::ReadyToBuild);
-  EXPECT_EQ(remaining(), 180);
+  EXPECT_EQ(remaining(), kBudget - 4 * plank - 3 * joint);
 }
 
 TEST_F(LevelMouseBuildingTest, APressOnTheLastJointAndADragFromItGoOnFromThere) {
   drag(screenOf({-4, 0}), screenOf({-2, 0}), 20);
   ASSERT_TRUE(linkBetween({-4, 0}, {-2, 0}));
-  // Up to a free joint of the bridge and back onto the start: nothing is built there.
   drag(screenOf({-2, 0}), screenOf({-2, 2}), 20);
   ASSERT_TRUE(linkBetween({-2, 0}, {-2, 2})) << linkList();
-  drag(screenOf({-2, 2}), screenOf({-2, 2}) + engine::Vec2{2, 1}, 4);
-  EXPECT_EQ(links().size(), 2u) << "a press and release on the start joint builds nothing: " << linkList();
+  // Out and back onto the start joint before the release: nothing is built there.
+  {
+    const engine::Vec2 from = screenOf({-2, 2}), away = screenOf({-1, 3});
+    play({{0, "move " + xy(from)}, {1, "down 0"}, {4, "move " + xy(away)}, {8, "move " + xy(from)}, {12, "up 0"}});
+  }
+  EXPECT_EQ(links().size(), 2u) << linkList();
+  for (auto* l : links()) EXPECT_GT(l->initialLinkLength(), 0.5f) << linkList();
   // A link that ends on a free joint of the bridge goes on from it.
   drag(screenOf({-2, 2}), screenOf({0, 0}), 20);
   ASSERT_TRUE(linkBetween({-2, 2}, {0, 0})) << linkList();
@@ -210,23 +223,23 @@ TEST_F(LevelMouseBuildingTest, APressOnTheLastJointAndADragFromItGoOnFromThere) 
   ASSERT_TRUE(linkBetween({-2, 0}, {0, 0})) << linkList();
   EXPECT_EQ(builder().buildState(), State::BuildPrepared);
   EXPECT_EQ(builder().buildMeta().startJoint->buildPosition(), engine::Vec2(-2, 0));
-  for (auto* l : links()) EXPECT_GT(l->initialLinkLength(), 0.5f) << linkList();
 }
 
-// The last link of a bridge may not leave the budget below zero through the joint it makes.
-class LevelMouseBuildingTightBudgetTest : public LevelMouseBuildingTest {
- protected:
-  int budget() const override { return 205; }
-};
-
-TEST_F(LevelMouseBuildingTightBudgetTest, ALinkWhoseNewJointIsNotPaidForIsRefused) {
-  // Two units of wood (200) and the joint at its end (10) cost 210.
-  drag(screenOf({-4, 0}), screenOf({-2, 0}) + engine::Vec2{0, 0}, 20);
+TEST_F(LevelMouseBuildingTest, ALinkWhoseNewJointIsNotPaidForIsRefused) {
+  // One short of a plank and the joint at its end.
+  auto* provider = engine::findObjectOfType<V::FixedBudgetProvider>();
+  ASSERT_NE(provider, nullptr);
+  provider->budget = plank + joint - 1;
+  drag(screenOf({-4, 0}), screenOf({-2, 0}), 20);
   EXPECT_TRUE(links().empty()) << linkList();
-  EXPECT_GE(remaining(), 0);
+  EXPECT_EQ(remaining(), plank + joint - 1) << "never below zero";
   step(2);
-  EXPECT_EQ(text("BudgetLeft"), "Budget left: 205 of 205");
-  // Onto the anchor across costs no joint: one unit less fits.
+  EXPECT_EQ(text("BudgetLeft"), "Budget left: " + std::to_string(plank + joint - 1) + " of " + std::to_string(plank + joint - 1));
+  // Paid in full, it is built and leaves nothing.
+  provider->budget = plank + joint;
+  drag(screenOf({-4, 0}), screenOf({-2, 0}), 20);
+  EXPECT_TRUE(linkBetween({-4, 0}, {-2, 0})) << linkList();
+  EXPECT_EQ(remaining(), 0);
 }
 
 }  // namespace
