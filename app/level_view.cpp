@@ -148,7 +148,7 @@ void LevelTerrainView::rebuild() {
 
 // ---- the builder follows the cursor --------------------------------------------------------
 
-void LevelBuilderCursorFeed::onFrame() {
+void LevelBuilderCursorFeed::onLateFrame() {
   V::VidadeBuilder* b = builder.get();
   const Vt::GameSDK::Cursor::CursorPositionSnapper* s = snapper.get();
   const engine::Camera* cam = camera.get();
@@ -157,11 +157,16 @@ void LevelBuilderCursorFeed::onFrame() {
     return;
   }
   const engine::Vec2 screen = s->SnappedCursorPosition_SS();
-  if (!following_) {
+  // A link ended and the next one started within one frame is a new build all the same.
+  const V::VidadeJoint* start = b->buildMeta().startJoint.get();
+  const std::int32_t startId = start ? start->elementId() : -1;
+  const bool restarted =
+      b->buildState() == V::VidadeBuilder::BuildState::BuildPrepared && (dragStarted_ || startId != followedStartId_);
+  if (!following_ || restarted) {
     following_ = true;
     dragStarted_ = false;
+    followedStartId_ = startId;
     // A build continued from the last link's end measures its drag from that joint.
-    const V::VidadeJoint* start = b->buildMeta().startJoint.get();
     const engine::Vec3 at = start ? Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(cam, start->getBodyPosition())
                                   : engine::Vec3{screen.x, screen.y, 0};
     startScreen_ = {at.x, at.y};

@@ -5,6 +5,7 @@
 // Build/Simulate, undo, redo). The bridge is kept by the scene's constructions: stored when a
 // run starts and rebuilt after every snapshot-0 restore; "auto" comes back on the next visit.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,7 +121,9 @@ class LevelTerrainView : public engine::HostBehaviour {
 
 // Hands the snapped cursor to the builder while a link is being dragged out: the builder's
 // free end follows it, and the drag counts as started once the cursor has moved
-// `dragStartPixels` on screen from where the build began.
+// `dragStartPixels` on screen from the joint the build starts at. Runs late in the frame, after
+// the cursor has moved and the input has started or ended links, so that a link is laid out
+// to the cursor of the frame it was started in.
 class LevelBuilderCursorFeed : public engine::HostBehaviour {
   ENGINE_TYPE(LevelBuilderCursorFeed, "App.LevelBuilderCursorFeed", engine::HostBehaviour)
 
@@ -131,10 +134,11 @@ class LevelBuilderCursorFeed : public engine::HostBehaviour {
   float dragStartPixels = 6.0f;
 
  protected:
-  void onFrame() override;
+  void onLateFrame() override;
 
  private:
   bool following_ = false;
+  std::int32_t followedStartId_ = -1;  // the element id of the joint the followed build starts at
   bool dragStarted_ = false;
   engine::Vec2 startScreen_;
   engine::Vec2 lastScreen_;

@@ -31,7 +31,35 @@ bool Mouse::anyHeld() const {
   return std::any_of(buttons_.begin(), buttons_.end(), [](const ButtonState& b) { return b.held; });
 }
 
+void Mouse::applyButton(int i, bool down) {
+  ButtonState& b = buttons_[static_cast<std::size_t>(i)];
+  if (b.held == down) return;
+  b.set(down);
+  changedThisFrame_ = true;
+}
+
+void Mouse::moveTo(Vec2 p) {
+  if (!waiting_.empty() || (changedThisFrame_ && p != position_)) {
+    waiting_.push_back({-1, false, p});
+    return;
+  }
+  position_ = p;
+}
+
+void Mouse::setButton(int i, bool down) {
+  if (!valid(i)) return;
+  if (!waiting_.empty()) {
+    waiting_.push_back({i, down, {}});
+    return;
+  }
+  applyButton(i, down);
+}
+
 void Mouse::releaseAll() {
+  // Focus loss: what waited happened before it, and every button ends up.
+  for (const Waiting& w : waiting_)
+    if (w.button < 0) position_ = w.position;
+  waiting_.clear();
   for (auto& b : buttons_) b.set(false);
 }
 
@@ -39,6 +67,21 @@ void Mouse::beginFrame() {
   framePosition_ = position_;
   wheel_ = Vec2::zero();
   for (auto& b : buttons_) b.beginFrame();
+  changedThisFrame_ = false;
+  std::size_t taken = 0;
+  bool moved = false;
+  for (; taken < waiting_.size(); ++taken) {
+    const Waiting& w = waiting_[taken];
+    if (w.button < 0) {
+      if (changedThisFrame_ && w.position != position_) break;
+      position_ = w.position;
+      moved = true;
+      continue;
+    }
+    if (moved && buttons_[static_cast<std::size_t>(w.button)].held != w.down) break;
+    applyButton(w.button, w.down);
+  }
+  waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // ---- Touches

@@ -72,7 +72,13 @@ void SceneConstructionsHandler::storeAll() {
 }
 
 void SceneConstructionsHandler::onLayerStateChanged(const Essentials::LayerStateTransition& transition) {
-  cancelManipulations();
+  // Only a change of a layer the parts are stored on (the run's) ends a link in progress; other
+  // layers of the scene (a tutorial's advice, its pointer) change under the player's hand.
+  const bool storedLayer = std::any_of(sceneConstructionHandlers.begin(), sceneConstructionHandlers.end(), [&](const auto& h) {
+    return std::any_of(h->autoStoreTransitions.begin(), h->autoStoreTransitions.end(),
+                       [&](const Essentials::LayerStateTransition& t) { return t.Layer == transition.Layer; });
+  });
+  if (storedLayer) cancelManipulations();
   for (const auto& h : sceneConstructionHandlers)
     if (h->shouldStore(transition)) h->store();
 }

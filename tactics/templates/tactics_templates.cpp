@@ -90,9 +90,12 @@ void registerTacticsTemplates(engine::TemplateRegistry& templates) {
         const float dx = static_cast<float>(x) - 7.5f, dy = static_cast<float>(y) - 7.5f;
         if (dx * dx + dy * dy < 56.0f) tex->setPixel(x, y, {60, 80, 50, 255});
       }
-    auto& look = root.addComponent<engine::SpriteRenderer>();
-    look.sprite = engine::Sprite::create(tex, engine::Rect(0, 0, 16, 16), {0.5f, 0.5f}, 16.0f / 0.3f);
-    look.sortingOrder = 30;
+    // Drawn by a child, which the explosion hides (the body stays where it went off).
+    engine::SceneObject& look = engine::SceneObject::create("Look", &root.transform());
+    auto& sprite = look.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = engine::Sprite::create(tex, engine::Rect(0, 0, 16, 16), {0.5f, 0.5f}, 16.0f / 0.3f);
+    sprite.sortingOrder = 30;
+    e._objectHierarchy = &look;
   });
   // The level's grenades, arrows and bolts (its config member in the level file).
   templates.add("LevelAmmunition.prefab", [](engine::SceneObject& root) { root.addComponent<LevelAmmunitionConfig>(); });

@@ -157,10 +157,13 @@ void VidadeBuilder::updateBuildingElement() {
     return std::fabs(a - b) <= 1e-6f * std::max({1.0f, std::fabs(a), std::fabs(b)});
   };
   if (approximately(start.x, end.x) && approximately(start.y, end.y)) {
+    // Back on the start joint: nothing to build, whatever the last preview was.
+    buildMeta_.validity = BuildingResult::Unknown;
     VidadeJointReachHandler::updateInReachJoints(joints, buildMeta_.linkConfig.get(), buildMeta_.startJoint.get(), links);
     return;
   }
-  buildMeta_.validity = validateLink(*buildMeta_.linkConfig, start, end, BuildingChecks::Everything, links);
+  buildMeta_.validity = validateLink(*buildMeta_.linkConfig, start, end, BuildingChecks::Everything, links, nullptr,
+                                     newJointCosts(buildMeta_));
   {
     Essentials::UnlockOnDispose startLock = Essentials::Initializer::lock();
     if (VidadeLinkComponent* link = addLink(buildMeta_, false)) {
@@ -169,6 +172,21 @@ void VidadeBuilder::updateBuildingElement() {
     }
   }
   setChanged();
+}
+
+std::int32_t VidadeBuilder::newJointCosts(const BuildingElementMeta& meta) {
+  const ConstructionElementConfig* joint = meta.linkConfig ? meta.linkConfig->jointConfig.get() : nullptr;
+  if (joint == nullptr) return 0;
+  // The same test the build command makes: a given real joint, else a real joint at the spot.
+  auto isNew = [](const VidadeJoint* given, engine::Vec2 at) {
+    if (given != nullptr && !given->isPreviewElement()) return false;
+    const VidadeJoint* there = VidadeJointRegistry::getVidadeJointAtPosition(VidadeJoint::jointsRegistry().elements, at);
+    return there == nullptr || there->isPreviewElement();
+  };
+  std::int32_t costs = 0;
+  if (isNew(meta.startJoint.get(), meta.buildingStartPosition_PS)) costs += joint->costs;
+  if (isNew(meta.endJoint.get(), meta.buildingEndPosition_PS)) costs += joint->costs;
+  return costs;
 }
 
 VidadeLinkComponent* VidadeBuilder::addLink(BuildingElementMeta meta, bool addToUndoStack) {

@@ -79,6 +79,8 @@ class VidadeBuilder : public Essentials::SingletonInitializationBehaviour<Vidade
 
   [[nodiscard]] engine::Vec2 alignToNearestGridPointOrJoint(engine::Vec2 src, engine::Vec2 dst, float maxBuildLength) const;
   static VidadeLinkComponent* addLink(BuildingElementMeta meta, bool addToUndoStack);
+  // The price of the joints building `meta` would create (each end without a real joint).
+  [[nodiscard]] static std::int32_t newJointCosts(const BuildingElementMeta& meta);
 
  protected:
   engine::Routine awakeEx() override;

@@ -129,7 +129,8 @@ bool VidadeLinkValidation::isBuildingLineObstructed(engine::Vec2 start, engine::
 VidadeLinkValidation::BuildingResult VidadeLinkValidation::validateLink(const VidadeLinkElementConfig& config, engine::Vec2 start,
                                                           engine::Vec2 end, BuildingChecks checks,
                                                           std::span<VidadeLinkComponent* const> links,
-                                                          const VidadeLinkComponent* except) {
+                                                          const VidadeLinkComponent* except,
+                                                          std::int32_t otherCostsOfTheEdit) {
   const float length = engine::distance(start, end);
   if (hasCheck(checks, BuildingChecks::Length)) {
     if (config.isTooShort(length)) return BuildingResult::TooShort;
@@ -152,7 +153,8 @@ VidadeLinkValidation::BuildingResult VidadeLinkValidation::validateLink(const Vi
     const std::int32_t remaining = ConstructionBudgetHandler::doesSingletonInstanceExist()
                                        ? ConstructionBudgetHandler::instance()->remainingBudget()
                                        : 0;
-    if (remaining < config.actualBuildCosts(length)) return BuildingResult::NotEnoughMoney;
+    if (static_cast<std::int64_t>(remaining) < static_cast<std::int64_t>(config.actualBuildCosts(length)) + otherCostsOfTheEdit)
+      return BuildingResult::NotEnoughMoney;
   }
   return BuildingResult::Ok;
 }

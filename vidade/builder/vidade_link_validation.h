@@ -35,11 +35,14 @@ struct VidadeLinkValidation {
   static inline const float CircleCastRadius = 0.0111803394f;
   static constexpr const char* kDisallowBuildingTag = "DisallowBuilding";
 
+  // The money check asks for the link's price plus `otherCostsOfTheEdit` (the joints a new link
+  // creates at its free ends), so that no edit leaves the budget below zero.
   [[nodiscard]] static BuildingResult validateLink(const VidadeLinkElementConfig& linkElementConfig,
                                                    engine::Vec2 startPosition_PS, engine::Vec2 endPosition_PS,
                                                    BuildingChecks buildingChecks,
                                                    std::span<VidadeLinkComponent* const> linksToCheckForOverlap,
-                                                   const VidadeLinkComponent* except = nullptr);
+                                                   const VidadeLinkComponent* except = nullptr,
+                                                   std::int32_t otherCostsOfTheEdit = 0);
   [[nodiscard]] static bool areJointPositionsTheSame(engine::Vec2 a, engine::Vec2 b);
   [[nodiscard]] static bool isMaximumLinkCountReached();
   [[nodiscard]] static bool isBuildingLineObstructed(engine::Vec2 start, engine::Vec2 end);

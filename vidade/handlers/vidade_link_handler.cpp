@@ -132,11 +132,13 @@ void VidadeLinkHandler::LinkInputDelegator_DeletePressed() {
 void VidadeLinkHandler::LinkBuildingInputDelegator_EndBuildPressed(bool autoBuild) {
   if (!vidadeBuilder_) return;
   std::shared_ptr<VidadeLinkElementConfig> material = vidadeBuilder_->buildMeta().linkConfig;
+  const engine::Ref<VidadeJoint> start = vidadeBuilder_->buildMeta().startJoint;
   VidadeJoint* end = vidadeBuilder_->endBuildingElement(autoBuild);
-  // With a finger building ends after each link.
-  if (PointerTypeManager::LastPointerType() != PointerType::TOUCH && end) {
-    vidadeBuilder_->prepareBuildingElement(end, material);
-  }
+  // With a finger building ends after each link. A link that reaches an anchor (or a red one
+  // aimed at it) ends the chain: nothing is built on from the far bank.
+  if (PointerTypeManager::LastPointerType() == PointerType::TOUCH || !end) return;
+  if (end->grounded() && end != start.get()) return;
+  vidadeBuilder_->prepareBuildingElement(end, material);
 }
 
 void VidadeLinkHandler::LinkBuildingInputDelegator_CancelPressed() {

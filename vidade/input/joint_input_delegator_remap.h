@@ -1,5 +1,5 @@
 // Input of the selected joint: a short "Build" tap or a "BuildSwipe" hold starts a link from
-// it, "Delete" or a double "DeleteTap" deletes it.
+// it (unless the press ended the link being built), "Delete" or a double "DeleteTap" deletes it.
 #pragma once
 #include "framework/bindings/binding_of_interface.h"
 #include "engine/core/ref.h"
@@ -34,7 +34,10 @@ class JointInputDelegator_Remap final : public VidadeElementInputDelegator_Remap
   void addPrimaryListeners() override;
 
  private:
-  engine::actions::ListenerToken swipe_;
+  void requestBuild();
+
+  engine::actions::ListenerToken swipe_, pressBuild_, pressSwipe_;
+  bool pressEndsABuild_ = false;  // the current press of "Build" or "BuildSwipe" began while a link was under way
 };
 
 }  // namespace Vt::VavaveReriRIZ::PlayerInput::Remap

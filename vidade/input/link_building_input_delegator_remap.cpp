@@ -57,6 +57,8 @@ void LinkBuildingInputDelegator_Remap::_Register() {
   autoBuild_ = listen("AutoBuild", EventKind::JustPressed, [this](const auto& e) { endBuildPressed(e.actionName); });
   build_ = listen("Build", EventKind::JustPressed, [this](const auto& e) { endBuildPressed(e.actionName); });
   cancel_ = listen("CancelBuild", EventKind::JustPressed, [this](const auto&) { raiseCancel(); });
+  if (PointerTypeManager::LastPointerType() == PointerType::MOUSE)
+    release_ = listen("Build", EventKind::JustReleased, [this](const auto& e) { buildReleased(e.actionName); });
 }
 
 void LinkBuildingInputDelegator_Remap::_UnRegister() {
@@ -64,6 +66,13 @@ void LinkBuildingInputDelegator_Remap::_UnRegister() {
   unlisten(build_);
   unlisten(cancel_);
   unlisten(swipe_);
+  unlisten(release_);
+}
+
+void LinkBuildingInputDelegator_Remap::buildReleased(std::string_view actionName) {
+  // Only a link dragged out while the button was held ends here; a press released where it
+  // began leaves the link on the cursor for the next click.
+  if (vidadeBuilder_ && vidadeBuilder_->buildState() == VidadeBuilder::BuildState::Building) endBuildPressed(actionName);
 }
 
 void LinkBuildingInputDelegator_Remap::endBuildPressed(std::string_view actionName) {

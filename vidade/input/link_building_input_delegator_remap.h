@@ -1,6 +1,7 @@
 // Input of the link being built: registered exactly while the builder is busy. With a finger,
 // lifting "BuildSwipe" ends the link; otherwise "Build" or "AutoBuild" end it and "CancelBuild"
-// cancels it. A mouse click that lands on the UI cancels instead of ending.
+// cancels it. With the mouse, releasing "Build" after dragging the link out ends it too. A
+// mouse click that lands on the UI cancels instead of ending.
 #pragma once
 #include "engine/async/event.h"
 #include "engine/core/ref.h"
@@ -38,13 +39,14 @@ class LinkBuildingInputDelegator_Remap final : public GameSDK::PlayerInput::Rema
 
  private:
   void endBuildPressed(std::string_view actionName);
+  void buildReleased(std::string_view actionName);
   void raiseCancel();
 
   engine::Ref<VidadeBuilder> vidadeBuilder_;
   engine::Ref<GameSDK::PlayerInput::PointerTypeManager> pointerTypeManager_;
   engine::Ref<GameSDK::PlayerInput::PointerTypeManager> subscribedManager_;
   engine::EventToken typeToken_;
-  engine::actions::ListenerToken autoBuild_, build_, cancel_, swipe_;
+  engine::actions::ListenerToken autoBuild_, build_, cancel_, swipe_, release_;
 };
 
 }  // namespace Vt::VavaveReriRIZ::PlayerInput::Remap

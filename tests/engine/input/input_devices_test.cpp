@@ -42,6 +42,31 @@ TEST_F(InputDevicesTest, TapWithinOneFrameKeepsBothEdges) {
   EXPECT_TRUE(in().keyboard().released(Key::A));
 }
 
+TEST_F(InputDevicesTest, APressDragAndReleaseWithinOneFrameAreSeenInFramesOfTheirOwn) {
+  app().input().mouseMove({10, 10}).mouseButton(0, true).mouseMove({30, 10}).mouseMove({50, 10}).mouseButton(0, false);
+  step();
+  EXPECT_EQ(in().mouse().position(), Vec2(10, 10)) << "where the button went down";
+  EXPECT_TRUE(in().mouse().pressed(0));
+  EXPECT_TRUE(in().mouse().held(0));
+  step();
+  EXPECT_EQ(in().mouse().position(), Vec2(50, 10)) << "dragged with the button held";
+  EXPECT_EQ(in().mouse().delta(), Vec2(40, 0));
+  EXPECT_TRUE(in().mouse().held(0));
+  EXPECT_FALSE(in().mouse().pressed(0));
+  step();
+  EXPECT_TRUE(in().mouse().released(0));
+  EXPECT_FALSE(in().mouse().held(0));
+  EXPECT_FALSE(in().mouse().hasWaitingEvents());
+  // A move of the next frame comes after what still waited.
+  app().input().mouseButton(1, true).mouseMove({60, 10});
+  step();
+  EXPECT_EQ(in().mouse().position(), Vec2(50, 10));
+  app().input().mouseMove({70, 10});
+  step();
+  EXPECT_EQ(in().mouse().position(), Vec2(70, 10));
+  EXPECT_TRUE(in().mouse().held(1));
+}
+
 TEST_F(InputDevicesTest, MouseDeltaAndWheelAreThisFrameOnly) {
   app().input().mouseMove({10, 20});
   step();

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "input/manipulation/element_manipulation_lock.h"
+
 namespace scenetest {
 namespace {
 
@@ -98,6 +100,44 @@ TEST(SceneConstructionsHandler, PartsAreStoredOnlyOnTheirTransitionsAndRebuiltOn
   h.mustRestoreOnStep0 = false;
   h.afterSnapshotRestored(0);
   EXPECT_EQ(bridge->restored.size(), 1u);
+}
+
+}  // namespace
+}  // namespace scenetest
+
+namespace scenetest {
+namespace {
+
+// A link being dragged out: busy until cancelled.
+struct FakeTool : Vt::GameSDK::IElementManipulator {
+  bool busy = true;
+  const std::string& ManipulatorIdentifier() const override {
+    static const std::string id = "FakeTool";
+    return id;
+  }
+  bool IsManipulating() override { return busy; }
+  void Cancel() override { busy = false; }
+};
+
+TEST(SceneConstructionsHandler, OnlyAChangeOfTheRunsLayerEndsAManipulationInProgress) {
+  using Vt::Essentials::LayerStateTransition;
+  using Sel = LayerStateTransition::StateSelector;
+  auto bridge = std::make_shared<FakePart>("Bridge");
+  bridge->autoStoreTransitions = {LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "BuildMode", "SimulateMode")};
+  SceneConstructionsHandler h;
+  h.sceneConstructionHandlers = {bridge};
+  FakeTool tool;
+  Vt::GameSDK::ElementManipulationLock::RegisterManipulator(&tool);
+  // A tutorial's next line of advice leaves the player's link alone.
+  h.onLayerStateChanged(LayerStateTransition("TutorialText", Sel::Specific, Sel::Specific, "Intro", "Drag"));
+  EXPECT_TRUE(tool.busy);
+  // Any change of the run's layer ends it, so no half-built link is stored or left behind.
+  h.onLayerStateChanged(LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "BuildMode", "PauseMode"));
+  EXPECT_FALSE(tool.busy);
+  tool.busy = true;
+  h.onLayerStateChanged(LayerStateTransition("Ingame", Sel::Specific, Sel::Specific, "BuildMode", "SimulateMode"));
+  EXPECT_FALSE(tool.busy);
+  Vt::GameSDK::ElementManipulationLock::UnRegisterManipulator(&tool);
 }
 
 }  // namespace

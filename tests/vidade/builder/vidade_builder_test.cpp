@@ -175,5 +175,44 @@ TEST_F(VidadeBuilderTest, AnUndoCancelsTheBuildInProgress) {
   EXPECT_TRUE(links().empty());
 }
 
+// Two units of wood cost 200 and a new joint 10: the edit is paid as a whole or not at all, and
+// the budget never goes below zero.
+TEST_F(VidadeBuilderTest, TheMoneyCheckCountsTheJointsALinkCreates) {
+  struct Case {
+    const char* what;
+    bool endsOnAnAnchor;
+    int spare;  // the budget left before the link
+    bool built;
+  };
+  const Case cases[] = {
+      {"a new joint one short", false, 209, false},
+      {"a new joint paid exactly", false, 210, true},
+      {"onto an anchor, no joint to pay", true, 200, true},
+      {"onto an anchor one short", true, 199, false},
+  };
+  float y = 0.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    anchor({0, y});
+    if (c.endsOnAnAnchor) anchor({2, y});
+    provider->budget = budgetHandler->currentCosts() + c.spare;
+    const std::size_t before = links().size();
+    builder->prepareBuildingElement(jointAt({0, y}), woodConfig);
+    builder->updateElementEndPoint({2.0f, y}, true);
+    EXPECT_EQ(builder->buildMeta().validity, c.built ? R::Ok : R::NotEnoughMoney);
+    builder->endBuildingElement(false);
+    EXPECT_EQ(links().size(), before + (c.built ? 1u : 0u));
+    EXPECT_GE(budgetHandler->remainingBudget(), 0);
+    if (c.built) {
+      EXPECT_EQ(budgetHandler->remainingBudget(), 0);
+    }
+    y += 3.0f;
+  }
+  // The check itself takes the rest of the edit's price.
+  provider->budget = budgetHandler->currentCosts() + 205;
+  EXPECT_EQ(B::validateLink(*woodConfig, {5, 0}, {7, 0}, C::Money, links(), nullptr, 10), R::NotEnoughMoney);
+  EXPECT_EQ(B::validateLink(*woodConfig, {5, 0}, {7, 0}, C::Money, links(), nullptr, 5), R::Ok);
+}
+
 }  // namespace
 }  // namespace vidadetest

@@ -113,5 +113,27 @@ TEST_F(LinkBuildingDelegatorTest, AFingerEndsTheLinkOnLiftAndAPointerChangeSwaps
   EXPECT_EQ(journal, std::vector<std::string>{"auto"});
 }
 
+TEST_F(LinkBuildingDelegatorTest, WithTheMouseAReleaseEndsOnlyALinkDraggedOutWhileHeld) {
+  manager->setLastPointerType(PointerType::MOUSE);
+  prepare();
+  // Pressed and released where the link starts: the press ends (the builder then goes on from
+  // the joint), the release does nothing more.
+  app().input().mouseMove({300, 300}).mouseButton(0, true);
+  step();
+  EXPECT_EQ(journal, std::vector<std::string>{"end"});
+  app().input().mouseButton(0, false);
+  step();
+  EXPECT_EQ(journal, std::vector<std::string>{"end"});
+  // Pressed, dragged out, released: the release ends it.
+  app().input().mouseButton(0, true);
+  step();
+  builder->updateElementEndPoint({2.0f, 0.0f}, true);
+  drain();
+  ASSERT_EQ(builder->buildState(), V::VidadeBuilder::BuildState::Building);
+  app().input().mouseButton(0, false);
+  step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"end", "end", "end"}));
+}
+
 }  // namespace
 }  // namespace vidadetest
