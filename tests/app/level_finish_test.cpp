@@ -173,3 +173,40 @@ TEST_F(LevelFinishTest, ASurvivorLostInTheGapShowsAsLostInTheObjectivesUntilTheN
 }
 
 }  // namespace
+
+// The cost of a run is the bridge as built: links that break and fall away during the run
+// lower neither the cost a finish records nor the budget left.
+TEST_F(LevelFinishTest, LinksBrokenDuringTheRunLeaveTheCostAsBuilt) {
+  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+  ASSERT_NE(materials, nullptr);
+  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+    c.LinkConfig = materials->road;
+    c.StartJointPosition_PS = {x, 0.0f};
+    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+  }
+  const V::ConstructionBudgetHandler& budget = *V::ConstructionBudgetHandler::instance();
+  const int cost = budget.currentCosts();
+  const int left = budget.remainingBudget();
+  ASSERT_GT(cost, 0);
+  click({app::kModeButtonX, app::kHudY});
+  step(30);
+  ASSERT_TRUE(PhysicsStepper::simulationStarted());
+  int broken = 0;
+  for (V::VidadeLinkComponent* link : engine::findObjectsOfType<V::VidadeLinkComponent>()) {
+    if (link->isPreviewElement() || broken == 2) continue;
+    link->breakLink({0.0f, 0.0f}, {0.0f, 0.0f});
+    ++broken;
+  }
+  ASSERT_EQ(broken, 2);
+  // Long enough for the broken links to dissolve and leave the bridge.
+  step(240);
+  EXPECT_EQ(budget.currentCosts(), cost);
+  EXPECT_EQ(budget.remainingBudget(), left);
+  // "Build" brings the bridge back as built; its cost is the same again.
+  click({app::kModeButtonX, app::kHudY});
+  step(5);
+  EXPECT_FALSE(PhysicsStepper::simulationStarted());
+  EXPECT_EQ(budget.currentCosts(), cost);
+}
