@@ -75,8 +75,13 @@ std::string at(engine::Vec2 p) {
 }  // namespace
 
 std::string LevelVerifyResult::line(const std::string& levelName) const {
-  std::string out = "verify-level " + levelName + ": " + (finished ? "finished" : "failed");
-  if (!finished) out += " (" + reason + ")";
+  std::string out = "verify-level " + levelName + ": ";
+  if (!finished)
+    out += "failed (" + reason + ")";
+  else if (notSaved)
+    out += "not saved (the win could not be written to Profile.dat)";
+  else
+    out += "finished";
   out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
   out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; steps " + std::to_string(steps);
   if (decisions > 0) out += "; decisions " + std::to_string(decisions);
@@ -227,7 +232,10 @@ bool LevelVerifier::update() {
       if (LevelFinishHandler::doesSingletonInstanceExist()) {
         LevelFinishHandler* h = LevelFinishHandler::instance();
         if (h->canFinishLevel()) {
-          if (options_.finishLevel) h->finishLevel();
+          if (options_.finishLevel) {
+            h->finishLevel();
+            result_.notSaved = h->winSave() != LevelFinishHandler::WinSave::Saved;
+          }
           result_.finished = true;
           phase_ = Phase::Done;
           return false;
