@@ -16,6 +16,7 @@
 #include "levels/finish/level_finish_criteria.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
+#include "scenes/constructions/scene_constructions_service.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/actions/waypoint_action_direction.h"
 #include "tactics/areas/waypoint.h"
@@ -214,6 +215,11 @@ bool LevelVerifier::update() {
       Essentials::StateManager* states = ingameStates();
       if (!states || states->getState(kIngame) != kBuildMode || !V::VidadeBuilder::doesSingletonInstanceExist())
         return true;
+      // The bridge of the file is the whole bridge: what an earlier check left as the level's
+      // "auto" construction goes first.
+      if (settleFrames_ == 0)
+        if (auto* constructions = engine::findObjectOfType<SceneConstruction::SceneConstructionsService>())
+          constructions->handler().clearConstruction(false);
       // A few frames for the bridge services to take the read level's anchors.
       if (++settleFrames_ < kSettleFrames) return true;
       phase_ = Phase::Build;
