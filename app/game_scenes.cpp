@@ -238,6 +238,8 @@ void buildMainMenu(engine::SceneBuilder& b) {
   auto& sandbox = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, kMenuSandboxY}, kButtonQuiet);
   sandbox.addComponent<LevelPlayButton>().levelSceneFile = kPlaygroundLevel;
   button(b, *f.canvas, "Quit", "Quit", {0, kMenuSandboxY - 70}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
+  auto& notice = label(b, *f.canvas, "SaveNotice", "", {0, 95}, {700, 30}, 16);
+  notice.sceneObject().addComponent<SaveHeldBackNotice>();
   // Last, so its screens lie over the main one.
   buildLevelSelection(b, f, kMenuLevelsY);
   buildHintPages(b, f);
@@ -297,6 +299,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   types.add<LevelPlayButton>();
   types.add<LevelMetaText>();
   types.add<LevelStatusText>();
+  types.add<SaveHeldBackNotice>();
   types.add<LevelMapView>();
   registerLevelViewTypes(types);
   registerLevelSelectionTypes(types);

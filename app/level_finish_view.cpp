@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/level_view.h"
+#include "core/localisation/localizer.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_registry.h"
@@ -169,6 +170,9 @@ void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
   label(b, shade, "Title", "Level complete!", {0, 150}, {500, 60}, 36);
   auto& summary = label(b, shade, "Summary", "", {0, 85}, {500, 60}, 20);
   summary.sceneObject().addComponent<LevelFinishSummaryText>();
+  auto& notSaved = label(b, shade, "SaveProblem", "", {0, 35}, {500, 40}, 15);
+  notSaved.color = engine::Color{0.66f, 0.16f, 0.12f, 1};
+  notSaved.sceneObject().addComponent<LevelFinishSaveText>();
   auto& next = button(b, screen, "NextLevel", "Next level", {0, kFinishNextY});
   next.addComponent<L::NextButton>();
   auto& retry = button(b, screen, "BuildAgain", "Build again", {0, kFinishRetryY}, kButtonQuiet);
@@ -236,6 +240,16 @@ void LevelFinishSummaryText::onEnable() {
   text->setText(s);
 }
 
+void LevelFinishSaveText::refresh() {
+  using Vt::GameSDK::Levels::LevelFinishHandler;
+  auto* text = getComponent<engine::ui::Text>();
+  if (!text) return;
+  const bool notSaved = LevelFinishHandler::doesSingletonInstanceExist() &&
+                        LevelFinishHandler::instance()->winSave() == LevelFinishHandler::WinSave::NotSaved;
+  std::string want = notSaved ? Vt::Essentials::Localizer::text("LC_SAVE_WIN_NOT_SAVED") : std::string();
+  if (text->text() != want) text->setText(std::move(want));
+}
+
 void buildLevelFinish(engine::SceneBuilder& b, const SceneFrame& f, C::SceneConstructionsService& scene,
                       C::LevelConstructionsService& levelConstructions) {
   auto& o = b.create("LevelFinish", &f.root->transform());
@@ -273,6 +287,7 @@ void ObjectiveMarksRow::onLateFrame() {
 
 void registerLevelFinishTypes(engine::TypeRegistry& types) {
   types.add<LevelFinishSummaryText>();
+  types.add<LevelFinishSaveText>();
   types.add<ObjectiveMarksRow>();
 }
 

@@ -31,6 +31,19 @@ class LevelFinishSummaryText : public engine::HostBehaviour {
   void onEnable() override;
 };
 
+// A line under the summary while the win could not be saved; empty otherwise.
+class LevelFinishSaveText : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelFinishSaveText, "App.LevelFinishSaveText", engine::HostBehaviour)
+
+ protected:
+  void onEnable() override { refresh(); }
+  // The finish screen shows before the save ends.
+  void onLateFrame() override { refresh(); }
+
+ private:
+  void refresh();
+};
+
 // Lays the objective row's survivor marks out left to right.
 class ObjectiveMarksRow : public engine::HostBehaviour {
   ENGINE_TYPE(ObjectiveMarksRow, "App.ObjectiveMarksRow", engine::HostBehaviour)

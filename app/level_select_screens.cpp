@@ -1,5 +1,7 @@
 #include "app/level_select_screens.h"
 
+#include "core/localisation/localizer.h"
+
 #include <string>
 
 #include "engine/base/log.h"
@@ -45,19 +47,32 @@ class LevelGridLayout : public engine::HostBehaviour {
   }
 };
 
-// "Best: cost N, kills K" of the held level, or that it is not finished yet.
+// The held level's best bridge (and kills), that it is done without a best (a later level was
+// won first), or that it is not finished yet.
 class LevelBestText : public Vt::Essentials::UIText<Vt::Essentials::IBindingOf<Level*>, LevelsManager> {
   ENGINE_TYPE(LevelBestText, "App.LevelBestText",
               Vt::Essentials::UIText<Vt::Essentials::IBindingOf<Level*>, LevelsManager>)
 
  public:
   std::string getText() override {
+    using Vt::Essentials::Localizer;
     Level* level = Source && Source->isBound() ? Source->data() : nullptr;
     if (!level || !Source2) return {};
-    if (!Source2->isDone(*level)) return "Not finished yet";
-    std::string s = "Best bridge: " + std::to_string(Source2->getLevelResourcesHighscore(*level));
-    if (Source2->hasLevelKills(*level)) s += ", kills: " + std::to_string(Source2->getLevelUniqueKills(*level));
-    return s;
+    if (!Source2->isDone(*level)) return Localizer::text("LC_LEVEL_NOT_FINISHED");
+    // A level passed over counts as done, but a best it never had is not shown.
+    if (!Source2->hasLevelResourcesHighscore(*level)) return Localizer::text("LC_LEVEL_DONE_NO_BEST");
+    const std::string cost = std::to_string(Source2->getLevelResourcesHighscore(*level));
+    if (!Source2->hasLevelKills(*level)) return withValues(Localizer::text("LC_LEVEL_BEST_BRIDGE"), cost, "");
+    return withValues(Localizer::text("LC_LEVEL_BEST_BRIDGE_KILLS"), cost,
+                      std::to_string(Source2->getLevelUniqueKills(*level)));
+  }
+
+ private:
+  static std::string withValues(std::string text, const std::string& first, const std::string& second) {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"{0}", first}, {"{1}", second}})
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + value.size()))
+        text.replace(at, mark.size(), value);
+    return text;
   }
 };
 

@@ -172,6 +172,14 @@ bool openScene(engine::SceneManager& manager, const engine::SceneRegistry& scene
   return true;
 }
 
+// Ends a headless run as a closed window does: the quit handlers save (the level's "auto"
+// construction, the profile) before the teardown.
+void quitLikeAWindow(engine::HeadlessApp& app) {
+  if (app.quitting()) return;
+  app.requestQuit();
+  app.step(1);
+}
+
 // Frames until the verifier knows; the one result line goes to standard output.
 int runVerification(engine::HeadlessApp& app, Vt::GameSDK::Levels::LevelVerifyOptions options) {
   const std::string name = options.levelName;
@@ -185,7 +193,7 @@ int runVerification(engine::HeadlessApp& app, Vt::GameSDK::Levels::LevelVerifyOp
   }
   std::printf("%s\n", verifier.result().line(name).c_str());
   std::fflush(stdout);
-  return verifier.result().finished ? 0 : 1;
+  return verifier.result().exitCode();
 }
 
 }  // namespace
@@ -193,6 +201,17 @@ int runVerification(engine::HeadlessApp& app, Vt::GameSDK::Levels::LevelVerifyOp
 int main(int argc, char** argv) {
   Options o;
   if (auto code = parse(argc, argv, o)) return *code;
+  // Arguments that do not go together are refused before anything is made on disk.
+  if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+  if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
+  if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
+  if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
+  if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
+  if (o.finishLevel && o.verifyLevel.empty()) return bad("--finish needs --verify-level");
+  if (!o.decisions.empty() && o.verifyLevel.empty()) return bad("--decisions needs --verify-level");
+  // A check saves like a played level (its bridge becomes the level's auto construction), so
+  // it never runs on the player's own save folder by default.
+  if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
 
   engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
   // Without a usable data folder nothing could be saved: say so and stop.
@@ -205,16 +224,6 @@ int main(int argc, char** argv) {
   Vt::Essentials::installCoreServiceHooks();
   Vt::GameSDK::PlayerInput::PointerTypeManager::installStartupHooks();
 
-  if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
-  if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
-  if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
-  if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
-  if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
-  if (o.finishLevel && o.verifyLevel.empty()) return bad("--finish needs --verify-level");
-  if (!o.decisions.empty() && o.verifyLevel.empty()) return bad("--decisions needs --verify-level");
-  // A check saves like a played level (its bridge becomes the level's auto construction), so
-  // it never runs on the player's own save folder by default.
-  if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
   std::optional<Vt::GameSDK::Levels::LevelVerifyOptions> verify;
   if (!o.verifyLevel.empty()) {
     std::vector<std::string> errors;
@@ -262,12 +271,14 @@ int main(int argc, char** argv) {
       // The picture shows the run where the check stopped (finished, failed or at its step limit).
       const int code = runVerification(app, std::move(*verify));
       if (!o.screenshot.empty() && !app.saveLastFrame(o.screenshot)) return 1;
+      quitLikeAWindow(app);
       return code;
     }
     const long long frames = o.frames > 0 ? o.frames : kDefaultHeadlessFrames;
     for (long long f = 0; f < frames && !app.quitting(); ++f) app.step(1);
     engine::Log::info("[Game] stopped after " + std::to_string(app.engine().timeState().frameCount) + " frames");
     if (!o.screenshot.empty() && !app.saveLastFrame(o.screenshot)) return 1;
+    quitLikeAWindow(app);
     return 0;
   }
 

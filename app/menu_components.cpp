@@ -5,6 +5,7 @@
 #include "engine/core/ref.h"
 #include "core/localisation/localizer.h"
 #include "levels/manager/levels_manager.h"
+#include "persistence/profile/profiles_handler.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -16,6 +17,14 @@
 #include "scenes/templates/level_shapes.h"
 
 namespace app {
+
+void SaveHeldBackNotice::onEnable() {
+  using Vt::GameSDK::Profiles::ProfilesHandler;
+  auto* text = getComponent<engine::ui::Text>();
+  if (!text) return;
+  ProfilesHandler* profiles = ProfilesHandler::doesSingletonInstanceExist() ? ProfilesHandler::instance() : nullptr;
+  text->setText(profiles && profiles->takeHeldBackNotice() ? Vt::Essentials::Localizer::text("LC_SAVE_HELD_BACK") : "");
+}
 
 Vt::GameSDK::Levels::Level* LevelPlayButton::nextLevelToPlay() {
   using Vt::GameSDK::Levels::LevelsManager;

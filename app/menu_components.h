@@ -37,6 +37,15 @@ class LevelMetaText : public engine::HostBehaviour {
   void onEnable() override;
 };
 
+// Tells the player once per run that saves are held back because the save file could not be
+// read (each save tries it again); empty otherwise.
+class SaveHeldBackNotice : public engine::HostBehaviour {
+  ENGINE_TYPE(SaveHeldBackNotice, "App.SaveHeldBackNotice", engine::HostBehaviour)
+
+ protected:
+  void onEnable() override;
+};
+
 // What the level file put into the level, once it has been read.
 class LevelStatusText : public engine::HostBehaviour {
   ENGINE_TYPE(LevelStatusText, "App.LevelStatusText", engine::HostBehaviour)

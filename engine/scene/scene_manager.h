@@ -72,6 +72,8 @@ class SceneManager {
   void processQueued(std::uint64_t frame);
   // Destroys every scene (engine shutdown; no sceneUnloaded events).
   void unloadAll();
+  // From the start of unloadAll on: no scene is left to make objects in.
+  [[nodiscard]] bool shuttingDown() const { return shuttingDown_; }
   // Immediately loads a scene (used by the queue and by start-up).
   Scene loadNow(const SceneRegistry::Entry& entry, LoadMode mode, LocalPhysics physics);
 

@@ -5,6 +5,8 @@
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/application.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/instantiate.h"
 
 namespace Vt::Essentials::Dependency {
@@ -31,6 +33,13 @@ State& st() {
 }
 const engine::StaticResetEntry resetSynchronizer{"Vt.Essentials.Dependency.DependencySynchronizer",
                                                  [] { st().reset(); }};
+// The engine is destroying its scenes: a refresh asked for by a disable handler has nothing
+// left to refresh, and no scene to make the synchronizer in.
+bool scenesTornDown() {
+  engine::Engine* e = engine::Engine::current();
+  return e && e->scenes().shuttingDown();
+}
+
 }  // namespace
 
 void DependencySynchronizer::resetStatics() { st().reset(); }
@@ -38,7 +47,7 @@ void DependencySynchronizer::resetStatics() { st().reset(); }
 void* DependencySynchronizer::add(DependencyAction action, std::int32_t priorityOffset, std::int32_t hierarchyDepth,
                                   std::int32_t dependencyDepth, const engine::Object* context) {
   State& s = st();
-  if (s.appClosing) return nullptr;
+  if (s.appClosing || scenesTornDown()) return nullptr;
   if (!s.hasInstance) createInstance();
   return s.queue.add(DependencyItem{s.currentPriority + priorityOffset, hierarchyDepth, dependencyDepth, action, context});
 }

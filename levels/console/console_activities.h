@@ -25,7 +25,7 @@ class PS5ActivitiesHandler : public Profiles::AProfileDataHandler {
   void createInitialProfile() override { clearData(); }
   void clearData() override;
   Serializer::HostBytes serialize() override { return std::vector<std::uint8_t>{}; }
-  void deserialize(const Serializer::HostBytes&) override {}
+  bool deserialize(const Serializer::HostBytes&) override { return true; }
 
   static void ReportActivity(const Activity& activity);
 

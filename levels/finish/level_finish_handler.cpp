@@ -70,6 +70,7 @@ void LevelFinishHandler::finishLevelCheat() {
 }
 
 void LevelFinishHandler::finishStep() {
+  winSave_ = WinSave::NotFinished;
   if (stateManager) stateManager->set(finishLayerState, false);
   else engine::Log::error("[LevelFinishHandler] No StateManager; the finish state is not set.", this);
 
@@ -87,13 +88,22 @@ void LevelFinishHandler::finishStep() {
   }
   // The progress goes first, so the one save that stores the winning bridge carries it too.
   levels->setDone(*level, cost, kills);
-  bool saved = false;
+  bool stored = false;
   if (!isBlank(lastSuccessfulRunSavegameName) && storeConstruction)
-    saved = storeConstruction(*level, lastSuccessfulRunSavegameName);
-  if (!saved) {
-    if (auto* profiles = Profiles::ProfilesHandler::instance()) profiles->saveProfile();
-    else engine::Log::error("[LevelFinishHandler] No ProfilesHandler; the win reaches the save file later.", this);
+    stored = storeConstruction(*level, lastSuccessfulRunSavegameName);
+  // A stored bridge means its save reached the file; otherwise the win is saved on its own.
+  bool saved = stored;
+  std::string why = "no ProfilesHandler";
+  if (!stored) {
+    if (auto* profiles = Profiles::ProfilesHandler::instance()) {
+      const Profiles::ProfilesHandler::SaveResult result = profiles->save();
+      saved = Profiles::ProfilesHandler::profileWritten(result);
+      why = "the save was refused or failed (" + std::string(Profiles::toString(result)) + ")";
+    }
   }
+  winSave_ = saved ? WinSave::Saved : WinSave::NotSaved;
+  setChanged();
+  if (!saved) engine::Log::error("[LevelFinishHandler] The win is not in the save file: " + why + ".", this);
 }
 
 void LevelFinishHandlerCanGetFinishedVisibility::onServiceChanged() {

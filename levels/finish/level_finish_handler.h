@@ -55,6 +55,10 @@ class LevelFinishHandler : public Essentials::SingletonInitializationBehaviour<L
   // Debug builds only.
   void finishLevelCheat();
 
+  // Whether the last finish reached "Profile.dat" (the win, the bests and the winning bridge).
+  enum class WinSave { NotFinished, Saved, NotSaved };
+  [[nodiscard]] WinSave winSave() const { return winSave_; }
+
  protected:
   engine::Routine awakeEx() override;
   void onDestroyEx() override;
@@ -65,6 +69,7 @@ class LevelFinishHandler : public Essentials::SingletonInitializationBehaviour<L
 
   std::vector<ILevelFinishCriteria*> criterias_;
   Essentials::StateManager* stateManager = nullptr;
+  WinSave winSave_ = WinSave::NotFinished;
 };
 
 // Finishes the level when clicked, while finishing is allowed.

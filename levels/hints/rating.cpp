@@ -25,10 +25,11 @@ void Rating::onDisableEx() {
 
 Serializer::HostBytes Rating::serialize() { return std::vector<std::uint8_t>{static_cast<std::uint8_t>(rated_ ? 1 : 0)}; }
 
-void Rating::deserialize(const Serializer::HostBytes& data) {
+bool Rating::deserialize(const Serializer::HostBytes& data) {
   // A missing section leaves the flag alone; anything but the single byte 1 reads as not rated.
-  if (!data) return;
+  if (!data) return true;
   rated_ = data->size() == 1 && (*data)[0] == 1;
+  return true;
 }
 
 void Rating::highestSucceededLevelChanged() {

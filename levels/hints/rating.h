@@ -34,7 +34,7 @@ class Rating : public Profiles::AProfileDataHandler {
   void createInitialProfile() override {}
   void clearData() override {}
   Serializer::HostBytes serialize() override;
-  void deserialize(const Serializer::HostBytes& data) override;
+  bool deserialize(const Serializer::HostBytes& data) override;
 
   engine::Routine ShowRatingDialog();
 

@@ -15,12 +15,13 @@ Serializer::HostBytes LevelsProfile::serialize() {
   if (status != DeSerializationStatus::Success) {
     engine::Log::error(std::string("[LevelsProfile] Error serializing SerializedLevels!\n") + Serializer::toString(status),
                        this);
-    if (out.empty()) return std::nullopt;
+    return lastGoodBytes_;
   }
+  lastGoodBytes_ = out;
   return out;
 }
 
-void LevelsProfile::deserialize(const Serializer::HostBytes& data) {
+bool LevelsProfile::deserialize(const Serializer::HostBytes& data) {
   std::optional<SerializedLevels> read;
   std::optional<Serializer::MetaData> meta;
   DeSerializationStatus status = DeSerializationStatus::StreamNotAvailable;
@@ -30,7 +31,11 @@ void LevelsProfile::deserialize(const Serializer::HostBytes& data) {
                            Serializer::toString(status),
                        this);
   }
-  serializedLevels = status == DeSerializationStatus::Success && read ? std::move(*read) : SerializedLevels{};
+  const bool ok = status == DeSerializationStatus::Success && read;
+  serializedLevels = ok ? std::move(*read) : SerializedLevels{};
+  // The bytes just read are the last good ones; an unreadable section leaves none.
+  lastGoodBytes_ = ok ? data : std::nullopt;
+  return ok;
 }
 
 void LevelsProfile::setHighestSucceededLevel(std::int32_t value) {

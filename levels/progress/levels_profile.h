@@ -24,7 +24,7 @@ class LevelsProfile : public Profiles::AProfileDataHandler {
   void createInitialProfile() override { serializedLevels = SerializedLevels{}; }
   void clearData() override { createInitialProfile(); }
   Serializer::HostBytes serialize() override;
-  void deserialize(const Serializer::HostBytes& data) override;
+  bool deserialize(const Serializer::HostBytes& data) override;
 
   [[nodiscard]] std::int32_t highestSucceededLevel() const { return serializedLevels.HighestSucceededLevel; }
   // Stores any value and announces it, also when it did not change.
@@ -43,6 +43,8 @@ class LevelsProfile : public Profiles::AProfileDataHandler {
 
  private:
   SerializedLevels serializedLevels;
+  // What a failed write stores instead: the section as it was last read or written.
+  Serializer::HostBytes lastGoodBytes_;
 };
 
 }  // namespace Vt::GameSDK::Levels

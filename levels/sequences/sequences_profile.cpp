@@ -17,12 +17,13 @@ Serializer::HostBytes SequencesProfile::serialize() {
   if (status != DeSerializationStatus::Success) {
     engine::Log::error(
         std::string("[SequencesProfile] Error serializing SerializedSequences!\n") + Serializer::toString(status), this);
-    if (out.empty()) return std::nullopt;
+    return lastGoodBytes_;
   }
+  lastGoodBytes_ = out;
   return out;
 }
 
-void SequencesProfile::deserialize(const Serializer::HostBytes& data) {
+bool SequencesProfile::deserialize(const Serializer::HostBytes& data) {
   std::optional<SerializedSequences> read;
   std::optional<Serializer::MetaData> meta;
   DeSerializationStatus status = DeSerializationStatus::StreamNotAvailable;
@@ -32,7 +33,11 @@ void SequencesProfile::deserialize(const Serializer::HostBytes& data) {
                            Serializer::toString(status),
                        this);
   }
-  serializedSequences = status == DeSerializationStatus::Success && read ? *read : SerializedSequences{};
+  const bool ok = status == DeSerializationStatus::Success && read;
+  serializedSequences = ok ? *read : SerializedSequences{};
+  // The bytes just read are the last good ones; an unreadable section leaves none.
+  lastGoodBytes_ = ok ? data : std::nullopt;
+  return ok;
 }
 
 bool SequencesProfile::isFinished(const std::string& name) const {

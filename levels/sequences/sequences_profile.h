@@ -20,7 +20,7 @@ class SequencesProfile : public Profiles::AProfileDataHandler {
   void createInitialProfile() override { serializedSequences = SerializedSequences{}; }
   void clearData() override { createInitialProfile(); }
   Serializer::HostBytes serialize() override;
-  void deserialize(const Serializer::HostBytes& data) override;
+  bool deserialize(const Serializer::HostBytes& data) override;
 
   [[nodiscard]] const std::vector<std::string>& finishedSequences() const { return serializedSequences.FinishedSequences; }
   void setFinishedSequences(std::vector<std::string> names) { serializedSequences.FinishedSequences = std::move(names); }
@@ -30,6 +30,8 @@ class SequencesProfile : public Profiles::AProfileDataHandler {
 
  private:
   SerializedSequences serializedSequences;
+  // What a failed write stores instead: the section as it was last read or written.
+  Serializer::HostBytes lastGoodBytes_;
 };
 
 }  // namespace Vt::GameSDK::Levels

@@ -15,12 +15,13 @@ Serializer::HostBytes StatisticsProfile::serialize() {
   if (status != DeSerializationStatus::Success) {
     engine::Log::error(
         std::string("[StatisticsProfile] Error serializing SerializedStatistics!\n") + Serializer::toString(status), this);
-    if (out.empty()) return std::nullopt;
+    return lastGoodBytes_;
   }
+  lastGoodBytes_ = out;
   return out;
 }
 
-void StatisticsProfile::deserialize(const Serializer::HostBytes& data) {
+bool StatisticsProfile::deserialize(const Serializer::HostBytes& data) {
   std::optional<SerializedStatistics> read;
   std::optional<Serializer::MetaData> meta;
   DeSerializationStatus status = DeSerializationStatus::StreamNotAvailable;
@@ -30,7 +31,11 @@ void StatisticsProfile::deserialize(const Serializer::HostBytes& data) {
                            Serializer::toString(status),
                        this);
   }
-  serializedStatistics = status == DeSerializationStatus::Success && read ? *read : SerializedStatistics{};
+  const bool ok = status == DeSerializationStatus::Success && read;
+  serializedStatistics = ok ? *read : SerializedStatistics{};
+  // The bytes just read are the last good ones; an unreadable section leaves none.
+  lastGoodBytes_ = ok ? data : std::nullopt;
+  return ok;
 }
 
 void StatisticsProfile::setEnemyKillsZombie(std::int32_t value) {

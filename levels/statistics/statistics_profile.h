@@ -24,7 +24,7 @@ class StatisticsProfile : public Profiles::AProfileDataHandler {
   void createInitialProfile() override { serializedStatistics = SerializedStatistics{}; }
   void clearData() override { createInitialProfile(); }
   Serializer::HostBytes serialize() override;
-  void deserialize(const Serializer::HostBytes& data) override;
+  bool deserialize(const Serializer::HostBytes& data) override;
 
   // The sum of both kinds; the stored total is carried along untouched.
   [[nodiscard]] std::int32_t totalEnemyKills() const {
@@ -42,6 +42,8 @@ class StatisticsProfile : public Profiles::AProfileDataHandler {
 
  private:
   SerializedStatistics serializedStatistics;
+  // What a failed write stores instead: the section as it was last read or written.
+  Serializer::HostBytes lastGoodBytes_;
 };
 
 }  // namespace Vt::GameSDK::Levels

@@ -17,6 +17,7 @@
 #include "levels/finish/level_finish_criteria.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
+#include "scenes/constructions/scene_constructions_service.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/actions/waypoint_action_direction.h"
 #include "tactics/areas/death_zone.h"
@@ -102,8 +103,13 @@ std::string at(engine::Vec2 p) {
 }  // namespace
 
 std::string LevelVerifyResult::line(const std::string& levelName) const {
-  std::string out = "verify-level " + levelName + ": " + (finished ? "finished" : "failed");
-  if (!finished) out += " (" + reason + ")";
+  std::string out = "verify-level " + levelName + ": ";
+  if (!finished)
+    out += "failed (" + reason + ")";
+  else if (notSaved)
+    out += "not saved (the win could not be written to Profile.dat)";
+  else
+    out += "finished";
   out += "; criteria " + std::to_string(criteriaAchieved) + "/" + std::to_string(criteriaMandatory);
   out += "; cost " + std::to_string(cost) + "; kills " + std::to_string(kills) + "; broken " + std::to_string(broken);
   out += "; steps " + std::to_string(steps);
@@ -238,6 +244,11 @@ bool LevelVerifier::update() {
       Essentials::StateManager* states = ingameStates();
       if (!states || states->getState(kIngame) != kBuildMode || !V::VidadeBuilder::doesSingletonInstanceExist())
         return true;
+      // The bridge of the file is the whole bridge: what an earlier check left as the level's
+      // "auto" construction goes first.
+      if (settleFrames_ == 0)
+        if (auto* constructions = engine::findObjectOfType<SceneConstruction::SceneConstructionsService>())
+          constructions->handler().clearConstruction(false);
       // A few frames for the bridge services to take the read level's anchors.
       if (++settleFrames_ < kSettleFrames) return true;
       phase_ = Phase::Build;
@@ -256,7 +267,10 @@ bool LevelVerifier::update() {
       if (LevelFinishHandler::doesSingletonInstanceExist()) {
         LevelFinishHandler* h = LevelFinishHandler::instance();
         if (h->canFinishLevel()) {
-          if (options_.finishLevel) h->finishLevel();
+          if (options_.finishLevel) {
+            h->finishLevel();
+            result_.notSaved = h->winSave() != LevelFinishHandler::WinSave::Saved;
+          }
           result_.finished = true;
           phase_ = Phase::Done;
           return false;

@@ -24,6 +24,8 @@ struct LevelVerifyOptions {
 
 struct LevelVerifyResult {
   bool finished = false;
+  // With finishLevel: the win did not reach "Profile.dat" (an outcome of its own).
+  bool notSaved = false;
   std::string reason;  // why it failed; empty when finished
   std::int32_t criteriaAchieved = 0;
   std::int32_t criteriaMandatory = 0;
@@ -36,7 +38,10 @@ struct LevelVerifyResult {
   // "verify-level NAME: finished|failed (REASON); criteria A/M; cost C; kills K; broken B; steps S"
   // ("; decisions D" follows when the verifier decided at waypoints, "; planned P" when a
   // decisions file set slots)
+  // "not saved (...)" replaces "finished" when the win could not be saved.
   [[nodiscard]] std::string line(const std::string& levelName) const;
+  // 0 finished (and saved, when asked to finish), 1 not finished, 3 finished but not saved.
+  [[nodiscard]] int exitCode() const { return !finished ? 1 : notSaved ? 3 : 0; }
 };
 
 class LevelVerifier {

@@ -1,8 +1,13 @@
 #include "persistence/profile/profile_storage.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/base/log.h"
 #include "persistence/filesystem/durable_file.h"
@@ -67,7 +72,7 @@ engine::Task<std::optional<std::vector<std::uint8_t>>> ProfileStorage::readBacku
 }
 
 ProfileStorage::WriteOutcome ProfileStorage::write(const std::vector<std::uint8_t>& bytes,
-                                                  const std::function<void()>& onDone) {
+                                                  const std::function<void()>& onDone, ProfileWriteOptions options) {
   std::string error;
   const FileWrite main = writeFile(serializedProfileFilename, bytes, error);
   WriteOutcome outcome = WriteOutcome::Written;
@@ -84,7 +89,9 @@ ProfileStorage::WriteOutcome ProfileStorage::write(const std::vector<std::uint8_
     // The backup only ever follows a main file that holds the same bytes. A failed one is
     // written again by the next save.
     std::string backupError;
-    if (writeFile(backupFilename, bytes, backupError) != FileWrite::Ok) {
+    if (!options.backup) {
+      engine::Log::warning("[ProfileStorage] The profile lost a section; its backup is kept as it was.");
+    } else if (writeFile(backupFilename, bytes, backupError) != FileWrite::Ok) {
       engine::Log::error("[ProfileStorage] Error writing profile backup!\n" + backupError);
       if (outcome == WriteOutcome::Written) outcome = WriteOutcome::BackupFailed;
     }
@@ -104,6 +111,101 @@ engine::Task<bool> ProfileStorage::keepAside(bool backup) {
   }
   engine::Log::error(std::string("[ProfileStorage] Could not keep the unreadable file aside as ") + to);
   co_return false;
+}
+
+std::optional<std::vector<std::uint8_t>> ProfileStorage::readBackupNow() {
+  if (FsFacade::existsSync(backupFilename) != CallResult::Ok) return std::nullopt;
+  engine::Log::info("[ProfileStorage] Reading profile backup");
+  std::optional<std::vector<std::uint8_t>> bytes;
+  try {
+    if (FsFacade::readAllBytesSync(backupFilename, bytes) == CallResult::Ok) return bytes;
+  } catch (const std::exception& e) {
+    engine::Log::error(std::string("[ProfileStorage] Error reading profile: ") + backupFilename + ": " + e.what());
+    return std::nullopt;
+  }
+  engine::Log::error(std::string("[ProfileStorage] Error reading profile: ") + backupFilename);
+  return std::nullopt;
+}
+
+namespace {
+
+constexpr int kMaxCopies = 1000;
+
+std::string copyName(int i) {
+  return i == 1 ? std::string(ProfileStorage::corruptFilename)
+                : std::string(ProfileStorage::corruptFilename) + "." + std::to_string(i);
+}
+
+// Creates the file exclusively (no link followed, nothing replaced) and syncs it.
+enum class Created { Ok, Taken, Failed };
+Created createExclusive(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return Created::Taken;
+    error = std::strerror(errno);
+    return Created::Failed;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool synced = done == bytes.size() && ::fsync(fd) == 0;
+  if (!synced) error = done == bytes.size() ? std::strerror(errno) : "short write";
+  ::close(fd);
+  if (synced) return Created::Ok;
+  std::error_code ec;
+  std::filesystem::remove(path, ec);
+  return Created::Failed;
+}
+
+// A regular file (never followed through a link) with exactly these bytes.
+bool holdsExactly(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (ec || status.type() != std::filesystem::file_type::regular) return false;
+  if (std::filesystem::file_size(path, ec) != bytes.size() || ec) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::vector<std::uint8_t> held(bytes.size());
+  in.read(reinterpret_cast<char*>(held.data()), static_cast<std::streamsize>(held.size()));
+  return in.gcount() == static_cast<std::streamsize>(held.size()) && held == bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> ProfileStorage::keepCopyAside(const std::vector<std::uint8_t>& bytes) {
+  FsFacade* facade = FsFacade::doesSingletonInstanceExist(true) ? FsFacade::instance() : nullptr;
+  auto handler = facade ? facade->implementation : nullptr;
+  for (int i = 1; i <= kMaxCopies; ++i) {
+    const std::string name = copyName(i);
+    std::string error;
+    const std::optional<std::filesystem::path> path = handler ? handler->resolvePath(name) : std::nullopt;
+    if (path) {
+      switch (createExclusive(*path, bytes, error)) {
+        case Created::Ok:
+          engine::Log::warning("[ProfileStorage] Kept a copy of the profile as " + name);
+          return name;
+        case Created::Taken:
+          // The same damaged file met at every start is kept once.
+          if (holdsExactly(*path, bytes)) return name;
+          continue;
+        case Created::Failed: break;
+      }
+    } else {
+      // A handler without plain files: test, then write through the facade.
+      if (FsFacade::existsSync(name) == CallResult::Ok) continue;
+      if (writeFile(name.c_str(), bytes, error) != FileWrite::Failed) {
+        engine::Log::warning("[ProfileStorage] Kept a copy of the profile as " + name);
+        return name;
+      }
+    }
+    engine::Log::error("[ProfileStorage] Could not keep a copy of the profile as " + name + ": " + error);
+    return std::nullopt;
+  }
+  engine::Log::error("[ProfileStorage] Could not keep a copy of the profile: every name is taken");
+  return std::nullopt;
 }
 
 ProfileStorage::Kind ProfileStorage::kindOf(const char* name) {

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/loop/application.h"
 #include "engine/loop/time.h"
+#include "persistence/filesystem/file_system.h"
 #include "persistence/profile/a_profile_data_handler.h"
 #include "persistence/profile/profile_storage.h"
 
@@ -47,6 +48,21 @@ const char* profileStateName(ProfilesHandler::State state) {
     case ProfilesHandler::State::Loading: return "Loading";
     case ProfilesHandler::State::Loaded: return "Loaded";
     case ProfilesHandler::State::Saving: return "Saving";
+  }
+  return "?";
+}
+
+const char* toString(ProfilesHandler::SaveResult result) {
+  using R = ProfilesHandler::SaveResult;
+  switch (result) {
+    case R::Written: return "Written";
+    case R::AlreadySaving: return "AlreadySaving";
+    case R::NotLoaded: return "NotLoaded";
+    case R::HeldBack: return "HeldBack";
+    case R::NotBuilt: return "NotBuilt";
+    case R::WriteFailed: return "WriteFailed";
+    case R::BackupFailed: return "BackupFailed";
+    case R::NotDurable: return "NotDurable";
   }
   return "?";
 }
@@ -137,7 +153,7 @@ engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self)
   }
   ProfileFileReadResult read = readBytes(bytes);
   if (read.ok()) {
-    serializedProfile_ = std::move(*read.profile);
+    takeLoaded(std::move(*read.profile), std::move(*bytes), false);
     const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
     for (AProfileDataHandler* handler : handlers) feed(handler);
     co_return;
@@ -171,7 +187,7 @@ engine::Task<bool> ProfilesHandler::restoreBackup(engine::Ref<ProfilesHandler> s
   }
   engine::Log::warning(std::string("[ProfilesHandler] Restored the profile from ") + ProfileStorage::backupFilename,
                        this);
-  serializedProfile_ = std::move(*read.profile);
+  takeLoaded(std::move(*read.profile), std::move(*bytes), true);
   const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
   for (AProfileDataHandler* handler : handlers) feed(handler);
   setProfileState(State::Loaded);
@@ -179,12 +195,111 @@ engine::Task<bool> ProfilesHandler::restoreBackup(engine::Ref<ProfilesHandler> s
   co_return true;
 }
 
+void ProfilesHandler::takeLoaded(ProfileContainer profile, std::vector<std::uint8_t> bytes, bool fromBackup) {
+  serializedProfile_ = std::move(profile);
+  loadedBytes_ = std::move(bytes);
+  loadedFromBackup_ = fromBackup;
+  damagedCopyKept_ = false;
+  backupProfile_.reset();
+  // Sections restored from the backup have no older copy to fall back on.
+  backupTried_ = fromBackup;
+  lostSections_.clear();
+}
+
 void ProfilesHandler::feed(AProfileDataHandler* handler) {
-  const ProfileHandlerDataContainer* section = serializedProfile_.find(handler->profileDataHandlerId());
-  if (section)
-    handler->deserialize(section->ProfileHandlerData);
-  else
-    handler->createInitialProfile();
+  const std::string id = handler->profileDataHandlerId();
+  auto& sections = serializedProfile_.ProfileHandlersData;
+  for (std::size_t i = 0; i < sections.size(); ++i) {
+    if (sections[i].ProfileHandlerId != id) continue;
+    if (!handler->deserialize(sections[i].ProfileHandlerData)) recoverSection(*handler, i);
+    return;
+  }
+  handler->createInitialProfile();
+}
+
+void ProfilesHandler::recoverSection(AProfileDataHandler& handler, std::size_t index) {
+  const std::string id = handler.profileDataHandlerId();
+  engine::Log::error("[ProfilesHandler] The section \"" + id + "\" of the profile cannot be read.", this);
+  // The whole file as it was read, so the damaged section can still be looked at.
+  if (!damagedCopyKept_ && loadedBytes_) damagedCopyKept_ = ProfileStorage::keepCopyAside(*loadedBytes_).has_value();
+  if (const ProfileHandlerDataContainer* good = backupSection(id)) {
+    if (handler.deserialize(good->ProfileHandlerData)) {
+      engine::Log::warning(std::string("[ProfilesHandler] Restored the section \"") + id + "\" from " +
+                               ProfileStorage::backupFilename,
+                           this);
+      serializedProfile_.ProfileHandlersData[index].ProfileHandlerData = good->ProfileHandlerData;
+      lostSections_.erase(id);
+      return;
+    }
+  }
+  handler.createInitialProfile();
+  Serializer::HostBytes fresh;
+  try {
+    fresh = handler.serialize();
+  } catch (...) {
+    fresh.reset();
+  }
+  lostSections_[id] = std::move(fresh);
+  engine::Log::error("[ProfilesHandler] The section \"" + id +
+                         "\" is lost and starts over; the backup is not replaced in this run.",
+                     this);
+}
+
+const ProfileHandlerDataContainer* ProfilesHandler::backupSection(const std::string& id) {
+  if (!backupTried_) {
+    backupTried_ = true;
+    if (std::optional<std::vector<std::uint8_t>> bytes = ProfileStorage::readBackupNow()) {
+      ProfileFileReadResult read = readBytes(bytes);
+      if (read.ok())
+        backupProfile_ = std::move(*read.profile);
+      else
+        engine::Log::error("[ProfilesHandler] Profile backup unusable: " + failureOf(read), this);
+    }
+  }
+  return backupProfile_ ? backupProfile_->find(id) : nullptr;
+}
+
+std::vector<std::string> ProfilesHandler::lostSections() const {
+  std::vector<std::string> out;
+  for (const auto& [id, fresh] : lostSections_) out.push_back(id);
+  return out;
+}
+
+bool ProfilesHandler::takeHeldBackNotice() {
+  if (!savesHeldBack_ || heldBackTold_) return false;
+  heldBackTold_ = true;
+  return true;
+}
+
+bool ProfilesHandler::retryHeldBack() {
+  using Kind = ProfileStorage::Kind;
+  const Kind kind = ProfileStorage::kindOf(ProfileStorage::serializedProfileFilename);
+  if (kind == Kind::Other) return false;  // still not a file; only a start moves it aside
+  bool gone = kind == Kind::Missing;
+  if (kind == Kind::Unknown)
+    gone = FileSystem::FileSystem::existsSync(ProfileStorage::serializedProfileFilename) != FileSystem::CallResult::Ok;
+  if (!gone) {
+    std::optional<std::vector<std::uint8_t>> bytes;
+    try {
+      if (FileSystem::FileSystem::readAllBytesSync(ProfileStorage::serializedProfileFilename, bytes) !=
+          FileSystem::CallResult::Ok)
+        bytes.reset();
+    } catch (const std::exception&) {
+      bytes.reset();
+    }
+    if (!bytes) return false;
+    // Whatever the file holds now was not loaded in this run: it is kept before the save replaces it.
+    if (!ProfileStorage::keepCopyAside(*bytes)) return false;
+  }
+  engine::Log::warning("[ProfilesHandler] Profile.dat can be replaced again; saving resumes.", this);
+  savesHeldBack_ = false;
+  heldBackReason_.clear();
+  return true;
+}
+
+ProfilesHandler::SaveResult ProfilesHandler::finishSave(SaveResult result) {
+  lastSaveResult_ = result;
+  return result;
 }
 
 void ProfilesHandler::registerHandler(AProfileDataHandler* handler) {
@@ -210,18 +325,21 @@ ProfilesHandler::SaveResult ProfilesHandler::save() {
     engine::Log::error(std::string("[ProfilesHandler] Status is ") + profileStateName(profileState_) +
                            ". Saving profile is not allwed and will be skipped",
                        this);
-    return SaveResult::NotLoaded;
+    return finishSave(SaveResult::NotLoaded);
   }
-  if (savesHeldBack_) {
+  if (savesHeldBack_ && !retryHeldBack()) {
     engine::Log::error("[ProfilesHandler] Saving is held back: " + heldBackReason_ + ".", this);
-    return SaveResult::HeldBack;
+    return finishSave(SaveResult::HeldBack);
   }
   setProfileState(State::Saving);
   const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
   for (AProfileDataHandler* handler : handlers) {
     try {
       Serializer::HostBytes data = handler->serialize();
-      serializedProfile_.replace(handler->profileDataHandlerId(), std::move(data));
+      const std::string id = handler->profileDataHandlerId();
+      // A lost section with nothing new in it keeps its stored bytes, never an empty start.
+      if (auto lost = lostSections_.find(id); lost != lostSections_.end() && lost->second == data) continue;
+      serializedProfile_.replace(id, std::move(data));
     } catch (...) {
       engine::Log::error("[ProfilesHandler] Error serializing ProfileDataHandler " + handler->typeName() +
                              " occured!\n" + errorText(std::current_exception()),
@@ -234,24 +352,31 @@ ProfilesHandler::SaveResult ProfilesHandler::save() {
     engine::Log::error(std::string("[ProfilesHandler] Error saving profile. Result: ") + Serializer::toString(status),
                        this);
     setProfileState(State::Loaded);
-    return SaveResult::NotBuilt;
+    return finishSave(SaveResult::NotBuilt);
   }
   engine::Ref<ProfilesHandler> self(this);
-  const ProfileStorage::WriteOutcome written = ProfileStorage::write(bytes, [self] {
-    if (self) self->setProfileState(State::Loaded);
-  });
+  // A profile that lost a section never replaces the backup, which may still hold it.
+  const ProfileStorage::WriteOutcome written = ProfileStorage::write(
+      bytes,
+      [self] {
+        if (self) self->setProfileState(State::Loaded);
+      },
+      {.backup = lostSections_.empty()});
   switch (written) {
-    case ProfileStorage::WriteOutcome::Written: return SaveResult::Written;
-    case ProfileStorage::WriteOutcome::BackupFailed: return SaveResult::BackupFailed;
-    case ProfileStorage::WriteOutcome::NotDurable: return SaveResult::NotDurable;
+    case ProfileStorage::WriteOutcome::Written: return finishSave(SaveResult::Written);
+    case ProfileStorage::WriteOutcome::BackupFailed: return finishSave(SaveResult::BackupFailed);
+    case ProfileStorage::WriteOutcome::NotDurable: return finishSave(SaveResult::NotDurable);
     case ProfileStorage::WriteOutcome::Failed: break;
   }
-  return SaveResult::WriteFailed;
+  return finishSave(SaveResult::WriteFailed);
 }
 
 ProfilesHandler::SaveResult ProfilesHandler::createInitialProfile() {
   setProfileState(State::Loading);
   serializedProfile_.ProfileHandlersData.clear();
+  // Nothing of the old file is wanted any more.
+  lostSections_.clear();
+  loadedBytes_.reset();
   const std::vector<AProfileDataHandler*> handlers = profileDataHandlers_;
   for (AProfileDataHandler* handler : handlers) {
     try {

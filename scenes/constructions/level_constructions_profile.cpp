@@ -96,7 +96,7 @@ Serializer::HostBytes LevelConstructionsProfile::serialize() {
   return out;
 }
 
-void LevelConstructionsProfile::deserialize(const Serializer::HostBytes& data) {
+bool LevelConstructionsProfile::deserialize(const Serializer::HostBytes& data) {
   std::optional<SerializedLevelsConstructions> read;
   std::optional<Serializer::MetaData> meta;
   DeSerializationStatus status = DeSerializationStatus::StreamNotAvailable;
@@ -109,7 +109,8 @@ void LevelConstructionsProfile::deserialize(const Serializer::HostBytes& data) {
   }
   const bool ok = status == DeSerializationStatus::Success && read;
   serializedLevelConstructions = ok ? std::move(*read) : SerializedLevelsConstructions{};
-  lastGoodBytes_.reset();
+  lastGoodBytes_ = ok ? data : std::nullopt;
+  return ok;
 }
 
 }  // namespace Vt::GameSDK::SceneConstruction

@@ -50,7 +50,7 @@ class LevelConstructionsProfile : public Profiles::AProfileDataHandler {
   void clearData() override { createInitialProfile(); }
   // A failed write keeps the last good bytes, so a profile save never drops stored constructions.
   Serializer::HostBytes serialize() override;
-  void deserialize(const Serializer::HostBytes& data) override;
+  bool deserialize(const Serializer::HostBytes& data) override;
 
   [[nodiscard]] std::vector<SerializedLevelConstructions>& levelConstructions();
   [[nodiscard]] const SerializedLevelsConstructions& record() const { return serializedLevelConstructions; }

@@ -19,6 +19,9 @@ namespace {
 struct Statics {
   engine::Scene physicsContextScene;
   engine::PhysicsWorld2D* physicsContextScenePhysics = nullptr;
+  // The scene that owns that world: the world dies with it, so it is handed out only while
+  // the scene is loaded (a single load of another scene unloads it behind our back).
+  engine::Scene physicsWorldScene;
   engine::Scene lastActiveScene;
   bool duringSceneSwap = false;
   engine::Ref<engine::SceneObject> deserializationRoot;
@@ -50,13 +53,18 @@ void ConsistentPhysicsScene::resetStatics() {
 
 engine::Scene ConsistentPhysicsScene::physicsContextScene() { return statics().physicsContextScene; }
 engine::PhysicsWorld2D* ConsistentPhysicsScene::physicsContextScenePhysics() {
-  return statics().physicsContextScenePhysics;
+  auto& s = statics();
+  if (s.physicsContextScenePhysics && !s.physicsWorldScene.isLoaded()) {
+    s.physicsContextScenePhysics = nullptr;
+    s.physicsWorldScene = engine::Scene();
+  }
+  return s.physicsContextScenePhysics;
 }
 engine::Scene ConsistentPhysicsScene::lastActiveScene() { return statics().lastActiveScene; }
 bool ConsistentPhysicsScene::duringSceneSwap() { return statics().duringSceneSwap; }
 
 void ConsistentPhysicsScene::simulate(float fixedDeltaTime) {
-  if (engine::PhysicsWorld2D* world = statics().physicsContextScenePhysics) world->simulate(fixedDeltaTime);
+  if (engine::PhysicsWorld2D* world = physicsContextScenePhysics()) world->simulate(fixedDeltaTime);
 }
 
 void ConsistentPhysicsScene::registerPhysicScene(engine::SceneRegistry& registry) {
@@ -80,6 +88,7 @@ engine::Task<void> ConsistentPhysicsScene::swapScene() {
     engine::Engine::instance().scenes().sceneLoaded.remove(*token);
     statics().physicsContextScene = scene;
     statics().physicsContextScenePhysics = &engine::PhysicsWorld2D::ofScene(scene);
+    statics().physicsWorldScene = scene;
   });
   eng.scenes().loadScene(PhysicSceneName, engine::LoadMode::Additive, engine::LocalPhysics::Physics2D);
   while (!statics().physicsContextScene.isValid()) co_await engine::nextFrame();

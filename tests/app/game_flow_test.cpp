@@ -182,6 +182,32 @@ TEST_F(GameFlowTest, TheEpisodeAndLevelScreensStartTheChosenLevel) {
   EXPECT_EQ(text("LevelStatus").rfind("1-3 From Below, budget ", 0), 0u) << text("LevelStatus");
 }
 
+// Winning a later level first leaves the earlier ones done (the highest level won counts) but
+// without a best bridge they never had.
+TEST_F(GameFlowTest, ALevelPassedOverShowsNoBest) {
+  ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
+  auto* levels = Vt::GameSDK::Levels::LevelsManager::instance();
+  ASSERT_NE(levels, nullptr);
+  Vt::GameSDK::Levels::Level* third = levels->findLevel("Meadow_03");
+  ASSERT_NE(third, nullptr);
+  levels->setDone(*third, 1240, 2);
+  step(5);
+  click({0, app::kMenuLevelsY});
+  step(3);
+  click({0, app::kEpisodeFirstY});
+  step(5);
+  click(app::levelItemPosition(1));
+  step(3);
+  EXPECT_EQ(text("LevelHeading"), "1-2  The Brook");
+  EXPECT_EQ(text("LevelBest"), "Done, no best bridge yet");
+  click(app::levelItemPosition(2));
+  step(3);
+  EXPECT_EQ(text("LevelBest"), "Best bridge: 1240, kills: 2");
+  click(app::levelItemPosition(3));
+  step(3);
+  EXPECT_EQ(text("LevelBest"), "Not finished yet");
+}
+
 TEST_F(GameFlowTest, TheProfileIsKeptAcrossRuns) {
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   ASSERT_TRUE(fs::exists(dataDir() / "Profile.dat"));

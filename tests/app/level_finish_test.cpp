@@ -17,6 +17,7 @@
 #include "app/level_finish_view.h"
 #include "app/level_view.h"
 #include "core/core_types.h"
+#include "core/localisation/localizer.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
 #include "engine/platform/screen.h"
@@ -173,3 +174,82 @@ TEST_F(LevelFinishTest, ASurvivorLostInTheGapShowsAsLostInTheObjectivesUntilTheN
 }
 
 }  // namespace
+
+// The cost of a run is the bridge as built: links that break and fall away during the run
+// lower neither the cost a finish records nor the budget left.
+TEST_F(LevelFinishTest, LinksBrokenDuringTheRunLeaveTheCostAsBuilt) {
+  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+  ASSERT_NE(materials, nullptr);
+  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+    c.LinkConfig = materials->road;
+    c.StartJointPosition_PS = {x, 0.0f};
+    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+  }
+  const V::ConstructionBudgetHandler& budget = *V::ConstructionBudgetHandler::instance();
+  const int cost = budget.currentCosts();
+  const int left = budget.remainingBudget();
+  ASSERT_GT(cost, 0);
+  click({app::kModeButtonX, app::kHudY});
+  step(30);
+  ASSERT_TRUE(PhysicsStepper::simulationStarted());
+  int broken = 0;
+  for (V::VidadeLinkComponent* link : engine::findObjectsOfType<V::VidadeLinkComponent>()) {
+    if (link->isPreviewElement() || broken == 2) continue;
+    link->breakLink({0.0f, 0.0f}, {0.0f, 0.0f});
+    ++broken;
+  }
+  ASSERT_EQ(broken, 2);
+  // Long enough for the broken links to dissolve and leave the bridge.
+  step(240);
+  EXPECT_EQ(budget.currentCosts(), cost);
+  EXPECT_EQ(budget.remainingBudget(), left);
+  // "Build" brings the bridge back as built; its cost is the same again.
+  click({app::kModeButtonX, app::kHudY});
+  step(5);
+  EXPECT_FALSE(PhysicsStepper::simulationStarted());
+  EXPECT_EQ(budget.currentCosts(), cost);
+}
+
+// A win the save file cannot take (a folder stands where the save's temp file goes) is still
+// shown, with a line that says it was not saved.
+TEST_F(LevelFinishTest, AWinThatCannotBeSavedSaysSoOnTheFinishScreen) {
+  LevelFinishHandler& handler = *LevelFinishHandler::instance();
+  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+  ASSERT_NE(materials, nullptr);
+  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+    c.LinkConfig = materials->road;
+    c.StartJointPosition_PS = {x, 0.0f};
+    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+  }
+  click({app::kModeButtonX, app::kHudY});
+  ASSERT_TRUE(app().stepUntil([&] { return handler.canFinishLevel(); }, 3000));
+  ASSERT_TRUE(app().stepUntil(
+      [] {
+        for (auto* p : engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>())
+          if (!p->waiting()) return false;
+        return true;
+      },
+      600));
+  step(2);
+  fs::create_directories(dataDir() / "Profile.dat.tmp");
+  EXPECT_EQ(handler.winSave(), LevelFinishHandler::WinSave::NotFinished);
+  click({0, app::kFinishButtonY});
+  step(3);
+  EXPECT_TRUE(shown("FinishScreen"));
+  EXPECT_EQ(handler.winSave(), LevelFinishHandler::WinSave::NotSaved);
+  EXPECT_EQ(text("SaveProblem"), Vt::Essentials::Localizer::text("LC_SAVE_WIN_NOT_SAVED"));
+  EXPECT_FALSE(text("SaveProblem").empty());
+  EXPECT_LOGGED(log(), "[LevelFinishHandler] The win is not in the save file");
+  if (const char* shots = std::getenv("LEVEL_FINISH_SHOTS"))
+    engine::ui::saveScreenshot((fs::path(shots) / "level_finished_not_saved.png").string());
+  // Once the disk takes it again, the next win is saved and the line goes.
+  fs::remove(dataDir() / "Profile.dat.tmp");
+  handler.finishLevel();
+  step(2);
+  EXPECT_EQ(handler.winSave(), LevelFinishHandler::WinSave::Saved);
+  EXPECT_EQ(text("SaveProblem"), "");
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "simulation/stepper/physics_stepper.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -22,18 +23,21 @@ engine::Routine ConstructionBudgetHandler::awakeEx() {
 
 void ConstructionBudgetHandler::addIConstructionCostsElement(IConstructionCosts* element) {
   if (element == nullptr) return;
+  holdRunCosts();
   if (std::find(constructionCosts_.begin(), constructionCosts_.end(), element) != constructionCosts_.end()) return;
   constructionCosts_.insert(constructionCosts_.begin(), element);
   changed_ = true;
 }
 
 void ConstructionBudgetHandler::removeIConstructionCostsElement(IConstructionCosts* element) {
+  holdRunCosts();
   auto it = std::find(constructionCosts_.begin(), constructionCosts_.end(), element);
   if (it != constructionCosts_.end()) constructionCosts_.erase(it);
   changed_ = true;
 }
 
 void ConstructionBudgetHandler::updateIConstructionCostsElement(IConstructionCosts* element) {
+  holdRunCosts();
   if (std::find(constructionCosts_.begin(), constructionCosts_.end(), element) != constructionCosts_.end())
     changed_ = true;
 }
@@ -43,13 +47,26 @@ std::int32_t ConstructionBudgetHandler::totalAvailableBudget() const {
   return budgetProvider_ != nullptr ? budgetProvider_->totalAvailableBudget() : 0;
 }
 
-std::int32_t ConstructionBudgetHandler::currentCosts() const {
+std::int32_t ConstructionBudgetHandler::liveCosts() const {
   std::int32_t sum = 0;
   for (const IConstructionCosts* c : constructionCosts_) sum += c->actualCosts();
   return sum;
 }
 
+void ConstructionBudgetHandler::holdRunCosts() const {
+  if (!GameSDK::ConsistentPhysics::PhysicsStepper::simulationStarted())
+    runCosts_.reset();
+  else if (!runCosts_)
+    runCosts_ = liveCosts();
+}
+
+std::int32_t ConstructionBudgetHandler::currentCosts() const {
+  holdRunCosts();
+  return runCosts_ ? *runCosts_ : liveCosts();
+}
+
 void ConstructionBudgetHandler::onLateFrame() {
+  holdRunCosts();
   if (!changed_) return;
   changed_ = false;
   setChanged();

@@ -2,6 +2,7 @@
 // whose cost counts, and the current and remaining amounts; announces changes once per frame.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ class ConstructionBudgetHandler : public Essentials::SingletonInitializationBeha
   void updateIConstructionCostsElement(IConstructionCosts* element);
 
   [[nodiscard]] std::int32_t totalAvailableBudget() const;
+  // The bridge's cost; while a run goes, the cost as built when it started (links that break
+  // during the run leave the bridge, not the bill).
   [[nodiscard]] std::int32_t currentCosts() const;
   [[nodiscard]] std::int32_t remainingBudget() const { return totalAvailableBudget() - currentCosts(); }
   [[nodiscard]] bool hasPendingChange() const { return changed_; }
@@ -37,7 +40,12 @@ class ConstructionBudgetHandler : public Essentials::SingletonInitializationBeha
   void onLateFrame() override;
 
  private:
+  [[nodiscard]] std::int32_t liveCosts() const;
+  // Takes the cost as built at the first look during a run; forgets it once the run ends.
+  void holdRunCosts() const;
+
   IBudgetProvider* budgetProvider_ = nullptr;
+  mutable std::optional<std::int32_t> runCosts_;
   std::vector<IConstructionCosts*> constructionCosts_;  // newest first
   bool changed_ = false;
 };

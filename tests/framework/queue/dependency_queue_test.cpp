@@ -147,6 +147,33 @@ TEST_F(DependencyQueueTest, NothingIsQueuedOnceTheApplicationQuits) {
   EXPECT_EQ(DependencySynchronizer::add(actionOf(r), 0, 0), nullptr);
 }
 
+// Asks for a refresh when it is disabled, as bindings do.
+class RefreshOnDisable : public engine::HostBehaviour {
+  ENGINE_TYPE(RefreshOnDisable, "Tests.RefreshOnDisable", engine::HostBehaviour)
+
+ public:
+  static void noop(void*) {}
+  int* added = nullptr;
+
+ protected:
+  void onDisable() override {
+    if (DependencySynchronizer::add(DependencyAction::function(nullptr, &noop), 0, 0) && added) ++*added;
+  }
+};
+
+TEST_F(DependencyQueueTest, NothingIsQueuedWhileTheEngineDestroysItsScenes) {
+  app().types().add<RefreshOnDisable>();
+  int added = 0;
+  auto& o = engine::SceneObject::create("binding");
+  o.addComponent<RefreshOnDisable>().added = &added;
+  step(1);
+  ASSERT_FALSE(DependencySynchronizer::hasInstance());
+  // The app goes without a quit: its scenes are destroyed with every object in them.
+  restartApp();
+  EXPECT_EQ(added, 0);
+  EXPECT_NOT_LOGGED(log(), "There is no active scene");
+}
+
 TEST_F(DependencyQueueTest, ParentRefreshesBeforeItsChildInTheSameDrain) {
   Probe& service = makeService("Service");
   auto body = [](Probe& p) -> engine::Routine {

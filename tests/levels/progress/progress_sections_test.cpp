@@ -117,15 +117,18 @@ TEST_F(ProgressSectionsTest, DamagedSectionsStartOverAndLeaveTheOthersAlone) {
   EXPECT_EQ(stats->enemyKillsZombie(), 0);
   EXPECT_EQ(other->text.value_or(""), "kept");
 
-  // The next save replaces the bad bytes with readable ones and keeps the other section.
+  // The next save replaces the bad levels bytes with the new progress and keeps the other
+  // section; the statistics, with nothing new, keep their bytes rather than an empty start.
   levels->setHighestSucceededLevel(2);
   ASSERT_TRUE(profiles->saveProfile());
-  const int errors = log().count("Error deserializing");
+  const int levelErrors = log().count("[LevelsProfile] Error deserializing");
+  const int statErrors = log().count("[StatisticsProfile] Error deserializing");
   reboot();
   startAll();
   EXPECT_EQ(levels->highestSucceededLevel(), 2);
   EXPECT_EQ(other->text.value_or(""), "kept");
-  EXPECT_EQ(log().count("Error deserializing"), errors);
+  EXPECT_EQ(log().count("[LevelsProfile] Error deserializing"), levelErrors);
+  EXPECT_EQ(log().count("[StatisticsProfile] Error deserializing"), statErrors + 1);
 }
 
 TEST_F(ProgressSectionsTest, AnEditedBestReadsAsAbsentUntilTheNextWinOverwritesIt) {

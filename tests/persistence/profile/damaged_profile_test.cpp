@@ -23,8 +23,9 @@ std::string flipLastByte(std::string bytes) {
 // error does (the tests run as root, who may read any file, so the refusal is simulated).
 class UnreadableProfileHandler : public Vt::FileSystem::QuernFileSystemHandler {
  public:
+  bool unreadable = true;
   void readAllBytes(const std::string& fileName, std::shared_ptr<Vt::FileSystem::Response_Data> response) override {
-    if (fileName == "Profile.dat") {
+    if (fileName == "Profile.dat" && unreadable) {
       engine::Log::error("[QuernFileSystemHandler]: Could not read file \"" + fileName + "\": open: Permission denied");
       response->setResult(Vt::FileSystem::CallResult::Error);
       return;
@@ -114,6 +115,28 @@ TEST_F(ProfileTest, AProfileThatCannotBeReadIsNeitherResetNorReplaced) {
       EXPECT_EQ(sectionsOf(backupPath()), (Sections{{"Levels", "older"}}));
     }
   }
+}
+
+TEST_F(ProfileTest, AHeldBackSaveLooksAtTheFileAgainAndTellsThePlayerOnce) {
+  putProfile({{"Levels", "newest"}}, profilePath());
+  const std::string original = fstest::fileText(profilePath());
+  auto handler = std::make_shared<UnreadableProfileHandler>();
+  ProfilesHandler& profiles = startProfiles(handler);
+  TextSection& levels = makeSection("Levels");
+  EXPECT_TRUE(profiles.savesHeldBack());
+  EXPECT_TRUE(profiles.takeHeldBackNotice());
+  EXPECT_FALSE(profiles.takeHeldBackNotice()) << "told once";
+  EXPECT_EQ(profiles.save(), SaveResult::HeldBack);
+  EXPECT_EQ(profiles.lastSaveResult(), SaveResult::HeldBack);
+  EXPECT_EQ(fstest::fileText(profilePath()), original);
+  // Once the file reads again, it is kept aside before the next save replaces it.
+  handler->unreadable = false;
+  levels.text = "played";
+  EXPECT_EQ(profiles.save(), SaveResult::Written);
+  EXPECT_FALSE(profiles.savesHeldBack());
+  EXPECT_EQ(fstest::fileText(corruptPath()), original);
+  EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "played"}}));
+  EXPECT_FALSE(profiles.takeHeldBackNotice());
 }
 
 TEST_F(ProfileTest, TempFilesLeftByAKillAreRemovedAtStartUp) {

@@ -47,9 +47,10 @@ class TextSection : public AProfileDataHandler {
     if (serializeNone || !text) return std::nullopt;
     return std::vector<std::uint8_t>(text->begin(), text->end());
   }
-  void deserialize(const Vt::Serializer::HostBytes& data) override {
+  bool deserialize(const Vt::Serializer::HostBytes& data) override {
     text = data ? std::optional<std::string>(std::string(data->begin(), data->end())) : std::nullopt;
     note("deserialize:" + (text ? *text : std::string("none")));
+    return true;
   }
 
  private:
