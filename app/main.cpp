@@ -185,6 +185,7 @@ int runVerification(engine::HeadlessApp& app, Vt::GameSDK::Levels::LevelVerifyOp
   }
   std::printf("%s\n", verifier.result().line(name).c_str());
   std::fflush(stdout);
+  if (verifier.result().badArgument) return 2;
   return verifier.result().finished ? 0 : 1;
 }
 

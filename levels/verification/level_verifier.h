@@ -24,6 +24,8 @@ struct LevelVerifyOptions {
 
 struct LevelVerifyResult {
   bool finished = false;
+  // The check could not start on what it was given (a level name that names no level).
+  bool badArgument = false;
   std::string reason;  // why it failed; empty when finished
   std::int32_t criteriaAchieved = 0;
   std::int32_t criteriaMandatory = 0;
