@@ -10,7 +10,8 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelW
   -DGAME_FUZZ=ON -DGAME_TESTS=ON -DGAME_BENCH=OFF "$@" >/dev/null
 cmake --build "$dir" --target fuzz_targets
 status=0
-for target in container_fuzz saved_models_fuzz host_serializer_fuzz scene_reader_fuzz; do
+for target in container_fuzz saved_models_fuzz host_serializer_fuzz scene_reader_fuzz input_actions_fuzz \
+              bridge_file_fuzz decisions_file_fuzz input_script_fuzz level_source_fuzz; do
   corpus="$dir/fuzz-corpus/$target"
   mkdir -p "$corpus"
   seeds=()

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,8 @@ struct SaverState {
   std::string currentLogFileName;
   bool currentLogFileResetForUse = false;
   bool dontWriteToFile = false;
+  std::size_t writtenBytes = 0;  // this run's log file so far
+  bool logFull = false;
 };
 
 SaverState& st() {
@@ -41,15 +44,54 @@ void reportFailure(const std::exception& e) {
   st().dontWriteToFile = false;
 }
 
+// An open descriptor, closed when the scope ends.
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string baseName(const std::string& file) { return std::filesystem::path(file).filename().string(); }
+
+// "<persistent>/temp", opened without following a link at "temp" (a link there would send the
+// log outside the data folder); made when missing and `create` is set. Every file below is
+// opened relative to it, so nothing planted on the way can redirect a write.
+int openLogFolder(bool create) {
+  const SaverState& s = st();
+  const std::string folder = s.persistentPath + "/" + HostSendLogSaver::subDirectory;
+  Fd data(::open(s.persistentPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (data.fd < 0) throw engine::IOError("Could not open " + s.persistentPath + ": " + std::strerror(errno));
+  const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::openat(data.fd, HostSendLogSaver::subDirectory, flags);
+  if (fd < 0 && errno == ENOENT && create) {
+    if (::mkdirat(data.fd, HostSendLogSaver::subDirectory, 0755) != 0 && errno != EEXIST)
+      throw engine::IOError("Could not create " + folder + ": " + std::strerror(errno));
+    fd = ::openat(data.fd, HostSendLogSaver::subDirectory, flags);
+  }
+  if (fd < 0) {
+    const int err = errno;
+    throw engine::IOError("Could not open " + folder + ": " +
+                          (err == ELOOP || err == ENOTDIR ? std::string("it is not a folder (a link or a file)")
+                                                          : std::string(std::strerror(err))));
+  }
+  return fd;
+}
+
 // The log files are opened without following a link at their name, so a link planted there
 // can neither be written through nor copied into an upload. A fresh file replaces whatever is
 // at the name (a link is removed, not followed).
 void writeAll(const std::string& file, const std::string& bytes, std::ios::openmode mode) {
   const bool append = (mode & std::ios::app) == std::ios::app;
-  if (!append && ::unlink(file.c_str()) != 0 && errno != ENOENT)
+  Fd folder(openLogFolder(false));
+  const std::string name = baseName(file);
+  if (!append && ::unlinkat(folder.fd, name.c_str(), 0) != 0 && errno != ENOENT)
     throw engine::IOError("Could not replace " + file + ": " + std::strerror(errno));
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_EXCL);
-  const int fd = ::open(file.c_str(), flags, 0666);
+  const int fd = ::openat(folder.fd, name.c_str(), flags, 0666);
   if (fd < 0) throw engine::IOError("Could not open " + file + " for writing: " + std::strerror(errno));
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -67,29 +109,35 @@ void writeAll(const std::string& file, const std::string& bytes, std::ios::openm
   if (::close(fd) != 0) throw engine::IOError("Could not write " + file + ": " + std::strerror(errno));
 }
 
-// The whole file, read without following a link at its name.
+// The file, read without following a link at its name; of a file longer than the log's bound
+// only the last part is read, from the first line that starts in it.
 std::string readAll(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(errno));
+  Fd folder(openLogFolder(false));
+  const Fd in(::openat(folder.fd, baseName(file).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (in.fd < 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    throw engine::IOError("Could not read " + file + ": not a regular file");
-  }
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) throw engine::IOError("Could not read " + file + ": not a regular file");
+  const std::size_t size = static_cast<std::size_t>(st.st_size);
+  const bool cut = size > HostSendLogSaver::kMaxLogBytes;
+  if (cut && ::lseek(in.fd, static_cast<off_t>(size - HostSendLogSaver::kMaxLogBytes), SEEK_SET) < 0)
+    throw engine::IOError("Could not read " + file + ": " + std::strerror(errno));
   std::string out;
   char buf[16 * 1024];
-  while (true) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+  while (out.size() < HostSendLogSaver::kMaxLogBytes) {
+    const ssize_t n = ::read(in.fd, buf, std::min(sizeof buf, HostSendLogSaver::kMaxLogBytes - out.size()));
     if (n > 0) {
       out.append(buf, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    const int err = n < 0 ? errno : 0;
-    ::close(fd);
-    if (err != 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(err));
-    return out;
+    if (n < 0) throw engine::IOError("Could not read " + file + ": " + std::strerror(errno));
+    break;
   }
+  if (cut) {
+    const std::size_t lineStart = out.find('\n');
+    out.erase(0, lineStart == std::string::npos ? out.size() : lineStart + 1);
+  }
+  return out;
 }
 
 }  // namespace
@@ -104,14 +152,12 @@ void HostSendLogSaver::copyCurrentLogToPreviousLog() {
   SaverState& s = st();
   if (s.dontWriteToFile) return;
   try {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::path(s.persistentPath) / subDirectory;
-    std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-      fs::create_directories(dir, ec);
-      if (ec) throw engine::IOError("Could not create " + dir.string() + ": " + ec.message());
-    }
-    if (fs::exists(fs::symlink_status(s.currentLogFileName, ec))) {
+    Fd folder(openLogFolder(true));
+    struct stat current {}, previous {};
+    const bool hasCurrent = ::fstatat(folder.fd, baseName(s.currentLogFileName).c_str(), &current, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool hasPlainPrevious = ::fstatat(folder.fd, baseName(s.previousLogFileName).c_str(), &previous,
+                                            AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(previous.st_mode);
+    if (hasCurrent) {
       // What cannot be read as a plain file (a planted link) is not carried over.
       std::string last;
       try {
@@ -121,8 +167,7 @@ void HostSendLogSaver::copyCurrentLogToPreviousLog() {
       }
       writeAll(s.previousLogFileName, last, std::ios::trunc);
     } else {
-      if (!fs::is_regular_file(fs::symlink_status(s.previousLogFileName, ec)))
-        writeAll(s.previousLogFileName, {}, std::ios::trunc);
+      if (!hasPlainPrevious) writeAll(s.previousLogFileName, {}, std::ios::trunc);
       writeAll(s.currentLogFileName, {}, std::ios::trunc);
     }
   } catch (const std::exception& e) {
@@ -132,7 +177,7 @@ void HostSendLogSaver::copyCurrentLogToPreviousLog() {
 
 void HostSendLogSaver::writeLogMessage(const std::string& logMessage) {
   SaverState& s = st();
-  if (s.dontWriteToFile) return;
+  if (s.dontWriteToFile || s.logFull) return;
   try {
     if (!s.currentLogFileResetForUse) {
       std::string bytes;
@@ -142,8 +187,17 @@ void HostSendLogSaver::writeLogMessage(const std::string& logMessage) {
       bytes += '\n';
       writeAll(s.currentLogFileName, bytes, std::ios::trunc);
       s.currentLogFileResetForUse = true;
+      s.writtenBytes = bytes.size();
+    } else if (s.writtenBytes + logMessage.size() + 1 > kMaxLogBytes) {
+      // A run that logs without end would fill the disk: the file ends with one line saying so.
+      s.logFull = true;
+      writeAll(s.currentLogFileName,
+               "[HostSendLogSaver] The log file reached " + std::to_string(kMaxLogBytes) +
+                   " bytes; the rest of this run is not written to it.\n",
+               std::ios::app);
     } else {
       writeAll(s.currentLogFileName, logMessage + "\n", std::ios::app);
+      s.writtenBytes += logMessage.size() + 1;
     }
   } catch (const std::exception& e) {
     reportFailure(e);

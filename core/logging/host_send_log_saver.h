@@ -1,6 +1,7 @@
 // Writes this run's log lines to "<persistent>/temp/Current_Output_Log.txt" and keeps the
 // run before as "<persistent>/temp/Previous_Output_Log.txt".
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,9 @@ namespace Vt::Essentials {
 class HostSendLogSaver {
  public:
   static constexpr const char* subDirectory = "temp";
+  // A run's log file stops growing here (with a last line saying so), and no more than this of
+  // the last run's file is carried over to the previous log or read back.
+  static constexpr std::size_t kMaxLogBytes = 16u * 1024u * 1024u;
 
   HostSendLogSaver() = default;
   explicit HostSendLogSaver(const std::string& s) { setPaths(s); }

@@ -1,8 +1,10 @@
 #include "engine/actions/action_config.h"
 
-#include <fstream>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/assets/atomic_file.h"
+#include "engine/assets/json_text.h"
 
 #include "engine/actions/json_lines.h"
 #include "engine/input/gamepads.h"
@@ -107,9 +109,10 @@ MapElement readElement(const Reader& r, const json& j, const std::string& at, Co
   if (kind == ControllerKind::Keyboard) r.fail(fat, "a Keyboard map binds keys (\"key\")");
   auto indexIn = [&](int count, const char* what) {
     if (!v.is_number_integer()) r.fail(fat, std::string("expected a ") + what + " number");
-    const int i = v.get<int>();
+    // Read wide: a number past an int must not wrap into the range.
+    const std::int64_t i = v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? INT64_MAX : v.get<std::int64_t>();
     if (i < 0 || i >= count) r.fail(fat, std::string(what) + " " + std::to_string(i) + " is outside 0.." + std::to_string(count - 1));
-    return i;
+    return static_cast<int>(i);
   };
   switch (kind) {
     case ControllerKind::Mouse:
@@ -147,17 +150,10 @@ MapElement readElement(const Reader& r, const json& j, const std::string& at, Co
 
 ActionConfig ActionConfig::parse(std::string_view text, const std::string& file) {
   json root;
-  try {
-    root = json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
-    // e.byte is one past the offending character.
-    int line = 1;
-    const std::size_t end = std::min<std::size_t>(e.byte > 0 ? e.byte - 1 : 0, text.size());
-    for (std::size_t i = 0; i < end; ++i)
-      if (text[i] == '\n') ++line;
-    std::string what = e.what();
+  if (const std::optional<JsonFault> fault = parseJson(text, root)) {
+    std::string what = fault->reason;
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    throw ActionConfigError(file, line, "not valid JSON: " + what);
+    throw ActionConfigError(file, fault->line, "not valid JSON: " + what);
   }
   const JsonLines lines(text);
   const Reader r(file, lines);
@@ -241,11 +237,10 @@ ActionConfig ActionConfig::parse(std::string_view text, const std::string& file)
 }
 
 ActionConfig ActionConfig::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ActionConfigError(path, 0, "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path);
+  std::string why;
+  const std::optional<std::string> text = readWholeFile(path, &why, kMaxTextFileBytes);
+  if (!text) throw ActionConfigError(path, 0, "cannot be read (" + why + ")");
+  return parse(*text, path);
 }
 
 }  // namespace engine::actions

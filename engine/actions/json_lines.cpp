@@ -6,6 +6,8 @@ namespace engine::actions {
 
 namespace {
 
+constexpr int kMaxDepth = 256;
+
 struct Scanner {
   std::string_view s;
   std::size_t i = 0;
@@ -42,9 +44,47 @@ struct Scanner {
     }
     return r;
   }
+  void skipScalar() {
+    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\n' && s[i] != '\r' &&
+           s[i] != '\t')
+      ++i;
+  }
+  // A value nested deeper than pointers are kept for, skipped whole without recursing.
+  void skipDeep() {
+    if (s[i] == '"') {
+      (void)readString();
+      return;
+    }
+    if (s[i] != '[' && s[i] != '{') {
+      skipScalar();
+      return;
+    }
+    int open = 0;
+    while (i < s.size()) {
+      const char d = s[i];
+      if (d == '"') {
+        (void)readString();
+        continue;
+      }
+      if (d == '\n') ++line;
+      ++i;
+      if (d == '[' || d == '{') ++open;
+      else if ((d == ']' || d == '}') && --open == 0) return;
+    }
+  }
+  // Every element moves the scan on, so no text can hold it in place.
+  void element(const std::string& path, int depth) {
+    const std::size_t before = i;
+    value(path, depth);
+    if (i == before && i < s.size()) ++i;
+  }
   void value(const std::string& path, int depth) {
     skipSpace();
-    if (i >= s.size() || depth > 256) return;
+    if (i >= s.size()) return;
+    if (depth > kMaxDepth) {
+      skipDeep();
+      return;
+    }
     out.emplace(path, line);
     const char c = s[i];
     if (c == '{') {
@@ -58,7 +98,7 @@ struct Scanner {
         const std::string key = readString();
         skipSpace();
         if (i < s.size() && s[i] == ':') ++i;
-        value(path + "/" + escapePointer(key), depth + 1);
+        element(path + "/" + escapePointer(key), depth + 1);
       }
     }
     if (c == '[') {
@@ -69,16 +109,14 @@ struct Scanner {
         if (i >= s.size()) return;
         if (s[i] == ']') { ++i; return; }
         if (s[i] == ',') { ++i; continue; }
-        value(path + "/" + std::to_string(index++), depth + 1);
+        element(path + "/" + std::to_string(index++), depth + 1);
       }
     }
     if (c == '"') {
       (void)readString();
       return;
     }
-    while (i < s.size() && s[i] != ',' && s[i] != '}' && s[i] != ']' && s[i] != ' ' && s[i] != '\n' && s[i] != '\r' &&
-           s[i] != '\t')
-      ++i;
+    skipScalar();
   }
 };
 

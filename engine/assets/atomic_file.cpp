@@ -127,7 +127,7 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::
   return result;
 }
 
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error) {
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error, std::size_t maxBytes) {
   // Non-blocking open, so a FIFO planted at the path cannot hang the reader.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
@@ -140,12 +140,20 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, std:
     ::close(fd);
     return std::nullopt;
   }
+  const auto tooLarge = [&] {
+    if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+    ::close(fd);
+    return std::nullopt;
+  };
+  if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
   std::string out;
   out.reserve(static_cast<size_t>(st.st_size));
   char buf[64 * 1024];
   while (true) {
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
+      // A file still growing while it is read is held to the same bound.
+      if (static_cast<size_t>(n) > maxBytes - out.size()) return tooLarge();
       out.append(buf, static_cast<size_t>(n));
       continue;
     }

@@ -1,7 +1,9 @@
 // Whole-file writes that never leave a half-written file behind: the bytes go to a temp
 // file in the same folder, are flushed to disk, and the temp file is renamed over the target.
 #pragma once
+#include <cstddef>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,8 +55,13 @@ AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::
 AtomicWriteResult writeFileAtomically(const std::filesystem::path& target, std::string_view bytes,
                                       mode_t mode = 0644, RenameStep rename = nullptr);
 
-// Whole file, or nothing when it cannot be read (missing, a folder, no permission); `error`
-// gets the reason with the system's text.
-std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr);
+// Whole file, or nothing when it cannot be read (missing, a folder, a FIFO or device, no
+// permission, more than `maxBytes`); `error` gets the reason with the system's text.
+// The bound for text files a person writes or passes on the command line (scripts, bridge
+// files, configurations): far above any real one, far below what would exhaust memory.
+inline constexpr std::size_t kMaxTextFileBytes = 8u * 1024u * 1024u;
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, std::string* error = nullptr,
+                                         std::size_t maxBytes = std::numeric_limits<std::size_t>::max());
 
 }  // namespace engine

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/base/log.h"
@@ -46,6 +48,16 @@ bool WindowApp::open() {
     return false;
   }
   sdlUp_ = true;
+  // Without a display SDL falls back to a driver that draws nowhere, and the game would run on
+  // at full speed with no window; such a driver is used only when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  const std::string_view name = driver ? driver : "";
+  if ((name == "offscreen" || name == "dummy") && !(asked && name == asked)) {
+    Log::error("[WindowApp] no display to open a window on (video driver " + std::string(name) +
+               "; is DISPLAY or WAYLAND_DISPLAY set?)");
+    return false;
+  }
   window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config_.width,
                              config_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {

@@ -2,9 +2,8 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
+#include "engine/assets/atomic_file.h"
 #include "engine/input/gamepads.h"
 
 namespace engine {
@@ -184,11 +183,10 @@ std::vector<ScriptedInput::Timed> parseInputScript(std::string_view text, const 
 }
 
 std::vector<ScriptedInput::Timed> loadInputScript(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputScriptError(path, 0, "cannot be read");
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return parseInputScript(ss.str(), path);
+  std::string why;
+  const std::optional<std::string> text = readWholeFile(path, &why, kMaxTextFileBytes);
+  if (!text) throw InputScriptError(path, 0, "cannot be read (" + why + ")");
+  return parseInputScript(*text, path);
 }
 
 }  // namespace engine

@@ -225,6 +225,14 @@ std::optional<std::string> Application::preparePersistentDataDir() {
   if (ec) return "The data folder '" + dir + "' cannot be created: " + ec.message() + ".";
   if (!fs::is_directory(dir, ec)) return "The data folder '" + dir + "' is not a folder.";
   s.persistentMade = true;
+  // Probes of runs that were killed (or whose unlink failed) would pile up: remove them first.
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code kind;
+    const fs::file_type type = it->symlink_status(kind).type();
+    if (name.rfind(".write-test-", 0) == 0 && (type == fs::file_type::regular || type == fs::file_type::symlink))
+      fs::remove(it->path(), kind);
+  }
   // Creating a file is the only test of writing that holds for every user, root included.
   std::string probe = (fs::path(dir) / ".write-test-XXXXXX").string();
   const int fd = ::mkstemp(probe.data());

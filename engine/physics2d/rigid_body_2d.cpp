@@ -12,6 +12,7 @@ namespace engine {
 
 namespace {
 constexpr float kDegToRad = 0.017453292519943295f;
+bool isFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 constexpr float kRadToDeg = 57.29577951308232f;
 b2BodyType toB2(RigidbodyType2D t) {
   switch (t) {
@@ -63,18 +64,36 @@ void RigidBody2D::onDisable() {
   if (world_) world_->removeBody(*this);
 }
 
+bool RigidBody2D::acceptFinite(bool finite, const char* what) {
+  if (finite) return true;
+  if (!refusedNonFinite_) {
+    refusedNonFinite_ = true;
+    Log::error(std::string("RigidBody2D: a non-finite ") + what + " on " + sceneObject().name() + " was refused.", this);
+  }
+  return false;
+}
+
 void RigidBody2D::createBody(PhysicsWorld2D& world) {
   world_ = &world;
   Transform& t = transform();
   Vec3 p = t.position();
+  float angle = t.eulerAngles().z * kDegToRad;
+  if (!acceptFinite(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle), "placement")) {
+    p = Vec3();
+    angle = 0.0f;
+  }
+  if (!acceptFinite(isFinite(velocity_) && std::isfinite(angularVelocity_ * kDegToRad), "velocity")) {
+    velocity_ = Vec2();
+    angularVelocity_ = 0.0f;
+  }
   b2BodyDef def;
   def.type = toB2(bodyType_);
   def.position.Set(p.x, p.y);
-  def.angle = t.eulerAngles().z * kDegToRad;
+  def.angle = angle;
   def.linearVelocity.Set(velocity_.x, velocity_.y);
   def.angularVelocity = angularVelocity_ * kDegToRad;
-  def.linearDamping = drag_;
-  def.angularDamping = angularDrag_;
+  def.linearDamping = std::isfinite(drag_) && drag_ >= 0.0f ? drag_ : 0.0f;
+  def.angularDamping = std::isfinite(angularDrag_) && angularDrag_ >= 0.0f ? angularDrag_ : 0.0f;
   def.gravityScale = gravityScale_;
   def.fixedRotation = freezeRotation();
   def.enabled = simulated_;
@@ -136,7 +155,13 @@ void RigidBody2D::pushTransformIfChanged() {
     syncedStamp_ = t.placementStamp();
     return;
   }
-  body_->SetTransform(b2Vec2(p.x, p.y), t.eulerAngles().z * kDegToRad);
+  const float angle = t.eulerAngles().z * kDegToRad;
+  if (!acceptFinite(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(angle), "placement")) {
+    // The body stays where it was, and so does the transform.
+    pullTransform();
+    return;
+  }
+  body_->SetTransform(b2Vec2(p.x, p.y), angle);
   rememberTransform();
 }
 
@@ -197,6 +222,7 @@ Vec2 RigidBody2D::velocity() const {
   return {v.x, v.y};
 }
 void RigidBody2D::setVelocity(Vec2 v) {
+  if (!acceptFinite(isFinite(v), "velocity")) return;
   velocity_ = v;
   if (body_) body_->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
@@ -204,6 +230,7 @@ float RigidBody2D::angularVelocity() const {
   return body_ ? body_->GetAngularVelocity() * kRadToDeg : angularVelocity_;
 }
 void RigidBody2D::setAngularVelocity(float d) {
+  if (!acceptFinite(std::isfinite(d * kDegToRad), "angular velocity")) return;
   angularVelocity_ = d;
   if (body_) body_->SetAngularVelocity(d * kDegToRad);
 }
@@ -216,6 +243,7 @@ Vec2 RigidBody2D::position() const {
   return {p.x, p.y};
 }
 void RigidBody2D::setPosition(Vec2 p) {
+  if (!acceptFinite(isFinite(p), "position")) return;
   if (body_) body_->SetTransform(b2Vec2(p.x, p.y), body_->GetAngle());
   else transform().setPosition(Vec3(p.x, p.y, transform().position().z));
 }
@@ -223,6 +251,7 @@ float RigidBody2D::rotation() const {
   return body_ ? body_->GetAngle() * kRadToDeg : transform().eulerAngles().z;
 }
 void RigidBody2D::setRotation(float deg) {
+  if (!acceptFinite(std::isfinite(deg * kDegToRad), "rotation")) return;
   if (body_) {
     body_->SetTransform(body_->GetPosition(), deg * kDegToRad);
   } else {
@@ -231,10 +260,12 @@ void RigidBody2D::setRotation(float deg) {
   }
 }
 void RigidBody2D::movePosition(Vec2 p) {
+  if (!acceptFinite(isFinite(p), "position")) return;
   hasMoveTarget_ = true;
   moveTarget_ = p;
 }
 void RigidBody2D::moveRotation(float deg) {
+  if (!acceptFinite(std::isfinite(deg * kDegToRad), "rotation")) return;
   hasMoveRotation_ = true;
   moveRotation_ = deg;
 }
@@ -311,17 +342,17 @@ void RigidBody2D::setConstraints(int c) {
 }
 
 void RigidBody2D::addForce(Vec2 f, ForceMode2D mode) {
-  if (!body_) return;
+  if (!body_ || !acceptFinite(isFinite(f), "force")) return;
   if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulseToCenter(b2Vec2(f.x, f.y), true);
   else body_->ApplyForceToCenter(b2Vec2(f.x, f.y), true);
 }
 void RigidBody2D::addForceAtPosition(Vec2 f, Vec2 p, ForceMode2D mode) {
-  if (!body_) return;
+  if (!body_ || !acceptFinite(isFinite(f) && isFinite(p), "force")) return;
   if (mode == ForceMode2D::Impulse) body_->ApplyLinearImpulse(b2Vec2(f.x, f.y), b2Vec2(p.x, p.y), true);
   else body_->ApplyForce(b2Vec2(f.x, f.y), b2Vec2(p.x, p.y), true);
 }
 void RigidBody2D::addTorque(float torque, ForceMode2D mode) {
-  if (!body_) return;
+  if (!body_ || !acceptFinite(std::isfinite(torque), "torque")) return;
   if (mode == ForceMode2D::Impulse) body_->ApplyAngularImpulse(torque, true);
   else body_->ApplyTorque(torque, true);
 }

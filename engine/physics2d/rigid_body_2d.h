@@ -100,6 +100,9 @@ class RigidBody2D : public Component {
   void beforeStep(float dt);
   void afterStep();
   void rememberTransform();
+  // False (with one log line per body) for a value that is not finite: Box2D asserts on them
+  // and a body at a non-finite place would overlap every area.
+  bool acceptFinite(bool finite, const char* what);
 
   RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
   bool simulated_ = true;
@@ -124,6 +127,7 @@ class RigidBody2D : public Component {
   bool hasMoveTarget_ = false, hasMoveRotation_ = false, moveDriven_ = false;
   Vec2 moveTarget_;
   float moveRotation_ = 0.0f;
+  bool refusedNonFinite_ = false;
 };
 
 }  // namespace engine

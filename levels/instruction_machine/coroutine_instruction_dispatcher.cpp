@@ -1,8 +1,17 @@
 #include "levels/instruction_machine/coroutine_instruction_dispatcher.h"
 
 #include "engine/base/log.h"
+#include "engine/base/scope_guard.h"
 
 namespace Vt::GameSDK::InstructionMachine {
+
+namespace {
+engine::Routine nextFrame(CoroutineInstructionHandler* handler, Machine* machine, Instruction instruction) {
+  co_yield nullptr;
+  engine::Routine step = handler->execute(machine, std::move(instruction));
+  co_yield std::move(step);
+}
+}  // namespace
 
 void CoroutineInstructionDispatcher::reflect(engine::TypeBuilder<CoroutineInstructionDispatcher>& t) {
   t.field("log", &CoroutineInstructionDispatcher::log);
@@ -35,6 +44,8 @@ void CoroutineInstructionDispatcher::execute(Machine* machine, std::vector<Instr
   isExecutable_ = std::move(isExecutable);
   handlers_ = &handlers;
   coroutineContext_ = coroutineContext;
+  nestedSteps_ = 0;
+  loopReported_ = false;
   machine_->Executed.add(this, &CoroutineInstructionDispatcher::onExecuted);
   machine_->EndedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
   machine_->AbortedInternal.add(this, &CoroutineInstructionDispatcher::cleanUp);
@@ -64,8 +75,21 @@ void CoroutineInstructionDispatcher::onExecuted(const Instruction& instruction) 
       return;
     }
     Essentials::InitializationBehaviour<>* context = coroutineContext_ != nullptr ? coroutineContext_ : this;
+    if (nestedSteps_ >= kMaxNestedSteps) {
+      if (!loopReported_) {
+        loopReported_ = true;
+        engine::Log::warning("CoroutineInstructionDispatcher: " + instruction.source + " line " +
+                                 std::to_string(instruction.line) + ": more than " + std::to_string(kMaxNestedSteps) +
+                                 " instructions ran without a waiting step (a loop?); the script goes on in the next frame",
+                             this);
+      }
+      context->startCoroutine(nextFrame(handler, machine, instruction), executeInstructionHandler_);
+      return;
+    }
     // The handle is recorded before the first step runs, so a row of instructions that do
     // not wait leaves the handle of the last one started.
+    ++nestedSteps_;
+    engine::ScopeGuard unnest([this] { --nestedSteps_; });
     context->startCoroutine(handler->execute(machine, instruction), executeInstructionHandler_);
     return;
   }

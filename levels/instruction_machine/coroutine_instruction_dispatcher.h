@@ -17,6 +17,7 @@ class CoroutineInstructionDispatcher : public Essentials::InitializationBehaviou
 
  public:
   using InstructionFilter = std::function<bool(const Instruction&)>;
+  static constexpr int kMaxNestedSteps = 64;
 
   static void reflect(engine::TypeBuilder<CoroutineInstructionDispatcher>& t);
 
@@ -47,6 +48,10 @@ class CoroutineInstructionDispatcher : public Essentials::InitializationBehaviou
   Essentials::InitializationBehaviour<>* coroutineContext_ = nullptr;
   InstructionFilter isExecutable_;
   Essentials::CoroutineEx::Ptr executeInstructionHandler_;
+  // Instructions started inside one another without a wait; past the bound the next one
+  // waits a frame, so a loop without a waiting step cannot exhaust the stack.
+  int nestedSteps_ = 0;
+  bool loopReported_ = false;
 };
 
 }  // namespace Vt::GameSDK::InstructionMachine

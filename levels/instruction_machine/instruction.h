@@ -10,8 +10,12 @@ struct Instruction {
   std::string label;       // jump target; empty when none
   std::string name;        // selects the handler
   std::string parameters;  // parsed by the handler; may be empty
+  std::string source{};    // the script it was read from, for messages only
 
-  bool operator==(const Instruction&) const = default;
+  // The step itself; the script it came from is for messages only.
+  bool operator==(const Instruction& o) const {
+    return line == o.line && label == o.label && name == o.name && parameters == o.parameters;
+  }
 };
 
 }  // namespace Vt::GameSDK::InstructionMachine

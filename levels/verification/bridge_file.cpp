@@ -1,8 +1,9 @@
 #include "levels/verification/bridge_file.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+
+#include "engine/assets/atomic_file.h"
 
 namespace Vt::GameSDK::Levels {
 
@@ -100,14 +101,13 @@ std::optional<BridgeFile> BridgeFile::parse(const std::string& text, const std::
 }
 
 std::optional<BridgeFile> BridgeFile::load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    errors.push_back(path + ": cannot be read");
+  std::string why;
+  const std::optional<std::string> text = engine::readWholeFile(path, &why, engine::kMaxTextFileBytes);
+  if (!text) {
+    errors.push_back(path + ": cannot be read (" + why + ")");
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(text.str(), path, errors);
+  return parse(*text, path, errors);
 }
 
 }  // namespace Vt::GameSDK::Levels

@@ -1,8 +1,10 @@
 #include "levels/verification/decisions_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <charconv>
+#include <cmath>
 #include <sstream>
+
+#include "engine/assets/atomic_file.h"
 
 namespace Vt::GameSDK::Levels {
 
@@ -14,6 +16,13 @@ bool known(const std::string& a) {
   return false;
 }
 bool aimed(const std::string& a) { return a == "grenade" || a == "radio" || a == "crossbow" || a == "bow"; }
+// The whole word, finite and within what a throw or an aim can mean ("7.07abc", "nan" and
+// "inf" are refused: a non-finite aim would carry into the physics).
+bool number(const std::string& text, float& value) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  return ec == std::errc() && p == end && std::isfinite(value) && std::fabs(value) < 1e6f;
+}
 }  // namespace
 
 std::optional<DecisionsFile> DecisionsFile::parse(const std::string& text, const std::string& fileName,
@@ -54,12 +63,12 @@ std::optional<DecisionsFile> DecisionsFile::parse(const std::string& text, const
       continue;
     }
     if (w.size() == 6) {
-      try {
-        d.aim = engine::Vec2{std::stof(w[4]), std::stof(w[5])};
-      } catch (...) {
-        error("the aim is two numbers");
+      float x = 0.0f, y = 0.0f;
+      if (!number(w[4], x) || !number(w[5], y)) {
+        error("the aim is two finite numbers, not '" + w[4] + " " + w[5] + "'");
         continue;
       }
+      d.aim = engine::Vec2{x, y};
     }
     if (aimed(d.action) != d.aim.has_value()) {
       error(aimed(d.action) ? "a throw or a shot needs its aim (two numbers)" : "only a throw or a shot takes an aim");
@@ -72,13 +81,13 @@ std::optional<DecisionsFile> DecisionsFile::parse(const std::string& text, const
 }
 
 std::optional<DecisionsFile> DecisionsFile::load(const std::string& path, std::vector<std::string>& errors) {
-  std::ifstream in(path);
-  if (!in) {
-    errors.push_back(path + ": cannot be read");
+  std::string why;
+  const std::optional<std::string> text = engine::readWholeFile(path, &why, engine::kMaxTextFileBytes);
+  if (!text) {
+    errors.push_back(path + ": cannot be read (" + why + ")");
     return std::nullopt;
   }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parse(text, path, errors);
+  return parse(*text, path, errors);
 }
 
 }  // namespace Vt::GameSDK::Levels

@@ -231,6 +231,7 @@ bool LevelVerifier::update() {
       // A level outside the table (a playground) is checked as well; it records no win.
       Level* level = m->findOrAddLevelOutsideTable(options_.levelName);
       if (!level) {
+        result_.badArgument = true;
         fail("no level '" + options_.levelName + "' in the level table or the level files");
         return false;
       }

@@ -26,6 +26,8 @@ struct LevelVerifyResult {
   bool finished = false;
   // With finishLevel: the win did not reach "Profile.dat" (an outcome of its own).
   bool notSaved = false;
+  // The check could not start on what it was given (a level name that names no level).
+  bool badArgument = false;
   std::string reason;  // why it failed; empty when finished
   std::int32_t criteriaAchieved = 0;
   std::int32_t criteriaMandatory = 0;
@@ -41,7 +43,7 @@ struct LevelVerifyResult {
   // "not saved (...)" replaces "finished" when the win could not be saved.
   [[nodiscard]] std::string line(const std::string& levelName) const;
   // 0 finished (and saved, when asked to finish), 1 not finished, 3 finished but not saved.
-  [[nodiscard]] int exitCode() const { return !finished ? 1 : notSaved ? 3 : 0; }
+  [[nodiscard]] int exitCode() const { return badArgument ? 2 : !finished ? 1 : notSaved ? 3 : 0; }
 };
 
 class LevelVerifier {

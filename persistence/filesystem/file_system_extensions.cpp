@@ -65,7 +65,15 @@ engine::Task<std::optional<std::string>> FileSystemExtensions::moveAsideAsync(st
   namespace fs = std::filesystem;
   FileSystem* facade = FileSystem::doesSingletonInstanceExist(true) ? FileSystem::instance() : nullptr;
   auto handler = facade ? facade->implementation : nullptr;
-  const std::optional<fs::path> from = handler ? handler->resolvePath(source) : std::nullopt;
+  // The name itself, never what a link there leads to: the folder is resolved and checked, the
+  // last part is taken as it stands, so a planted link is moved and its target left alone.
+  std::optional<fs::path> from;
+  if (handler) {
+    const fs::path given(source);
+    if (given.has_filename() && given.filename() != "." && given.filename() != "..")
+      if (auto folder = handler->resolvePath(given.has_parent_path() ? given.parent_path().string() : "."))
+        from = *folder / given.filename();
+  }
   if (handler && from) {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(*from, ec))) {

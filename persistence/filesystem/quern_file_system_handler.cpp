@@ -66,7 +66,7 @@ void QuernFileSystemHandler::readAllBytes(const std::string& fileName, std::shar
     return;
   }
   std::string error;
-  std::optional<std::string> content = engine::readWholeFile(*path, &error);
+  std::optional<std::string> content = engine::readWholeFile(*path, &error, kMaxReadBytes);
   if (!content) {
     engine::Log::error("[QuernFileSystemHandler]: Could not read file \"" + path->string() + "\": " + error);
     response->setResult(CallResult::Error);

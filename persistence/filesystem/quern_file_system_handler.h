@@ -1,6 +1,8 @@
 // The local file handler: files in the engine's persistent data folder, whole-file writes
 // replaced durably. The handler that works on the target platform.
 #pragma once
+#include <cstddef>
+
 #include "persistence/filesystem/durable_file.h"
 #include "persistence/filesystem/file_system_implementation.h"
 #include "persistence/filesystem/handler_paths.h"
@@ -11,6 +13,9 @@ class QuernFileSystemHandler : public FileSystemImplementationBase {
  public:
   QuernFileSystemHandler() : FileSystemImplementationBase("QuernFileSystemHandler") {}
   const char* className() const override { return "QuernFileSystemHandler"; }
+  // No file of the game's (a profile, a level scene) comes near this; a bigger one is refused
+  // as unreadable instead of taking the memory.
+  static constexpr std::size_t kMaxReadBytes = 64u * 1024u * 1024u;
 
   // The persistent data folder followed by "/", read on every use.
   std::string userSpecificPath() const override;

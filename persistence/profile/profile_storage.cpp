@@ -213,13 +213,20 @@ ProfileStorage::Kind ProfileStorage::kindOf(const char* name) {
   FsFacade* facade = FsFacade::doesSingletonInstanceExist(true) ? FsFacade::instance() : nullptr;
   auto handler = facade ? facade->implementation : nullptr;
   if (!handler) return Kind::Unknown;
-  const std::optional<fs::path> path = handler->resolvePath(name);
-  if (!path) return Kind::Unknown;
+  // The name itself in the data folder: a link there is "something else", whatever it leads to
+  // (a link out of the folder would make every save fail).
+  const std::optional<fs::path> folder = handler->resolvePath(".");
+  if (!folder) return Kind::Unknown;
+  const fs::path path = *folder / name;
   std::error_code ec;
-  const fs::file_status status = fs::status(*path, ec);
+  const fs::file_status status = fs::symlink_status(path, ec);
   if (status.type() == fs::file_type::not_found) return Kind::Missing;
   if (ec) return Kind::Unknown;
-  return status.type() == fs::file_type::regular ? Kind::File : Kind::Other;
+  if (status.type() != fs::file_type::regular) return Kind::Other;
+  // Far beyond any save: reading it would only take the memory (a sparse file costs no disk).
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (!ec && size > kMaxProfileBytes) return Kind::Other;
+  return Kind::File;
 }
 
 engine::Task<void> ProfileStorage::removeStaleTemporaries() {
@@ -234,6 +241,13 @@ engine::Task<void> ProfileStorage::removeStaleTemporaries() {
       engine::Log::error(std::string("[ProfileStorage] Could not remove ") + name + ": " + e.what());
     }
   }
+}
+
+engine::Task<void> ProfileStorage::keepAsideUnusableBackup() {
+  if (kindOf(backupFilename) != Kind::Other) co_return;
+  engine::Log::error(std::string("[ProfileStorage] ") + backupFilename + " is not a profile file; keeping it aside.");
+  auto keeping = keepAside(true);
+  co_await keeping;
 }
 
 }  // namespace Vt::GameSDK::Profiles

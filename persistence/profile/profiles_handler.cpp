@@ -114,6 +114,9 @@ engine::Task<void> ProfilesHandler::loadSteps(engine::Ref<ProfilesHandler> self)
   auto cleaning = ProfileStorage::removeStaleTemporaries();
   co_await cleaning;
   if (!self) co_return;
+  auto checkingBackup = ProfileStorage::keepAsideUnusableBackup();
+  co_await checkingBackup;
+  if (!self) co_return;
   if (ProfileStorage::kindOf(ProfileStorage::serializedProfileFilename) == ProfileStorage::Kind::Other) {
     // A folder or a FIFO in its place would make every save fail.
     engine::Log::error("[ProfilesHandler] Profile.dat is not a regular file; keeping it aside.", this);

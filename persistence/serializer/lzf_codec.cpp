@@ -2,8 +2,10 @@
 
 #include <liblzf/lzf.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <string>
 
 namespace Vt::Serializer::Lzf {
 
@@ -32,9 +34,9 @@ std::vector<uint8_t> compress(std::span<const uint8_t> input) {
   }
 }
 
-std::vector<uint8_t> decompress(std::span<const uint8_t> input) {
+std::vector<uint8_t> decompress(std::span<const uint8_t> input, size_t maxOutput) {
   if (input.empty()) throw LzfError("empty LZF stream");
-  size_t limit = std::min(maxDecodedSize(input.size()), kMaxBuffer);
+  const size_t limit = std::min({maxDecodedSize(input.size()), kMaxBuffer, maxOutput});
   std::vector<uint8_t> out(std::min(input.size() * 2, limit));
   for (;;) {
     errno = 0;
@@ -45,7 +47,9 @@ std::vector<uint8_t> decompress(std::span<const uint8_t> input) {
       return out;
     }
     if (errno != E2BIG) throw LzfError("invalid LZF stream");
-    if (out.size() >= limit) throw LzfError("LZF stream decodes past its possible size");
+    if (out.size() >= limit)
+      throw LzfError(limit == maxOutput ? "LZF stream decodes past " + std::to_string(maxOutput) + " bytes"
+                                        : "LZF stream decodes past its possible size");
     out.resize(std::min(out.size() * 2, limit));
   }
 }

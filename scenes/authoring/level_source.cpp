@@ -1,10 +1,13 @@
 #include "scenes/authoring/level_source.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/assets/json_text.h"
 #include "persistence/container/proto_buf_models_serializer.h"
 #include "persistence/models/type_models.h"
 #include "persistence/serializer/host_serializer.h"
@@ -45,12 +48,24 @@ std::vector<uint8_t> unhex(const std::string& text, const std::string& at) {
   return out;
 }
 
+// A number the file format can hold: one that a 32-bit float would turn into infinity is refused.
+float floatOf(const json& v, const std::string& at) {
+  if (!v.is_number()) throw SourceError(at, "expected a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()))
+    throw SourceError(at, "the number is out of range");
+  return static_cast<float>(d);
+}
+
 ProtoBuf::HostDataTypes::float3 vector3(const json& v, const std::string& at) {
   if (!v.is_array() || v.size() < 2 || v.size() > 3) throw SourceError(at, "expected [x, y] or [x, y, z]");
-  for (size_t i = 0; i < v.size(); ++i)
-    if (!v[i].is_number()) throw SourceError(at + "/" + std::to_string(i), "expected a number");
-  return {v[0].get<float>(), v[1].get<float>(), v.size() == 3 ? v[2].get<float>() : 0.0f};
+  float c[3] = {0.0f, 0.0f, 0.0f};
+  for (size_t i = 0; i < v.size(); ++i) c[i] = floatOf(v[i], at + "/" + std::to_string(i));
+  return {c[0], c[1], c[2]};
 }
+
+// Objects nest through "children"; deeper than this no level of ours goes.
+constexpr int kMaxObjectDepth = 64;
 
 int32_t int32Of(const json& v, const std::string& at) {
   if (!v.is_number_integer()) throw SourceError(at, "expected a whole number");
@@ -97,8 +112,9 @@ class Compiler {
   }
 
  private:
-  void collectRefs(const json& list, const std::string& at) {
+  void collectRefs(const json& list, const std::string& at, int depth = 0) {
     if (!list.is_array()) return;
+    if (depth > kMaxObjectDepth) throw SourceError(at, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     for (size_t i = 0; i < list.size(); ++i) {
       const json& o = list[i];
       const std::string here = at + "/" + std::to_string(i);
@@ -113,18 +129,19 @@ class Compiler {
           if (!refs_.emplace(name, static_cast<int32_t>(refs_.size() + 1)).second)
             throw SourceError(where, "the ref name \"" + name + "\" is used twice");
         }
-      if (o.contains("children")) collectRefs(o["children"], here + "/children");
+      if (o.contains("children")) collectRefs(o["children"], here + "/children", depth + 1);
     }
   }
 
-  std::vector<SceneDataPrefab> objects(const json& list, const std::string& at) {
+  std::vector<SceneDataPrefab> objects(const json& list, const std::string& at, int depth = 0) {
     if (!list.is_array()) throw SourceError(at, "expected a list of objects");
+    if (depth > kMaxObjectDepth) throw SourceError(at, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
     std::vector<SceneDataPrefab> out;
-    for (size_t i = 0; i < list.size(); ++i) out.push_back(object(list[i], at + "/" + std::to_string(i)));
+    for (size_t i = 0; i < list.size(); ++i) out.push_back(object(list[i], at + "/" + std::to_string(i), depth));
     return out;
   }
 
-  SceneDataPrefab object(const json& o, const std::string& at) {
+  SceneDataPrefab object(const json& o, const std::string& at, int depth) {
     if (!o.is_object()) throw SourceError(at, "expected an object");
     static const char* keys[] = {"template", "name", "position", "rotation", "scale", "components", "children"};
     for (const auto& [key, v] : o.items())
@@ -153,7 +170,7 @@ class Compiler {
       for (size_t c = 0; c < list.size(); ++c)
         p.prefabComponentsWithSerializedFields.push_back(component(list[c], at + "/components/" + std::to_string(c)));
     }
-    if (o.contains("children")) p.childPrefabs = objects(o["children"], at + "/children");
+    if (o.contains("children")) p.childPrefabs = objects(o["children"], at + "/children", depth + 1);
     return p;
   }
 
@@ -239,8 +256,7 @@ class Compiler {
         HostSerializer::serialize(h, LayerMask{int32Of(v, at)});
         break;
       case SceneValueKind::Float:
-        if (!v.is_number()) throw SourceError(at, "expected a number");
-        HostSerializer::serialize(h, v.get<float>());
+        HostSerializer::serialize(h, floatOf(v, at));
         break;
       case SceneValueKind::String:
         if (!v.is_string()) throw SourceError(at, "expected a text");
@@ -249,7 +265,7 @@ class Compiler {
       case SceneValueKind::Vector2: {
         if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
           throw SourceError(at, "expected [x, y]");
-        HostSerializer::serialize(h, engine::Vec2{v[0].get<float>(), v[1].get<float>()});
+        HostSerializer::serialize(h, engine::Vec2{floatOf(v[0], at + "/0"), floatOf(v[1], at + "/1")});
         break;
       }
       case SceneValueKind::IntList: {
@@ -379,13 +395,8 @@ LevelCompileResult compileLevelSource(const std::string& text, const std::string
                                       const LevelCompileOptions& options) {
   LevelCompileResult r;
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::parse_error& e) {
-    // The parser counts bytes; the line is found from the offset.
-    const size_t at = std::min(e.byte, text.size());
-    const int line = 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at ? at - 1 : 0), '\n'));
-    r.error = fileName + ":" + std::to_string(line) + ": " + e.what();
+  if (const std::optional<engine::JsonFault> fault = engine::parseJson(text, root)) {
+    r.error = fileName + ":" + std::to_string(fault->line) + ": " + fault->reason;
     return r;
   }
   try {
@@ -418,7 +429,13 @@ ScenePrintResult printSceneFile(const std::vector<uint8_t>& bytes) {
     out["metadata"] = m;
   }
   out["objects"] = printObjects(data->sceneObjects);
-  r.text = out.dump(2) + "\n";
+  try {
+    r.text = out.dump(2) + "\n";
+  } catch (const json::exception& e) {
+    // A text of the file that is not UTF-8 cannot be written as source text.
+    r.text.clear();
+    r.error = "the file holds a text that is not UTF-8 (" + engine::jsonReason(e.what()) + ")";
+  }
   return r;
 }
 

@@ -42,15 +42,58 @@ const engine::StaticResetEntry resetEntry{"Vt.Serializer.VtSceneDeserializer", [
 
 std::string describe(const engine::Component& c) { return c.sceneObject().name() + " (" + c.type().fullName + ")"; }
 
-// Beyond this a placement is no level of ours, and the physics engine refuses non-finite ones.
+// Beyond this a placement or a member's number is no level of ours, and the physics engine
+// aborts on non-finite ones.
 constexpr float kMaxPlacement = 1.0e6f;
+// A plane scale closer to zero than this collapses shapes and makes inverse placements infinite.
+constexpr float kMinPlaneScale = 1.0e-3f;
+constexpr float kMaxScale = 1.0e3f;
 
-engine::Vec3 vec(const std::optional<ProtoBuf::HostDataTypes::float3>& v, const char* what) {
-  if (!v) throw engine::FormatError(std::string("A scene object has no ") + what);
+std::string objectName(const SceneDataPrefab& data) {
+  return "the object \"" + data.displayName.value_or("") + "\" (" + data.prefabName.value_or("") + ")";
+}
+
+std::string text(const ProtoBuf::HostDataTypes::float3& v) {
+  return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+engine::Vec3 vec(const SceneDataPrefab& data, const std::optional<ProtoBuf::HostDataTypes::float3> SceneDataPrefab::*field,
+                 const char* what) {
+  const std::optional<ProtoBuf::HostDataTypes::float3>& v = data.*field;
+  if (!v) throw engine::FormatError(objectName(data) + " has no " + what);
   for (float c : {v->x, v->y, v->z})
     if (!std::isfinite(c) || std::fabs(c) > kMaxPlacement)
-      throw engine::FormatError(std::string("A scene object has an invalid ") + what);
+      throw engine::FormatError(objectName(data) + " has an invalid " + what + " " + text(*v));
   return v->toVector3();
+}
+
+engine::Vec3 scaleOf(const SceneDataPrefab& data) {
+  const engine::Vec3 s = vec(data, &SceneDataPrefab::scale, "scale");
+  // The depth scale may be 0 (a flat object); the plane ones may be negative (a mirror), not tiny.
+  for (float c : {s.x, s.y})
+    if (!(std::fabs(c) >= kMinPlaneScale) || std::fabs(c) > kMaxScale)
+      throw engine::FormatError(objectName(data) + " has a degenerate scale " + text(*data.scale));
+  if (std::fabs(s.z) > kMaxScale) throw engine::FormatError(objectName(data) + " has a degenerate scale " + text(*data.scale));
+  return s;
+}
+
+// A number member must be finite and within the placement bound: speeds and velocities reach
+// the physics engine, which aborts on non-finite values.
+void checkNumbers(const SceneMember& m, std::span<const uint8_t> bytes, const engine::Component& component) {
+  if (m.kind != SceneValueKind::Float && m.kind != SceneValueKind::Vector2) return;
+  HostSerializer probe(bytes);
+  float values[2] = {0.0f, 0.0f};
+  if (m.kind == SceneValueKind::Float) {
+    values[0] = HostSerializer::deserialize<float>(probe);
+  } else {
+    const engine::Vec2 v = HostSerializer::deserialize<engine::Vec2>(probe);
+    values[0] = v.x;
+    values[1] = v.y;
+  }
+  for (float v : values)
+    if (!std::isfinite(v) || std::fabs(v) > kMaxPlacement)
+      throw engine::FormatError("the member \"" + m.name + "\" of " + describe(component) + " holds the number " +
+                                std::to_string(v) + ", which is not finite or beyond " + std::to_string(kMaxPlacement));
 }
 
 std::string_view templateName(std::string_view prefabName) {
@@ -112,9 +155,9 @@ engine::Task<void> createSceneTree(const std::vector<SceneDataPrefab>& prefabs,
 
     engine::Transform& folder = folderFor(prefabName, parent, st.isPlaying);
     instance->transform().setParent(&folder, false);
-    instance->transform().setLocalPosition(vec(data.position, "position"));
-    instance->transform().setLocalRotation(engine::Quat::euler(vec(data.rotation, "rotation")));
-    instance->transform().setLocalScale(vec(data.scale, "scale"));
+    instance->transform().setLocalPosition(vec(data, &SceneDataPrefab::position, "position"));
+    instance->transform().setLocalRotation(engine::Quat::euler(vec(data, &SceneDataPrefab::rotation, "rotation")));
+    instance->transform().setLocalScale(scaleOf(data));
     instance->setName(data.displayName.value_or(""));
     instance->setActive(true);
 
@@ -183,7 +226,9 @@ void componentValuePass(engine::Component& component, const engine::SceneObject&
       const SceneDataPrefabComponentField* f = findField(*record, m->internalID);
       if (!f) continue;
       static const std::vector<uint8_t> kNone;
-      HostSerializer reader(std::span<const uint8_t>(f->fieldData ? *f->fieldData : kNone));
+      const std::span<const uint8_t> bytes(f->fieldData ? *f->fieldData : kNone);
+      checkNumbers(*m, bytes, component);
+      HostSerializer reader(bytes);
       m->read(component, reader);
     }
   ReadState& st = state();
@@ -324,7 +369,8 @@ engine::Task<void> VtSceneDeserializer::run(std::string sceneName,
     for (auto& [component, listener] : listeners)
       if (component) listener->onSceneDeserialized(st.isPlaying);
   } catch (const std::exception& e) {
-    engine::Log::error(std::string("[VtSceneDeserializer] Error loading scene: ") + e.what());
+    engine::Log::error("[VtSceneDeserializer] Error loading scene" + (sceneName.empty() ? std::string() : " " + sceneName) +
+                       ": " + e.what());
     failed = true;
   }
   if (failed) {

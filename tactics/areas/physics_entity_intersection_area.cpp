@@ -1,6 +1,7 @@
 #include "tactics/areas/physics_entity_intersection_area.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "core/cheats/cheat_gui_attributes.h"
@@ -8,6 +9,7 @@
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_context.h"
 #include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
 #include "entities/base/physics_entity_base.h"
 #include "entities/registry/physics_entities_registry.h"
 #include "scenes/serialization/scene_field_ids.h"
@@ -187,11 +189,26 @@ PhysicsEntity_Base* APhysicsEntityIntersectionArea::entityOf(engine::Collider2D&
   return collider.getComponentInParent<PhysicsEntity_Base>(true);
 }
 
+namespace {
+// A body at a non-finite place has bounds that overlap everything: it is inside no area.
+bool placedFinitely(const engine::Collider2D& collider) {
+  const engine::RigidBody2D* body = collider.attachedRigidbody();
+  const engine::Vec3 p = collider.transform().position();
+  const engine::Vec2 at = body ? body->position() : engine::Vec2{p.x, p.y};
+  return std::isfinite(at.x) && std::isfinite(at.y);
+}
+}  // namespace
+
 void APhysicsEntityIntersectionArea::onTriggerBegin(engine::Collider2D& other) {
-  if (auto* e = entityOf(other)) entityTouching(*e, currentStep());
+  if (auto* e = entityOf(other); e && placedFinitely(other)) entityTouching(*e, currentStep());
 }
 void APhysicsEntityIntersectionArea::onTriggerStay(engine::Collider2D& other) {
-  if (auto* e = entityOf(other)) entityTouching(*e, currentStep());
+  auto* e = entityOf(other);
+  if (!e) return;
+  if (placedFinitely(other))
+    entityTouching(*e, currentStep());
+  else
+    entityLeft(*e, currentStep());
 }
 void APhysicsEntityIntersectionArea::onTriggerEnd(engine::Collider2D& other) {
   if (auto* e = entityOf(other)) entityLeft(*e, currentStep());

@@ -125,6 +125,31 @@ TEST(ContainerRead, HighChecksumTakesTenByteVarint) {
   FAIL() << "no payload with a high checksum found";
 }
 
+// A small stream that decodes to far more than any save (an LZF bomb) is refused at the bound,
+// before its memory is taken; streams within the bound still decode.
+TEST(ChecksumAndLzf, ABombIsRefusedAtTheDecodedBound) {
+  const std::vector<uint8_t> zeros(8u * 1024u * 1024u, 0);
+  const std::vector<uint8_t> bomb = Lzf::compress(zeros);
+  ASSERT_LT(bomb.size(), 200u * 1024u) << "a highly compressible payload";
+  EXPECT_EQ(Lzf::decompress(bomb).size(), zeros.size());
+  try {
+    (void)Lzf::decompress(bomb, 1024u * 1024u);
+    FAIL() << "decoded past its bound";
+  } catch (const LzfError& e) {
+    EXPECT_STREQ(e.what(), "LZF stream decodes past 1048576 bytes");
+  }
+  // The default bound, for what a save's reader uses: one literal byte, then longest back
+  // references (3 bytes for 264 each) to well past 64 MiB.
+  std::vector<uint8_t> crafted{0x00, 0x00};
+  while (crafted.size() < 900u * 1024u) crafted.insert(crafted.end(), {0xE0, 0xFF, 0x00});
+  try {
+    (void)Lzf::decompress(crafted);
+    FAIL() << "decoded past the default bound";
+  } catch (const LzfError& e) {
+    EXPECT_STREQ(e.what(), ("LZF stream decodes past " + std::to_string(Lzf::kMaxDecodedBytes) + " bytes").c_str());
+  }
+}
+
 TEST(ContainerRead, CraftedFilesGiveEachStatus) {
   std::vector<uint8_t> good = compressedContainer(someSequences());
   struct Case {

@@ -55,7 +55,7 @@ void CsvInstructionBlockExtractor::getBlockInstructions(const std::vector<CsvIns
     if (l.instructionName.empty() && l.parameters.empty()) continue;
     const std::string& name = l.instructionName.empty() ? lastName : l.instructionName;
     lastName = name;
-    if (belongs) instructions.push_back({l.line, l.label, lastName, l.parameters});
+    if (belongs) instructions.push_back({l.line, l.label, lastName, l.parameters, l.source});
   }
 }
 
@@ -89,6 +89,7 @@ void CsvInstructionBlockExtractor::parseSource(std::string_view sourceName, std:
     while (reader.read()) {
       try {
         lines.push_back(CsvInstructionBlockLine::fromRecord(reader, counter));
+        lines.back().source = std::string(sourceName);
       } catch (const std::exception& e) {
         // A column the header lacks: name the record that was reached.
         throw engine::FormatError(std::string(sourceName) + " record " + std::to_string(counter) + ": " + e.what());

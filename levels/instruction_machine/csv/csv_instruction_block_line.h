@@ -10,6 +10,7 @@ namespace Vt::GameSDK::InstructionMachine::CsvDeserialization {
 
 struct CsvInstructionBlockLine {
   int line = 0;
+  std::string source;  // the script's resource path
   std::string blockName;
   std::string label;
   std::string instructionName;

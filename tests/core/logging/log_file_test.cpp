@@ -140,6 +140,57 @@ TEST_F(LogFileTest, LinksPlantedAtTheLogFilesAreNeitherWrittenThroughNorCopied) 
   fs::remove_all(outside);
 }
 
+// "temp" itself as a link once sent every log write outside the data folder (replacing the file
+// there): the folder is opened without following it, so nothing is written through it.
+TEST_F(LogFileTest, ALinkAtTheLogFolderIsNotWrittenThrough) {
+  const fs::path outside = dataDir().parent_path() / ("outside-temp-of-" + dataDir().filename().string());
+  fs::create_directories(outside);
+  writeAll(outside / "Current_Output_Log.txt", "not yours");
+  fs::permissions(outside / "Current_Output_Log.txt", fs::perms::owner_read | fs::perms::owner_write);
+  fs::create_symlink(outside, dataDir() / "temp");
+
+  HostSendLogBoot::onLoad();
+  engine::Log::info("first");
+  EXPECT_EQ(readAll(outside / "Current_Output_Log.txt"), "not yours");
+  EXPECT_FALSE(fs::exists(outside / "Previous_Output_Log.txt"));
+  EXPECT_EQ(fs::status(outside / "Current_Output_Log.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_TRUE(fs::is_symlink(dataDir() / "temp"));
+  EXPECT_GE(log().count("it is not a folder", engine::LogType::Warning), 1) << log().dump();
+  fs::remove(dataDir() / "temp");
+  fs::remove_all(outside);
+}
+
+// A 1 GiB log was copied whole to the previous log: only the last part (whole lines) is carried
+// over, and a run's own log stops at the same bound with a last line saying so.
+TEST_F(LogFileTest, TheLogIsBoundedWhenCarriedOverAndWhileWritten) {
+  fs::create_directories(current().parent_path());
+  {
+    std::ofstream out(current(), std::ios::binary);
+    out << "the oldest line\n";
+  }
+  fs::resize_file(current(), std::uintmax_t{1} << 30);
+  {
+    std::ofstream out(current(), std::ios::binary | std::ios::app);
+    out << "\nthe newest line\n";
+  }
+  HostSendLogBoot::onLoad();
+  EXPECT_LE(fs::file_size(previous()), HostSendLogSaver::kMaxLogBytes);
+  const std::string carried = readAll(previous());
+  EXPECT_EQ(carried.find("the oldest line"), std::string::npos);
+  EXPECT_EQ(carried.substr(carried.size() - 16), "the newest line\n");
+  fs::remove(previous());
+
+  const std::string line(64 * 1024, 'x');
+  const std::size_t lines = HostSendLogSaver::kMaxLogBytes / line.size() + 4;
+  for (std::size_t i = 0; i < lines; ++i) engine::Log::info(line);
+  engine::Log::info("after the bound");
+  EXPECT_LE(fs::file_size(current()), HostSendLogSaver::kMaxLogBytes + 200);
+  const std::string written = readAll(current());
+  EXPECT_NE(written.find("[HostSendLogSaver] The log file reached"), std::string::npos);
+  EXPECT_EQ(written.find("after the bound"), std::string::npos);
+}
+
 TEST_F(LogFileTest, PreviousLogIsSplitAtEveryKindOfLineBreak) {
   writeAll(current(), kBom + "a\r\nb\rc\n\nd");
   HostSendLogBoot::onLoad();

@@ -110,4 +110,20 @@ TEST_F(DataFolderTest, AFolderThatCannotBeMadeOrWrittenIsAMessageForThePlayer) {
   EXPECT_TRUE(fs::is_empty(dataDir() / "fine")) << "the write test leaves nothing behind";
 }
 
+// A kill between the probe's creation and its removal left ".write-test-*" files for good: the
+// next start removes them, and nothing else.
+TEST_F(DataFolderTest, ProbesLeftByAKilledRunAreRemovedAtTheNextStart) {
+  const fs::path dir = dataDir() / "saves";
+  fs::create_directories(dir / ".write-test-folder");
+  for (const char* name : {".write-test-Ab12Cd", ".write-test-Zz99Yy", "Profile.dat", "write-test-kept"})
+    std::ofstream(dir / name) << "x";
+  Application::setPersistentDataDir(dir.string());
+  EXPECT_EQ(Application::preparePersistentDataDir(), std::nullopt);
+  EXPECT_FALSE(fs::exists(dir / ".write-test-Ab12Cd"));
+  EXPECT_FALSE(fs::exists(dir / ".write-test-Zz99Yy"));
+  EXPECT_TRUE(fs::exists(dir / "Profile.dat"));
+  EXPECT_TRUE(fs::exists(dir / "write-test-kept"));
+  EXPECT_TRUE(fs::is_directory(dir / ".write-test-folder")) << "only files are probes";
+}
+
 }  // namespace

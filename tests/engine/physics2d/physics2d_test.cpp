@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "engine/physics2d/joint_2d.h"
 #include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/scene/instantiate.h"
 #include "engine/testing/engine_test.h"
 
 namespace engine {
@@ -81,6 +84,51 @@ TEST_F(Physics2DTest, FallingBallIsPulledDownAndTransformFollows) {
   EXPECT_LT(p.y, 5.0f);
   EXPECT_FLOAT_EQ(p.z, 2.0f);  // z is the object's, never the body's
   EXPECT_LT(b.getComponent<RigidBody2D>()->velocity().y, 0.0f);
+}
+
+// Non-finite values once reached Box2D's assertions (an abort) or put a body at NaN, where its
+// bounds overlap every area: each is refused with one log line per body, and the body goes on.
+TEST_F(Physics2DTest, NonFiniteValuesAreRefusedAndTheBodyStaysFinite) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* what;
+    std::function<void(RigidBody2D&, Transform&)> apply;
+  };
+  const Case cases[] = {
+      {"velocity", [&](RigidBody2D& b, Transform&) { b.setVelocity({nan, 1}); }},
+      {"angular velocity", [&](RigidBody2D& b, Transform&) { b.setAngularVelocity(inf); }},
+      {"position", [&](RigidBody2D& b, Transform&) { b.setPosition({0, -inf}); }},
+      {"rotation", [&](RigidBody2D& b, Transform&) { b.setRotation(nan); }},
+      {"move target", [&](RigidBody2D& b, Transform&) { b.movePosition({nan, nan}); }},
+      {"move rotation", [&](RigidBody2D& b, Transform&) { b.moveRotation(-inf); }},
+      {"impulse", [&](RigidBody2D& b, Transform&) { b.addForce({inf, 0}, ForceMode2D::Impulse); }},
+      {"force at a point", [&](RigidBody2D& b, Transform&) { b.addForceAtPosition({0, 1}, {nan, 0}); }},
+      {"torque", [&](RigidBody2D& b, Transform&) { b.addTorque(nan, ForceMode2D::Impulse); }},
+      {"placement", [&](RigidBody2D&, Transform& t) { t.setPosition({nan, 3, 0}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log().clear();
+    SceneObject& b = ball(std::string("Ball ") + c.what, {0, 3, 0});
+    auto& body = *b.getComponent<RigidBody2D>();
+    simulate(1);
+    c.apply(body, b.transform());
+    c.apply(body, b.transform());
+    simulate(3);
+    const Vec2 p = body.position(), v = body.velocity();
+    EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.x << " " << p.y;
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(body.angularVelocity()));
+    EXPECT_TRUE(std::isfinite(b.transform().position().x) && std::isfinite(b.transform().position().y));
+    EXPECT_EQ(log().count("RigidBody2D: a non-finite"), 1) << log().dump();
+    destroyImmediate(b);
+  }
+  // A body made at a non-finite placement starts at the origin instead.
+  log().clear();
+  SceneObject& lost = ball("Lost", {inf, nan, 0});
+  simulate(1);
+  EXPECT_TRUE(std::isfinite(lost.getComponent<RigidBody2D>()->position().x));
+  EXPECT_EQ(log().count("RigidBody2D: a non-finite placement on Lost was refused."), 1) << log().dump();
 }
 
 TEST_F(Physics2DTest, BallLandingOnGroundReportsNormalTowardsReceiverAndPositiveImpulse) {

@@ -149,6 +149,39 @@ TEST_F(FrameworkHandlersTest, GotoAndEnd) {
   EXPECT_EQ(ended, 1);
 }
 
+// A loop with no waiting step once recursed until the stack overflowed: past a bound the
+// script goes on in the next frame, the loop is named once with its script and line, and the
+// rest of the game (here: an abort) still reaches it.
+TEST_F(FrameworkHandlersTest, ALoopWithoutAWaitGoesOnInTheNextFrame) {
+  const struct {
+    const char* what;
+    Strings rows;
+  } cases[] = {
+      {"a jump to its own label", {"Again: Goto Again"}},
+      {"a jump back over steps that never wait", {"Top: Rec a", "AddFlag f", "Goto Top"}},
+  };
+  for (const auto& c : cases) {
+    journal.clear();
+    list = script(c.rows);
+    for (Instruction& i : list) i.source = "InstructionScripts/Loop";
+    run(list);
+    EXPECT_TRUE(machine->isRunning()) << c.what;
+    const std::size_t firstFrame = journal.size();
+    step(3);
+    EXPECT_TRUE(machine->isRunning()) << c.what;
+    if (firstFrame > 0) {
+      EXPECT_GT(journal.size(), firstFrame) << c.what << ": the loop goes on frame by frame";
+    }
+    EXPECT_EQ(log().count("InstructionScripts/Loop line "), 1) << c.what << "\n" << log().dump();
+    machine->abort();
+    step(2);
+    const std::size_t afterAbort = journal.size();
+    step(2);
+    EXPECT_EQ(journal.size(), afterAbort) << c.what << ": an abort ends the loop";
+    log().clear();
+  }
+}
+
 TEST_F(FrameworkHandlersTest, LayerStates) {
   start({"SetLayerState Ingame:Pause"});
   EXPECT_EQ(stateManager->getState("Ingame"), "Pause");

@@ -66,7 +66,14 @@ TEST(BridgeFile, AMissingFileIsRefused) {
   std::vector<std::string> errors;
   EXPECT_FALSE(BridgeFile::load("/nonexistent/x.bridge", errors));
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0], "/nonexistent/x.bridge: cannot be read");
+  EXPECT_EQ(errors[0].rfind("/nonexistent/x.bridge: cannot be read (", 0), 0u) << errors[0];
+  // Neither a folder nor a device is read (/dev/zero once ran until memory was gone).
+  for (const char* path : {"/", "/dev/zero"}) {
+    errors.clear();
+    EXPECT_FALSE(BridgeFile::load(path, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], std::string(path) + ": cannot be read (not a regular file)");
+  }
 }
 
 }  // namespace

@@ -33,7 +33,14 @@ TEST(DecisionsFileTest, EveryBadLineIsReportedWithItsNumber) {
       {"Mira Crossing 1 jump", "p:1: unknown action 'jump' (left, right, up, down, grenade, radio, crossbow, bow, operate)"},
       {"Mira Crossing 1 grenade", "p:1: a throw or a shot needs its aim (two numbers)"},
       {"Mira Crossing 1 left 1 2", "p:1: only a throw or a shot takes an aim"},
-      {"Mira Crossing 1 grenade a b", "p:1: the aim is two numbers"},
+      {"Mira Crossing 1 grenade a b", "p:1: the aim is two finite numbers, not 'a b'"},
+      // Whole words only, and finite: a non-finite aim once won a level without a survivor.
+      {"Mira Crossing 1 grenade 7.07abc 7.07", "p:1: the aim is two finite numbers, not '7.07abc 7.07'"},
+      {"Mira Crossing 1 grenade 7 7.07e", "p:1: the aim is two finite numbers, not '7 7.07e'"},
+      {"Mira Crossing 1 grenade nan 7", "p:1: the aim is two finite numbers, not 'nan 7'"},
+      {"Mira Crossing 1 grenade 7 inf", "p:1: the aim is two finite numbers, not '7 inf'"},
+      {"Mira Crossing 1 crossbow -infinity 1", "p:1: the aim is two finite numbers, not '-infinity 1'"},
+      {"Mira Crossing 1 grenade 1e999 1", "p:1: the aim is two finite numbers, not '1e999 1'"},
       {"Mira Crossing", "p:1: expected: survivor waypoint slot action [x y]"},
   };
   for (const auto& c : cases) {

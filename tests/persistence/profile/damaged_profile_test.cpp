@@ -80,6 +80,54 @@ TEST_F(ProfileTest, SomethingThatIsNotAFileAtTheProfileIsKeptAsideAndTheBackupRe
   }
 }
 
+// A link at the profile's or the backup's name once made every save fail in every run, and a
+// 1 GiB sparse profile took 2 GB to read: the link itself (never its target) and the huge file
+// are kept aside, the other copy is played from, and saves are written again.
+TEST_F(ProfileTest, ALinkOrAHugeFileAtTheProfileOrItsBackupIsKeptAsideItself) {
+  const fs::path outside = dataDir().parent_path() / (dataDir().filename().string() + "-outside.txt");
+  struct Case {
+    const char* what;
+    bool atBackup;
+    std::function<void(const fs::path&)> make;
+    fs::file_type keptAs;
+  };
+  const auto linkOut = [&](const fs::path& p) { fs::create_symlink(outside, p); };
+  const auto dangling = [&](const fs::path& p) { fs::create_symlink(dataDir() / "nowhere", p); };
+  const auto huge = [](const fs::path& p) {
+    fstest::putFile(p, "x");
+    fs::resize_file(p, std::uintmax_t{1} << 30);
+  };
+  const Case cases[] = {
+      {"a link out of the folder at the profile", false, linkOut, fs::file_type::symlink},
+      {"a dangling link at the profile", false, dangling, fs::file_type::symlink},
+      {"a huge sparse profile", false, huge, fs::file_type::regular},
+      {"a link out of the folder at the backup", true, linkOut, fs::file_type::symlink},
+      {"a dangling link at the backup", true, dangling, fs::file_type::symlink},
+      {"a huge sparse backup", true, huge, fs::file_type::regular},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(dataDir()))
+      if (e.path().filename().string().rfind("Profile.dat", 0) == 0) fs::remove_all(e.path());
+    fstest::putFile(outside, "not a profile");
+    ::chmod(outside.c_str(), 0600);
+    putProfile({{"Levels", "progress"}}, c.atBackup ? profilePath() : backupPath());
+    c.make(c.atBackup ? backupPath() : profilePath());
+    reboot();
+    ProfilesHandler& profiles = startProfiles();
+    EXPECT_EQ(makeSection("Levels").text, "progress");
+    EXPECT_EQ(profiles.save(), SaveResult::Written);
+    EXPECT_EQ(sectionsOf(profilePath()), (Sections{{"Levels", "progress"}}));
+    EXPECT_EQ(sectionsOf(backupPath()), (Sections{{"Levels", "progress"}}));
+    const fs::path kept = dataDir() / (c.atBackup ? "Profile.dat.bak.corrupt" : "Profile.dat.corrupt");
+    EXPECT_EQ(fs::symlink_status(kept).type(), c.keptAs);
+    // The target of a link is never written, moved or changed.
+    EXPECT_EQ(fstest::fileText(outside), "not a profile");
+    EXPECT_EQ(fs::status(outside).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  fs::remove(outside);
+}
+
 TEST_F(ProfileTest, AFolderThatCannotBeMovedAsideRefusesSavesInsteadOfFailingEachOne) {
   fstest::putFile(profilePath() / "inside.txt", "kept");
   // Every name it could be kept under is taken by a non-empty folder.

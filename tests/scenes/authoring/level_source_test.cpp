@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -76,6 +77,23 @@ TEST_F(LevelSourceTest, FaultsNameTheFileTheLineAndTheField) {
       {"unknown ref", "{\"objects\": [{\"template\": \"Pointer\", \"position\": [0, 0],\n \"components\": [{\"type\": \"Tests.Pointer\", \"fields\": {\"target\": {\"ref\": \"Nobody\"}}}]}]}",
        "no component has the ref name \"Nobody\""},
       {"unknown template", "{\"objects\": [{\"template\": \"Castle\", \"position\": [0, 0]}]}", "no template named \"Castle.prefab\""},
+      // Numbers beyond a double once aborted the compiler; beyond a float they became infinity.
+      {"number beyond a double", "{\"objects\": [\n{\"template\": \"Crate\", \"position\": [1e999, 0]}]}",
+       "bad.json:2: number overflow parsing '1e999'"},
+      {"position beyond a float", "{\"objects\": [\n{\"template\": \"Crate\", \"position\": [0, 1e39]}]}",
+       "bad.json:2: /objects/0/position/1: the number is out of range"},
+      {"member beyond a float", "{\"objects\": [{\"template\": \"Crate\", \"position\": [0, 0],\n \"components\": [{\"type\": \"Tests.Crates.Crate\", \"fields\": {\"weight\": -4e38, \"size\": [1, 2]}}]}]}",
+       "bad.json:2: /objects/0/components/0/fields/weight: the number is out of range"},
+      {"vector beyond a float", "{\"objects\": [{\"template\": \"Crate\", \"position\": [0, 0],\n \"components\": [{\"type\": \"Tests.Crates.Crate\", \"fields\": {\"size\": [1, 3.5e38]}}]}]}",
+       "bad.json:2: /objects/0/components/0/fields/size/1: the number is out of range"},
+      {"not UTF-8", "{\"objects\": [\n{\"template\": \"Crate\", \"name\": \"\xff\", \"position\": [0, 0]}]}", "bad.json:2: "},
+      {"too deep", [] {
+         std::string deep = "{\"objects\": ";
+         for (int i = 0; i < 70; ++i) deep += "[{\"template\": \"Crate\", \"position\": [0, 0], \"children\": ";
+         deep += "[]";
+         for (int i = 0; i < 70; ++i) deep += "}]";
+         return deep + "}";
+       }(), "objects nest deeper than 64 levels"},
   };
   LevelCompileOptions options;
   options.knownTemplates = {"Crate.prefab", "Pointer.prefab"};
@@ -86,6 +104,23 @@ TEST_F(LevelSourceTest, FaultsNameTheFileTheLineAndTheField) {
     EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     EXPECT_TRUE(r.bytes.empty());
   }
+}
+
+// A name that is not UTF-8 in a compiled file once aborted the printer: it is refused instead.
+TEST_F(LevelSourceTest, PrintingAFileWithATextThatIsNotUtf8IsRefused) {
+  LevelCompileResult r = compileLevelSource(
+      R"({"objects": [{"template": "Crate", "name": "ABCDEFGH", "position": [0, 0]}]})", "n.json");
+  ASSERT_TRUE(r.ok()) << r.error;
+  std::vector<uint8_t> bytes = r.bytes;
+  const std::string name = "ABCDEFGH";
+  auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end()) << "the file is stored uncompressed by default";
+  at[3] = 0xff;
+  at[4] = 0xfe;
+  const ScenePrintResult printed = printSceneFile(bytes);
+  EXPECT_FALSE(printed.ok());
+  EXPECT_NE(printed.error.find("not UTF-8"), std::string::npos) << printed.error;
+  EXPECT_TRUE(printed.text.empty());
 }
 
 // The shipped levels hold actors whose templates live above this layer (the app's tests compile

@@ -152,6 +152,21 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
   farAway.sceneObjects[0].scale->y = 3.0e30f;
   SceneData badValue = good;
   withComponent(badValue.sceneObjects[0], "/Tests.Crates.Crate", {field(2, {0xff, 0xff, 0xff, 0x7f})});
+  // Degenerate values once reached the physics engine's assertions and aborted the game.
+  SceneData tinyScale = good;
+  tinyScale.sceneObjects[0].scale->x = 1.47e-39f;
+  SceneData flatScale = good;
+  flatScale.sceneObjects[0].scale->y = 0.0f;
+  SceneData infiniteRotation = good;
+  infiniteRotation.sceneObjects[0].rotation->z = std::numeric_limits<float>::infinity();
+  SceneData nanNumber = good;
+  withComponent(nanNumber.sceneObjects[0], "/Tests.Crates.Crate",
+                {field(1, encode(std::numeric_limits<float>::quiet_NaN()))});
+  SceneData hugeNumber = good;
+  withComponent(hugeNumber.sceneObjects[0], "/Tests.Crates.Crate", {field(1, encode(3.0e38f))});
+  SceneData infiniteVector = good;
+  withComponent(infiniteVector.sceneObjects[0], "/Tests.Crates.Crate",
+                {field(3, encode(engine::Vec2{1.0f, -std::numeric_limits<float>::infinity()}))});
   struct Case {
     const char* what;
     std::vector<uint8_t> file;
@@ -160,11 +175,17 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
       {"truncated", std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() / 2)),
        "[SceneDataStorage] Deserializing scene data failed!"},
       {"garbage", {0x01, 0x02, 0x03, 0x04, 0x05}, "[SceneDataStorage] Deserializing scene data failed!"},
-      {"no scale", fileBytes(noScale), "[VtSceneDeserializer] Error loading scene: A scene object has no scale"},
-      {"NaN position", fileBytes(notFinite), "A scene object has an invalid position"},
-      {"huge scale", fileBytes(farAway), "A scene object has an invalid scale"},
+      {"no scale", fileBytes(noScale), "[VtSceneDeserializer] Error loading scene Bad: the object \"A\" (Crate) has no scale"},
+      {"NaN position", fileBytes(notFinite), "the object \"A\" (Crate) has an invalid position (nan, "},
+      {"huge scale", fileBytes(farAway), "the object \"A\" (Crate) has an invalid scale"},
+      {"tiny scale", fileBytes(tinyScale), "the object \"A\" (Crate) has a degenerate scale (0.000000, 1.000000, 1.000000)"},
+      {"flat scale", fileBytes(flatScale), "the object \"A\" (Crate) has a degenerate scale (1.000000, 0.000000, 1.000000)"},
+      {"infinite rotation", fileBytes(infiniteRotation), "the object \"A\" (Crate) has an invalid rotation"},
+      {"NaN member", fileBytes(nanNumber), "Error loading scene Bad: the member \"weight\" of A (Tests.Crates.Crate) holds the number nan"},
+      {"huge member", fileBytes(hugeNumber), "the member \"weight\" of A (Tests.Crates.Crate) holds the number 3"},
+      {"infinite vector member", fileBytes(infiniteVector), "the member \"size\" of A (Tests.Crates.Crate) holds the number -inf"},
       {"unknown template", fileBytes(unknown), "No object template named \"Ghost.prefab\""},
-      {"huge string count", fileBytes(badValue), "[VtSceneDeserializer] Error loading scene:"},
+      {"huge string count", fileBytes(badValue), "[VtSceneDeserializer] Error loading scene Bad:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,9 +198,10 @@ TEST_F(SceneFileTest, BadFilesFailTheReadWithALogLineAndCallOnlyTheErrorAction) 
   EXPECT_LOGGED(log(), "[SceneDataStorage] Error parsing scene data -> bytes null");
 }
 
+// Non-finite and huge numbers refuse the whole file when it is read (see above); finite sizes the
+// physics cannot take fall back to the shape's default.
 TEST_F(SceneFileTest, ALevelShapeRefusesSizesThePhysicsCannotTake) {
-  for (engine::Vec2 bad : {engine::Vec2{std::numeric_limits<float>::infinity(), 1}, engine::Vec2{0, 2},
-                           engine::Vec2{-1, 1}, engine::Vec2{1, 1.0e9f}}) {
+  for (engine::Vec2 bad : {engine::Vec2{0, 2}, engine::Vec2{-1, 1}, engine::Vec2{1, 5.0e5f}}) {
     SceneData d;
     SceneDataPrefab p = prefab("TerrainBlock", "Block");
     withComponent(p, "/Vt.GameSDK.LevelTemplates.LevelBoxShape", {field(0, encode(bad))});

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
 #include "tactics/areas/physics_entity_intersection_area.h"
 #include "tactics/tactics_types.h"
 #include "tests/entities/support/entities_test.h"
@@ -23,6 +27,7 @@ class JournalArea : public APhysicsEntityIntersectionArea {
   // The engine's trigger callbacks, for tests that hand in colliders.
   using APhysicsEntityIntersectionArea::onTriggerBegin;
   using APhysicsEntityIntersectionArea::onTriggerEnd;
+  using APhysicsEntityIntersectionArea::onTriggerStay;
 
  protected:
   void entered(const IntersectingEntity&) override { journal.push_back("entered:" + std::to_string(now)); }
@@ -144,6 +149,34 @@ TEST_F(IntersectionAreaTest, ContactsCountOnlyForEntitiesOnTheMaskedLayers) {
   EXPECT_EQ(area->intersectingEntities().front().entity.get(), entity);
   area->onTriggerEnd(limb);
   EXPECT_TRUE(area->intersectingEntities().empty()) << "entered and left in the same step";
+}
+
+// A body at a non-finite place (its bounds overlap everything) once counted as inside the finish
+// area and won a level: it never enters, and one listed already leaves.
+TEST_F(IntersectionAreaTest, ABodyAtANonFinitePlaceIsInsideNoArea) {
+  engine::SceneObject& part = engine::SceneObject::create("Part", &entity->sceneObject().transform());
+  auto& body = part.addComponent<engine::RigidBody2D>();
+  body.setBodyType(engine::RigidbodyType2D::Kinematic);
+  auto& collider = part.addComponent<engine::BoxCollider2D>();
+  collider.setIsTrigger(true);
+  step(1);
+  ASSERT_NE(body.b2body(), nullptr);
+  const auto place = [&](float x) { body.b2body()->SetTransform(b2Vec2(x, 0.0f), 0.0f); };
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    place(bad);
+    area->onTriggerBegin(collider);
+    area->onTriggerStay(collider);
+    EXPECT_TRUE(area->intersectingEntities().empty());
+    place(1.0f);
+    area->onTriggerBegin(collider);
+    ASSERT_EQ(area->intersectingEntities().size(), 1u);
+    place(bad);
+    area->onTriggerStay(collider);
+    EXPECT_TRUE(area->intersectingEntities().empty() || area->intersectingEntities().front().exited)
+        << "the contact that goes on no longer counts";
+    area->setIntersectingEntities({});
+  }
 }
 
 TEST_F(IntersectionAreaTest, DebugLinesNameTheAreaAndTheTimeSinceEachEntry) {

@@ -13,11 +13,19 @@ namespace {
 
 TEST(ActionConfig, FaultsNameFileAndLine) {
   struct Case {
-    const char* json;
+    std::string json;
     int line;
     const char* reason;
   };
+  // Deeper than the line finder keeps pointers for: it once scanned such a file for ever.
+  const std::string deep = "{\"deep\": " + std::string(300, '[') + std::string(300, ']') + ",\n\"actions\": 5}";
   const Case cases[] = {
+      // Every kind of parser fault is a line, never an uncaught exception.
+      {"{\"doublePressWindow\":\n 1e999}", 2, "number overflow parsing '1e999'"},
+      {"{\"actions\": [\n{\"name\": \"\xff\"}]}", 2, "not valid JSON"},
+      {deep, 2, "\"actions\" must be a list"},
+      {"{\"actions\": [{\"name\": \"A\"}], \"maps\": [{\"controller\": \"Mouse\", \"elements\": [{\"button\": 4294967296, \"action\": \"A\"}]}]}",
+       1, "outside 0..2"},
       {"{\n  \"actions\": [\n    {\"name\": \"A\",}\n  ]\n}", 3, "not valid JSON"},
       {"[1, 2]", 1, "one JSON object"},
       {"{\n\"actions\": [\n{\"name\": \"A\"},\n{\"name\": \"A\"}\n]}", 4, "listed twice"},
@@ -49,7 +57,7 @@ TEST(ActionConfig, FaultsNameFileAndLine) {
   for (const Case& c : cases) {
     try {
       (void)ActionConfig::parse(c.json, "cfg.json");
-      ADD_FAILURE() << "accepted: " << c.json;
+      ADD_FAILURE() << "accepted: " << c.json.substr(0, 200);
     } catch (const ActionConfigError& e) {
       EXPECT_EQ(e.file(), "cfg.json");
       EXPECT_EQ(e.line(), c.line) << e.what();
@@ -61,6 +69,15 @@ TEST(ActionConfig, FaultsNameFileAndLine) {
 
 TEST(ActionConfig, MissingFileIsRefused) {
   EXPECT_THROW((void)ActionConfig::load("/nonexistent/actions.json"), ActionConfigError);
+  // Neither a folder nor a device is read (/dev/zero once ran until memory was gone).
+  for (const char* path : {"/", "/dev/zero"}) {
+    try {
+      (void)ActionConfig::load(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const ActionConfigError& e) {
+      EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+  }
 }
 
 class ShippedConfig : public testing::EngineTest {};
