@@ -17,6 +17,7 @@
 #include "engine/drivers/headless_app.h"
 #include "engine/drivers/window_app.h"
 #include "engine/input/input_script.h"
+#include "engine/jobs/parallel_for.h"
 #include "engine/loop/application.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
@@ -42,6 +43,9 @@ struct Options {
   std::string decisions;
   long long maxSteps = 0;
   bool finishLevel = false;
+  bool repeatRuns = false;
+  // Headless: 0 runs the jobs inline on the stepping thread, N on N threads of the pool.
+  std::optional<int> jobThreads;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -64,6 +68,10 @@ void usage(std::FILE* to) {
                "  --max-steps N       simulation steps --verify-level allows (default 3000)\n"
                "  --finish            with --verify-level: finish the level as the player would\n"
                "                      (the win and the winning bridge are saved)\n"
+               "  --repeat-runs       with --verify-level: run again after Build and after a\n"
+               "                      Restart; fail unless both equal the first run at every step\n"
+               "  --jobs inline|N     headless: run the simulation's jobs inline (default) or on\n"
+               "                      N threads\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -138,6 +146,19 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.decisions)) return bad("--decisions needs a file");
     } else if (arg == "--finish") {
       o.finishLevel = true;
+    } else if (arg == "--repeat-runs") {
+      o.repeatRuns = true;
+    } else if (arg == "--jobs") {
+      std::string v;
+      if (!needValue(v)) return bad("--jobs needs inline or a number of threads");
+      int n = 0;
+      auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+      if (v == "inline")
+        o.jobThreads = 0;
+      else if (ec == std::errc() && p == v.data() + v.size() && n >= 1 && n <= 256)
+        o.jobThreads = n;
+      else
+        return bad("--jobs needs inline or a number of threads from 1 to 256, not '" + v + "'");
     } else if (arg == "--max-steps") {
       std::string v;
       if (!needValue(v)) return bad("--max-steps needs a number");
@@ -209,6 +230,9 @@ int main(int argc, char** argv) {
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
   if (o.finishLevel && o.verifyLevel.empty()) return bad("--finish needs --verify-level");
   if (!o.decisions.empty() && o.verifyLevel.empty()) return bad("--decisions needs --verify-level");
+  if (o.repeatRuns && o.verifyLevel.empty()) return bad("--repeat-runs needs --verify-level");
+  if (o.repeatRuns && o.finishLevel) return bad("--repeat-runs and --finish exclude each other");
+  if (o.jobThreads && !o.headless) return bad("--jobs needs --headless");
   // A check saves like a played level (its bridge becomes the level's auto construction), so
   // it never runs on the player's own save folder by default.
   if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
@@ -245,6 +269,7 @@ int main(int argc, char** argv) {
     }
     if (o.maxSteps > 0) verify->maxSteps = static_cast<std::int32_t>(o.maxSteps);
     verify->finishLevel = o.finishLevel;
+    verify->repeatRuns = o.repeatRuns;
   }
 
   if (o.headless) {
@@ -252,6 +277,10 @@ int main(int argc, char** argv) {
     if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
+    if (o.jobThreads && *o.jobThreads > 0) {
+      config.jobs = engine::JobMode::Tbb;
+      engine::jobs::setMaxThreads(*o.jobThreads);
+    }
     engine::HeadlessApp app(config);
     if (!o.inputScript.empty()) {
       try {

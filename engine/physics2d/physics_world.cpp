@@ -256,6 +256,9 @@ void PhysicsWorld2D::addBody(RigidBody2D& body) {
 void PhysicsWorld2D::removeBody(RigidBody2D& body) {
   body.destroyBody();
   body.world_ = nullptr;
+  // A body that comes back starts awake like a new one; only a move between worlds keeps
+  // its sleep, so a body switched off asleep in one run is not asleep in the next.
+  body.awake_ = true;
   eraseOne(bodies_, &body);
 }
 
@@ -842,9 +845,16 @@ void PhysicsWorld2D::moveSubtree(SceneObject& root, PhysicsWorld2D& from, Physic
   // Joints that reach into the subtree from outside lose their Box2D joint too.
   for (Joint2D* j : joints) from.removeJoint(*j);
   for (Collider2D* c : colliders) from.removeCollider(*c);
-  for (RigidBody2D* b : bodies) from.removeBody(*b);
+  std::vector<char> awake;
+  awake.reserve(bodies.size());
   for (RigidBody2D* b : bodies) {
+    awake.push_back(b->isAwake() ? 1 : 0);
+    from.removeBody(*b);
+  }
+  for (std::size_t i = 0; i < bodies.size(); ++i) {
+    RigidBody2D* b = bodies[i];
     to.bodies_.push_back(b);
+    b->awake_ = awake[i] != 0;
     b->createBody(to);
   }
   for (Collider2D* c : colliders) to.addCollider(*c);

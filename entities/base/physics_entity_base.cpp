@@ -66,8 +66,31 @@ void PhysicsEntity_Base::updateProperties() {
   _updateProperties();
 }
 
+Vt::Snapshots::SnapshotCallback PhysicsEntity_Base::beforeCreateSnapshot() const {
+  return [self = const_cast<PhysicsEntity_Base*>(this)](int32_t id) {
+    RecordedGround& r = self->snapshotGround_[id];
+    r.hit = self->groundHit_;
+    r.collider = self->groundHit_.collider;
+  };
+}
+
 Vt::Snapshots::SnapshotCallback PhysicsEntity_Base::afterRestoreSnapshot() const {
-  return [self = const_cast<PhysicsEntity_Base*>(this)](int32_t) { self->updateProperties(); };
+  return [self = const_cast<PhysicsEntity_Base*>(this)](int32_t id) {
+    auto it = self->snapshotGround_.find(id);
+    if (it == self->snapshotGround_.end()) {
+      self->updateProperties();
+      return;
+    }
+    engine::RayHit2D hit{};
+    if (engine::Collider2D* ground = it->second.collider.get()) {
+      hit = it->second.hit;
+      hit.collider = ground;
+      hit.rigidbody = ground->attachedRigidbody();
+      hit.transform = &ground->transform();
+    }
+    self->groundHit_ = hit;
+    self->_updateProperties();
+  };
 }
 
 void PhysicsEntity_Base::onEnableEx() {

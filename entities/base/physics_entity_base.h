@@ -1,15 +1,17 @@
 // Base of every simulated actor of a level (survivors, zombies, enemy humans, vehicles): lists
 // itself in the scene's entity registry while enabled, keeps its facing, its alive flag and the
-// result of its ground probe, and re-probes the ground after each physics step and after a
-// snapshot restore.
+// result of its ground probe, and re-probes the ground after each physics step; a snapshot
+// restore gives back the ground recorded with the snapshot.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "engine/base/math/vec2.h"
 #include "engine/core/ref.h"
 #include "engine/core/tags_layers.h"
 #include "engine/core/transform.h"
+#include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/physics_types.h"
 #include "entities/base/physics_entity_interfaces.h"
 #include "entities/directions/direction.h"
@@ -77,7 +79,7 @@ class PhysicsEntity_Base : public Vt::Essentials::InitializationBehaviour<>,
 
   // --- snapshots ---
   void beforeSnapshot() override {}
-  Vt::Snapshots::SnapshotCallback beforeCreateSnapshot() const override { return {}; }
+  Vt::Snapshots::SnapshotCallback beforeCreateSnapshot() const override;
   Vt::Snapshots::SnapshotCallback afterRestoreSnapshot() const override;
 
   // Children turned to face the other way when the facing changes.
@@ -100,6 +102,14 @@ class PhysicsEntity_Base : public Vt::Essentials::InitializationBehaviour<>,
  private:
   int32_t refID_ = 0;
   engine::RayHit2D groundHit_{};
+  // The ground hit when each snapshot was recorded. A restore gives it back instead of
+  // probing: the bodies below the entity are restored after it, and the world a probe would
+  // ask is the last run's, so a probe there would not find the ground the first run had.
+  struct RecordedGround {
+    engine::RayHit2D hit;
+    engine::Ref<engine::Collider2D> collider;  // none once the ground is gone
+  };
+  std::map<int32_t, RecordedGround> snapshotGround_;
   bool waiting_ = false;
 };
 

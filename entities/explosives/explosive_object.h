@@ -18,7 +18,7 @@ class PhysicsEntity_Base;
 namespace Morn::Entities::Explosives {
 
 class ExplosiveObject : public Vt::Snapshots::ASnapshotComponent {
-  ENGINE_TYPE(ExplosiveObject, "Morn.Entities.ExplosiveObject", Vt::Snapshots::ASnapshotComponent)
+  ENGINE_TYPE(ExplosiveObject, "Morn.Entities.Explosives.ExplosiveObject", Vt::Snapshots::ASnapshotComponent)
 
  public:
   static void reflect(engine::TypeBuilder<ExplosiveObject>& t);

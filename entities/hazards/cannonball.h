@@ -15,7 +15,7 @@ namespace Morn::Entities::Hazards {
 
 class Cannonball : public Vt::Snapshots::ASnapshotComponent,
                    public Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService {
-  ENGINE_TYPE(Cannonball, "Morn.Entities.Cannonball", Vt::Snapshots::ASnapshotComponent)
+  ENGINE_TYPE(Cannonball, "Cannonball", Vt::Snapshots::ASnapshotComponent)
 
  public:
   static void reflect(engine::TypeBuilder<Cannonball>& t);

@@ -20,7 +20,7 @@ struct PortalEvent {
 };
 
 class Portal : public Vt::Snapshots::ASnapshotComponent {
-  ENGINE_TYPE(Portal, "Morn.Entities.Portal", Vt::Snapshots::ASnapshotComponent)
+  ENGINE_TYPE(Portal, "Portal", Vt::Snapshots::ASnapshotComponent)
 
  public:
   static void reflect(engine::TypeBuilder<Portal>& t);

@@ -21,7 +21,7 @@ struct HumanoidVisualizationConfiguration {
 };
 
 class HumanoidVisualization : public Vt::Essentials::InitializationBehaviour<> {
-  ENGINE_TYPE(HumanoidVisualization, "Morn.Entities.Visuals.HumanoidVisualization",
+  ENGINE_TYPE(HumanoidVisualization, "HumanoidVisualization",
               Vt::Essentials::InitializationBehaviour<>)
 
  public:

@@ -14,7 +14,7 @@
 namespace Vt::GameSDK::Levels {
 
 class AFinishCriteria_Area : public ALevelFinishCriteria {
-  ENGINE_TYPE(AFinishCriteria_Area, "Vt.GameSDK.Levels.AFinishCriteria_Area", ALevelFinishCriteria)
+  ENGINE_TYPE(AFinishCriteria_Area, "AFinishCriteria_Area", ALevelFinishCriteria)
 
  public:
   enum class FinishAreaIdentifier : std::int32_t { A = 0, B = 1, C = 2, D = 3 };
@@ -48,7 +48,7 @@ class AFinishCriteria_Area : public ALevelFinishCriteria {
 };
 
 class FinishCriteria_Area_EntitiesCount : public AFinishCriteria_Area, public ILevelFinishCriteriaWithCount {
-  ENGINE_TYPE(FinishCriteria_Area_EntitiesCount, "Vt.GameSDK.Levels.FinishCriteria_Area_EntitiesCount",
+  ENGINE_TYPE(FinishCriteria_Area_EntitiesCount, "FinishCriteria_Area_EntitiesCount",
               AFinishCriteria_Area)
 
  public:
@@ -81,7 +81,7 @@ class FinishCriteria_Area_EntitiesCount : public AFinishCriteria_Area, public IL
 
 class FinishCriteria_Area_SpecificEntities : public AFinishCriteria_Area,
                                              public ILevelFinishCriteriaWithSpecificEntities {
-  ENGINE_TYPE(FinishCriteria_Area_SpecificEntities, "Vt.GameSDK.Levels.FinishCriteria_Area_SpecificEntities",
+  ENGINE_TYPE(FinishCriteria_Area_SpecificEntities, "FinishCriteria_Area_SpecificEntities",
               AFinishCriteria_Area)
 
  public:

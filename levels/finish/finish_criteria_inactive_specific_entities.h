@@ -10,7 +10,7 @@ namespace Vt::GameSDK::Levels {
 
 class FinishCriteria_Inactive_SpecificEntities : public ALevelFinishCriteria,
                                                  public ILevelFinishCriteriaWithSpecificEntities {
-  ENGINE_TYPE(FinishCriteria_Inactive_SpecificEntities, "Vt.GameSDK.Levels.FinishCriteria_Inactive_SpecificEntities",
+  ENGINE_TYPE(FinishCriteria_Inactive_SpecificEntities, "FinishCriteria_Inactive_SpecificEntities",
               ALevelFinishCriteria)
 
  public:

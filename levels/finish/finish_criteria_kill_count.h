@@ -45,12 +45,12 @@ class FinishCriteria_KillCount : public ALevelFinishCriteria, public ILevelFinis
 };
 
 class FinishCriteria_KillCount_Enemies : public FinishCriteria_KillCount<Morn::Entities::PhysicsEntitiesCounter_Enemies> {
-  ENGINE_TYPE(FinishCriteria_KillCount_Enemies, "Vt.GameSDK.Levels.FinishCriteria_KillCount_Enemies",
+  ENGINE_TYPE(FinishCriteria_KillCount_Enemies, "FinishCriteria_KillCount_Enemies",
               ALevelFinishCriteria)
 };
 
 class FinishCriteria_KillCount_Zombies : public FinishCriteria_KillCount<Morn::Entities::PhysicsEntitiesCounter_Zombies> {
-  ENGINE_TYPE(FinishCriteria_KillCount_Zombies, "Vt.GameSDK.Levels.FinishCriteria_KillCount_Zombies",
+  ENGINE_TYPE(FinishCriteria_KillCount_Zombies, "FinishCriteria_KillCount_Zombies",
               ALevelFinishCriteria)
 };
 

@@ -56,7 +56,7 @@ class ALevelFinishCriteria : public Essentials::InitializationBehaviour<>,
                              public ILevelFinishCriteria,
                              public Snapshots::ISnapshotComponent,
                              public Snapshots::IComplexComponentSnapshot {
-  ENGINE_TYPE(ALevelFinishCriteria, "Vt.GameSDK.Levels.ALevelFinishCriteria", Essentials::InitializationBehaviour<>)
+  ENGINE_TYPE(ALevelFinishCriteria, "ALevelFinishCriteria", Essentials::InitializationBehaviour<>)
 
  public:
   static void reflect(engine::TypeBuilder<ALevelFinishCriteria>& t) { t.notAddable(); }

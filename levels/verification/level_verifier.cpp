@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cinttypes>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/base/log.h"
 #include "engine/loop/engine.h"
@@ -17,6 +19,7 @@
 #include "levels/finish/level_finish_criteria.h"
 #include "levels/finish/level_finish_handler.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/verification/run_state_recorder.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/actions/waypoint_action_direction.h"
@@ -100,7 +103,20 @@ std::string at(engine::Vec2 p) {
   return text;
 }
 
+// The first step at which `run` differs from `first` within the first `steps`, or -1.
+std::int32_t firstDifference(const std::vector<std::uint64_t>& first, const std::vector<std::uint64_t>& run,
+                             std::size_t steps) {
+  for (std::size_t i = 0; i < steps; ++i)
+    if (i >= first.size() || i >= run.size() || first[i] != run[i]) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
 }  // namespace
+
+LevelVerifier::LevelVerifier(LevelVerifyOptions options)
+    : options_(std::move(options)), recorder_(std::make_unique<RunStateRecorder>()) {}
+
+LevelVerifier::~LevelVerifier() = default;
 
 std::string LevelVerifyResult::line(const std::string& levelName) const {
   std::string out = "verify-level " + levelName + ": ";
@@ -115,6 +131,13 @@ std::string LevelVerifyResult::line(const std::string& levelName) const {
   out += "; steps " + std::to_string(steps);
   if (decisions > 0) out += "; decisions " + std::to_string(decisions);
   if (planned > 0) out += "; planned " + std::to_string(planned);
+  if (steps > 0) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "%016" PRIx64, stateHash);
+    out += "; state ";
+    out += hex;
+  }
+  if (repeatedSteps > 0) out += "; repeated " + std::to_string(repeatedSteps);
   return out;
 }
 
@@ -127,6 +150,10 @@ void LevelVerifier::fail(std::string reason) {
 
 void LevelVerifier::measure() {
   result_.steps = ConsistentPhysics::PhysicsStepper::step();
+  const std::vector<std::uint64_t>& hashes = recorder_->hashes();
+  result_.stateHash = result_.steps > 0 && static_cast<std::size_t>(result_.steps) <= hashes.size()
+                          ? hashes[static_cast<std::size_t>(result_.steps) - 1]
+                          : 0;
   result_.kills = runKills();
   result_.broken = brokenLinks();
   // The cost of the built bridge; the run's own objects are not counted.
@@ -219,7 +246,7 @@ bool LevelVerifier::planDecisions() {
 bool LevelVerifier::update() {
   if (phase_ == Phase::Done) return false;
   ++frames_;
-  if (phase_ != Phase::Simulate && frames_ > options_.maxWaitFrames) {
+  if ((phase_ == Phase::WaitForTable || phase_ == Phase::WaitForLevel) && frames_ > options_.maxWaitFrames) {
     fail(phase_ == Phase::WaitForTable ? "the level table was not read in time" : "the level did not load in time");
     return false;
   }
@@ -258,13 +285,7 @@ bool LevelVerifier::update() {
     }
     case Phase::Simulate: {
       measure();
-      if (Essentials::StateManager* states = ingameStates(); states && states->getState(kIngame) == kTacticMode) {
-        if (++tacticStops_ > options_.maxSteps || !decideOutstanding()) {
-          fail("a survivor waits for a decision no rule can take");
-          return false;
-        }
-        states->set(kIngame, kSimulateMode);
-      }
+      if (!decideStops()) return firstRunOver();
       if (LevelFinishHandler::doesSingletonInstanceExist()) {
         LevelFinishHandler* h = LevelFinishHandler::instance();
         if (h->canFinishLevel()) {
@@ -274,33 +295,115 @@ bool LevelVerifier::update() {
           }
           result_.finished = true;
           phase_ = Phase::Done;
-          return false;
+          return firstRunOver();
         }
         if (std::string lost = lostSurvivor(); !lost.empty()) {
           fail(std::move(lost));
-          return false;
+          return firstRunOver();
         }
         for (const ILevelFinishCriteria* c : h->finishCriterias()) {
           if (c && c->mandatory() && c->impossible()) {
             fail("a mandatory criterion can no longer be achieved");
-            return false;
+            return firstRunOver();
           }
         }
       }
       // Many survivors are counted, not named: the run is over once nobody is left to cross.
       if (everySurvivorDead()) {
         fail("every survivor died");
-        return false;
+        return firstRunOver();
       }
       if (result_.steps >= options_.maxSteps) {
         fail(result_.criteriaMandatory == 0 ? "the level has no finish criteria" : "step limit reached");
-        return false;
+        return firstRunOver();
       }
       return true;
     }
+    case Phase::Rebuild: {
+      // The run was stopped ("Build") a frame ago; "Simulate" starts the second run.
+      Essentials::StateManager* states = ingameStates();
+      if (!states) {
+        result_ = firstResult_;
+        fail("the level scene has no \"Ingame\" layer");
+        return false;
+      }
+      recorder_->clear();
+      frames_ = 0;
+      states->set(kIngame, kSimulateMode);
+      phase_ = Phase::Rerun;
+      return true;
+    }
+    case Phase::Rerun:
+    case Phase::Restarted:
+      return followRepeatedRun();
     default:
       return false;
   }
+}
+
+// A survivor waiting in tactic mode gets the verifier's decision; false when no rule can take one.
+bool LevelVerifier::decideStops() {
+  Essentials::StateManager* states = ingameStates();
+  if (!states || states->getState(kIngame) != kTacticMode) return true;
+  if (++tacticStops_ > options_.maxSteps || !decideOutstanding()) {
+    fail("a survivor waits for a decision no rule can take");
+    return false;
+  }
+  states->set(kIngame, kSimulateMode);
+  return true;
+}
+
+bool LevelVerifier::firstRunOver() {
+  phase_ = Phase::Done;
+  if (!options_.repeatRuns || result_.steps <= 0) return false;
+  Essentials::StateManager* states = ingameStates();
+  if (!states) return false;
+  firstResult_ = result_;
+  firstRun_ = recorder_->hashes();
+  firstRun_.resize(static_cast<std::size_t>(result_.steps), 0);
+  // "Build": the run stops and snapshot 0 is restored.
+  states->set(kIngame, kBuildMode);
+  phase_ = Phase::Rebuild;
+  return true;
+}
+
+bool LevelVerifier::followRepeatedRun() {
+  const std::size_t steps = firstRun_.size();
+  const bool restarted = phase_ == Phase::Restarted;
+  const char* which = restarted ? "the run after \"Restart\"" : "the run after \"Build\"";
+  auto differ = [&](std::string why) {
+    result_ = firstResult_;
+    result_.finished = false;
+    result_.reason = std::move(why);
+    phase_ = Phase::Done;
+    return false;
+  };
+  // The runs make the same stops as the first: a rule decides them the same way.
+  if (!decideStops()) return differ(std::string(which) + ": a survivor waits for a decision no rule can take");
+  const std::vector<std::uint64_t>& hashes = recorder_->hashes();
+  const std::size_t done = std::min(hashes.size(), steps);
+  if (const std::int32_t at = firstDifference(firstRun_, hashes, done); at >= 0)
+    return differ(std::string(which) + " differs from the first at step " + std::to_string(at));
+  if (done < steps) {
+    if (frames_ > static_cast<std::int32_t>(steps) + options_.maxWaitFrames)
+      return differ(std::string(which) + " stopped at step " + std::to_string(hashes.size()) + " of " +
+                    std::to_string(steps));
+    return true;
+  }
+  if (!restarted) {
+    // "Restart" from where the second run is now: the third run starts over from step 0.
+    Essentials::StateManager* states = ingameStates();
+    if (!states || states->getState(kIngame) != kSimulateMode) return true;  // a stop resolves first
+    recorder_->clear();
+    frames_ = 0;
+    states->set(kIngame, kSimulateMode);
+    phase_ = Phase::Restarted;
+    return true;
+  }
+  result_ = firstResult_;
+  result_.repeatedSteps = static_cast<std::int32_t>(steps);
+  phase_ = Phase::Done;
+  return false;
 }
 
 void LevelVerifier::build() {
@@ -358,6 +461,10 @@ void LevelVerifier::build() {
   }
   if (!planDecisions()) return;
   measure();
+  if (!recorder_->attach()) {
+    fail("the level scene has no physics stepper");
+    return;
+  }
   states->set(kIngame, kSimulateMode);
   phase_ = Phase::Simulate;
 }

@@ -185,15 +185,16 @@ class Compiler {
     }
     std::string postfix = c.contains("postfix") && c["postfix"].is_string() ? c["postfix"].get<std::string>() : "";
     SceneDataPrefabComponent out;
+    const engine::TypeInfo* type = SceneMembers::findType(typeName);
     std::string path(1, '/');
     if (!object.empty()) {
       path += object;
       path += '/';
     }
-    path += typeName;
+    // The file format's name of the type, also for a source that gives a former name.
+    path += type ? type->fullName : typeName;
     path += postfix;
     out.internalComponentPath = path;
-    const engine::TypeInfo* type = SceneMembers::findType(typeName);
     const ResolvedSceneMembers* members = type ? SceneMembers::resolve(*type) : nullptr;
     const json fields = c.contains("fields") ? c["fields"] : json::object();
     if (!fields.is_object()) throw SourceError(at + "/fields", "expected an object of member: value");
@@ -339,7 +340,8 @@ json printComponent(const SceneDataPrefabComponent& c) {
   std::string typeAndPostfix = path.substr(last + 1);
   std::string object = last > 0 ? path.substr(1, last - 1) : std::string();
   const engine::TypeInfo* type = SceneMembers::findType(typeAndPostfix);
-  out["type"] = typeAndPostfix;
+  // A file of an earlier compiler prints with the format's name, which it compiles to now.
+  out["type"] = type ? type->fullName : typeAndPostfix;
   if (!object.empty()) out["object"] = object;
   const ResolvedSceneMembers* members = type ? SceneMembers::resolve(*type) : nullptr;
   json fields = json::object();

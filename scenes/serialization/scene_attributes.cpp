@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/scene_object.h"
+#include "scenes/serialization/former_scene_type_names.h"
 
 namespace Vt::Serializer {
 namespace {
@@ -69,6 +70,10 @@ bool SceneMembers::takesPart(const engine::TypeInfo& type) {
 const engine::TypeInfo* SceneMembers::findType(std::string_view fullName) {
   for (const auto& [type, members] : registry().own)
     if (type->fullName == fullName) return type;
+  const std::string_view current = FormerSceneTypeNames::currentName(fullName);
+  if (current.empty()) return nullptr;
+  for (const auto& [type, members] : registry().own)
+    if (type->fullName == current) return type;
   return nullptr;
 }
 

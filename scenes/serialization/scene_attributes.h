@@ -108,7 +108,7 @@ class SceneMembers {
   static const ResolvedSceneMembers* resolve(const engine::TypeInfo& type);
   // Whether a component's run-time type takes part (the marker directly or through a base).
   static bool takesPart(const engine::TypeInfo& type);
-  // Registered types by full name (tools).
+  // Registered types by full name, or by a name earlier compilers wrote for them (tools).
   static const engine::TypeInfo* findType(std::string_view fullName);
   static std::vector<const engine::TypeInfo*> types();
 

@@ -1,5 +1,7 @@
 #include "scenes/serialization/vt_scene_deserializer.h"
 
+#include "scenes/serialization/former_scene_type_names.h"
+
 #include <cmath>
 #include <string_view>
 
@@ -205,6 +207,18 @@ void componentValuePass(engine::Component& component, const engine::SceneObject&
       record = &r;
       break;
     }
+  // Files compiled before the format's names were used carry the type's former name.
+  for (std::string_view former : FormerSceneTypeNames::formerNames(component.type().fullName)) {
+    if (record) break;
+    std::string formerPath = path;
+    formerPath += former;
+    formerPath += VtSceneSerialization::getPostFixValue(component);
+    for (const SceneDataPrefabComponent& r : data.prefabComponentsWithSerializedFields)
+      if (r.internalComponentPath && *r.internalComponentPath == formerPath) {
+        record = &r;
+        break;
+      }
+  }
   if (!record) {
     for (const SceneDataPrefabComponent& r : data.prefabComponentsWithSerializedFields)
       if (r.internalComponentPath && fallbackMatches(*r.internalComponentPath, path, component)) {

@@ -12,6 +12,7 @@
 #include "engine/scene/template_registry.h"
 #include "scenes/service/serialized_rigidbody2d_properties.h"
 #include "scenes/templates/level_shapes.h"
+#include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "vidade/configs/construction_element_config.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
 #include "vidade/elements/vidade_joint.h"
@@ -76,6 +77,8 @@ void registerLevelTemplates(engine::TemplateRegistry& templates) {
     auto& body = root.addComponent<engine::RigidBody2D>();
     body.setBodyType(engine::RigidbodyType2D::Kinematic);
     body.setGravityScale(0.0f);
+    // A resting anchor falls asleep during a run; every run starts with the first run's sleep.
+    root.addComponent<Snapshots::Rigidbody2DSnapshot>();
     auto& joint = root.addComponent<VavaveReriRIZ::VidadeJoint>();
     joint.grounded_ = true;
     joint.elementConfig = anchorConfig();

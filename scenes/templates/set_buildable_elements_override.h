@@ -13,7 +13,7 @@ namespace Vt::VavaveReriRIZ {
 
 class SetBuildableElementsOverrideOnSceneLoad : public engine::HostBehaviour,
                                                 public Serializer::IVtSceneDeserializationListener {
-  ENGINE_TYPE(SetBuildableElementsOverrideOnSceneLoad, "Vt.VavaveReriRIZ.SetBuildableElementsOverrideOnSceneLoad",
+  ENGINE_TYPE(SetBuildableElementsOverrideOnSceneLoad, "SetBuildableElementsOverrideOnSceneLoad",
               engine::HostBehaviour)
 
  public:

@@ -85,8 +85,21 @@ float PhysicsStepper::time() { return deltaTime() * static_cast<float>(step()); 
 
 bool PhysicsStepper::simulationStarted() {
   if (!doesSingletonInstanceExist()) return false;
+  const PhysicsStepper* s = instance();
+  if (s->restoringSnapshot_) return false;
   const auto& started = startedSimulationStates();
-  return std::find(started.begin(), started.end(), instance()->_currentSimulationState) != started.end();
+  return std::find(started.begin(), started.end(), s->_currentSimulationState) != started.end();
+}
+
+void PhysicsStepper::restoreSnapshot0(bool logMissingWarning) {
+  restoringSnapshot_ = true;
+  try {
+    ComponentSnapshotSystem::restoreSnapshot(0, logMissingWarning);
+  } catch (...) {
+    restoringSnapshot_ = false;
+    throw;
+  }
+  restoringSnapshot_ = false;
 }
 
 // --- lifecycle ------------------------------------------------------------------------------
@@ -168,7 +181,7 @@ void PhysicsStepper::onLayerStateChanged(const LayerStateTransition& t) {
     setCurrentSimulationState(SimulationState::Stopped);
     engine::Log::info("[PhysicsStepper] StopSimulation (Restoring Snapshot 0)", this);
     auto scope = VeltaneProfiling::profile("[PhysicsStepper] StopSimulation (Restoring Snapshot 0)");
-    ComponentSnapshotSystem::restoreSnapshot(0, false);
+    restoreSnapshot0(false);
   }
 }
 
@@ -255,7 +268,7 @@ engine::Task<void> PhysicsStepper::initializeSimulation(engine::CancellationToke
   {
     engine::Log::info("[PhysicsStepper] ResetSimulation (Restoring Snapshot 0)", this);
     auto scope = VeltaneProfiling::profile("[PhysicsStepper] ResetSimulation (Restoring Snapshot 0)");
-    ComponentSnapshotSystem::restoreSnapshot(0, true);
+    restoreSnapshot0(true);
   }
   co_await ConsistentPhysicsScene::swapScene();
   if (!self || token.isCancellationRequested()) co_return;

@@ -62,6 +62,9 @@ class PhysicsStepper : public Essentials::SingletonInitializationBehaviour<Physi
   static int32_t step();
   static float deltaTime();
   static float time();
+  // False while snapshot 0 is given back, whatever the state: a restore puts the level back as
+  // it was before any run (a restart is then the same as a stop and a new start), so no
+  // component reacts to it as to a change inside a run.
   static bool simulationStarted();
 
   SimulationState currentSimulationState() const { return _currentSimulationState; }
@@ -90,6 +93,7 @@ class PhysicsStepper : public Essentials::SingletonInitializationBehaviour<Physi
   void cancelInitialization();
   void runOneStep();
   void runPhase(bool before);
+  void restoreSnapshot0(bool logMissingWarning);
   engine::Task<void> initializeSimulation(engine::CancellationToken token);
 
   std::vector<IConsistentPhysicsService*> consistentServices_;
@@ -101,6 +105,7 @@ class PhysicsStepper : public Essentials::SingletonInitializationBehaviour<Physi
   bool subscribed_ = false;
   bool simulationInitialized = false;
   bool snapshotInitialized = false;
+  bool restoringSnapshot_ = false;
   float timeAccumulated = 0.0f;
   double startTime = 0.0;
   SimulationState startSimulationState = SimulationState::Invalid;

@@ -32,7 +32,7 @@ using DecisionData = std::optional<engine::Vec2>;
 class AWaypointAction : public Vt::Snapshots::ASnapshotComponent,
                         public Vt::Serializer::ISerializableReference,
                         public Vt::GameSDK::ISelectableElement {
-  ENGINE_TYPE(AWaypointAction, "Morn.Tactics.AWaypointAction", Vt::Snapshots::ASnapshotComponent)
+  ENGINE_TYPE(AWaypointAction, "Morn.TacticalMode.AWaypointAction", Vt::Snapshots::ASnapshotComponent)
 
  public:
   using Protagonist = Entities::Humanoid::PhysicsEntity_Protagonist;

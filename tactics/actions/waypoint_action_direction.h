@@ -10,7 +10,7 @@
 namespace Morn::Tactics {
 
 class WaypointActionDirection : public AWaypointAction {
-  ENGINE_TYPE(WaypointActionDirection, "Morn.Tactics.WaypointActionDirection", AWaypointAction)
+  ENGINE_TYPE(WaypointActionDirection, "Morn.TacticalMode.WaypointActionDirection", AWaypointAction)
 
  public:
   static void registerSceneMembers();

@@ -14,7 +14,7 @@ namespace Morn::Tactics {
 
 class AWaypointActionInteractable : public AWaypointAction,
                                     public Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService {
-  ENGINE_TYPE(AWaypointActionInteractable, "Morn.Tactics.AWaypointActionInteractable", AWaypointAction)
+  ENGINE_TYPE(AWaypointActionInteractable, "Morn.TacticalMode.AWaypointActionInteractable", AWaypointAction)
 
  public:
   static void reflect(engine::TypeBuilder<AWaypointActionInteractable>& t);

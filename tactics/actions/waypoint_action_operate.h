@@ -9,7 +9,7 @@
 namespace Morn::Tactics {
 
 class WaypointActionInteractable_Operate : public AWaypointActionInteractable {
-  ENGINE_TYPE(WaypointActionInteractable_Operate, "Morn.Tactics.WaypointActionInteractable_Operate",
+  ENGINE_TYPE(WaypointActionInteractable_Operate, "Morn.TacticalMode.WaypointActionInteractable_Operate",
               AWaypointActionInteractable)
 
  public:

@@ -16,7 +16,7 @@
 namespace Morn::Tactics {
 
 class WaypointActionInteractable_Shoot : public AWaypointActionInteractable {
-  ENGINE_TYPE(WaypointActionInteractable_Shoot, "Morn.Tactics.WaypointActionInteractable_Shoot",
+  ENGINE_TYPE(WaypointActionInteractable_Shoot, "Morn.TacticalMode.WaypointActionInteractable_Shoot",
               AWaypointActionInteractable)
 
  public:

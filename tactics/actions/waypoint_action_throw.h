@@ -10,7 +10,7 @@
 namespace Morn::Tactics {
 
 class WaypointActionInteractable_Throw : public AWaypointActionInteractable {
-  ENGINE_TYPE(WaypointActionInteractable_Throw, "Morn.Tactics.WaypointActionInteractable_Throw",
+  ENGINE_TYPE(WaypointActionInteractable_Throw, "Morn.TacticalMode.WaypointActionInteractable_Throw",
               AWaypointActionInteractable)
 
  public:

@@ -17,7 +17,7 @@ namespace Morn::Tactics {
 class LevelAmmunitionConfig : public Vt::Essentials::SingletonInitializationBehaviour<LevelAmmunitionConfig>,
                               public Vt::Snapshots::ISnapshotComponent,
                               public Vt::Serializer::IVtSceneDeserializationListener {
-  ENGINE_TYPE(LevelAmmunitionConfig, "Morn.Tactics.LevelAmmunitionConfig",
+  ENGINE_TYPE(LevelAmmunitionConfig, "LevelAmmunitionConfig",
               Vt::Essentials::SingletonInitializationBehaviour<LevelAmmunitionConfig>)
 
  public:

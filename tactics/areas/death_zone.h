@@ -7,7 +7,7 @@
 namespace Morn::Tactics {
 
 class DeathZone : public APhysicsEntityIntersectionArea {
-  ENGINE_TYPE(DeathZone, "Morn.Tactics.DeathZone", APhysicsEntityIntersectionArea)
+  ENGINE_TYPE(DeathZone, "DeathZone", APhysicsEntityIntersectionArea)
 
  public:
   static void reflect(engine::TypeBuilder<DeathZone>& t);

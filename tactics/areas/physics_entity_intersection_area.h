@@ -24,7 +24,7 @@ namespace Morn::Tactics {
 
 class APhysicsEntityIntersectionArea : public Vt::Snapshots::ASnapshotComponent,
                                        public Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService {
-  ENGINE_TYPE(APhysicsEntityIntersectionArea, "Morn.Tactics.APhysicsEntityIntersectionArea", Vt::Snapshots::ASnapshotComponent)
+  ENGINE_TYPE(APhysicsEntityIntersectionArea, "Morn.TacticalMode.APhysicsEntityIntersectionArea", Vt::Snapshots::ASnapshotComponent)
 
  public:
   static void reflect(engine::TypeBuilder<APhysicsEntityIntersectionArea>& t);

@@ -11,7 +11,7 @@
 namespace Morn::Tactics {
 
 class WaitArea : public APhysicsEntityIntersectionArea, public Vt::Serializer::ISerializableReference {
-  ENGINE_TYPE(WaitArea, "Morn.Tactics.WaitArea", APhysicsEntityIntersectionArea)
+  ENGINE_TYPE(WaitArea, "Morn.TacticalMode.WaitArea", APhysicsEntityIntersectionArea)
 
  public:
   static void reflect(engine::TypeBuilder<WaitArea>& t);

@@ -18,7 +18,7 @@ class Character;
 class AWaypointAction;
 
 class Waypoint : public APhysicsEntityIntersectionArea, public Vt::Serializer::ISerializableReference {
-  ENGINE_TYPE(Waypoint, "Morn.Tactics.Waypoint", APhysicsEntityIntersectionArea)
+  ENGINE_TYPE(Waypoint, "Morn.TacticalMode.Waypoint", APhysicsEntityIntersectionArea)
 
  public:
   using Protagonist = Entities::Humanoid::PhysicsEntity_Protagonist;

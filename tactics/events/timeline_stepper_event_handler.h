@@ -10,7 +10,7 @@
 namespace Morn {
 
 class TimelineStepperEventHandler : public engine::HostBehaviour {
-  ENGINE_TYPE(TimelineStepperEventHandler, "Morn.TimelineStepperEventHandler", engine::HostBehaviour)
+  ENGINE_TYPE(TimelineStepperEventHandler, "TimelineStepperEventHandler", engine::HostBehaviour)
 
  public:
   static void registerSceneMembers();

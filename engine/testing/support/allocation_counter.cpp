@@ -45,6 +45,15 @@ long long AllocationCounter::now() const {
 
 long long totalAllocations() { return gAllAllocations.load(std::memory_order_relaxed); }
 
+std::string WindowCounts::text() const {
+  std::string out = "allocations per window:";
+  for (long long c : counts) {
+    out += ' ';
+    out += std::to_string(c);
+  }
+  return out;
+}
+
 }  // namespace engine::testing
 
 // Every form is replaced so that no pair mixes this malloc with the library's own allocator

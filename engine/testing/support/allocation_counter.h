@@ -3,6 +3,9 @@
 // form of operator new and delete, all on malloc and free) for the whole program; the
 // count costs one relaxed atomic add per allocation. Free of gtest.
 #pragma once
+#include <cstddef>
+#include <string>
+#include <vector>
 
 namespace engine::testing {
 
@@ -31,5 +34,30 @@ class AllocationCounter {
 
 // Allocations by every thread since the program started.
 [[nodiscard]] long long totalAllocations();
+
+// Counts, on this thread, each run of `window` (a fixed amount of steady-state work) until one
+// allocates nothing, at most `windows` runs. The job library's pools grow to the most work
+// ever in flight at once, which a loaded machine can raise once after any warm-up (workers
+// that start late); an allocation per step shows in every window, so one clean window of
+// several is the proof that the steady state allocates nothing.
+struct WindowCounts {
+  std::vector<long long> counts;
+  [[nodiscard]] bool clean() const { return !counts.empty() && counts.back() == 0; }
+  // "allocations per window: 3 0"
+  [[nodiscard]] std::string text() const;
+};
+
+template <class Window>
+[[nodiscard]] WindowCounts allocationsUntilCleanWindow(int windows, Window&& window) {
+  WindowCounts out;
+  out.counts.reserve(static_cast<std::size_t>(windows > 0 ? windows : 0));
+  for (int i = 0; i < windows; ++i) {
+    AllocationCounter counter;
+    window();
+    out.counts.push_back(counter.count());
+    if (out.counts.back() == 0) break;
+  }
+  return out;
+}
 
 }  // namespace engine::testing

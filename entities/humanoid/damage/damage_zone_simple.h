@@ -8,7 +8,7 @@
 namespace Morn::Entities::Humanoid {
 
 class DamageZone_Simple : public ADamageZone {
-  ENGINE_TYPE(DamageZone_Simple, "Morn.Entities.Humanoid.DamageZone_Simple", ADamageZone)
+  ENGINE_TYPE(DamageZone_Simple, "Morn.Entities.Damage.DamageZone_Simple", ADamageZone)
 
  public:
   static void reflect(engine::TypeBuilder<DamageZone_Simple>& t);

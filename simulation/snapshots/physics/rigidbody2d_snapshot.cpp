@@ -16,6 +16,16 @@ void Rigidbody2DSnapshot::reflect(engine::TypeBuilder<Rigidbody2DSnapshot>& t) {
   snapshotProperty(t, "Rotation", &S::getRotation, &S::setRotation);
   snapshotProperty(t, "Position", &S::getPosition, &S::setPosition);
   snapshotProperty(t, "FreezeRotation", &S::getFreezeRotation, &S::setFreezeRotation);
+  // Last: setting a velocity or a position wakes a body, so the sleep goes back after them.
+  snapshotProperty(t, "Awake", &S::getAwake, &S::setAwake);
+}
+
+void Rigidbody2DSnapshot::setAwake(bool v) {
+  engine::RigidBody2D& b = body();
+  if (v)
+    b.wakeUp();
+  else
+    b.sleep();
 }
 
 void Rigidbody2DSnapshot::beforeSnapshot() {

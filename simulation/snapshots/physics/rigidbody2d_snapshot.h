@@ -1,5 +1,6 @@
 // Snapshot adapter of a 2D rigid body: records its simulated flag, velocities, scale,
-// rotation, position and frozen rotation through marked properties.
+// rotation, position, frozen rotation and whether it is awake through marked properties, so
+// that every run starts with the sleep of the first.
 #pragma once
 #include "engine/base/math/vec2.h"
 #include "engine/base/math/vec3.h"
@@ -33,6 +34,8 @@ class Rigidbody2DSnapshot : public ASnapshotComponent {
   void setPosition(engine::Vec3 v);
   bool getFreezeRotation() const { return body().freezeRotation(); }
   void setFreezeRotation(bool v) { body().setFreezeRotation(v); }
+  bool getAwake() const { return body().isAwake(); }
+  void setAwake(bool v);
 
   // Filled at recording only; a restore uses what the recording left.
   engine::Ref<engine::RigidBody2D> rigidbody2D;

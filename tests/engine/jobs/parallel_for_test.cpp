@@ -234,18 +234,12 @@ TEST_F(JobsTest, SchedulingAllocatesNothingOnceWarm) {
       ++steps;
     };
     for (int i = 0; i < 10; ++i) step();
-    // Counted on this thread only (where handles, states and callables are made). A slow
-    // start of the pool's workers (sanitizer builds) can raise the high-water mark once
-    // after the warm-up, so a few windows are allowed; an allocation per step shows in all.
-    long long counts[3] = {-1, -1, -1};
-    for (long long& count : counts) {
-      engine::testing::AllocationCounter allocations;
+    // Counted on this thread only (where handles, states and callables are made), in windows
+    // of 100 steps of which one must be clean.
+    const engine::testing::WindowCounts windows = engine::testing::allocationsUntilCleanWindow(4, [&] {
       for (int i = 0; i < 100; ++i) step();
-      count = allocations.count();
-      if (count == 0) break;
-    }
-    EXPECT_TRUE(counts[0] == 0 || counts[1] == 0 || counts[2] == 0)
-        << "allocations per window of 100 steps: " << counts[0] << ", " << counts[1] << ", " << counts[2];
+    });
+    EXPECT_TRUE(windows.clean()) << windows.text();
   }
   EXPECT_EQ(pb[0], 2.0f * static_cast<float>(steps));  // every step ran, none skipped
 }

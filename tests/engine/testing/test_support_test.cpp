@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <thread>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/testing/support/allocation_counter.h"
@@ -60,6 +61,24 @@ TEST(AllocationCounterTest, ArrayAndOverAlignedFormsCountAndRestartStartsAgain) 
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(wide) % 64, 0u);
   delete wide;
   EXPECT_EQ(mine.count(), 2);
+}
+
+// A pool that grows once (a late worker on a loaded machine) passes in a later window; an
+// allocation in every window never does.
+TEST(AllocationCounterTest, WindowsEndAtTheFirstCleanOneAndAStepAllocationNeverGetsThere) {
+  int runs = 0;
+  const auto oneOff = engine::testing::allocationsUntilCleanWindow(4, [&] {
+    if (runs++ == 0) allocateOnce();
+  });
+  EXPECT_TRUE(oneOff.clean()) << oneOff.text();
+  EXPECT_EQ(oneOff.counts, (std::vector<long long>{1, 0}));
+
+  const auto everyTime = engine::testing::allocationsUntilCleanWindow(4, [] { allocateOnce(); });
+  EXPECT_FALSE(everyTime.clean());
+  EXPECT_EQ(everyTime.counts, (std::vector<long long>{1, 1, 1, 1}));
+  EXPECT_EQ(everyTime.text(), "allocations per window: 1 1 1 1");
+
+  EXPECT_FALSE(engine::testing::allocationsUntilCleanWindow(0, [] {}).clean()) << "no window, no proof";
 }
 
 TEST(LogCaptureTest, CountsByFragmentAndTypeAndForgetsOnClear) {

@@ -85,6 +85,52 @@ TEST_F(PhysicsSnapshotAdaptersTest, AFrozenRotationComesBack) {
   EXPECT_TRUE(body->freezeRotation());
 }
 
+// A run leaves bodies asleep; the next run must start with the sleep they had when recorded,
+// awake or asleep, though the restored velocity and position would wake them.
+TEST_F(PhysicsSnapshotAdaptersTest, TheRecordedSleepComesBackAfterTheVelocityAndPosition) {
+  auto& awakeObject = bodyObject("awake", {0, 5, 0});
+  awakeObject.addComponent<Rigidbody2DSnapshot>();
+  auto& sleepingObject = bodyObject("sleeping", {3, 5, 0});
+  sleepingObject.addComponent<Rigidbody2DSnapshot>();
+  auto* awake = awakeObject.getComponent<engine::RigidBody2D>();
+  auto* sleeping = sleepingObject.getComponent<engine::RigidBody2D>();
+  sleeping->sleep();
+  awake->setVelocity({0.0f, -1.0f});
+  ASSERT_TRUE(awake->isAwake());
+  ASSERT_TRUE(sleeping->isSleeping());
+  record();
+
+  awake->sleep();
+  sleeping->wakeUp();
+  sleeping->setVelocity({2.0f, 0.0f});
+  simulate(5);
+  restore();
+
+  EXPECT_TRUE(awake->isAwake());
+  EXPECT_NEAR(awake->velocity().y, -1.0f, 1e-5f);
+  EXPECT_TRUE(sleeping->isSleeping()) << "the restored position and velocity must not leave it awake";
+  EXPECT_NEAR(sleeping->position().x, 3.0f, 1e-5f);
+}
+
+// A body switched off while asleep and on again (a ragdoll's parts between two runs) starts
+// awake like a new body; moving the body to another world keeps its sleep.
+TEST_F(PhysicsSnapshotAdaptersTest, ABodySwitchedOnAgainStartsAwakeAndAMoveKeepsItsSleep) {
+  auto& o = bodyObject("part", {0, 5, 0});
+  auto* body = o.getComponent<engine::RigidBody2D>();
+  body->sleep();
+  o.setActive(false);
+  o.setActive(true);
+  EXPECT_TRUE(body->isAwake());
+
+  body->sleep();
+  engine::PhysicsWorld2D other;
+  engine::PhysicsWorld2D::moveSubtree(o, world(), other);
+  ASSERT_EQ(body->world(), &other);
+  EXPECT_TRUE(body->isSleeping());
+  engine::PhysicsWorld2D::moveSubtree(o, other, world());
+  EXPECT_TRUE(body->isSleeping());
+}
+
 TEST_F(PhysicsSnapshotAdaptersTest, HingeMotorSettingsComeBackWithoutSwitchingTheMotorOn) {
   auto& anchor = bodyObject("anchor", {0, 0, 0});
   auto& o = bodyObject("arm", {1, 0, 0});

@@ -34,11 +34,30 @@ class LevelValue : public Vt::Snapshots::ASnapshotComponent, public Vt::Snapshot
   static void reflect(engine::TypeBuilder<LevelValue>& t) { Vt::Snapshots::snapshotField(t, "value", &LevelValue::value); }
 };
 
+// Notes whether the run counted as started while snapshot 0 wrote its value back, as a
+// humanoid's state listeners ask before they move its bodies.
+class StartedWhenRestored : public Vt::Snapshots::ASnapshotComponent {
+  ENGINE_TYPE(StartedWhenRestored, "Tests.StartedWhenRestored", Vt::Snapshots::ASnapshotComponent)
+
+ public:
+  int32_t value = 0;
+  std::vector<bool> startedAtRestore;
+  [[nodiscard]] int32_t getValue() const { return value; }
+  void setValue(int32_t v) {
+    value = v;
+    startedAtRestore.push_back(PhysicsStepper::simulationStarted());
+  }
+  static void reflect(engine::TypeBuilder<StartedWhenRestored>& t) {
+    Vt::Snapshots::snapshotProperty(t, "Value", &StartedWhenRestored::getValue, &StartedWhenRestored::setValue);
+  }
+};
+
 class PhysicsStepperTest : public SimulationTest {
  protected:
   void SetUp() override {
     SimulationTest::SetUp();
     app().types().add<LevelValue>();
+    app().types().add<StartedWhenRestored>();
   }
   void listen() {
     stepper->SimulationStateChanged.add([this](State s) { states.push_back(s); });
@@ -215,6 +234,22 @@ TEST_F(PhysicsStepperTest, SnapshotZeroIsRecordedOncePerRunAndRestoredAtRestartA
   EXPECT_EQ(lv.recorded, 2) << "the first start after a stop records anew";
   EXPECT_EQ(lv.value, 8);
   EXPECT_EQ(log().count("[PhysicsStepper] Creating Snapshot 0"), 2);
+}
+
+// A restart gives snapshot 0 back like a stop and a new start: nothing restored may act as
+// if inside the run (a ragdoll standing up where it lay), in a first run, a restart or a stop.
+TEST_F(PhysicsStepperTest, SnapshotZeroIsRestoredBeforeTheRunCountsAsStarted) {
+  auto& o = engine::SceneObject::create("Restored");
+  StartedWhenRestored& c = o.addComponent<StartedWhenRestored>();
+  makeLevel();
+  startRun();
+  step(3);
+  setState("SimulateMode");  // restart while stepping
+  ASSERT_TRUE(runUntilStepping());
+  step(2);
+  ASSERT_TRUE(PhysicsStepper::simulationStarted());
+  setState("BuildMode");
+  EXPECT_EQ(c.startedAtRestore, (std::vector<bool>{false, false, false})) << "first run, restart, stop";
 }
 
 TEST_F(PhysicsStepperTest, APauseDuringTheInitializationCancelsItAndALaterResumeStartsANewRun) {
