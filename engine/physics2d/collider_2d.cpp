@@ -364,6 +364,7 @@ void Collider2D::sync(PhysicsWorld2D& world) {
     def.shape = shapes.at(i);
     fixtures_.push_back(target->CreateFixture(&def));
   }
+  world.noteFixtureless(*this, fixtures_.empty());
   if (rb) rb->applyMass();
   if (oldRb && oldRb != rb) oldRb->applyMass();
 }

@@ -263,15 +263,27 @@ void PhysicsWorld2D::removeBody(RigidBody2D& body) {
 }
 
 void PhysicsWorld2D::bodyDestroying(b2Body* b) {
-  for (Joint2D* j : joints_) {
-    b2Joint* bj = j->joint_;
-    if (bj && (bj->GetBodyA() == b || bj->GetBodyB() == b)) {
-      world_->DestroyJoint(bj);
-      j->jointGone();
-    }
+  // Only the body's own joints and fixtures: a scan of the whole world per body made tearing
+  // down a large level quadratic.
+  for (b2JointEdge* e = b->GetJointList(); e != nullptr;) {
+    b2Joint* bj = e->joint;
+    e = e->next;
+    auto* j = reinterpret_cast<Joint2D*>(bj->GetUserData().pointer);
+    if (j == nullptr || j->joint_ != bj) continue;
+    world_->DestroyJoint(bj);
+    j->jointGone();
   }
-  for (Collider2D* c : colliders_)
+  for (b2Fixture* f = b->GetFixtureList(); f != nullptr; f = f->GetNext())
+    if (Collider2D* c = colliderOf(f); c != nullptr && c->builtBody_ == b) c->fixturesGone();
+  // A collider built on the body with a degenerate shape holds no fixture there.
+  for (Collider2D* c : fixtureless_)
     if (c->builtBody_ == b) c->fixturesGone();
+}
+
+void PhysicsWorld2D::noteFixtureless(Collider2D& c, bool fixtureless) {
+  const auto at = std::find(fixtureless_.begin(), fixtureless_.end(), &c);
+  if (fixtureless && at == fixtureless_.end()) fixtureless_.push_back(&c);
+  if (!fixtureless && at != fixtureless_.end()) fixtureless_.erase(at);
 }
 
 void PhysicsWorld2D::addCollider(Collider2D& c) {
@@ -286,6 +298,7 @@ void PhysicsWorld2D::removeCollider(Collider2D& c) {
   if (rb && rb->world_ == this) rb->applyMass();
   c.world_ = nullptr;
   eraseOne(colliders_, &c);
+  eraseOne(fixtureless_, &c);
   endPairsOf(c);
 }
 

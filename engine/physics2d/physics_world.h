@@ -165,6 +165,8 @@ class PhysicsWorld2D final : public ScenePhysics {
   // Lists in candidates_, once each, the colliders whose fixtures' tree boxes touch the box.
   void gatherCandidates(Vec2 lo, Vec2 hi);
   class TreeQuery;
+  // A collider's build on a body left it with no fixture (or with some again).
+  void noteFixtureless(Collider2D& c, bool fixtureless);
   ContactRecord& recordOf(const b2Contact* contact);
 
   std::unique_ptr<b2World> world_;
@@ -174,6 +176,8 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::vector<RigidBody2D*> bodies_;
   std::vector<Collider2D*> colliders_;
   std::vector<Joint2D*> joints_;
+  // Colliders built on a body without a fixture (a degenerate shape), found by no fixture walk.
+  std::vector<Collider2D*> fixtureless_;
   std::uint32_t layerIgnore_[32] = {};
   std::uint64_t syncedStamp_ = 0;  // the latest placement stamp at the last sync
   bool queryDirty_ = true;
@@ -197,6 +201,7 @@ class PhysicsWorld2D final : public ScenePhysics {
   int deliverDepth_ = 0;  // a callback that removes a collider delivers from inside a delivery
   friend class Listener;
   friend class Filter;
+  friend class Collider2D;
 };
 
 namespace physics2d {

@@ -18,12 +18,18 @@ SceneRecord::~SceneRecord() {
     ObjectLifetime::markDead(*o);
   }
   objects_.clear();
+  slots_.clear();
+}
+
+void SceneRecord::own(std::unique_ptr<SceneObject> o) {
+  slots_[o.get()] = objects_.size();
+  objects_.push_back(std::move(o));
 }
 
 SceneObject& SceneRecord::create(std::string name, Transform* parent) {
   auto o = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
   SceneObject& ref = *o;
-  objects_.push_back(std::move(o));
+  own(std::move(o));
   if (parent) {
     if (parent->sceneObject().sceneRecord() != this)
       throw ArgumentError("The parent belongs to another scene.", "parent");
@@ -37,17 +43,23 @@ SceneObject& SceneRecord::create(std::string name, Transform* parent) {
 }
 
 std::unique_ptr<SceneObject> SceneRecord::release(SceneObject& o) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& p) { return p.get() == &o; });
-  if (it == objects_.end()) return nullptr;
-  std::unique_ptr<SceneObject> out = std::move(*it);
-  objects_.erase(it);
+  auto at = slots_.find(&o);
+  if (at == slots_.end()) return nullptr;
+  const std::size_t slot = at->second;
+  slots_.erase(at);
+  std::unique_ptr<SceneObject> out = std::move(objects_[slot]);
+  if (slot + 1 != objects_.size()) {
+    objects_[slot] = std::move(objects_.back());
+    slots_[objects_[slot].get()] = slot;
+  }
+  objects_.pop_back();
   std::erase(roots_, &o);
   return out;
 }
 
 void SceneRecord::adopt(std::unique_ptr<SceneObject> o) {
   o->scene_ = this;
-  objects_.push_back(std::move(o));
+  own(std::move(o));
 }
 
 void SceneRecord::addRoot(SceneObject& o, int index) {

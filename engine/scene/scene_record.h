@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/scene_object.h"
@@ -56,10 +57,14 @@ class SceneRecord {
   void setRootIndex(SceneObject& o, int index);
 
  private:
+  void own(std::unique_ptr<SceneObject> o);
+
   std::int32_t handle_;
   std::string name_;
   int buildIndex_;
+  // Ownership only (no order is read from it): a release swaps the last object into the slot.
   std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::unordered_map<const SceneObject*, std::size_t> slots_;
   std::vector<SceneObject*> roots_;
 };
 
