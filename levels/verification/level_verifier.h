@@ -5,9 +5,19 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
 
 #include "levels/verification/bridge_file.h"
 #include "levels/verification/decisions_file.h"
+
+namespace Morn::Entities::Humanoid {
+class PhysicsEntity_Protagonist;
+}
+namespace Vt::Essentials {
+class StateManager;
+}
 
 namespace Vt::GameSDK::Levels {
 
@@ -53,6 +63,9 @@ class LevelVerifier {
   void measure();
   bool decideOutstanding();
   bool planDecisions();
+  // Looked up once per level, not walked for every frame.
+  Essentials::StateManager* ingameStates();
+  [[nodiscard]] bool everySurvivorDead() const;
 
   LevelVerifyOptions options_;
   LevelVerifyResult result_;
@@ -60,6 +73,8 @@ class LevelVerifier {
   std::int32_t frames_ = 0;
   std::int32_t settleFrames_ = 0;
   std::int32_t tacticStops_ = 0;
+  engine::Ref<Essentials::StateManager> states_;
+  std::vector<engine::Ref<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>> survivors_;
 };
 
 }  // namespace Vt::GameSDK::Levels
