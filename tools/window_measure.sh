@@ -83,6 +83,16 @@ click() {
 # Past the start-up's high frame rate (5 s of game time) and the 3 s after the last input.
 settle() { sleep 9; }
 
+median() { sort -n | awk '{ v[NR] = $1 } END { printf "runs: "; for (i = 1; i <= NR; ++i) printf "%s ", v[i]; printf "\nmedian: %s ms\n", v[int((NR + 1) / 2)] }'; }
+
+echo "== headless start-up: 'game --headless --frames 1' from exec to exit (ms), $starts runs"
+for n in $(seq "$starts"); do
+  t0="${EPOCHREALTIME/./}"
+  "$game" --headless --frames 1 --data-dir "$work/data-headless" >/dev/null 2>&1
+  t1="${EPOCHREALTIME/./}"
+  echo "$(((t1 - t0) / 1000))"
+done | median
+
 echo "== start-up: process start to the main menu's first frame (ms), $starts runs"
 times=()
 for n in $(seq "$starts"); do
@@ -93,7 +103,7 @@ for n in $(seq "$starts"); do
   times+=("$(((t1 - t0) / 1000))")
   stop
 done
-printf '%s\n' "${times[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "runs: "; for (i = 1; i <= NR; ++i) printf "%s ", v[i]; printf "\nmedian: %s ms\n", v[int((NR + 1) / 2)] }'
+printf '%s\n' "${times[@]}" | median
 
 echo "== idle CPU (percent of one core over ${seconds} s)"
 launch "$work/data-idle"
