@@ -10,6 +10,7 @@
 #include "app/scene_ui.h"
 #include "core/app/app_state_handler.h"
 #include "core/app/buttons/application_quit_button.h"
+#include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
 #include "core/localisation/configurable_localizer.h"
 #include "engine/assets/builtin_resources.h"
@@ -99,6 +100,8 @@ void buildStartScene(engine::SceneBuilder& b) {
   // The services live for the whole run: instantiated once under a persistent provider.
   auto& services = b.create("Services");
   services.addComponent<Vt::Essentials::Persistent>();
+  // Kept with the services, so every scene after this one idles at the low frame rate.
+  services.addComponent<Vt::Essentials::FrameRateController>();
   auto& provider = services.addComponent<Vt::Essentials::PrefabsServicesProvider>();
   engine::TemplateRegistry& templates = engine::Engine::instance().templates();
   for (const char* name : kServiceTemplates)
@@ -106,7 +109,9 @@ void buildStartScene(engine::SceneBuilder& b) {
       provider.providerItems.push_back(std::make_shared<Vt::Essentials::PrefabsServicesProviderItem>(t));
 
   stateManager(b, *f.root, "StartUp", "Loading", {"Loading", "Done"});
-  loadingManager(b, *f.root, LayerState("StartUp", "Loading"), LayerState("StartUp", "Done"));
+  // Nothing here fades in or needs a moment to show: the menu follows as soon as the services
+  // and the profile are ready.
+  loadingManager(b, *f.root, LayerState("StartUp", "Loading"), LayerState("StartUp", "Done")).delayAfterSceneChange = 0.0f;
   auto& steps = b.create("StartupLoading", &f.root->transform());
   steps.addComponent<Startup_Loading>();
   auto& profileStep = b.create("ProfileLoading", &f.root->transform());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and starts the game in a window on its built-in content. Extra arguments go to the game.
+# Builds the game, its tools and its levels (not the tests) and starts it in a window on its
+# built-in content. Extra arguments go to the game.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/tools/build.sh" "$root/build"
+BUILD_TARGETS=play "$root/tools/build.sh" "$root/build"
 exec "$root/build/game" "$@"

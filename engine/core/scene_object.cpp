@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <typeindex>
 
+#include "engine/core/hierarchy_version.h"
 #include "engine/base/log.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/rect_transform.h"
@@ -19,9 +20,11 @@ SceneObject::SceneObject(SceneRecord& scene, std::string name) : Object(std::mov
   t->setName(this->name());
   transform_ = t.get();
   components_.push_back(std::move(t));
+  HierarchyVersion::bump();
 }
 
 SceneObject::~SceneObject() {
+  HierarchyVersion::bump();
   for (auto& c : components_) ObjectLifetime::markDead(*c);
 }
 
@@ -101,6 +104,7 @@ bool SceneObject::activeInHierarchy() const {
 
 void SceneObject::setActive(bool active) {
   if (active_ == active) return;
+  HierarchyVersion::bump();
   const bool was = activeInHierarchy();
   active_ = active;
   const bool now = activeInHierarchy();

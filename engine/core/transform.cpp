@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 
+#include "engine/core/hierarchy_version.h"
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
 
@@ -204,6 +205,7 @@ int Transform::siblingIndex() const {
 }
 
 void Transform::setSiblingIndex(int index) {
+  HierarchyVersion::bump();
   if (parent_) {
     auto& s = parent_->children_;
     s.erase(std::find(s.begin(), s.end(), this));
@@ -255,6 +257,7 @@ int Transform::depth() const {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
+  HierarchyVersion::bump();
   if (parent && parent->isChildOf(*this)) {
     Log::error("Cannot make an object a child of itself or of its own descendant.", this);
     return;

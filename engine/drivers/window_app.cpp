@@ -21,6 +21,7 @@
 
 #include "engine/base/log.h"
 #include "engine/loop/application.h"
+#include "engine/scene/scene_manager.h"
 
 namespace engine {
 
@@ -72,8 +73,13 @@ bool WindowApp::open() {
     return false;
   }
   presentDevice_ = std::make_unique<RenderDevice>(renderer_);
+  // A frame that shows what the last one showed is neither drawn nor presented.
+  presentDevice_->holdScreenFrames(true);
   ui::setPresentDevice(presentDevice_.get());
-  if (auto* g = gui::contextOf(*engine_)) g->setRenderer(renderer_);
+  if (auto* g = gui::contextOf(*engine_)) {
+    g->setRenderer(renderer_);
+    g->setDeferredRender(true);
+  }
   syncScreenSize();
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) {
@@ -108,6 +114,10 @@ void WindowApp::pumpEvents() {
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine_->setFocus(true);
         if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine_->setFocus(false);
         if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) syncScreenSize();
+        // The window system may have lost what was shown: the next frame is drawn anew.
+        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            ev.window.event == SDL_WINDOWEVENT_SHOWN || ev.window.event == SDL_WINDOWEVENT_RESTORED)
+          redraw_ = true;
         break;
       default:
         break;
@@ -139,12 +149,26 @@ int WindowApp::run(std::int64_t maxFrames) {
   engine_->start();
   auto last = clock::now();
   double dt = 0.0;
+  gui::GuiContext* guiContext = gui::contextOf(*engine_);
+  std::int64_t frames = 0, presents = 0;
+  std::int32_t shownScene = 0;
   for (std::int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
     const auto frameStart = clock::now();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
+    presentDevice_->clear(Color{0, 0, 0, 1});
     engine_->tick(dt);
-    SDL_RenderPresent(renderer_);
+    ++frames;
+    const bool gui = guiContext && guiContext->hasPendingRender();
+    if (presentDevice_->replayScreenFrame(redraw_ || gui)) {
+      if (guiContext) guiContext->renderPending();
+      SDL_RenderPresent(renderer_);
+      ++presents;
+      // One line when a scene first shows (start-up and scene changes can be timed by it).
+      if (const Scene active = engine_->scenes().activeScene(); active.handle() != shownScene) {
+        shownScene = active.handle();
+        Log::info("[WindowApp] showing " + active.name());
+      }
+    }
+    redraw_ = false;
     if (engine_->quitting()) break;
     // F12: pacing.
     if (int fps = Application::targetFrameRate(); fps > 0) {
@@ -156,6 +180,7 @@ int WindowApp::run(std::int64_t maxFrames) {
     dt = std::chrono::duration<double>(now - last).count();
     last = now;
   }
+  Log::info("[WindowApp] " + std::to_string(frames) + " frames, " + std::to_string(presents) + " presented");
   return 0;
 }
 

@@ -57,6 +57,7 @@ class WindowApp {
   std::function<void(const SDL_Event&)> eventHook_;
   std::unique_ptr<SdlInput> sdlInput_;
   bool sdlUp_ = false;
+  bool redraw_ = true;
 };
 
 }  // namespace engine

@@ -262,8 +262,26 @@ void GuiContext::endPass() {
       input_.mouseDown[i] = false;
     }
   }
-  if (frameOpen_ && renderer_ && renderer_->ready()) renderer_->render(*ImGui::GetDrawData());
+  if (frameOpen_ && renderer_ && renderer_->ready()) {
+    if (deferRender_) {
+      // A pass that drew nothing leaves the held screen frame as it is.
+      const ImDrawData* d = ImGui::GetDrawData();
+      pendingRender_ = d && d->TotalVtxCount > 0;
+    }
+    else
+      renderer_->render(*ImGui::GetDrawData());
+  }
   frameOpen_ = false;
+}
+
+void GuiContext::renderPending() {
+  if (!pendingRender_) return;
+  pendingRender_ = false;
+  if (!renderer_ || !renderer_->ready()) return;
+  ImGuiContext* before = ImGui::GetCurrentContext();
+  ImGui::SetCurrentContext(ctx_);
+  if (ImDrawData* d = ImGui::GetDrawData()) renderer_->render(*d);
+  ImGui::SetCurrentContext(before);
 }
 
 ImDrawData* GuiContext::drawData() const {

@@ -65,6 +65,11 @@ class GuiContext {
   // Null: the pass runs (logic, input) without drawing.
   void setRenderer(SDL_Renderer* renderer);
   SDL_Renderer* renderer() const;
+  // Deferred: a pass keeps what it drew until renderPending() (the window draws it over a
+  // held screen frame, right before presenting).
+  void setDeferredRender(bool on) { deferRender_ = on; }
+  [[nodiscard]] bool hasPendingRender() const { return pendingRender_; }
+  void renderPending();
 
   // One GUI pass: begin, the gui:: calls of every component, end (renders when a renderer
   // is set). deltaTime <= 0 is treated as a tiny positive step.
@@ -113,6 +118,8 @@ class GuiContext {
   PassState pass_;
   bool inPass_ = false;
   bool frameOpen_ = false;
+  bool deferRender_ = false;
+  bool pendingRender_ = false;
   float passDeltaTime_ = 0.0f;
   std::int64_t passCount_ = 0;
   std::vector<std::pair<unsigned, Vec2>> lastScrolls_;

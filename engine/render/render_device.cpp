@@ -92,6 +92,13 @@ int RenderDevice::height() const {
 
 void RenderDevice::clear(Color c) {
   SDL_Color s = toSdl(c);
+  if (holdingScreen()) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Clear;
+    op.r = s.r, op.g = s.g, op.b = s.b, op.a = s.a;
+    frame_.ops.push_back(op);
+    return;
+  }
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderClear(renderer_);
 }
@@ -161,9 +168,12 @@ void RenderDevice::drawTriangles(const std::shared_ptr<Texture2D>& texture, cons
   // Untextured geometry goes without a texture: the software renderer draws nothing for
   // textured triangles whose uvs all coincide.
   SDL_Texture* t = nullptr;
+  drawnTextureId_ = drawnTextureRevision_ = 0;
   if (texture) {
     t = textureFor(texture);
     if (!t) return;
+    drawnTextureId_ = texture->id();
+    drawnTextureRevision_ = texture->revision();
   }
   drawSdl(t, vertices, indices);
 }
@@ -173,7 +183,11 @@ void RenderDevice::drawTriangles(const RenderTexture& texture, const std::vector
   if (vertices.empty() || indices.size() < 3) return;
   // A texture cannot be drawn into itself; one never rendered here has nothing to show.
   if (&texture == target_.get()) return;
-  if (SDL_Texture* t = existingTarget(texture)) drawSdl(t, vertices, indices);
+  if (SDL_Texture* t = existingTarget(texture)) {
+    if (holdingScreen()) frame_.volatileContent = true;
+    drawnTextureId_ = drawnTextureRevision_ = 0;
+    drawSdl(t, vertices, indices);
+  }
 }
 
 void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices, const std::vector<int>& indices) {
@@ -190,6 +204,22 @@ void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices
     out[i].position = SDL_FPoint{p.x, h - p.y};
     out[i].color = toSdl(v.color);
     out[i].tex_coord = SDL_FPoint{v.uv.x, 1.0f - v.uv.y};
+  }
+  if (holdingScreen()) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Geometry;
+    op.texture = t;
+    // The upload's source and its revision tell whether the same texture shows the same.
+    op.textureId = drawnTextureId_;
+    op.textureRevision = drawnTextureRevision_;
+    op.firstVertex = static_cast<std::uint32_t>(frame_.vertices.size() / sizeof(SDL_Vertex));
+    op.vertexCount = static_cast<std::uint32_t>(vertices.size());
+    op.firstIndex = static_cast<std::uint32_t>(frame_.indices.size());
+    op.indexCount = static_cast<std::uint32_t>(indices.size());
+    frame_.vertices.insert(frame_.vertices.end(), scratchVertices_.begin(), scratchVertices_.end());
+    frame_.indices.insert(frame_.indices.end(), indices.begin(), indices.end());
+    frame_.ops.push_back(op);
+    return;
   }
   if (SDL_RenderGeometry(renderer_, t, out, static_cast<int>(vertices.size()), indices.data(),
                          static_cast<int>(indices.size())) != 0)
@@ -218,6 +248,14 @@ void RenderDevice::replaceRect(Rect r, Color color) {
   px.w = std::max(0, static_cast<int>(std::ceil(r.xMax())) - px.x);
   px.y = static_cast<int>(std::floor(h - r.yMax()));
   px.h = std::max(0, static_cast<int>(std::ceil(h - r.yMin())) - px.y);
+  if (holdingScreen()) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Replace;
+    op.r = s.r, op.g = s.g, op.b = s.b, op.a = s.a;
+    op.x = px.x, op.y = px.y, op.w = px.w, op.h = px.h;
+    frame_.ops.push_back(op);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
   SDL_RenderFillRect(renderer_, &px);
@@ -226,6 +264,12 @@ void RenderDevice::replaceRect(Rect r, Color color) {
 
 void RenderDevice::setClip(std::optional<Rect> r) {
   if (!r) {
+    if (holdingScreen()) {
+      ScreenOp op;
+      op.kind = ScreenOp::Kind::NoClip;
+      frame_.ops.push_back(op);
+      return;
+    }
     SDL_RenderSetClipRect(renderer_, nullptr);
     return;
   }
@@ -238,6 +282,13 @@ void RenderDevice::setClip(std::optional<Rect> r) {
   s.h = std::max(0, static_cast<int>(std::ceil(h - r->yMin())) - top);
   // An empty clip rectangle would switch clipping off in SDL; keep one invisible pixel instead.
   if (s.w == 0 || s.h == 0) s = SDL_Rect{-1, -1, 1, 1};
+  if (holdingScreen()) {
+    ScreenOp op;
+    op.kind = ScreenOp::Kind::Clip;
+    op.x = s.x, op.y = s.y, op.w = s.w, op.h = s.h;
+    frame_.ops.push_back(op);
+    return;
+  }
   SDL_RenderSetClipRect(renderer_, &s);
 }
 
@@ -270,6 +321,94 @@ std::shared_ptr<Texture2D> RenderDevice::readPixels(const RenderTexture& texture
 void RenderDevice::present() { SDL_RenderPresent(renderer_); }
 
 void RenderDevice::collectGarbage() {
+  // A held frame may still show a texture whose source just went: freed after it was sent.
+  if (holding_) {
+    garbagePending_ = true;
+    return;
+  }
+  collectGarbageNow();
+}
+
+void RenderDevice::holdScreenFrames(bool on) {
+  holding_ = on;
+  frame_.clear();
+  sent_.clear();
+  sentOnce_ = false;
+}
+
+namespace {
+// Whether two held frames look the same: the same operations, and vertices that lie within an
+// eighth of a pixel of the frame last sent (a slow drift is sent once it adds up to that).
+bool looksTheSame(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return false;
+  constexpr float kPixel = 0.125f, kUv = 1e-4f;
+  const auto* va = reinterpret_cast<const SDL_Vertex*>(a.data());
+  const auto* vb = reinterpret_cast<const SDL_Vertex*>(b.data());
+  const std::size_t n = a.size() / sizeof(SDL_Vertex);
+  for (std::size_t i = 0; i < n; ++i) {
+    const SDL_Vertex& x = va[i];
+    const SDL_Vertex& y = vb[i];
+    if (std::abs(x.position.x - y.position.x) > kPixel || std::abs(x.position.y - y.position.y) > kPixel ||
+        std::abs(x.tex_coord.x - y.tex_coord.x) > kUv || std::abs(x.tex_coord.y - y.tex_coord.y) > kUv ||
+        x.color.r != y.color.r || x.color.g != y.color.g || x.color.b != y.color.b || x.color.a != y.color.a)
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool RenderDevice::replayScreenFrame(bool force) {
+  const bool same = frame_.ops == sent_.ops && frame_.indices == sent_.indices &&
+                    looksTheSame(frame_.vertices, sent_.vertices);
+  bool send = force || !sentOnce_ || frame_.volatileContent || !same;
+  if (send) {
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    if (previous) SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    const auto* vertices = reinterpret_cast<const SDL_Vertex*>(frame_.vertices.data());
+    for (const ScreenOp& op : frame_.ops) {
+      switch (op.kind) {
+        case ScreenOp::Kind::Clear:
+          SDL_SetRenderDrawColor(renderer_, op.r, op.g, op.b, op.a);
+          SDL_RenderClear(renderer_);
+          break;
+        case ScreenOp::Kind::Geometry:
+          if (SDL_RenderGeometry(renderer_, op.texture, vertices + op.firstVertex, static_cast<int>(op.vertexCount),
+                                 frame_.indices.data() + op.firstIndex, static_cast<int>(op.indexCount)) != 0)
+            Log::error(std::string("[RenderDevice] Drawing failed: ") + SDL_GetError());
+          break;
+        case ScreenOp::Kind::Replace: {
+          const SDL_Rect px{op.x, op.y, op.w, op.h};
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+          SDL_SetRenderDrawColor(renderer_, op.r, op.g, op.b, op.a);
+          SDL_RenderFillRect(renderer_, &px);
+          SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+          break;
+        }
+        case ScreenOp::Kind::Clip: {
+          const SDL_Rect s{op.x, op.y, op.w, op.h};
+          SDL_RenderSetClipRect(renderer_, &s);
+          break;
+        }
+        case ScreenOp::Kind::NoClip:
+          SDL_RenderSetClipRect(renderer_, nullptr);
+          break;
+      }
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    std::swap(frame_, sent_);
+    sentOnce_ = true;
+  }
+  frame_.clear();
+  if (garbagePending_) {
+    garbagePending_ = false;
+    collectGarbageNow();
+  }
+  return send;
+}
+
+void RenderDevice::collectGarbageNow() {
   // A device texture goes with the last owner of its source.
   const auto dropExpired = [](const auto& entry) {
     if (!entry.second.source.expired()) return false;

@@ -85,6 +85,14 @@ class RenderDevice {
 
   // Frees uploads of textures that no longer exist (called once per frame).
   void collectGarbage();
+
+  // Held screen frames (the window): while on, what is drawn to the screen is kept as a list
+  // instead of going to SDL; render textures are still drawn at once. replayScreenFrame()
+  // then sends the frame to SDL only when it differs from the last one sent (or `force`), so
+  // an unchanged screen costs no drawing and no present. True when it was sent; the caller
+  // presents then. The list's buffers are reused: a steady frame allocates nothing.
+  void holdScreenFrames(bool on);
+  bool replayScreenFrame(bool force);
   std::size_t uploadedTextureCount() const { return uploads_.size(); }
   std::size_t targetTextureCount() const { return targets_.size(); }
 
@@ -103,7 +111,40 @@ class RenderDevice {
   SDL_Texture* existingTarget(const RenderTexture& tex) const;
   std::shared_ptr<Texture2D> readPixels(int width, int height) const;
   void drawSdl(SDL_Texture* texture, const std::vector<UiVertex>& vertices, const std::vector<int>& indices);
+  [[nodiscard]] bool holdingScreen() const { return holding_ && !target_; }
+  void collectGarbageNow();
 
+  // One screen operation of a held frame; vertices and indices live in the frame's arrays.
+  struct ScreenOp {
+    enum class Kind : std::uint8_t { Clear, Geometry, Replace, Clip, NoClip };
+    Kind kind = Kind::Clear;
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_Texture* texture = nullptr;
+    std::uint64_t textureId = 0;
+    std::uint64_t textureRevision = 0;
+    std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    bool operator==(const ScreenOp&) const = default;
+  };
+  struct ScreenFrame {
+    std::vector<ScreenOp> ops;
+    std::vector<std::uint8_t> vertices;  // SDL_Vertex records
+    std::vector<int> indices;
+    // Shows something whose content no list can tell (a render texture): always sent.
+    bool volatileContent = false;
+    void clear() {
+      ops.clear();
+      vertices.clear();
+      indices.clear();
+      volatileContent = false;
+    }
+  };
+  bool holding_ = false;
+  std::uint64_t drawnTextureId_ = 0, drawnTextureRevision_ = 0;
+  bool garbagePending_ = false;
+  bool sentOnce_ = false;
+  ScreenFrame frame_;
+  ScreenFrame sent_;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;  // software mode only
   bool owns_ = false;

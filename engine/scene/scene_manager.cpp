@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/hierarchy_version.h"
 #include "engine/base/log.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/lifecycle.h"
@@ -104,6 +105,7 @@ std::shared_ptr<AsyncOperation> SceneManager::unloadSceneAsync(Scene scene) {
 Scene SceneManager::createScene(std::string name, LocalPhysics physics) {
   SceneRecord& rec = makeRecord(std::move(name), -1, physics);
   rec.loaded = true;
+  HierarchyVersion::bump();
   loaded_.push_back(&rec);
   if (active_ == 0) active_ = rec.handle();
   return rec.handleValue();
@@ -147,6 +149,7 @@ Scene SceneManager::persistentScene() {
     if (r->name() == kPersistentSceneName) return r->handleValue();
   SceneRecord& rec = makeRecord(kPersistentSceneName, -1, LocalPhysics::None);
   rec.loaded = true;
+  HierarchyVersion::bump();
   loaded_.push_back(&rec);
   return rec.handleValue();
 }
@@ -193,6 +196,7 @@ void SceneManager::unloadNow(SceneRecord& rec) {
   std::vector<SceneObject*> roots = rec.roots();
   for (SceneObject* r : roots) Lifecycle::destroyObjectNow(*r);
   rec.loaded = false;
+  HierarchyVersion::bump();
   std::erase(loaded_, &rec);
   Scene handle = rec.handleValue();
   if (active_ == rec.handle()) {
@@ -227,6 +231,7 @@ Scene SceneManager::loadNow(const SceneRegistry::Entry& entry, LoadMode mode, Lo
     HookCaller::report(std::current_exception(), nullptr);
   }
   rec.loaded = true;
+  HierarchyVersion::bump();
   loaded_.push_back(&rec);
   Lifecycle::activateRoots(rec.roots());
   if (handle.isValid() && !(activeScene() == oldActive))

@@ -7,7 +7,7 @@
 #include <map>
 #include <memory>
 #include <set>
-#include <tuple>
+#include <vector>
 
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
@@ -24,6 +24,14 @@ struct FontCloser {
 };
 using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
 
+// One opened face of a file; a file has few of them, so a list beats a key per look-up.
+struct SizedFont {
+  int size;
+  bool bold;
+  bool italic;
+  FontHandle font;
+};
+
 // Set once the process-wide state below has been destroyed at exit; later calls (from other
 // static destructors) see an empty cache instead of a destroyed object.
 bool stateGone = false;
@@ -31,9 +39,11 @@ bool stateGone = false;
 struct FontState {
   std::string defaultPath;
   std::string fallbackPath;
-  std::map<std::tuple<std::string, int, bool, bool>, FontHandle> open;
+  // By file; the look-up takes the caller's path as it is, without building a key.
+  std::map<std::string, std::vector<SizedFont>, std::less<>> open;
   std::set<std::string> failed;
   bool ttfUp = false;
+  std::uint64_t version = 1;
 
   FontState() = default;
   FontState(const FontState&) = delete;
@@ -149,23 +159,32 @@ std::string FontSettings::fallbackFontPath() {
 }
 
 void FontSettings::setDefaultFontPath(std::string path) {
-  if (!stateGone) state().defaultPath = std::move(path);
+  if (stateGone) return;
+  state().defaultPath = std::move(path);
+  ++state().version;
 }
 void FontSettings::setFallbackFontPath(std::string path) {
-  if (!stateGone) state().fallbackPath = std::move(path);
+  if (stateGone) return;
+  state().fallbackPath = std::move(path);
+  ++state().version;
 }
 
 void FontSettings::reset() {
   if (stateGone) return;
   state().defaultPath.clear();
   state().fallbackPath.clear();
+  ++state().version;
 }
+
+std::uint64_t FontSettings::version() { return stateGone ? 0 : state().version; }
 
 TTF_Font* FontCache::get(const std::string& path, int pixelSize, bool bold, bool italic) {
   if (path.empty() || pixelSize <= 0 || !ensureTtf()) return nullptr;
   auto& s = state();
-  auto key = std::make_tuple(path, pixelSize, bold, italic);
-  if (auto it = s.open.find(key); it != s.open.end()) return it->second.get();
+  auto file = s.open.find(path);
+  if (file != s.open.end())
+    for (const SizedFont& f : file->second)
+      if (f.size == pixelSize && f.bold == bold && f.italic == italic) return f.font.get();
   if (s.failed.contains(path)) return nullptr;
   FontHandle f(TTF_OpenFont(path.c_str(), pixelSize));
   if (!f) {
@@ -174,7 +193,10 @@ TTF_Font* FontCache::get(const std::string& path, int pixelSize, bool bold, bool
     return nullptr;
   }
   TTF_SetFontStyle(f.get(), (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-  return s.open.emplace(std::move(key), std::move(f)).first->second.get();
+  if (file == s.open.end()) file = s.open.try_emplace(path).first;
+  TTF_Font* opened = f.get();
+  file->second.push_back({pixelSize, bold, italic, std::move(f)});
+  return opened;
 }
 
 bool FontCache::providesGlyph(const std::string& path, char32_t cp) {

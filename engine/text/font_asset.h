@@ -1,6 +1,7 @@
 // Fonts for UI text: a FontAsset names a TTF file and an ordered fallback list (a glyph comes
 // from the first font that has it); FontSettings finds the default and the CJK fallback files.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,8 @@ class FontSettings {
   static const std::vector<std::string>& defaultCandidates();
   static const std::vector<std::string>& fallbackCandidates();
   static void reset();
+  // Moves whenever a setting above changes, so laid-out text knows to lay out again.
+  [[nodiscard]] static std::uint64_t version();
 };
 
 // Opened fonts by (file, pixel size, bold, italic). Main thread only. The cache owns every font

@@ -204,7 +204,8 @@ void drawTextLayout(RenderDevice& device, const TextLayout& layout, Rect rect, T
     float left = h == 0 ? rect.xMin() : h == 1 ? rect.center().x - lw / 2 : rect.xMax() - lw;
     float lineTop = top - line.top * scale;
     for (const TextRun& run : line.runs) {
-      auto tex = runTexture(run);
+      if (!run.texture) run.texture = runTexture(run);
+      const std::shared_ptr<Texture2D>& tex = run.texture;
       if (!tex) continue;
       float x0 = std::round(left + run.x * scale);
       float y1 = std::round(lineTop - (line.ascent - run.ascent) * scale);

@@ -30,6 +30,8 @@ struct TextRun {
   float width = 0;
   float ascent = 0;
   float height = 0;
+  // The rendering, kept by the first draw of this run.
+  mutable std::shared_ptr<Texture2D> texture;
 };
 
 struct TextLine {

@@ -173,10 +173,23 @@ void Text::draw(RenderDevice& device, float canvasScale, float alpha) {
   // Lay out at screen resolution so glyphs stay sharp under a canvas scale.
   (void)canvasScale;
   const float scale = std::max(1e-4f, std::abs(rt->lossyScale().x));
-  TextLayout l = layout(scale);
+  const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * scale)));
+  const float maxWidth = rt->rect().width * scale;
+  LaidOut& c = laidOut_;
+  if (!c.valid || c.pixelSize != pixelSize || c.maxWidth != maxWidth || c.richText != richText || c.wrap != wrap ||
+      c.lineSpacing != lineSpacing || c.fonts != FontSettings::version()) {
+    c.layout = layout(scale);
+    c.valid = true;
+    c.pixelSize = pixelSize;
+    c.maxWidth = maxWidth;
+    c.richText = richText;
+    c.wrap = wrap;
+    c.lineSpacing = lineSpacing;
+    c.fonts = FontSettings::version();
+  }
   Color col = color * tint;
   col.a *= alpha;
-  drawTextLayout(device, l, screenRect(*rt), alignment, 1.0f, col);
+  drawTextLayout(device, c.layout, screenRect(*rt), alignment, 1.0f, col);
 }
 
 }  // namespace engine::ui

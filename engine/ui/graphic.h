@@ -2,6 +2,7 @@
 // images of textures, and texts laid out with SDL2_ttf.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -94,10 +95,17 @@ class Text : public Graphic {
   Text(const Text& o) = default;
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  void setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    laidOut_.valid = false;
+  }
   // Null means the default font.
   const std::shared_ptr<FontAsset>& font() const { return font_; }
-  void setFont(std::shared_ptr<FontAsset> font) { font_ = std::move(font); }
+  void setFont(std::shared_ptr<FontAsset> font) {
+    font_ = std::move(font);
+    laidOut_.valid = false;
+  }
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
@@ -114,8 +122,21 @@ class Text : public Graphic {
   void draw(RenderDevice& device, float canvasScale, float alpha) override;
 
  private:
+  // What draw laid out last and for which settings: laid out again only when one changes.
+  struct LaidOut {
+    bool valid = false;
+    int pixelSize = 0;
+    float maxWidth = 0;
+    bool richText = true;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    std::uint64_t fonts = 0;
+    TextLayout layout;
+  };
+
   std::string text_;
   std::shared_ptr<FontAsset> font_;
+  LaidOut laidOut_;
 };
 
 // The older plain text element; same renderer, rich text off by default.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/math/quat.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -13,6 +14,7 @@ namespace Vt::GameSDK::Levels {
 engine::Routine TutorialHighlightPosition::awakeEx() {
   co_yield WaitAll{InitializationBehaviour::awakeEx(), getService(stateManager, stateManagerName)};
   currentGoPath_.clear();
+  lookedUpAt_ = 0;
   if (!camera) camera = engine::Camera::main();
 }
 
@@ -38,6 +40,7 @@ void TutorialHighlightPosition::layerStateChanged(const Essentials::LayerStateTr
 void TutorialHighlightPosition::readPathAndUpdate() {
   if (!stateManager) return;
   currentGoPath_ = stateManager->getState(tutorialHighlightLayer);
+  lookedUpAt_ = 0;
   engine::ui::Canvas::forceUpdateCanvases();
   UpdatePosition();
 }
@@ -46,7 +49,7 @@ void TutorialHighlightPosition::onLateFrame() {
   if (liveUpdate) UpdatePosition();
 }
 
-engine::SceneObject* TutorialHighlightPosition::findByPath(const std::string& path) {
+engine::SceneObject* TutorialHighlightPosition::findByPath(std::string_view path) {
   std::size_t start = 0, slash = path.find('/');
   engine::SceneObject* o = engine::SceneObject::find(path.substr(0, slash));
   while (o && slash != std::string::npos) {
@@ -67,10 +70,11 @@ void TutorialHighlightPosition::setCurrentGo(engine::SceneObject* target) {
 void TutorialHighlightPosition::UpdatePosition() {
   if (currentGoPath_.find_first_not_of(" \t\r\n") == std::string::npos) return;
   engine::SceneObject* target = currentGo_ && currentGo_->activeInHierarchy() ? currentGo_.get() : nullptr;
-  if (!target || lastGoPath_ != currentGoPath_) {
+  // A miss is looked up again only once the hierarchy changed shape, not every frame.
+  if (lookedUpAt_ == 0 || (!target && lookedUpAt_ != engine::HierarchyVersion::current())) {
     target = findByPath(currentGoPath_);
     if (target && !target->activeInHierarchy()) target = nullptr;
-    lastGoPath_ = currentGoPath_;
+    lookedUpAt_ = engine::HierarchyVersion::current();
     rendererCache_.clear();
     rendererCacheValid_ = false;
   }

@@ -3,7 +3,9 @@
 // borders. A visibility shows its children while the pointer has a target.
 #pragma once
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/math/vec2.h"
@@ -58,7 +60,7 @@ class TutorialHighlightPosition : public Essentials::InitializationBehaviour<>, 
   };
   [[nodiscard]] Placement placementFor(engine::Vec2 s0, engine::Vec2 s1, engine::Vec2 v0, engine::Vec2 v1) const;
   // "A/B/C": the first active object named A, then its children by name.
-  [[nodiscard]] static engine::SceneObject* findByPath(const std::string& path);
+  [[nodiscard]] static engine::SceneObject* findByPath(std::string_view path);
 
  protected:
   engine::Routine awakeEx() override;
@@ -75,7 +77,8 @@ class TutorialHighlightPosition : public Essentials::InitializationBehaviour<>, 
   engine::Ref<Essentials::StateManager> stateManager;
   engine::Ref<engine::SceneObject> currentGo_;
   std::string currentGoPath_;
-  std::string lastGoPath_;
+  // The hierarchy's version at the last look-up by path; 0 forces the next one.
+  std::uint64_t lookedUpAt_ = 0;
   std::vector<engine::Ref<engine::Renderer>> rendererCache_;
   bool rendererCacheValid_ = false;
   bool subscribed_ = false;

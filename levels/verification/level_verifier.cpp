@@ -48,18 +48,6 @@ constexpr const char* kTacticMode = "TacticMode";
 constexpr float kJointPick = 0.3f;  // how far a named point may lie from its joint
 constexpr std::int32_t kSettleFrames = 3;
 
-Essentials::StateManager* ingameStates() {
-  for (auto* m : engine::findObjectsOfType<Essentials::StateManager>())
-    if (m->findLayer(kIngame)) return m;
-  return nullptr;
-}
-
-// True when the level has survivors and none of them is alive any more.
-bool everySurvivorDead() {
-  const auto survivors = engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>(true);
-  return !survivors.empty() && std::none_of(survivors.begin(), survivors.end(), [](const auto* s) { return s->active(); });
-}
-
 // Why the run can no longer be won when a survivor a mandatory criterion names is gone before
 // the criterion is met; empty while none is. The criterion itself only notices once its area
 // changes, which may never come.
@@ -167,6 +155,29 @@ void LevelVerifier::measure() {
       result_.criteriaAchieved += c->achieved() ? 1 : 0;
     }
   }
+}
+
+Essentials::StateManager* LevelVerifier::ingameStates() {
+  if (Essentials::StateManager* m = states_.get()) return m;
+  for (auto* m : engine::findObjectsOfType<Essentials::StateManager>())
+    if (m->findLayer(kIngame)) {
+      states_ = m;
+      return m;
+    }
+  return nullptr;
+}
+
+// True when the level has survivors and none of them is alive any more. The survivors are the
+// level's own, taken once when the run starts; a destroyed one no longer counts.
+bool LevelVerifier::everySurvivorDead() const {
+  bool any = false;
+  for (const auto& s : survivors_) {
+    const auto* survivor = s.get();
+    if (!survivor) continue;
+    if (survivor->active()) return false;
+    any = true;
+  }
+  return any;
 }
 
 // Without a player, every waiting survivor keeps walking the way it came when its waypoint
@@ -465,6 +476,9 @@ void LevelVerifier::build() {
     fail("the level scene has no physics stepper");
     return;
   }
+  survivors_.clear();
+  for (auto* s : engine::findObjectsOfType<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>(true))
+    survivors_.emplace_back(s);
   states->set(kIngame, kSimulateMode);
   phase_ = Phase::Simulate;
 }

@@ -10,8 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ref.h"
+
 #include "levels/verification/bridge_file.h"
 #include "levels/verification/decisions_file.h"
+
+namespace Morn::Entities::Humanoid {
+class PhysicsEntity_Protagonist;
+}
+namespace Vt::Essentials {
+class StateManager;
+}
 
 namespace Vt::GameSDK::Levels {
 
@@ -81,6 +90,9 @@ class LevelVerifier {
   // A repeated run while it steps; false once the check is over.
   bool followRepeatedRun();
   bool decideStops();
+  // Looked up once per level, not walked for every frame.
+  Essentials::StateManager* ingameStates();
+  [[nodiscard]] bool everySurvivorDead() const;
 
   LevelVerifyOptions options_;
   LevelVerifyResult result_;
@@ -92,6 +104,8 @@ class LevelVerifier {
   // The first run's hashes by step, and its result, which the repeated runs must give again.
   std::vector<std::uint64_t> firstRun_;
   LevelVerifyResult firstResult_;
+  engine::Ref<Essentials::StateManager> states_;
+  std::vector<engine::Ref<Morn::Entities::Humanoid::PhysicsEntity_Protagonist>> survivors_;
 };
 
 }  // namespace Vt::GameSDK::Levels

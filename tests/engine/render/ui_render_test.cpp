@@ -174,6 +174,50 @@ TEST_F(UiRenderTest, SoftwareScreenshotHasTheExpectedPixels) {
   EXPECT_EQ(back->pixels(), shot->pixels());
 }
 
+// A text is laid out once and kept; a change of its text, size, width or font settings shows
+// at the next draw.
+TEST_F(UiRenderTest, TextFollowsEveryChangeOfWhatItsLayoutDependsOn) {
+  SceneObject& c = canvas();
+  SceneObject& label = rect(c, "Label", {0, 0}, {80, 60});
+  auto& text = label.addComponent<Text>();
+  text.setText("I");
+  text.fontSize = 10;
+  text.alignment = TextAnchor::MiddleLeft;
+  auto lit = [] {
+    auto shot = renderCanvases(80, 60);
+    int n = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) n += shot->pixel(x, y).g > 128;
+    return n;
+  };
+  const int small = lit();
+  EXPECT_GT(small, 0);
+  EXPECT_EQ(lit(), small) << "drawn again unchanged";
+  text.fontSize = 30;
+  const int big = lit();
+  EXPECT_GT(big, small);
+  text.setText("III");
+  EXPECT_GT(lit(), big);
+  text.setText("");
+  EXPECT_EQ(lit(), 0);
+  // Narrowing the rect wraps the words onto more lines.
+  text.setText("I I I I I I");
+  text.fontSize = 10;
+  auto litRows = [] {
+    auto shot = renderCanvases(80, 60);
+    int rows = 0;
+    for (int y = 0; y < 60; ++y) {
+      bool any = false;
+      for (int x = 0; x < 80; ++x) any = any || shot->pixel(x, y).g > 128;
+      rows += any;
+    }
+    return rows;
+  };
+  const int oneLine = litRows();
+  label.rectTransform()->setSizeDelta({12, 60});
+  EXPECT_GT(litRows(), oneLine);
+}
+
 TEST(TextureTest, BadImageBytesGiveNullAndAnError) {
   std::vector<std::uint8_t> junk = {1, 2, 3, 4};
   EXPECT_EQ(Texture2D::decode(junk, "junk"), nullptr);

@@ -94,6 +94,36 @@ TEST_F(TutorialAidsTest, TheLayerStateNamesTheTargetAndAnEmptyStateKeepsIt) {
   EXPECT_EQ(h.CurrentGo(), nullptr);
 }
 
+// A target missing at first is looked up again only once the hierarchy changed, and then
+// found: made later or switched on later.
+TEST_F(TutorialAidsTest, ALiveTargetThatAppearsLaterIsFound) {
+  auto& canvas = engine::SceneObject::create("Canvas");
+  canvas.addRectTransform();
+  canvas.addComponent<engine::ui::Canvas>();
+  auto& arrow = engine::SceneObject::create("Arrow", &canvas.transform());
+  arrow.addRectTransform();
+  arrow.setActive(false);
+  auto& h = arrow.addComponent<TutorialHighlightPosition>();
+  h.liveUpdate = true;
+  arrow.setActive(true);
+  step(2);
+  states->set("TutorialHighlight", "Canvas/Later");
+  step(3);
+  EXPECT_EQ(h.CurrentGo(), nullptr);
+
+  auto& later = engine::SceneObject::create("Later", &canvas.transform());
+  later.addRectTransform().setSizeDelta({50, 20});
+  step(1);
+  EXPECT_EQ(h.CurrentGo(), &later);
+
+  later.setActive(false);
+  step(1);
+  EXPECT_EQ(h.CurrentGo(), nullptr);
+  later.setActive(true);
+  step(1);
+  EXPECT_EQ(h.CurrentGo(), &later);
+}
+
 TEST_F(TutorialAidsTest, AGhostBridgeShowsFreeJointsAndMappedLinksAndIsReplacedWhole) {
   auto& templates = engine::SceneObject::create("Templates");
   templates.setActive(false);

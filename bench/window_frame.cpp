@@ -1,0 +1,159 @@
+// The game in its window driver (SDL's dummy video driver unless SDL_VIDEODRIVER says
+// otherwise): heap allocations and CPU time of one steady frame of the idle main menu and of a
+// level in build mode, every frame ticked, laid out and drawn into the held screen frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/game_scenes.h"
+#include "app/game_types.h"
+#include "core/app/config_essentials.h"
+#include "core/core_service_hooks.h"
+#include "engine/base/log.h"
+#include "engine/base/static_reset.h"
+#include "engine/drivers/window_app.h"
+#include "engine/loop/application.h"
+#include "engine/loop/init_hooks.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/testing/support/allocation_counter.h"
+#include "framework/states/state_manager.h"
+#include "input/pointer/pointer_type_manager.h"
+#include "levels/manager/levels_manager.h"
+#include "scenes/loading/scene_data_provider.h"
+#include "scenes/scenes_types.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Vt::GameSDK::Levels::LevelsManager;
+
+constexpr int kWarmFrames = 240;   // settling after the screen showed
+constexpr int kMeasuredFrames = 120;
+
+struct Measured {
+  long long allocations = 0;
+  long long worstFrame = 0;
+  double seconds = 0;
+  int frames = 0;
+  bool reached = false;
+};
+
+// Runs the game in a window until `level` (empty: the main menu) is idle, then measures.
+Measured measure(const std::string& level) {
+  Measured m;
+  engine::StaticReset::resetAll();
+  engine::InitHooks::clear();
+  engine::Log::setEchoFilter(engine::LogType::Error);
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  const fs::path data = fs::temp_directory_path() / "bench-window-frame";
+  std::error_code ec;
+  fs::remove_all(data, ec);
+  fs::create_directories(data, ec);
+  engine::Application::resolvePaths(data.string(), "");
+  Vt::Essentials::installCoreServiceHooks();
+  Vt::GameSDK::PlayerInput::PointerTypeManager::installStartupHooks();
+  // Frames back to back: the low frame rate would only make the benchmark slow.
+  Vt::Essentials::Config_Essentials::lowFPSEval = [] { return 10000; };
+  Vt::Essentials::Config_Essentials::highFPSEval = [] { return 10000; };
+  {
+    engine::WindowApp app;
+    if (!app.open()) return m;
+    app::registerGameTypes(app.engine().types());
+    app::registerGameTemplates(app.engine().templates());
+    app::registerGameScenes(app.engine().sceneRegistry());
+    Vt::GameSDK::installLevelSceneSource();
+    Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {
+        std::string(GAME_BINARY_DIR) + "/SerializedScenes"};
+    enum class Step { Menu, Loading, Settle, Measure } step = Step::Menu;
+    int frame = 0, settled = 0;
+    long long before = 0;
+    std::chrono::steady_clock::time_point start;
+    engine::Engine& engine = app.engine();
+    auto ingameBuildMode = [] {
+      for (auto* s : engine::findObjectsOfType<Vt::Essentials::StateManager>())
+        if (s->findLayer("Ingame")) return s->getState("Ingame") == "BuildMode";
+      return false;
+    };
+    engine.addPhaseHook(engine::Phase::FrameBegin, [&] {
+      ++frame;
+      if (frame > 4000) engine.requestQuit();
+      switch (step) {
+        case Step::Menu: {
+          LevelsManager* lm = LevelsManager::instance();
+          if (!lm || engine.scenes().activeScene().name() != app::kMainMenuSceneName) return;
+          if (level.empty()) {
+            step = Step::Settle;
+            return;
+          }
+          if (Vt::GameSDK::Levels::Level* l = lm->findOrAddLevelOutsideTable(level)) {
+            engine::detach(lm->loadNewLevel(*l));
+            step = Step::Loading;
+          }
+          return;
+        }
+        case Step::Loading:
+          if (engine.scenes().activeScene().name() == app::kLevelSceneName && ingameBuildMode()) step = Step::Settle;
+          return;
+        case Step::Settle:
+          if (++settled < kWarmFrames) return;
+          step = Step::Measure;
+          settled = 0;
+          m.reached = true;
+          before = engine::testing::totalAllocations();
+          start = std::chrono::steady_clock::now();
+          return;
+        case Step::Measure: {
+          const long long now = engine::testing::totalAllocations();
+          m.worstFrame = std::max(m.worstFrame, now - before);
+          m.allocations += now - before;
+          before = now;
+          if (++m.frames < kMeasuredFrames) return;
+          m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          engine.requestQuit();
+          return;
+        }
+      }
+    });
+    app.run();
+  }
+  Vt::Essentials::Config_Essentials::lowFPSEval = nullptr;
+  Vt::Essentials::Config_Essentials::highFPSEval = nullptr;
+  engine::StaticReset::resetAll();
+  engine::InitHooks::clear();
+  fs::remove_all(data, ec);
+  return m;
+}
+
+void report(benchmark::State& state, const std::string& level) {
+  Measured total;
+  for (auto _ : state) {
+    Measured m = measure(level);
+    if (!m.reached || m.frames == 0) {
+      state.SkipWithError("the screen was not reached");
+      return;
+    }
+    state.SetIterationTime(m.seconds / m.frames);
+    total.allocations += m.allocations;
+    total.frames += m.frames;
+    total.seconds += m.seconds;
+    total.worstFrame = std::max(total.worstFrame, m.worstFrame);
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(total.allocations) / total.frames;
+  state.counters["worst_frame_allocs"] = static_cast<double>(total.worstFrame);
+  state.counters["us_per_frame"] = 1e6 * total.seconds / total.frames;
+}
+
+void BM_WindowMainMenu(benchmark::State& state) { report(state, ""); }
+void BM_WindowBuildMode(benchmark::State& state) { report(state, "Meadow_03"); }
+BENCHMARK(BM_WindowMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
