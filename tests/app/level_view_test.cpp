@@ -607,6 +607,16 @@ TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
   for (auto* l : links()) cables += l->linkElementConfig()->id == 4 ? 1 : 0;
   EXPECT_EQ(cables, 4);
 
+  // Steel is drawn grey-blue, not in the wood's brown (seen as built: under load every link
+  // shades towards red).
+  {
+    auto built = engine::ui::renderCanvases(800, 600);
+    ASSERT_TRUE(built);
+    const engine::Vec2 deck = screenOf({-3, 0});
+    const engine::Color32 steel = built->pixel(static_cast<int>(deck.x), 600 - static_cast<int>(deck.y));
+    EXPECT_GE(steel.b, steel.r) << int(steel.r) << "," << int(steel.g) << "," << int(steel.b);
+  }
+
   click({app::kModeButtonX, app::kHudY});
   step(150);
   EXPECT_EQ(links().size(), 11u) << "nothing breaks";
@@ -616,10 +626,7 @@ TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
   auto shot = engine::ui::renderCanvases(800, 600);
   ASSERT_TRUE(shot);
   if (const char* out = std::getenv("LEVEL_MIXED_SHOT")) shot->savePng(out);
-  // Steel is drawn grey-blue, not in the wood's brown; the menu is away while the run goes.
-  const engine::Vec2 deck = screenOf({-3, 0});
-  const engine::Color32 steel = shot->pixel(static_cast<int>(deck.x), 600 - static_cast<int>(deck.y));
-  EXPECT_GE(steel.b, steel.r) << int(steel.r) << "," << int(steel.g) << "," << int(steel.b);
+  // The menu is away while the run goes.
   const engine::SceneObject* entries = engine::SceneObject::find("Entries");
   EXPECT_TRUE(!entries || !entries->activeInHierarchy());
   click({app::kModeButtonX, app::kHudY});

@@ -135,12 +135,12 @@ float VidadeConstructionElement::getMaximumImpulseFromCollision(const FrameExter
   // its weight: the speed counts as at least what gravity adds in one step.
   float speed = collision.relativeVelocity.magnitude();
   const engine::RigidBody2D* any = collision.rigidbody != nullptr ? collision.rigidbody : collision.otherRigidbody;
-  if (any != nullptr) {
-    const float resting = engine::PhysicsWorld2D::of(any->sceneObject()).gravity().magnitude() *
-                          GameSDK::ConsistentPhysics::PhysicsStepper::deltaTime();
-    speed = std::max(speed, resting);
-  }
+  if (any != nullptr) speed = std::max(speed, restingContactSpeed(any->sceneObject()));
   return speed * smaller * 2.0f * 1.5f;
+}
+
+float VidadeConstructionElement::restingContactSpeed(const engine::SceneObject& object) {
+  return engine::PhysicsWorld2D::of(object).gravity().magnitude() * GameSDK::ConsistentPhysics::PhysicsStepper::deltaTime();
 }
 
 engine::Vec2 VidadeConstructionElement::getTotalCollisionImpulse(const FrameContact& contact) {

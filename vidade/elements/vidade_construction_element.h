@@ -76,6 +76,9 @@ class VidadeConstructionElement : public Essentials::InitializationBehaviour<>,
 
   // Contact geometry shared by the link's force computation.
   [[nodiscard]] static float getMaximumImpulseFromCollision(const FrameExternalCollisionContainer& collision);
+  // The speed gravity gives a body in one simulation step in `object`'s physics world: contacts
+  // slower than this are resting (or rolling) contacts.
+  [[nodiscard]] static float restingContactSpeed(const engine::SceneObject& object);
   [[nodiscard]] static engine::Vec2 getTotalCollisionImpulse(const FrameContact& contact);
   [[nodiscard]] static engine::Vec2 getForceFromImpulseClamped(engine::Vec2 impulse, float maxImpulse);
 

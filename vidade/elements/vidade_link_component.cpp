@@ -324,7 +324,9 @@ void VidadeLinkComponent::makeSureCollisionDoesNotAccelerateJoint(engine::Vec2& 
                                                                   const VidadePhysicsSolverConfig& config) {
   const engine::Vec2 relative = joint.getBodyVelocity() - bodyVelocity;
   const float rm = relative.magnitude();
-  if (rm <= 0.0f) return;
+  // Slower than a step of gravity, the joint only jiggles under a body resting on the link: no
+  // bounce to damp, and damping it there would take half a standing survivor's weight away.
+  if (rm <= 0.0f || rm <= restingContactSpeed(joint.sceneObject())) return;
   const float m = joint.rigidbodyMass();
   if (m <= 0.0f) return;
   const engine::Vec2 acceleration = (force + config.gravity * m) / m;

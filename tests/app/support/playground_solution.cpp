@@ -12,15 +12,22 @@
 namespace app::testing {
 
 void buildPlaygroundSolution() {
+  // content/bridges/Playground.bridge: steel off each bank, where the truck meets the struts.
   const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
   ASSERT_NE(materials, nullptr);
-  const engine::Vec2 links[][2] = {{{-4, 0}, {-2, 0}}, {{-2, 0}, {0, 0}}, {{0, 0}, {2, 0}},
-                                   {{2, 0}, {4, 0}},   {{-4, -2}, {-2, 0}}, {{4, -2}, {2, 0}}};
-  for (const auto& l : links) {
+  const auto wood = materials->byName("Wood"), steel = materials->byName("Steel");
+  ASSERT_TRUE(wood && steel);
+  struct Link {
+    engine::Vec2 from, to;
+    const std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig>* material;
+  };
+  const Link links[] = {{{-4, 0}, {-2, 0}, &steel},  {{-2, 0}, {0, 0}, &wood}, {{0, 0}, {2, 0}, &wood},
+                        {{2, 0}, {4, 0}, &steel},    {{-4, -2}, {-2, 0}, &wood}, {{4, -2}, {2, 0}, &wood}};
+  for (const Link& l : links) {
     Vt::VavaveReriRIZ::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-    c.LinkConfig = materials->road;
-    c.StartJointPosition_PS = l[0];
-    c.EndJointPosition_PS = l[1];
+    c.LinkConfig = *l.material;
+    c.StartJointPosition_PS = l.from;
+    c.EndJointPosition_PS = l.to;
     ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
   }
 }

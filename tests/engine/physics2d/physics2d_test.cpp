@@ -131,6 +131,33 @@ TEST_F(Physics2DTest, NonFiniteValuesAreRefusedAndTheBodyStaysFinite) {
   EXPECT_EQ(log().count("RigidBody2D: a non-finite placement on Lost was refused."), 1) << log().dump();
 }
 
+// A body's connected mass counts the dynamic bodies joined to it, directly or through others,
+// once each, and stops at bodies the physics does not move.
+TEST_F(Physics2DTest, ConnectedMassCountsEveryDynamicBodyJoinedOnce) {
+  auto body = [](const char* name, float mass, RigidbodyType2D type = RigidbodyType2D::Dynamic) -> RigidBody2D& {
+    SceneObject& o = SceneObject::create(name);
+    auto& rb = o.addComponent<RigidBody2D>();
+    rb.setBodyType(type);
+    rb.setMass(mass);
+    o.addComponent<CircleCollider2D>().setRadius(0.2f);
+    return rb;
+  };
+  RigidBody2D& chassis = body("Chassis", 8.0f);
+  RigidBody2D& rear = body("Rear", 2.0f);
+  RigidBody2D& front = body("Front", 2.0f);
+  RigidBody2D& post = body("Post", 5.0f, RigidbodyType2D::Kinematic);
+  RigidBody2D& loose = body("Loose", 3.0f);
+  chassis.sceneObject().addComponent<HingeJoint2D>().setConnectedBody(&rear);
+  chassis.sceneObject().addComponent<HingeJoint2D>().setConnectedBody(&front);
+  front.sceneObject().addComponent<HingeJoint2D>().setConnectedBody(&rear);  // a loop
+  rear.sceneObject().addComponent<HingeJoint2D>().setConnectedBody(&post);
+  simulate(1);
+  EXPECT_FLOAT_EQ(rear.connectedMass(), 12.0f);
+  EXPECT_FLOAT_EQ(chassis.connectedMass(), 12.0f);
+  EXPECT_FLOAT_EQ(loose.connectedMass(), 3.0f);
+  EXPECT_FLOAT_EQ(post.connectedMass(), 0.0f);
+}
+
 TEST_F(Physics2DTest, BallLandingOnGroundReportsNormalTowardsReceiverAndPositiveImpulse) {
   SceneObject& g = ground();
   auto& gr = g.addComponent<ContactRecorder>();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/physics2d/physics_world.h"
 #include "engine/testing/support/log_capture.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 #include "tests/vidade/support/vidade_test.h"
@@ -104,10 +105,15 @@ TEST_F(BridgePhysicsTest, WithoutDiagonalsTheSameSpanCollapses) {
   anchor({8, 0});
   setBridge([this] { warren(false); });
   run(100);
-  // The top chord is held by nothing and falls; the bottom chord hangs far below the truss's bound.
-  std::printf("chords top %.3f bottom %.3f\n", solverPosition({4.5f, 1.0f}).y, solverPosition({4.0f, 0.0f}).y);
-  EXPECT_LT(solverPosition({4.5f, 1.0f}).y, -2.0f);
-  EXPECT_LT(solverPosition({4.0f, 0.0f}).y, -0.6f);
+  // The top chord is held by nothing and falls; the bottom chord hangs as a chain, far below the
+  // truss's sag: s^3 = 3 w L^4 / (64 k) with w = 12, L = 8, k = 20000 gives s = 0.49, about
+  // which it still swings from its straight start (hardly damped here), its mean a little above.
+  const float top = solverPosition({4.5f, 1.0f}).y;
+  const auto bottom = meanPositions({{4.0f, 0.0f}}, 150);
+  std::printf("chords top %.3f bottom %.3f\n", top, bottom[0].y);
+  EXPECT_LT(top, -2.0f);
+  EXPECT_LT(bottom[0].y, -0.25f);
+  EXPECT_GT(bottom[0].y, -0.6f);
 }
 
 TEST_F(BridgePhysicsTest, ACableHangsInACatenaryLikeCurve) {
@@ -221,9 +227,10 @@ TEST_F(BridgePhysicsTest, ABodyOnTheDeckPushesItsJointsDown) {
   EXPECT_LT(loaded[0].y, empty[0].y - 0.1f);
   std::printf("deck under crate %.4f\n", loaded[0].y);
   // Without the crate the deck hangs as a chain under its own weight (w = 18 per unit, k = 20000:
-  // s^3 = 3 w L^4 / (64 k), s = 0.22); the crate's 120 N reach the joints only through the
-  // links' contacts and pull it clearly further down.
-  EXPECT_LT(loaded[0].y, -0.3f);
+  // s^3 = 3 w L^4 / (64 k), s = 0.22); the crate's weight reaches the joints only through the
+  // links' contacts, shared over the three joints under it, and pulls the deck to about twice
+  // that sag.
+  EXPECT_LT(loaded[0].y, 2.0f * empty[0].y);
   EXPECT_LT(loaded[0].y, loaded[1].y);
   EXPECT_GT(body.position().y, -1.0f);  // still on the deck
 }
@@ -339,6 +346,50 @@ TEST(VidadeCouplingMath, ExponentialSmoothingAndTheJointCollisionBreakTime) {
     ++steps;
   }
   EXPECT_EQ(steps, 6);
+}
+
+// A body at rest on the deck meets it at no relative speed; its weight still reaches the joints:
+// averaged over two seconds, at least 80 % of m g of the rigid-body world (the bounce damping
+// of the contact forces takes the rest, more the heavier the body is).
+TEST_F(BridgePhysicsTest, ABodyRestingOnTheDeckPassesOnItsWholeWeight) {
+  constexpr float kMass = 5.0f;  // a survivor's weight
+  // The levels' tuning and a stiff, damped deck, so the joints can hold what rests on them.
+  auto& c = manager->physicsConfig;
+  c.iterations = 20;
+  c.maximumAcceleration = 2000.0f;
+  c.drag = 4.0f;
+  c.dragVelocityPower = 1.0f;
+  c.dragMaxVelocity = 0.5f;
+  Vt::VidadePhysics::VidadeLinkParameters stiff = wood();
+  stiff.massPerLength = 0.5f;
+  stiff.forceLinearStretching = stiff.forceLinearCompressing = 100000.0f;
+  stiff.velocityDamping = 5000.0f;
+  auto deckConfig = makeLinkConfig(5, stiff);
+  manager->setAvailableLinkElements({deckConfig});
+  anchor({0, 0});
+  anchor({4, 0});
+  setBridge([this, deckConfig] {
+    for (int i = 0; i < 4; ++i) build({static_cast<float>(i), 0.0f}, {static_cast<float>(i + 1), 0.0f}, deckConfig);
+  });
+  auto& crate = engine::SceneObject::create("Crate", &root->transform());
+  crate.transform().setPosition({1.5f, 0.4f, 0.0f});
+  auto& body = crate.addComponent<engine::RigidBody2D>();
+  body.setMass(kMass);
+  crate.addComponent<engine::BoxCollider2D>().setSize({0.6f, 0.6f});
+  run(150);  // landed and settled
+  engine::Vec2 sum;
+  const int steps = 100;
+  for (int i = 0; i < steps; ++i) {
+    step(1);
+    const auto& s = *manager->vidadeState();
+    for (int j = 0; j < s.jointCount; ++j) sum = sum + s.jointExternalForces[j];
+  }
+  const float weight = kMass * engine::PhysicsWorld2D::of(crate).gravity().magnitude();
+  std::printf("mean load %.2f of weight %.2f\n", -sum.y / steps, weight);
+  EXPECT_GT(-sum.y / static_cast<float>(steps), 0.8f * weight);
+  EXPECT_LT(-sum.y / static_cast<float>(steps), 1.05f * weight);
+  EXPECT_NEAR(sum.x / static_cast<float>(steps), 0.0f, 0.05f * weight);
+  EXPECT_EQ(brokenLinks(), 0);
 }
 
 }  // namespace

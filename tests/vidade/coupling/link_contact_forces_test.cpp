@@ -2,6 +2,8 @@
 // capped by the collision's speed and the lighter body, and damped when they would bounce.
 #include <gtest/gtest.h>
 
+#include "engine/physics2d/joint_2d.h"
+#include "engine/physics2d/physics_world.h"
 #include "tests/vidade/support/vidade_test.h"
 
 namespace vidadetest {
@@ -70,6 +72,45 @@ TEST_F(LinkContactForcesTest, ForcesAreSharedByPositionAndCappedByTheLighterBody
   EXPECT_EQ(j0->frameImpactForce, engine::Vec2::zero());
 }
 
+// The kinematic link's own mass is a template value: the cap counts the body that touches it,
+// with what is joined to it (a wheel carries its truck). Resting or rolling on the link, the
+// touching body meets it at no relative speed, yet may pass on its weight: the speed counts as
+// at least one step of gravity.
+TEST_F(LinkContactForcesTest, ABodyRestingOnALinkIsCappedByItsWeightAndWhatIsJoinedToIt) {
+  auto& w = engine::SceneObject::create("Wheel");
+  auto* wheel = &w.addComponent<engine::RigidBody2D>();
+  wheel->setMass(2.0f);
+  auto& c = engine::SceneObject::create("Chassis");
+  auto* chassis = &c.addComponent<engine::RigidBody2D>();
+  chassis->setMass(8.0f);
+  c.addComponent<engine::HingeJoint2D>().setConnectedBody(wheel);
+  step(1);
+  ASSERT_EQ(link->rigidBody()->bodyType(), engine::RigidbodyType2D::Kinematic);
+  V::FrameExternalCollisionContainer rolling;
+  rolling.contactCount = 1;
+  rolling.rigidbody = link->rigidBody();
+  rolling.otherRigidbody = wheel;
+  rolling.relativeVelocity = {0.0f, 0.0f};
+  const float dt = Vt::GameSDK::ConsistentPhysics::PhysicsStepper::deltaTime();
+  const float g = engine::PhysicsWorld2D::of(w).gravity().magnitude();
+  ASSERT_GT(g * dt, 0.0f);
+  EXPECT_NEAR(V::VidadeConstructionElement::getMaximumImpulseFromCollision(rolling), g * dt * 10.0f * 3.0f, 1e-4f);
+  // A fast hit is capped by its speed, as before.
+  rolling.relativeVelocity = {0.0f, -4.0f};
+  EXPECT_NEAR(V::VidadeConstructionElement::getMaximumImpulseFromCollision(rolling), 4.0f * 10.0f * 3.0f, 1e-3f);
+  // A truck's weight on its wheel reaches the joints whole: 10 * g for a step.
+  V::VidadeJoint* j0 = link->getJoint(0);
+  V::VidadeJoint* j1 = link->getJoint(1);
+  j0->resetImpactForces();
+  j1->resetImpactForces();
+  rolling.relativeVelocity = {0.0f, 0.0f};
+  rolling.contacts[0] = {{1.0f, 0.0f}, {0.0f, -1.0f}, 10.0f * g * dt, 0.0f};
+  link->frameExternalCollisions().clear();
+  link->frameExternalCollisions().push_back(rolling);
+  link->calculateFrameCollisionForces(link->physicsConfig());
+  EXPECT_NEAR(-(j0->frameImpactForce.y + j1->frameImpactForce.y), 10.0f * g, 1e-2f);
+}
+
 TEST_F(LinkContactForcesTest, AForceThatWouldBounceTheJointAwayIsDamped) {
   V::VidadeJoint* j0 = link->getJoint(0);
   V::VidadePhysicsSolverConfig config;
@@ -84,6 +125,17 @@ TEST_F(LinkContactForcesTest, AForceThatWouldBounceTheJointAwayIsDamped) {
   engine::Vec2 down{0.0f, -2.0f * m};
   V::VidadeLinkComponent::makeSureCollisionDoesNotAccelerateJoint(down, *j0, engine::Vec2::zero(), config);
   EXPECT_FLOAT_EQ(down.y, -2.0f * m);
+  // Moving off the body slower than a step of gravity gives, the joint only jiggles under a
+  // resting body: its force stays whole.
+  const float resting = V::VidadeConstructionElement::restingContactSpeed(j0->sceneObject());
+  ASSERT_GT(resting, 0.0f);
+  j0->rigidBody()->setVelocity({0.0f, 0.9f * resting});
+  engine::Vec2 slow{0.0f, 2.0f * m};
+  V::VidadeLinkComponent::makeSureCollisionDoesNotAccelerateJoint(slow, *j0, engine::Vec2::zero(), config);
+  EXPECT_FLOAT_EQ(slow.y, 2.0f * m);
+  j0->rigidBody()->setVelocity({0.0f, 1.1f * resting});
+  V::VidadeLinkComponent::makeSureCollisionDoesNotAccelerateJoint(slow, *j0, engine::Vec2::zero(), config);
+  EXPECT_LT(slow.y, 2.0f * m);
 }
 
 }  // namespace

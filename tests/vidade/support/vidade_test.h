@@ -100,6 +100,8 @@ struct BridgeLevel {
     manager = &services.addComponent<V::VidadePhysicsSolverManager>();
     manager->setAvailableLinkElements({woodConfig});
     manager->physicsConfig.iterations = 8;  // stiff links need short sub-steps
+    // Joints must be able to hold what stands on them (the default limit is below a crate's weight).
+    manager->physicsConfig.maximumAcceleration = 2000.0f;
     services.setActive(true);
     engine::SceneObject::create("PhysicsScene").addComponent<Vt::GameSDK::ConsistentPhysics::ConsistentPhysicsScene>();
     root = &engine::SceneObject::create("DeserializationRoot");
