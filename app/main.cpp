@@ -12,6 +12,7 @@
 #include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/logging/host_send_log_logger.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
@@ -42,6 +43,7 @@ struct Options {
   std::string decisions;
   long long maxSteps = 0;
   bool finishLevel = false;
+  std::string audioOut;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -64,6 +66,7 @@ void usage(std::FILE* to) {
                "  --max-steps N       simulation steps --verify-level allows (default 3000)\n"
                "  --finish            with --verify-level: finish the level as the player would\n"
                "                      (the win and the winning bridge are saved)\n"
+               "  --audio-out FILE    headless: write the run's mixed sound to a WAV file\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -136,6 +139,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.bridge)) return bad("--bridge needs a file");
     } else if (arg == "--decisions") {
       if (!needValue(o.decisions)) return bad("--decisions needs a file");
+    } else if (arg == "--audio-out") {
+      if (!needValue(o.audioOut)) return bad("--audio-out needs a file");
     } else if (arg == "--finish") {
       o.finishLevel = true;
     } else if (arg == "--max-steps") {
@@ -207,6 +212,7 @@ int main(int argc, char** argv) {
 
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
   if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
+  if (!o.audioOut.empty() && !o.headless) return bad("--audio-out needs --headless");
   if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
   if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
@@ -244,6 +250,7 @@ int main(int argc, char** argv) {
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
     engine::HeadlessApp app(config);
+    if (!o.audioOut.empty() && !engine::audio::AudioSystem::of(app.engine())->recordTo(o.audioOut)) return 1;
     if (!o.inputScript.empty()) {
       try {
         app.input().append(engine::loadInputScript(o.inputScript));
