@@ -6,7 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "audio/sonbox/audio_random.h"
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
@@ -87,7 +87,37 @@ AudioController::AudioController(const AudioController& o)
       EqualPowerCrossfade(o.EqualPowerCrossfade),
       musicCrossFadeTime(o.musicCrossFadeTime),
       ambienceSoundCrossFadeTime(o.ambienceSoundCrossFadeTime),
-      isAdditionalAudioController_(o.isAdditionalAudioController_) {}
+      specifyCrossFadeInAndOutSeperately(o.specifyCrossFadeInAndOutSeperately),
+      _musicCrossFadeTime_In(o._musicCrossFadeTime_In),
+      _musicCrossFadeTime_Out(o._musicCrossFadeTime_Out),
+      _ambienceSoundCrossFadeTime_In(o._ambienceSoundCrossFadeTime_In),
+      _ambienceSoundCrossFadeTime_Out(o._ambienceSoundCrossFadeTime_Out),
+      musicPlaylists(o.musicPlaylists),
+      playlistFinishedEvent(o.playlistFinishedEvent),
+      loopPlaylist(o.loopPlaylist),
+      shufflePlaylist(o.shufflePlaylist),
+      crossfadePlaylist(o.crossfadePlaylist),
+      delayBetweenPlaylistTracks(o.delayBetweenPlaylistTracks),
+      isAdditionalAudioController_(o.isAdditionalAudioController_) {
+  // A copy (an instance of a template) owns copies of the categories and their items.
+  for (const auto& c : o.AudioCategories) {
+    auto copy = std::make_unique<AudioCategory>();
+    copy->Name = c->Name;
+    copy->_parentCategoryName = c->_parentCategoryName;
+    copy->AudioObjectPrefab = c->AudioObjectPrefab;
+    copy->audioMixerGroup = c->audioMixerGroup;
+    copy->setVolume(c->Volume());
+    copy->audioController = this;
+    for (const auto& item : c->AudioItems) {
+      auto i = std::make_unique<AudioItem>(*item);
+      i->_category = copy.get();
+      i->_lastChosen = -1;
+      i->_lastPlayedTime = -1.0;
+      copy->AudioItems.push_back(std::move(i));
+    }
+    AudioCategories.push_back(std::move(copy));
+  }
+}
 
 AudioController::~AudioController() = default;
 
@@ -232,6 +262,7 @@ AudioItem* AudioController::findItem(const std::string& id) {
 }
 
 void AudioController::ResetAllSequences() {
+  AudioRandom::seed(0);
   AudioController* m = main();
   if (!m) return;
   std::vector<AudioController*> all{m};
@@ -317,7 +348,7 @@ AudioObject* AudioController::PlayAudioSubItem(AudioSubItem& sub, float volume, 
   float v = sub.Volume * item->Volume * volume;
   if (sub.RandomVolume != 0.0f || item->loopSequenceRandomVolume != 0.0f) {
     const float r = sub.RandomVolume + item->loopSequenceRandomVolume;
-    v = std::clamp(v + engine::Random::range(-r, r), 0.0f, 1.0f);
+    v = std::clamp(v + AudioRandom::range(-r, r), 0.0f, 1.0f);
   }
   AudioCategory* cat = item->_category;
   AudioController* decider = cat && cat->audioController ? cat->audioController : this;
@@ -353,7 +384,7 @@ AudioObject* AudioController::PlayAudioSubItem(AudioSubItem& sub, float volume, 
   src->setPitch(AudioObject::TransformPitch(sub.PitchShift));
   src->pan = sub.Pan2D;
   const float clipLen = sub.Clip->length();
-  src->setTime((sub.RandomStartPosition ? engine::Random::range(0.0f, clipLen) : startTime) + sub.ClipStartTime);
+  src->setTime((sub.RandomStartPosition ? AudioRandom::range(0.0f, clipLen) : startTime) + sub.ClipStartTime);
   src->loop = item->Loop == AudioItem::LoopMode::LoopSubitem;
   o->setCategory(cat);
   o->setPlayValues(volume, v);
@@ -364,9 +395,9 @@ AudioObject* AudioController::PlayAudioSubItem(AudioSubItem& sub, float volume, 
     if (engine::audio::AudioMixerGroup* g = cat->GetAudioMixerGroup()) src->outputGroup = g;
   if (sub.RandomPitch != 0.0f || item->loopSequenceRandomPitch != 0.0f) {
     const float r = sub.RandomPitch + item->loopSequenceRandomPitch;
-    src->setPitch(src->pitch() * AudioObject::TransformPitch(engine::Random::range(-r, r)));
+    src->setPitch(src->pitch() * AudioObject::TransformPitch(AudioRandom::range(-r, r)));
   }
-  if (sub.RandomDelay > 0.0f) delay += engine::Random::range(0.0f, sub.RandomDelay);
+  if (sub.RandomDelay > 0.0f) delay += AudioRandom::range(0.0f, sub.RandomDelay);
   if (dspTime > 0.0)
     o->PlayScheduled(dspTime + delay + sub.Delay + item->Delay);
   else
@@ -382,9 +413,10 @@ int AudioController::chooseRandomSubItem(AudioItem& item, bool allowSame, int la
   auto c = [&](int i) { return item.subItems[static_cast<std::size_t>(i)]._summedProbability; };
   float w = 0.0f;
   if (!allowSame && last >= 0 && last < n) w = last == 0 ? c(0) : c(last) - c(last - 1);
-  const float r = engine::Random::range(0.0f, 1.0f - w);
+  const float r = AudioRandom::range(0.0f, 1.0f - w);
+  const bool lastEven = last >= 0 && last % 2 == 0;  // a last of -1 counts as odd
   for (int i = 0; i < n - 1; ++i) {
-    if (oddsEvens && (i % 2 == 0) == (last < 0 ? false : last % 2 == 0)) continue;
+    if (oddsEvens && (i % 2 == 0) == lastEven) continue;
     if (allowSame) {
       if (c(i) > r) return i;
       continue;
@@ -393,6 +425,12 @@ int AudioController::chooseRandomSubItem(AudioItem& item, bool allowSame, int la
     if (i == last && !(c(i) == 1.0f && item.subItems[static_cast<std::size_t>(i)].DisableOtherSubitems)) continue;
     if (i > last) value -= w;
     if (value > r) return i;
+  }
+  // The fall-through keeps to the other parity too: the last index of it (n - 1 only when
+  // that one has it), so odds and evens really alternate.
+  if (oddsEvens) {
+    for (int i = n - 1; i >= 0; --i)
+      if ((i % 2 == 0) != lastEven && i != last) return i;
   }
   return n - 1;
 }
@@ -418,7 +456,7 @@ std::vector<AudioSubItem*> AudioController::chooseSubItems(AudioItem& item, Audi
     case AudioPickSubItemMode::RandomNotSameTwiceOddsEvens: pick(chooseRandomSubItem(item, false, last, true)); break;
     case AudioPickSubItemMode::Sequence: pick((last + 1) % n); break;
     case AudioPickSubItemMode::SequenceWithRandomStart:
-      pick(last == -1 ? engine::Random::range(0, n) : (last + 1) % n);
+      pick(last == -1 ? AudioRandom::range(0, n) : (last + 1) % n);
       break;
     case AudioPickSubItemMode::AllSimultaneously:
       for (auto& s : item.subItems) out.push_back(&s);
@@ -1028,7 +1066,7 @@ int AudioController::nextPlaylistTrack() {
     if (!recent) candidates.push_back(i);
   }
   if (candidates.empty()) return -1;
-  return candidates[static_cast<std::size_t>(engine::Random::range(0, static_cast<int>(candidates.size())))];
+  return candidates[static_cast<std::size_t>(AudioRandom::range(0, static_cast<int>(candidates.size())))];
 }
 
 int AudioController::previousPlaylistTrack() {

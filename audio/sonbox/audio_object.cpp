@@ -8,7 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
-#include "engine/base/random.h"
+#include "audio/sonbox/audio_random.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/time.h"
 #include "framework/objects/object_pool_controller.h"
@@ -243,8 +243,16 @@ bool checkClip(AudioObject& o, AudioSource* s) {
 }
 }  // namespace
 
+void AudioObject::ensureRegistered() {
+  // A copy handed out again by its pool is registered here at the latest.
+  if (registered_) return;
+  registry().push_back(this);
+  registered_ = true;
+}
+
 void AudioObject::Play(float delay) {
   if (!checkClip(*this, source1_)) return;
+  ensureRegistered();
   if (delay > 0.0f)
     source1_->playDelayed(delay);
   else
@@ -262,6 +270,7 @@ void AudioObject::Play(float delay) {
 
 void AudioObject::PlayScheduled(double dspTime) {
   if (!checkClip(*this, source1_)) return;
+  ensureRegistered();
   playScheduledTimeDsp_ = dspTime;
   const double d = dspTime - dspNow();
   playStartTimeLocal_ = audioObjectTime_ + d;
@@ -567,7 +576,7 @@ void AudioObject::scheduleNextLoopPart() {
   }
   if (item->loopSequenceCount >= 1 && loopSequenceCount_ + 1 >= item->loopSequenceCount) return;
   double t = dspNow() + (clipLength() - audioTime()) - item->loopSequenceOverlap;
-  if (item->loopSequenceRandomDelay > 0.0f) t += engine::Random::range(0.0f, item->loopSequenceRandomDelay);
+  if (item->loopSequenceRandomDelay > 0.0f) t += AudioRandom::range(0.0f, item->loopSequenceRandomDelay);
   SwitchAudioSources();
   c->PlayAudioItem(*item, volumeFromScriptCall_, transform().position(), nullptr, 0.0f, 0.0f, this, t,
                    AudioChannelType::Default, 1.0f);

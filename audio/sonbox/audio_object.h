@@ -119,6 +119,7 @@ class AudioObject : public engine::HostBehaviour {
   void onFrame() override { update(); }
 
  private:
+  void ensureRegistered();
   void stopNow();
   void refreshFadeVolumes();
   void autoEndFadeOut();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "audio/sonbox/audio_controller.h"
-#include "engine/base/random.h"
+#include "audio/sonbox/audio_random.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {
@@ -65,7 +65,7 @@ TEST_F(AudioControllerTest, PickModes) {
   int n = 0;
   for (const Case& c : cases) item(cat, "Hit" + std::to_string(n++), c.subItems, 0.05f).SubItemPickMode = c.mode;
   startController();
-  engine::Random::initState(7);
+  Vt::Sonbox::AudioRandom::seed(7);
   n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -249,6 +249,31 @@ TEST_F(AudioControllerTest, AMutedControllerSilencesEffectsButNotMusic) {
   AudioController::MuteSound(true);
   EXPECT_EQ(click->primaryAudioSource()->volume, 0.0f);
   EXPECT_GT(theme->primaryAudioSource()->volume, 0.9f);
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+TEST_F(AudioControllerTest, AnObjectBackFromThePoolPlaysAgain) {
+  auto& cat = category("Sfx");
+  item(cat, "Loop", 1, 2.0f).Loop = AudioItem::LoopMode::LoopSubitem;
+  auto& parent = engine::SceneObject::create("Holder");
+  startController();
+  AudioObject* a = AudioController::Play("Loop", &parent.transform());
+  ASSERT_TRUE(a);
+  AudioController::StopCategory("Sfx", 0.0f);
+  step(10);
+  EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Loop"), 0);
+  AudioObject* b = AudioController::Play("Loop", &parent.transform());
+  ASSERT_TRUE(b);
+  EXPECT_EQ(a, b) << "the pooled copy serves again";
+  EXPECT_TRUE(b->IsPlaying());
+  step(2);
+  EXPECT_TRUE(b->IsPlaying());
+  EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Loop"), 1);
 }
 
 }  // namespace

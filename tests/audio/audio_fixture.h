@@ -27,12 +27,16 @@ class AudioFixture : public engine::testing::EngineTest {
     c.frameTime = 0.02;
     return c;
   }
+  // Scenes to register before the start (the first added at build index 0 is loaded).
+  virtual void registerScenes() {}
   void SetUp() override {
     EngineTest::SetUp();
+    registerScenes();
     startEmpty();
     auto& root = engine::SceneObject::create("Audio");
     root.addComponent<engine::audio::AudioListener>();
     templ = &engine::SceneObject::create("AudioObjectTemplate");
+    templ->setActive(false);  // a template: its components never start
     templ->addComponent<engine::audio::AudioSource>();
     templ->addComponent<Vt::Sonbox::AudioObject>();
     auto& pool = templ->addComponent<Vt::Essentials::PoolableObject>();
