@@ -206,6 +206,8 @@ void AudioController::onDisable() {
 }
 
 void AudioController::onDestroy() {
+  // Objects still playing keep no pointer into this controller's categories.
+  for (AudioObject* o : AudioObject::registered()) o->forgetController(this);
   if (UnloadAudioClipsOnDestroy) UnloadAllAudioClips();
   SingletonHostBehaviour::onDestroy();
 }

@@ -128,6 +128,15 @@ void AudioObject::onDisable() {
   secondaryWasPlayingWhenDisabled_ = secondaryWasPlayingLastUpdate_;
 }
 
+void AudioObject::forgetController(const AudioController* c) {
+  const bool ownCategory = category_ && category_->audioController == c;
+  if (!ownCategory && audioController_ != c) return;
+  stopNow();
+  if (ownCategory) category_ = nullptr;
+  subItemPrimary_ = subItemSecondary_ = nullptr;
+  if (audioController_ == c) audioController_ = nullptr;
+}
+
 void AudioObject::saveSourceSettings(bool withDistances) {
   if (!source1_) return;
   savedPan_ = source1_->pan;

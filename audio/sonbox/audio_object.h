@@ -94,6 +94,8 @@ class AudioObject : public engine::HostBehaviour {
   [[nodiscard]] bool DoesBelongToCategory(const std::string& categoryName) const;
   void DestroyAudioObject();
   void SetApplicationPaused(bool paused) { applicationPaused_ = paused; }
+  // The controller `c` (and its categories) goes away: the object stops and lets go of both.
+  void forgetController(const AudioController* c);
 
   // Used by the controller's play path.
   void setPlayValues(float volumeFromScriptCall, float volumeExcludingCategory) {
