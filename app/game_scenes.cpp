@@ -1,5 +1,7 @@
 #include "app/game_scenes.h"
 
+#include "audio/setup/game_audio_services.h"
+
 #include <filesystem>
 
 #include "app/level_finish_view.h"
@@ -69,7 +71,7 @@ const char* const kServiceTemplates[] = {
     "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager", "Rating"};
+    "LeaderboardsManager", "Rating",           "Audio"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -274,6 +276,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
   auto& back = button(b, *f.canvas, "Back", "Back to the menu", {0, kLevelBackY}, kButtonQuiet);
   back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
   buildLevelView(b, f);
+  Vt::GameSDK::Audio::buildLevelAudio(b, *f.root);
 }
 
 void faderTemplate(engine::SceneObject& root) {
@@ -392,6 +395,8 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
   Morn::Entities::Templates::registerPropTemplates(templates);
   Morn::Tactics::registerTacticsTemplates(templates);
+  templates.add("Audio", Vt::GameSDK::Audio::buildAudioServiceTemplate);
+  Vt::GameSDK::Audio::extendTemplates(templates);
 }
 
 void registerGameScenes(engine::SceneRegistry& scenes) {

@@ -1,5 +1,7 @@
 #include "app/game_types.h"
 
+#include "audio/audio_types.h"
+
 #include "app/game_scenes.h"
 #include "core/core_types.h"
 #include "entities/entities_types.h"
@@ -29,6 +31,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
   registerTacticsTypes(types);
   registerAppTypes(types);
   registerLevelsTypes(types);
+  Vt::GameSDK::Audio::registerAudioTypes(types);
 }
 
 }  // namespace app

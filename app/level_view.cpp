@@ -1,4 +1,6 @@
 #include "app/level_view.h"
+
+#include "audio/events/audio_event_handler.h"
 #include <algorithm>
 #include <cmath>
 
@@ -424,11 +426,13 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   jointHandler.selectedVidadeJointBinding = &jointSelection;
   jointHandler.selectedLinkMaterial = &selectedLink;
   handlers.addComponent<V::VidadeLinkHandler>().selectedLinkBinding = &linkSelection;
+  handlers.addComponent<Vt::GameSDK::Audio::AudioEventDelegator>();
 
   // A long press on a free joint picks it up; it follows the cursor until the release.
   auto& moveInput = b.create("MoveInput", &root.transform())
                         .addComponent<Vt::GameSDK::PlayerInput::Remap::MoveableElementInputDelegator_Remap>();
   auto& mover = root.addComponent<V::VidadeConstructionElementMover>();
+  root.addComponent<Vt::GameSDK::Audio::AudioEventDelegator>();
   mover.moveableInputDelegator = &moveInput;
   mover.cursorPosition = view.cursor;
   mover.cursorPositionSnapper = view.snapper;
@@ -496,6 +500,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   Morn::Entities::Templates::addHumanoidServices(services);
   Morn::Entities::Templates::addPropServices(services);
   auto& builder = services.addComponent<V::VidadeBuilder>();
+  services.addComponent<Vt::GameSDK::Audio::AudioEventDelegator>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);
   buildBridgeInput(b, f, view, materials, builder);
 

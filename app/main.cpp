@@ -12,6 +12,7 @@
 #include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/logging/host_send_log_logger.h"
+#include "engine/audio/audio_system.h"
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
@@ -46,6 +47,7 @@ struct Options {
   bool repeatRuns = false;
   // Headless: 0 runs the jobs inline on the stepping thread, N on N threads of the pool.
   std::optional<int> jobThreads;
+  std::string audioOut;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -72,6 +74,7 @@ void usage(std::FILE* to) {
                "                      Restart; fail unless both equal the first run at every step\n"
                "  --jobs inline|N     headless: run the simulation's jobs inline (default) or on\n"
                "                      N threads\n"
+               "  --audio-out FILE    headless: write the run's mixed sound to a WAV file\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -144,6 +147,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.bridge)) return bad("--bridge needs a file");
     } else if (arg == "--decisions") {
       if (!needValue(o.decisions)) return bad("--decisions needs a file");
+    } else if (arg == "--audio-out") {
+      if (!needValue(o.audioOut)) return bad("--audio-out needs a file");
     } else if (arg == "--finish") {
       o.finishLevel = true;
     } else if (arg == "--repeat-runs") {
@@ -225,6 +230,7 @@ int main(int argc, char** argv) {
   // Arguments that do not go together are refused before anything is made on disk.
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
   if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
+  if (!o.audioOut.empty() && !o.headless) return bad("--audio-out needs --headless");
   if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
   if (o.verifyLevel.empty() != o.bridge.empty()) return bad("--verify-level and --bridge go together");
   if (o.maxSteps > 0 && o.verifyLevel.empty()) return bad("--max-steps needs --verify-level");
@@ -282,6 +288,7 @@ int main(int argc, char** argv) {
       engine::jobs::setMaxThreads(*o.jobThreads);
     }
     engine::HeadlessApp app(config);
+    if (!o.audioOut.empty() && !engine::audio::AudioSystem::of(app.engine())->recordTo(o.audioOut)) return 1;
     if (!o.inputScript.empty()) {
       try {
         app.input().append(engine::loadInputScript(o.inputScript));

@@ -1,5 +1,7 @@
 #include "app/scene_ui.h"
 
+#include "audio/setup/game_audio_services.h"
+
 #include "engine/core/rect_transform.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -57,6 +59,7 @@ engine::SceneObject& button(engine::SceneBuilder& b, engine::SceneObject& parent
   auto& push = o.addComponent<engine::ui::Button>();
   push.targetGraphic = &img;
   label(b, o, "Caption", caption, {0, 0}, {260, 56}, 22);
+  Vt::GameSDK::Audio::addButtonSound(o);
   return o;
 }
 

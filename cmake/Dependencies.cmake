@@ -11,6 +11,7 @@ find_package(Protobuf REQUIRED)
 pkg_check_modules(imgui REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(liblzf REQUIRED IMPORTED_TARGET liblzf)
+pkg_check_modules(sndfile REQUIRED IMPORTED_TARGET sndfile)
 # The shared test fixture library needs GoogleTest even when the tests are off.
 find_package(GTest REQUIRED)
 include(GoogleTest)

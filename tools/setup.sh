@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git python3
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev libstb-dev
-  libprotobuf-dev protobuf-compiler liblzf-dev libtbb-dev nlohmann-json3-dev libcsv-dev
+  libprotobuf-dev protobuf-compiler liblzf-dev libsndfile1-dev libtbb-dev nlohmann-json3-dev libcsv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   fonts-dejavu-core fonts-wqy-microhei
 )

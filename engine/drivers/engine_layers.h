@@ -1,4 +1,4 @@
-// Hooks the optional engine layers (physics, later UI and audio) into a fresh engine.
+// Hooks the optional engine layers (physics, UI, GUI, animation, audio) into a fresh engine.
 // Both drivers call it, so tests and the game run the same layers.
 #pragma once
 

@@ -1,6 +1,7 @@
 #include "engine/drivers/window_app.h"
 
 #include "engine/actions/action_input.h"
+#include "engine/audio/audio_system.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/ui_pointer_feed.h"
 #include "engine/input/input_devices.h"
@@ -93,6 +94,8 @@ bool WindowApp::open() {
   sdlInput_ = std::make_unique<SdlInput>([this](int x, int y) { return toScreen(x, y); });
   InputDevices::current().touch().setSupported(SDL_GetNumTouchDevices() > 0, false);
   engine_->addPhaseHook(Phase::RawInput, [this] { pumpEvents(); });
+  // Without a device the game runs on the null output (silent, clock by frame time).
+  if (audio::AudioSystem* a = audio::AudioSystem::of(*engine_)) a->openDevice();
   return true;
 }
 

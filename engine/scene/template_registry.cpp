@@ -12,6 +12,16 @@ void TemplateRegistry::add(std::string name, Builder builder) {
   entries_.emplace(std::move(name), Entry{std::move(builder), nullptr});
 }
 
+bool TemplateRegistry::extend(std::string_view name, Builder extra) {
+  auto it = entries_.find(name);
+  if (it == entries_.end() || it->second.built || !extra) return false;
+  it->second.builder = [first = std::move(it->second.builder), extra = std::move(extra)](SceneObject& root) {
+    first(root);
+    extra(root);
+  };
+  return true;
+}
+
 bool TemplateRegistry::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
 SceneObject* TemplateRegistry::get(std::string_view name) {

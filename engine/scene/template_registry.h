@@ -21,6 +21,9 @@ class TemplateRegistry {
   explicit TemplateRegistry(SceneRecord& space) : space_(space) {}
   void add(std::string name, Builder builder);
   bool has(std::string_view name) const;
+  // Runs `extra` after the template's own builder (a layer above adds its components); false
+  // for an unknown name or a template already built.
+  bool extend(std::string_view name, Builder extra);
   // The template (built at the first request); null for unknown names.
   SceneObject* get(std::string_view name);
   // A free-standing template object (e.g. made by code); lives in the template space.

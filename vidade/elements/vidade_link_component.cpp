@@ -130,6 +130,7 @@ void VidadeLinkComponent::breakLink(engine::Vec2 joint0Force, engine::Vec2 joint
   for (auto& s : springJoints)
     if (s) s->setEnabled(false);
   Broke.invoke();
+  AnyLinkBroke.invoke(*this);
 }
 
 void VidadeLinkComponent::setIsBroken(bool b) {

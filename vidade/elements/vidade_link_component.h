@@ -35,6 +35,8 @@ class VidadeLinkComponent : public VidadeConstructionElement {
 
   engine::Event<> LengthChanged;
   engine::Event<> Broke;
+  // Every link's break, for listeners of the whole bridge (its sounds).
+  static inline engine::Event<VidadeLinkComponent&> AnyLinkBroke;
 
   // Authored.
   engine::Ref<engine::Collider2D> trackCollider;

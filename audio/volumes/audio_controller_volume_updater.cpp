@@ -1,0 +1,46 @@
+#include "audio/volumes/audio_controller_volume_updater.h"
+
+#include "audio/sonbox/audio_controller.h"
+#include "engine/assets/prefs_store.h"
+
+namespace Vt::GameSDK::Audio {
+
+namespace {
+float option(const char* key) {
+  const float v = engine::PrefsStore::global().getFloat(key, 1.0f);
+  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
+}  // namespace
+
+float OptionVolumes::music() { return option(kMusicKey); }
+float OptionVolumes::sfx() { return option(kSfxKey); }
+float OptionVolumes::voice() { return option(kVoiceKey); }
+
+void AudioControllerVolumeUpdater::Initialize() {
+  if (initialized_) return;
+  if (!Sonbox::AudioController::doesInstanceExist()) return;
+  initialized_ = true;
+  auto record = [](const std::vector<std::string>& names, std::vector<float>& out) {
+    out.assign(names.size(), 0.0f);
+    for (std::size_t i = 0; i < names.size(); ++i) out[i] = Sonbox::AudioController::GetCategoryVolume(names[i]);
+  };
+  record(musicCategories, musicCategoriesInitialVolumes);
+  record(effectCategories, effectCategoriesInitialVolumes);
+  record(voiceCategories, voiceCategoriesInitialVolumes);
+}
+
+void AudioControllerVolumeUpdater::UpdateVolumes() {
+  Initialize();
+  if (!initialized_) return;
+  auto apply = [](float option, float& last, const std::vector<std::string>& names, const std::vector<float>& initial) {
+    if (option == last) return;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      Sonbox::AudioController::SetCategoryVolume(names[i], initial[i] * option);
+    last = option;
+  };
+  apply(OptionVolumes::music(), lastMusicVolume, musicCategories, musicCategoriesInitialVolumes);
+  apply(OptionVolumes::sfx(), lastSFXVolume, effectCategories, effectCategoriesInitialVolumes);
+  apply(OptionVolumes::voice(), lastVoiceVolume, voiceCategories, voiceCategoriesInitialVolumes);
+}
+
+}  // namespace Vt::GameSDK::Audio
