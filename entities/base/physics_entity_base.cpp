@@ -70,7 +70,9 @@ Vt::Snapshots::SnapshotCallback PhysicsEntity_Base::beforeCreateSnapshot() const
   return [self = const_cast<PhysicsEntity_Base*>(this)](int32_t id) {
     RecordedGround& r = self->snapshotGround_[id];
     r.hit = self->groundHit_;
-    r.collider = self->groundCollider_;
+    // A probe's collider is a live one of the world (a hit set from elsewhere is kept as given).
+    r.collider = self->groundTracked_ ? engine::Ref<engine::Collider2D>(self->groundHit_.collider)
+                                      : engine::Ref<engine::Collider2D>();
     r.tracked = self->groundTracked_;
   };
 }
