@@ -70,7 +70,10 @@ Vt::Snapshots::SnapshotCallback PhysicsEntity_Base::beforeCreateSnapshot() const
   return [self = const_cast<PhysicsEntity_Base*>(this)](int32_t id) {
     RecordedGround& r = self->snapshotGround_[id];
     r.hit = self->groundHit_;
-    r.collider = self->groundHit_.collider;
+    // A probe's collider is a live one of the world (a hit set from elsewhere is kept as given).
+    r.collider = self->groundTracked_ ? engine::Ref<engine::Collider2D>(self->groundHit_.collider)
+                                      : engine::Ref<engine::Collider2D>();
+    r.tracked = self->groundTracked_;
   };
 }
 
@@ -81,14 +84,18 @@ Vt::Snapshots::SnapshotCallback PhysicsEntity_Base::afterRestoreSnapshot() const
       self->updateProperties();
       return;
     }
-    engine::RayHit2D hit{};
-    if (engine::Collider2D* ground = it->second.collider.get()) {
-      hit = it->second.hit;
+    const RecordedGround& r = it->second;
+    if (!r.tracked) {
+      self->setGroundHit(r.hit);
+    } else if (engine::Collider2D* ground = r.collider.get()) {
+      engine::RayHit2D hit = r.hit;
       hit.collider = ground;
       hit.rigidbody = ground->attachedRigidbody();
       hit.transform = &ground->transform();
+      self->setProbedGroundHit(hit);
+    } else {
+      self->setProbedGroundHit({});
     }
-    self->groundHit_ = hit;
     self->_updateProperties();
   };
 }

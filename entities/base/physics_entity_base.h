@@ -52,7 +52,18 @@ class PhysicsEntity_Base : public Vt::Essentials::InitializationBehaviour<>,
   [[nodiscard]] bool grounded() const override { return groundHit_.collider != nullptr; }
   [[nodiscard]] const engine::RayHit2D& groundHit() const override { return groundHit_; }
   // Only the entity's own ground probe writes it.
-  void setGroundHit(const engine::RayHit2D& hit) { groundHit_ = hit; }
+  void setGroundHit(const engine::RayHit2D& hit) {
+    groundHit_ = hit;
+    groundCollider_.reset();
+    groundTracked_ = false;
+  }
+  // A hit a probe of the world just returned: its collider lives now, so the entity can tell
+  // later whether it still does (a snapshot restore gives back only a ground that exists).
+  void setProbedGroundHit(const engine::RayHit2D& hit) {
+    groundHit_ = hit;
+    groundCollider_ = hit.collider;
+    groundTracked_ = true;
+  }
 
   // --- IFlippable: stores a new value only; children follow at the next frame update ---
   [[nodiscard]] bool flipped() const override { return _flipped; }
@@ -108,8 +119,12 @@ class PhysicsEntity_Base : public Vt::Essentials::InitializationBehaviour<>,
   struct RecordedGround {
     engine::RayHit2D hit;
     engine::Ref<engine::Collider2D> collider;  // none once the ground is gone
+    bool tracked = false;                      // from a probe: `collider` tells whether it lives
   };
   std::map<int32_t, RecordedGround> snapshotGround_;
+  // The collider of groundHit_, which knows when it is gone (the hit's own pointer does not).
+  engine::Ref<engine::Collider2D> groundCollider_;
+  bool groundTracked_ = false;
   bool waiting_ = false;
 };
 

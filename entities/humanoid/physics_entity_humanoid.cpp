@@ -145,7 +145,7 @@ void PhysicsEntity_Humanoid::probeGroundAt(float x, float y) {
   if (!world) world = &engine::PhysicsWorld2D::of(sceneObject());
   auto& hits = PhysicsHelper::raycastHitResults();
   const int n = world->raycast({x, y + kAbove}, {0.0f, -1.0f}, _groundCheckRayLength + kAbove, contactFilter_, hits);
-  setGroundHit(n > 0 ? hits[0] : engine::RayHit2D{});
+  setProbedGroundHit(n > 0 ? hits[0] : engine::RayHit2D{});
 }
 
 void PhysicsEntity_Humanoid::updateGroundMeta() {

@@ -146,7 +146,7 @@ void Vehicle::updateGroundMeta() {
   engine::ContactFilter2D filter;
   filter.setLayerMask(groundedCheckLayerMask());
   const engine::Vec2 from = mainBody_->position() + engine::Vec2{0.0f, 0.01f};
-  setGroundHit(world->raycastFirst(from, {0.0f, -1.0f}, groundCheckRayLength() + 0.01f, filter));
+  setProbedGroundHit(world->raycastFirst(from, {0.0f, -1.0f}, groundCheckRayLength() + 0.01f, filter));
 }
 
 }  // namespace Morn::Entities::Vehicle

@@ -153,8 +153,39 @@ TEST_F(PhysicsEntitiesRegistryTest, RestoringASnapshotReprobesTheGround) {
   auto restore = a.afterRestoreSnapshot();
   ASSERT_TRUE(restore);
   restore(0);
-  EXPECT_TRUE(a.grounded());
-  EXPECT_FALSE(a.beforeCreateSnapshot());
+  EXPECT_TRUE(a.grounded()) << "without a recorded ground the restore probes";
+}
+
+// The bodies below an entity are restored after it and a probe would ask the last run's world:
+// a restore gives back the ground recorded with the snapshot, and none once that ground is gone.
+TEST_F(PhysicsEntitiesRegistryTest, RestoringASnapshotGivesBackTheRecordedGround) {
+  makeEntityLevel();
+  auto& a = spawn<ProbeEntity>("A", true);
+  a.groundBelow = true;
+  a.updateProperties();
+  ASSERT_TRUE(a.grounded());
+  auto record = a.beforeCreateSnapshot();
+  ASSERT_TRUE(record);
+  record(0);
+  a.groundBelow = false;
+  a.updateProperties();
+  ASSERT_FALSE(a.grounded());
+  const int probes = a.probes;
+  a.afterRestoreSnapshot()(0);
+  EXPECT_TRUE(a.grounded()) << "the recorded ground, though a probe now finds none";
+  EXPECT_EQ(a.probes, probes) << "no probe";
+
+  // A probe's ground that was destroyed since is none.
+  engine::SceneObject& plank = engine::SceneObject::create("Plank");
+  engine::RayHit2D hit{};
+  hit.collider = &plank.addComponent<engine::BoxCollider2D>();
+  a.setProbedGroundHit(hit);
+  a.beforeCreateSnapshot()(0);
+  a.afterRestoreSnapshot()(0);
+  EXPECT_EQ(a.groundHit().collider, hit.collider);
+  engine::destroyImmediate(plank);
+  a.afterRestoreSnapshot()(0);
+  EXPECT_FALSE(a.grounded());
 }
 
 TEST_F(PhysicsEntitiesRegistryTest, FacingControlAndChildren) {
