@@ -23,9 +23,9 @@ engine::Routine ConstructionBudgetHandler::awakeEx() {
 
 void ConstructionBudgetHandler::addIConstructionCostsElement(IConstructionCosts* element) {
   if (element == nullptr) return;
-  holdRunCosts();
   if (std::find(constructionCosts_.begin(), constructionCosts_.end(), element) != constructionCosts_.end()) return;
   constructionCosts_.insert(constructionCosts_.begin(), element);
+  holdRunCosts();
   changed_ = true;
 }
 
@@ -54,10 +54,13 @@ std::int32_t ConstructionBudgetHandler::liveCosts() const {
 }
 
 void ConstructionBudgetHandler::holdRunCosts() const {
-  if (!GameSDK::ConsistentPhysics::PhysicsStepper::simulationStarted())
+  if (!GameSDK::ConsistentPhysics::PhysicsStepper::simulationStarted()) {
     runCosts_.reset();
-  else if (!runCosts_)
-    runCosts_ = liveCosts();
+    return;
+  }
+  // The most the bridge has cost in this run: its start may rebuild it from nothing, breaks
+  // only take away.
+  runCosts_ = std::max(runCosts_.value_or(0), liveCosts());
 }
 
 std::int32_t ConstructionBudgetHandler::currentCosts() const {

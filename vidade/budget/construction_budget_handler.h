@@ -41,7 +41,7 @@ class ConstructionBudgetHandler : public Essentials::SingletonInitializationBeha
 
  private:
   [[nodiscard]] std::int32_t liveCosts() const;
-  // Takes the cost as built at the first look during a run; forgets it once the run ends.
+  // Keeps the highest cost seen during a run; forgets it once the run ends.
   void holdRunCosts() const;
 
   IBudgetProvider* budgetProvider_ = nullptr;

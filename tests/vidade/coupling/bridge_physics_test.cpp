@@ -163,8 +163,8 @@ TEST_F(BridgePhysicsTest, OverloadedLinksBreakWithoutUndoAndTheirLonelyJointsGo)
   EXPECT_EQ(manager->simulatedJoints().size(), 2u);
   EXPECT_FALSE(static_cast<bool>(manager->simulatedJoints()[1]));
   EXPECT_FALSE(ChangeHistory::canUndo());
-  // The broken link still counts against the budget until the run's clean-up.
-  EXPECT_EQ(budgetHandler->currentCosts(), 200);
+  // The run costs the bridge as built: the broken link and the joint that went still count.
+  EXPECT_EQ(budgetHandler->currentCosts(), 210);
 }
 
 TEST_F(BridgePhysicsTest, SolverSlotsFollowTheRunsListsEvenWhenAnAnchorRegisteredLate) {
