@@ -198,7 +198,7 @@ TEST_F(GameFlowTest, ALevelPassedOverShowsNoBest) {
   step(5);
   click(app::levelItemPosition(1));
   step(3);
-  EXPECT_EQ(text("LevelHeading"), "1-2  The Brook");
+  EXPECT_EQ(text("LevelHeading"), "1-2  Triangles");
   EXPECT_EQ(text("LevelBest"), "Done, no best bridge yet");
   click(app::levelItemPosition(2));
   step(3);
