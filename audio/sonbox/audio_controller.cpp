@@ -57,6 +57,46 @@ AudioObject* current(PoolableReference<AudioObject>& ref) {
   return o;
 }
 
+// The music and the ambience channel work alike: one current object each, and a switch.
+bool stopChannel(PoolableReference<AudioObject>& ref, float fadeOut) {
+  AudioObject* o = current(ref);
+  ref.reset();
+  if (!o) return false;
+  o->Stop(fadeOut);
+  return true;
+}
+
+bool pauseChannel(PoolableReference<AudioObject>& ref, float fadeOut) {
+  AudioObject* o = current(ref);
+  if (!o) return false;
+  o->Pause(fadeOut);
+  return true;
+}
+
+bool unpauseChannel(PoolableReference<AudioObject>& ref, bool enabled, float fadeIn) {
+  AudioObject* o = current(ref);
+  if (!enabled || !o || !o->IsPaused()) return false;
+  o->Unpause(fadeIn);
+  return true;
+}
+
+bool channelPaused(PoolableReference<AudioObject>& ref) {
+  AudioObject* o = current(ref);
+  return o && o->IsPaused();
+}
+
+// Pauses the channel's object when switched off and resumes it when switched on again.
+void enableChannel(PoolableReference<AudioObject>& ref, bool& enabled, bool b) {
+  if (enabled == b) return;
+  enabled = b;
+  if (AudioObject* o = current(ref)) {
+    if (!b)
+      o->Pause();
+    else if (o->IsPaused())
+      o->Unpause();
+  }
+}
+
 void setCurrent(PoolableReference<AudioObject>& ref, AudioObject* o) {
   if (o)
     ref.set(o, true);
@@ -899,44 +939,19 @@ AudioObject* AudioController::PlayMusic(const std::string& id, engine::Vec3 worl
   return m->playOnChannel(AudioChannelType::Music, id, volume, worldPosition, parent, delay, startTime);
 }
 
-bool AudioController::StopMusic(float fadeOut) {
-  AudioObject* o = current(st().currentMusic);
-  st().currentMusic.reset();
-  if (!o) return false;
-  o->Stop(fadeOut);
-  return true;
-}
+bool AudioController::StopMusic(float fadeOut) { return stopChannel(st().currentMusic, fadeOut); }
 
-bool AudioController::PauseMusic(float fadeOut) {
-  AudioObject* o = current(st().currentMusic);
-  if (!o) return false;
-  o->Pause(fadeOut);
-  return true;
-}
+bool AudioController::PauseMusic(float fadeOut) { return pauseChannel(st().currentMusic, fadeOut); }
 
 bool AudioController::UnpauseMusic(float fadeIn) {
   AudioController* m = main();
-  AudioObject* o = current(st().currentMusic);
-  if (!m || !m->musicEnabled_ || !o || !o->IsPaused()) return false;
-  o->Unpause(fadeIn);
-  return true;
+  return m && unpauseChannel(st().currentMusic, m->musicEnabled_, fadeIn);
 }
 
-bool AudioController::IsMusicPaused() {
-  AudioObject* o = current(st().currentMusic);
-  return o && o->IsPaused();
-}
+bool AudioController::IsMusicPaused() { return channelPaused(st().currentMusic); }
 
 void AudioController::EnableMusic(bool b) {
-  AudioController* m = main();
-  if (!m || m->musicEnabled_ == b) return;
-  m->musicEnabled_ = b;
-  if (AudioObject* o = current(st().currentMusic)) {
-    if (!b)
-      o->Pause();
-    else if (o->IsPaused())
-      o->Unpause();
-  }
+  if (AudioController* m = main()) enableChannel(st().currentMusic, m->musicEnabled_, b);
 }
 
 bool AudioController::IsMusicEnabled() {
@@ -957,44 +972,19 @@ AudioObject* AudioController::PlayAmbienceSound(const std::string& id, engine::T
   return m ? m->playOnChannel(AudioChannelType::Ambience, id, volume, std::nullopt, parent, delay, startTime) : nullptr;
 }
 
-bool AudioController::StopAmbienceSound(float fadeOut) {
-  AudioObject* o = current(st().currentAmbience);
-  st().currentAmbience.reset();
-  if (!o) return false;
-  o->Stop(fadeOut);
-  return true;
-}
+bool AudioController::StopAmbienceSound(float fadeOut) { return stopChannel(st().currentAmbience, fadeOut); }
 
-bool AudioController::PauseAmbienceSound(float fadeOut) {
-  AudioObject* o = current(st().currentAmbience);
-  if (!o) return false;
-  o->Pause(fadeOut);
-  return true;
-}
+bool AudioController::PauseAmbienceSound(float fadeOut) { return pauseChannel(st().currentAmbience, fadeOut); }
 
 bool AudioController::UnpauseAmbienceSound(float fadeIn) {
   AudioController* m = main();
-  AudioObject* o = current(st().currentAmbience);
-  if (!m || !m->ambienceEnabled_ || !o || !o->IsPaused()) return false;
-  o->Unpause(fadeIn);
-  return true;
+  return m && unpauseChannel(st().currentAmbience, m->ambienceEnabled_, fadeIn);
 }
 
-bool AudioController::IsAmbienceSoundPaused() {
-  AudioObject* o = current(st().currentAmbience);
-  return o && o->IsPaused();
-}
+bool AudioController::IsAmbienceSoundPaused() { return channelPaused(st().currentAmbience); }
 
 void AudioController::EnableAmbienceSound(bool b) {
-  AudioController* m = main();
-  if (!m || m->ambienceEnabled_ == b) return;
-  m->ambienceEnabled_ = b;
-  if (AudioObject* o = current(st().currentAmbience)) {
-    if (!b)
-      o->Pause();
-    else if (o->IsPaused())
-      o->Unpause();
-  }
+  if (AudioController* m = main()) enableChannel(st().currentAmbience, m->ambienceEnabled_, b);
 }
 
 bool AudioController::IsAmbienceSoundEnabled() {
