@@ -64,6 +64,19 @@ class LevelFinishTest : public app::testing::LevelSceneTest {
     bootToMainMenu();
     enterLevelFromMenu();
   }
+
+  // Four two-unit planks of the level's road across the gap, as the builder makes them.
+  void buildFourPlanks() {
+    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+    ASSERT_NE(materials, nullptr);
+    for (float x = -4.0f; x < 4.0f; x += 2.0f) {
+      V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+      c.LinkConfig = materials->road;
+      c.StartJointPosition_PS = {x, 0.0f};
+      c.EndJointPosition_PS = {x + 2.0f, 0.0f};
+      ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+    }
+  }
 };
 
 // How many survivor marks of the objective row show `state` ("OnTheWay", "Arrived", "Lost").
@@ -92,15 +105,8 @@ TEST_F(LevelFinishTest, BothSurvivorsInTheFinishAreaLetThePlayerFinishAndTheWinI
   ASSERT_EQ(engine::SceneObject::find("ObjectiveList")->transform().children().size(), 1u);
   EXPECT_FALSE(shown("FinishLevel"));
 
-  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
-  ASSERT_NE(materials, nullptr);
-  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
-    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-    c.LinkConfig = materials->road;
-    c.StartJointPosition_PS = {x, 0.0f};
-    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
-    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
-  }
+  buildFourPlanks();
+  if (HasFatalFailure()) return;
   const int cost = V::ConstructionBudgetHandler::instance()->currentCosts();
   click({app::kModeButtonX, app::kHudY});
   const bool arrived = app().stepUntil([&] { return handler.canFinishLevel(); }, 3000);
@@ -178,15 +184,8 @@ TEST_F(LevelFinishTest, ASurvivorLostInTheGapShowsAsLostInTheObjectivesUntilTheN
 // The cost of a run is the bridge as built: links that break and fall away during the run
 // lower neither the cost a finish records nor the budget left.
 TEST_F(LevelFinishTest, LinksBrokenDuringTheRunLeaveTheCostAsBuilt) {
-  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
-  ASSERT_NE(materials, nullptr);
-  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
-    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-    c.LinkConfig = materials->road;
-    c.StartJointPosition_PS = {x, 0.0f};
-    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
-    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
-  }
+  buildFourPlanks();
+  if (HasFatalFailure()) return;
   const V::ConstructionBudgetHandler& budget = *V::ConstructionBudgetHandler::instance();
   const int cost = budget.currentCosts();
   const int left = budget.remainingBudget();
@@ -216,15 +215,8 @@ TEST_F(LevelFinishTest, LinksBrokenDuringTheRunLeaveTheCostAsBuilt) {
 // shown, with a line that says it was not saved.
 TEST_F(LevelFinishTest, AWinThatCannotBeSavedSaysSoOnTheFinishScreen) {
   LevelFinishHandler& handler = *LevelFinishHandler::instance();
-  const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
-  ASSERT_NE(materials, nullptr);
-  for (float x = -4.0f; x < 4.0f; x += 2.0f) {
-    V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
-    c.LinkConfig = materials->road;
-    c.StartJointPosition_PS = {x, 0.0f};
-    c.EndJointPosition_PS = {x + 2.0f, 0.0f};
-    ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
-  }
+  buildFourPlanks();
+  if (HasFatalFailure()) return;
   click({app::kModeButtonX, app::kHudY});
   ASSERT_TRUE(app().stepUntil([&] { return handler.canFinishLevel(); }, 3000));
   ASSERT_TRUE(app().stepUntil(
