@@ -9,6 +9,7 @@
 #include "app/level_view.h"
 #include "app/scene_ui.h"
 #include "app/survivor_figure.h"
+#include "audio/setup/game_audio_services.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -194,6 +195,8 @@ void addPictureSetter(engine::SceneObject& o, const std::string& actionBinding, 
 T::DecisionSlotRootBinding_Extended* buildSelection(engine::SceneBuilder& b, engine::SceneObject& services) {
   auto& o = b.create("TacticSelection", &services.transform());
   b.create(kSelectedWaypointBinding, &o.transform()).addComponent<T::WaypointRootBinding>().setInjectName(kSelectedWaypointBinding);
+  // Picking a waypoint (or letting it go) is heard.
+  Vt::GameSDK::Audio::addBindingSound(o, kSelectedWaypointBinding, "UiSelect");
   auto& slot = b.create(kSelectedSlotBinding, &o.transform()).addComponent<T::DecisionSlotRootBinding_Extended>();
   slot.setInjectName(kSelectedSlotBinding);
   slot.selectedCharacterBindingName = kSelectedCharacterBinding;

@@ -1,9 +1,13 @@
 #include "audio/audio_types.h"
 
 #include "audio/entities/humanoid_sound.h"
+#include "audio/entities/impact_sound.h"
+#include "audio/entities/link_creak_sound.h"
+#include "audio/entities/rolling_cylinder_sound.h"
 #include "audio/entities/vehicle_sound.h"
 #include "audio/entities/zombie_chase_sound_player.h"
 #include "audio/events/audio_event_handler.h"
+#include "audio/events/binding_data_changed_sound.h"
 #include "audio/music/music_player.h"
 #include "audio/setup/game_audio_services.h"
 #include "audio/simulation/sound_pauser_and_stopper.h"
@@ -29,6 +33,11 @@ void registerAudioTypes(engine::TypeRegistry& registry) {
   registry.add<HumanoidSound>();
   registry.add<Morn::Sound::ZombieChaseSoundPlayer>();
   registry.add<LinkBreakSound>();
+  registry.add<LinkCreakSound>();
+  registry.add<ImpactSound>();
+  registry.add<RollingCylinderSound>();
+  registry.add<BodyContactRelay>();
+  registry.add<BindingDataChangedSound>();
   registry.add<GameAudioBridge>();
 }
 

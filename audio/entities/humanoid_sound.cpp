@@ -1,15 +1,19 @@
 #include "audio/entities/humanoid_sound.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "audio/sonbox/audio_controller.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/time.h"
+#include "engine/physics2d/physics_types.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/body_parts/body_part.h"
 #include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/humanoid/setups/ragdoll.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/stimulus/stimulus_agent.h"
 
@@ -24,6 +28,11 @@ void HumanoidSound::onCreate() {
   agent_ = getComponentInChildren<Morn::StimulusSystem::StimulusAgent>(true);
   bodyParts_.clear();
   for (auto* b : getComponentsInChildren<H::BodyPart>(true)) bodyParts_.emplace_back(b);
+  contactSources_.clear();
+  for (auto* c : getComponentsInChildren<H::CollisionSensor>(true))
+    contactSources_.push_back({engine::Ref<engine::Component>(c), &c->CollisionStayed, &c->CollisionExited, {}, {}});
+  for (auto* c : getComponentsInChildren<BodyContactRelay>(true))
+    contactSources_.push_back({engine::Ref<engine::Component>(c), &c->CollisionStayed, &c->CollisionExited, {}, {}});
 }
 
 void HumanoidSound::onEnable() {
@@ -33,6 +42,11 @@ void HumanoidSound::onEnable() {
   if (auto* a = agent_.get()) alertToken_ = a->Alerted.add([this] { PlayVoice(wasAlerted); });
   for (auto& b : bodyParts_)
     if (H::BodyPart* p = b.get()) impactTokens_.push_back({b, p->Impacted.add([this](float i) { onImpact(i); })});
+  for (ContactSource& c : contactSources_) {
+    if (!c.owner) continue;
+    c.stayToken = c.stayed->add([this](const engine::Collision2D& col) { onContactStayed(col); });
+    c.exitToken = c.exited->add([this](const engine::Collision2D& col) { onContactExited(col); });
+  }
 }
 
 void HumanoidSound::onDisable() {
@@ -42,6 +56,11 @@ void HumanoidSound::onDisable() {
   for (auto& [ref, token] : impactTokens_)
     if (H::BodyPart* p = ref.get()) p->Impacted.remove(token);
   impactTokens_.clear();
+  for (ContactSource& c : contactSources_) {
+    if (!c.owner) continue;
+    c.stayed->remove(c.stayToken);
+    c.exited->remove(c.exitToken);
+  }
 }
 
 engine::Vec3 HumanoidSound::topPosition(bool ragdoll) const {
@@ -79,6 +98,49 @@ void HumanoidSound::onStateChanged(H::HumanoidState from, H::HumanoidState to) {
       o->Stop();
       ladder_.reset();
     }
+  // Out of the ragdoll (gibbed, or back upright after a restore): nothing slides any more.
+  if (to.physicsSetup() != H::PhysicsSetup::Ragdoll && !collidersTouchingDuringSliding_.empty()) {
+    collidersTouchingDuringSliding_.clear();
+    updateSlidingSound();
+  }
+}
+
+void HumanoidSound::onContactStayed(const engine::Collision2D& collision) {
+  H::PhysicsEntity_Humanoid* h = humanoid_.get();
+  if (!h || h->humanoidState().physicsSetup() != H::PhysicsSetup::Ragdoll) return;
+  for (const engine::ContactPoint2D& p : collision.contacts) {
+    const engine::Vec2 tangent{-p.normal.y, p.normal.x};
+    const float along = p.relativeVelocity.x * tangent.x + p.relativeVelocity.y * tangent.y;
+    if (std::fabs(along) >= slidingSpeedThreshold) {
+      if (std::find(collidersTouchingDuringSliding_.begin(), collidersTouchingDuringSliding_.end(),
+                    collision.collider) == collidersTouchingDuringSliding_.end())
+        collidersTouchingDuringSliding_.push_back(collision.collider);
+      updateSlidingSound();
+      return;
+    }
+  }
+  removeSlidingCollider(collision.collider);
+}
+
+void HumanoidSound::onContactExited(const engine::Collision2D& collision) { removeSlidingCollider(collision.collider); }
+
+void HumanoidSound::removeSlidingCollider(const engine::Collider2D* c) {
+  auto it = std::find(collidersTouchingDuringSliding_.begin(), collidersTouchingDuringSliding_.end(), c);
+  if (it != collidersTouchingDuringSliding_.end()) collidersTouchingDuringSliding_.erase(it);
+  updateSlidingSound();
+}
+
+void HumanoidSound::updateSlidingSound() {
+  Sonbox::AudioObject* live = sliding_.get();
+  if (!collidersTouchingDuringSliding_.empty() && !live) {
+    H::PhysicsEntity_Humanoid* h = humanoid_.get();
+    auto* ragdoll = h ? dynamic_cast<H::Ragdoll*>(h->physicsSetup(H::PhysicsSetup::Ragdoll)) : nullptr;
+    engine::RigidBody2D* top = ragdoll ? ragdoll->topRigidbody() : nullptr;
+    if (!sliding.empty()) sliding_.set(AudioController::Play(sliding, top ? &top->transform() : &transform()), true);
+  } else if (collidersTouchingDuringSliding_.empty() && live) {
+    live->Stop();
+    sliding_.reset();
+  }
 }
 
 void HumanoidSound::onImpact(float impulse) {

@@ -12,6 +12,7 @@
 #include "entities/vehicles/axle_damage_zone.h"
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
+#include "levels/finish/finish_events.h"
 #include "vidade/elements/vidade_link_component.h"
 
 namespace Vt::GameSDK::Audio {
@@ -19,19 +20,6 @@ namespace Vt::GameSDK::Audio {
 using ConsistentPhysics::PhysicsStepper;
 using Sonbox::AudioController;
 namespace V = Morn::Entities::Vehicle;
-
-const ThresholdAudioItem* ImpactSound::choose(const std::vector<ThresholdAudioItem>& items, float impulse) {
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (it->threshold <= impulse) return &*it;
-  return nullptr;
-}
-
-bool ImpactSound::TryPlayItem(const std::vector<ThresholdAudioItem>& items, float impulse, engine::Vec2 position) {
-  const ThresholdAudioItem* chosen = choose(items, impulse);
-  if (!chosen) return false;
-  AudioController::Play(chosen->audioItem, engine::Vec3{position.x, position.y, 0.0f}, nullptr);
-  return true;
-}
 
 void VehicleSound::onCreate() {
   zombieLayer_ = engine::Layers::nameToLayer("Zombie");
@@ -54,6 +42,9 @@ void VehicleSound::onEnable() {
     tokens_.push_back({&v->Updated, v->Updated.add([this] { OnVehicleUpdate(); })});
     tokens_.push_back({&v->EngineDestroyed, v->EngineDestroyed.add([this] { StopSound(); })});
   }
+  finishToken_ = Levels::FinishEvents::VehicleReachedFinish.add([this](V::Vehicle& v) {
+    if (&v == vehicle_.get()) PlayReachedFinishSound();
+  });
   subscribeStepper();
 }
 
@@ -67,6 +58,8 @@ void VehicleSound::subscribeStepper() {
 
 void VehicleSound::onDisable() {
   StopSound();
+  Levels::FinishEvents::VehicleReachedFinish.remove(finishToken_);
+  finishToken_ = {};
   for (auto& [ref, token] : axleTokens_)
     if (V::AxleDamageZone* z = ref.get()) z->ImpulseApplied.remove(token);
   axleTokens_.clear();

@@ -1,10 +1,11 @@
-// Sounds of the simulated actors: the threshold choice shared by impact sounds, a vehicle's
-// engine loop (pitch and volume follow its speed) with its start, wheel, body and finish
-// sounds, and the bridge's break sound for every link that gives way.
+// Sounds of the simulated actors: a vehicle's engine loop (pitch and volume follow its speed)
+// with its start, wheel, body and finish sounds (the horn when it drives into a finish area),
+// and the bridge's break sound for every link that gives way.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "audio/entities/impact_sound.h"
 #include "audio/sonbox/audio_object.h"
 #include "engine/async/event.h"
 #include "engine/base/math/vec2.h"
@@ -23,19 +24,6 @@ class AxleDamageZone;
 }
 
 namespace Vt::GameSDK::Audio {
-
-struct ThresholdAudioItem {
-  float threshold = 0.0f;
-  std::string audioItem;
-};
-
-class ImpactSound {
- public:
-  // The last entry whose threshold the impulse reaches plays at the position; false when none.
-  static bool TryPlayItem(const std::vector<ThresholdAudioItem>& items, float impulse, engine::Vec2 position);
-  // The entry that impulse chooses (null for none).
-  static const ThresholdAudioItem* choose(const std::vector<ThresholdAudioItem>& items, float impulse);
-};
 
 class VehicleSound : public engine::HostBehaviour {
   ENGINE_TYPE(VehicleSound, "Vt.GameSDK.Audio.VehicleSound", engine::HostBehaviour)
@@ -99,6 +87,7 @@ class VehicleSound : public engine::HostBehaviour {
   std::vector<Token> tokens_;
   std::vector<std::pair<engine::Ref<Morn::Entities::Vehicle::AxleDamageZone>, engine::EventToken>> axleTokens_;
   engine::EventToken bodyToken_;
+  engine::EventToken finishToken_;
   engine::Ref<ConsistentPhysics::PhysicsStepper> stepper_;
   engine::EventToken stepperToken_;
 };

@@ -22,7 +22,12 @@ void AudioEventHandler_Sbx::Play(const std::string& id, engine::Transform* paren
     AudioController::Play(id, 1.0f, 0.0f, 0.0f);
 }
 
-IAudioEventHandler* AudioEventHandler_Sbx::find() { return engine::findObjectOfType<AudioEventHandler_Sbx>(); }
+IAudioEventHandler* AudioEventHandler_Sbx::find(const std::string& name) {
+  if (name.empty()) return engine::findObjectOfType<AudioEventHandler_Sbx>();
+  for (AudioEventHandler_Sbx* h : engine::findObjectsOfType<AudioEventHandler_Sbx>())
+    if (h->sceneObject().name() == name) return h;
+  return nullptr;
+}
 
 void SceneEventListener_Base::collect() {
   if (collected_) return;
@@ -64,7 +69,7 @@ void AudioEventDelegator::HandleEvent(const std::string& eventId, engine::Vec3, 
 }
 
 void PlaySound::Play() {
-  if (IAudioEventHandler* h = AudioEventHandler_Sbx::find()) h->Play(audioId, isParented ? &transform() : nullptr);
+  if (IAudioEventHandler* h = AudioEventHandler_Sbx::find(audioEventHandlerName)) h->Play(audioId, isParented ? &transform() : nullptr);
 }
 
 void PlaySound::onEnable() {
@@ -72,7 +77,7 @@ void PlaySound::onEnable() {
 }
 
 void SoundButton::onClicked() {
-  if (IAudioEventHandler* h = AudioEventHandler_Sbx::find()) h->Play(audioId, nullptr);
+  if (IAudioEventHandler* h = AudioEventHandler_Sbx::find(audioEventHandlerName)) h->Play(audioId, nullptr);
 }
 
 }  // namespace Vt::GameSDK::Audio

@@ -1,6 +1,7 @@
 // Incidental sounds by id for gameplay and UI code: the handler interface over the audio
 // controller, the delegator turning the bridge builder's scene events into sounds of the
-// same id, a sound played on enable, and a UI button that plays a sound when clicked.
+// same id, a sound played on enable, and a UI button that plays a sound when clicked (the
+// sound of a binding's changes is BindingDataChangedSound).
 #pragma once
 #include <string>
 #include <vector>
@@ -31,7 +32,8 @@ class AudioEventHandler_Sbx : public engine::HostBehaviour, public IAudioEventHa
   AudioEventHandler_Sbx() = default;
   AudioEventHandler_Sbx(const AudioEventHandler_Sbx& o) : HostBehaviour(o) {}
   void Play(const std::string& id, engine::Transform* parent) override;
-  static IAudioEventHandler* find();
+  // The handler on the object of that name; the first one for an empty name.
+  static IAudioEventHandler* find(const std::string& name = {});
 };
 
 using SceneEventSignal = engine::Event<const std::string&, engine::Vec3, engine::SceneObject*>;
@@ -80,7 +82,9 @@ class PlaySound : public engine::HostBehaviour {
  public:
   PlaySound() = default;
   PlaySound(const PlaySound& o)
-      : HostBehaviour(o), audioId(o.audioId), isParented(o.isParented), playOnEnable(o.playOnEnable) {}
+      : HostBehaviour(o), audioEventHandlerName(o.audioEventHandlerName), audioId(o.audioId), isParented(o.isParented),
+        playOnEnable(o.playOnEnable) {}
+  std::string audioEventHandlerName;
   std::string audioId;
   bool isParented = false;
   bool playOnEnable = true;
@@ -95,7 +99,8 @@ class SoundButton : public Essentials::VtButton<> {
 
  public:
   SoundButton() = default;
-  SoundButton(const SoundButton& o) : VtButton<>(o), audioId(o.audioId) {}
+  SoundButton(const SoundButton& o) : VtButton<>(o), audioEventHandlerName(o.audioEventHandlerName), audioId(o.audioId) {}
+  std::string audioEventHandlerName;
   std::string audioId;
 
  protected:

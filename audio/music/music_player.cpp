@@ -1,8 +1,13 @@
 #include "audio/music/music_player.h"
 
+#include <cmath>
+#include <cstdlib>
+
 #include "audio/sonbox/audio_controller.h"
 #include "audio/volumes/audio_controller_volume_updater.h"
+#include "core/cheats/cheat_gui_attributes.h"
 #include "engine/base/log.h"
+#include "engine/gui/gui.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/instantiate.h"
@@ -74,7 +79,17 @@ MusicPlayer::~MusicPlayer() = default;
 
 MusicPlayer* MusicPlayer::current() { return engine::findObjectOfType<MusicPlayer>(); }
 
+void MusicPlayer::reflect(engine::TypeBuilder<MusicPlayer>& t) {
+  t.method("Context", &MusicPlayer::Context, {"cursor", "isRenderingPass"})
+      .attr(Essentials::CheatGui::CheatGuiCustomContent{});
+}
+
 void MusicPlayer::onCreate() {
+  // Nothing plays before the stored options are applied.
+  if (OptionVolumes::initialized()) start();
+}
+
+void MusicPlayer::start() {
   // The option volumes are in force before the first music starts.
   if (auto* v = getComponent<AudioControllerVolumeUpdater>()) v->UpdateVolumes();
   for (MusicContext* c : {&mainMenuMusic, &buildModeMusic, &tacticModeMusic, &simulateModeMusic}) c->parent = &transform();
@@ -235,9 +250,19 @@ void MusicPlayer::unsubscribeLevel() {
   if (Essentials::StateManager* sm = levelStateManager_.get())
     sm->unsubscribeLayerStateChanged<&MusicPlayer::onLevelLayerStateChanged>(this);
   levelStateManager_ = nullptr;
+  if (LoadingManager* lm = loadingManager_.get())
+    lm->unsubscribeChanged(Essentials::DependencyChanged::function(this, &MusicPlayer::LoadingManager_Changed));
   loadingManager_ = nullptr;
-  lastLoadingState_ = -1;
-  levelEnteredFired_ = false;
+}
+
+void MusicPlayer::LoadingManager_Changed(void* self, Essentials::IDependencyObject*) {
+  static_cast<MusicPlayer*>(self)->loadingManagerChanged();
+}
+
+void MusicPlayer::loadingManagerChanged() {
+  // Told at once on every change, so the Loaded state is never missed between frames.
+  if (LoadingManager* lm = loadingManager_.get())
+    if (lm->loadingState() == LoadingManager::LoadingState::Loaded) FireEvent(levelEnteredEvent);
 }
 
 void MusicPlayer::onSceneLoaded(engine::Scene scene) {
@@ -251,7 +276,14 @@ void MusicPlayer::onSceneLoaded(engine::Scene scene) {
     return;
   }
   loadingManager_ = engine::findObjectOfType<LoadingManager>();
-  if (!loadingManager_) engine::Log::error("MusicPlayer: the level has no LoadingManager", this);
+  if (LoadingManager* lm = loadingManager_.get()) {
+    const auto changed = Essentials::DependencyChanged::function(this, &MusicPlayer::LoadingManager_Changed);
+    lm->unsubscribeChanged(changed);
+    lm->subscribeChanged(changed);
+  } else {
+    engine::Log::error("MusicPlayer: the level has no LoadingManager", this);
+  }
+  loadingManagerChanged();
   for (Essentials::StateManager* sm : engine::findObjectsOfType<Essentials::StateManager>()) {
     for (const auto& d : sm->layerDefinitions)
       if (d.layer() == levelLayerName) levelStateManager_ = sm;
@@ -261,23 +293,11 @@ void MusicPlayer::onSceneLoaded(engine::Scene scene) {
     sm->subscribeLayerStateChanged<&MusicPlayer::onLevelLayerStateChanged>(this);
   else
     engine::Log::error("MusicPlayer: the level has no state manager of the layer " + levelLayerName, this);
-  onFrame();
 }
 
 void MusicPlayer::onFrame() {
-  // The loading manager's state: "LevelEntered" once it reports the level loaded.
-  LoadingManager* lm = loadingManager_.get();
-  if (!lm) return;
-  // Polled: a load may pass Loaded and reach Ready within one frame.
-  const int s = static_cast<int>(lm->loadingState());
-  if (s == lastLoadingState_) return;
-  lastLoadingState_ = s;
-  if (s < static_cast<int>(LoadingManager::LoadingState::Loaded)) {
-    levelEnteredFired_ = false;
-  } else if (!levelEnteredFired_) {
-    levelEnteredFired_ = true;
-    FireEvent(levelEnteredEvent);
-  }
+  // Waiting for the options service before anything plays.
+  if (!started_ && OptionVolumes::initialized()) start();
 }
 
 void MusicPlayer::onLevelLayerStateChanged(const Essentials::LayerStateTransition& t) {
@@ -291,5 +311,44 @@ void MusicPlayer::PlayCustomMusic(const std::string& item) {
 }
 
 void MusicPlayer::RestoreMusic() { FireEvent(stopCustomMusicEvent); }
+
+bool MusicPlayer::ApplyDebugTime() {
+  AudioObject* o = currentContext_ ? currentContext_->AudioObject.get() : nullptr;
+  if (!o || o->isInactive()) return false;
+  const std::string& text = currentContext_->debugTimeString;
+  char* end = nullptr;
+  const float t = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || !std::isfinite(t)) {
+    engine::Log::warning("MusicPlayer: not a time: " + text, this);
+    return false;
+  }
+  o->setAudioTime(t);
+  return true;
+}
+
+Essentials::CheatGui::Cursor MusicPlayer::Context(Essentials::CheatGui::Cursor cursor, bool isRenderingPass) {
+  if (!currentContext_) return cursor;
+  AudioObject* o = currentContext_->AudioObject.get();
+  if (o && !o->isInactive() && isRenderingPass) {
+    engine::Rect row = cursor.Allocate(Essentials::CheatGui::lineHeight());
+    const engine::GuiStyle& style = engine::gui::skin().label;
+    auto cell = [&row, &style](const std::string& text, float extra) {
+      const float w = std::ceil(style.calcSize(text).x) + extra;
+      const engine::Rect r{row.x, row.y, w, row.height};
+      row.x += w + 5.0f;
+      row.width -= w + 5.0f;
+      return r;
+    };
+    const std::string name = o->sceneObject().name();
+    engine::gui::label(cell(name, 0.0f), name);
+    const std::string time = "Time: " + std::to_string(o->audioTime()) + "/" + std::to_string(o->clipLength());
+    engine::gui::label(cell(time, 0.0f), time);
+    currentContext_->debugTimeString =
+        engine::gui::textField(cell(currentContext_->debugTimeString, 20.0f), currentContext_->debugTimeString);
+    if (engine::gui::button(cell("Apply", 10.0f), "Apply")) ApplyDebugTime();
+  }
+  cursor.y += 5.0f;
+  return cursor;
+}
 
 }  // namespace Vt::GameSDK::Audio

@@ -11,6 +11,7 @@
 
 #include "audio/sonbox/audio_object.h"
 #include "audio/state_machine/state_machine.h"
+#include "core/cheats/cheat_gui_cursor.h"
 #include "engine/async/event.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/ref.h"
@@ -23,6 +24,7 @@ class Scene;
 }
 namespace Vt::Essentials {
 class StateManager;
+class IDependencyObject;
 }
 namespace Vt::GameSDK {
 class LoadingManager;
@@ -93,6 +95,7 @@ class MusicPlayer : public engine::HostBehaviour {
   static constexpr const char* menuMusicItem = "MenuMusic01";
   static constexpr const char* mixerSuffix = "Mixer";
 
+  static void reflect(engine::TypeBuilder<MusicPlayer>& t);
   MusicPlayer() = default;
   MusicPlayer(const MusicPlayer& o)
       : HostBehaviour(o),
@@ -113,6 +116,10 @@ class MusicPlayer : public engine::HostBehaviour {
   [[nodiscard]] State state() const { return stateMachine_ ? stateMachine_->CurrentStateValue() : State::Initial; }
   [[nodiscard]] MusicContext* currentContext() const { return currentContext_; }
   [[nodiscard]] std::string ToDot() const;
+  // The debug menu's row: the playing track, its position and a field to move it.
+  Essentials::CheatGui::Cursor Context(Essentials::CheatGui::Cursor cursor, bool isRenderingPass);
+  // The row's button: moves the playing track to the time typed into its field.
+  bool ApplyDebugTime();
   MusicContext mainMenuMusic, buildModeMusic, tacticModeMusic, simulateModeMusic;
 
  protected:
@@ -128,7 +135,10 @@ class MusicPlayer : public engine::HostBehaviour {
   void play(MusicContext& c);
   void updateMenuContext();
   void updateLevelContexts();
+  void start();
   void onSceneLoaded(engine::Scene scene);
+  static void LoadingManager_Changed(void* self, Essentials::IDependencyObject*);
+  void loadingManagerChanged();
   void onLevelLayerStateChanged(const Essentials::LayerStateTransition& transition);
   void OnMainMenuMusicMornCompleted(Sonbox::AudioObject& o);
   void unsubscribeLevel();
@@ -140,8 +150,6 @@ class MusicPlayer : public engine::HostBehaviour {
   engine::EventToken sceneLoadedToken_;
   engine::Ref<Essentials::StateManager> levelStateManager_;
   engine::Ref<LoadingManager> loadingManager_;
-  int lastLoadingState_ = -1;
-  bool levelEnteredFired_ = false;
 };
 
 const char* toString(MusicPlayer::State s);

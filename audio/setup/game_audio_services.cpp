@@ -4,9 +4,13 @@
 
 #include "audio/config/audio_item_table.h"
 #include "audio/entities/humanoid_sound.h"
+#include "audio/entities/impact_sound.h"
+#include "audio/entities/link_creak_sound.h"
+#include "audio/entities/rolling_cylinder_sound.h"
 #include "audio/entities/vehicle_sound.h"
 #include "audio/entities/zombie_chase_sound_player.h"
 #include "audio/events/audio_event_handler.h"
+#include "audio/events/binding_data_changed_sound.h"
 #include "audio/music/music_player.h"
 #include "audio/simulation/sound_pauser_and_stopper.h"
 #include "audio/sonbox/audio_controller.h"
@@ -18,7 +22,10 @@
 #include "engine/loop/application.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/scene_registry.h"
+#include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/template_registry.h"
+#include "entities/humanoid/physics_entity_humanoid.h"
+#include "entities/humanoid/setups/ragdoll.h"
 #include "framework/objects/object_pool_controller.h"
 #include "simulation/stepper/simulation_hooks.h"
 
@@ -98,6 +105,7 @@ void buildLevelAudio(engine::SceneBuilder& b, engine::SceneObject& levelRoot) {
   auto& o = b.create("LevelAudio", &levelRoot.transform());
   o.addComponent<SoundPauserAndStopper>().categories = kSimulationCategories;
   o.addComponent<LinkBreakSound>();
+  o.addComponent<LinkCreakSound>();
   o.addComponent<Morn::Sound::ZombieChaseSoundPlayer>();
   // Attached, so it lives and ends with the level.
   auto& ambience = o.addComponent<PlaySound>();
@@ -105,8 +113,36 @@ void buildLevelAudio(engine::SceneBuilder& b, engine::SceneObject& levelRoot) {
   ambience.isParented = true;
 }
 
+namespace {
+
+void extend(engine::TemplateRegistry& templates, const char* name, engine::TemplateRegistry::Builder extra) {
+  if (!templates.extend(name, std::move(extra)))
+    engine::Log::warning(std::string("[Audio] The template ") + name + " is unknown or built already: it stays silent");
+}
+
+// A ragdoll's bodies carry no collision sensor: relays tell the humanoid's sound they slide.
+void addRagdollRelays(engine::SceneObject& root) {
+  auto* ragdoll = root.getComponent<Morn::Entities::Humanoid::Ragdoll>();
+  if (!ragdoll) return;
+  for (engine::RigidBody2D* body : {ragdoll->topRigidbody(), ragdoll->bottomRigidbody()})
+    if (body) body->sceneObject().addComponent<BodyContactRelay>();
+}
+
+// The collision sounds of a loose object, on the object that carries its body.
+void addImpacts(engine::SceneObject& bodyObject, std::vector<ThresholdAudioItem> items) {
+  bodyObject.addComponent<ImpactSound>().impactAudioItems = std::move(items);
+}
+
+engine::SceneObject* child(engine::SceneObject& root, const char* name) {
+  for (engine::Transform* t : root.transform().children())
+    if (t->sceneObject().name() == name) return &t->sceneObject();
+  return nullptr;
+}
+
+}  // namespace
+
 void extendTemplates(engine::TemplateRegistry& templates) {
-  templates.extend("Vehicle.prefab", [](engine::SceneObject& root) {
+  extend(templates, "Vehicle.prefab", [](engine::SceneObject& root) {
     auto& s = root.addComponent<VehicleSound>();
     s.startAudioItem = "VehicleStart";
     s.runningAudioItem = "VehicleEngine";
@@ -117,27 +153,57 @@ void extendTemplates(engine::TemplateRegistry& templates) {
     s.impactSounds = {{3.0f, "ImpactLight"}, {12.0f, "ImpactHeavy"}};
     s.humanoidImpactSounds = {{2.0f, "ImpactLight"}};
   });
-  templates.extend("Survivor.prefab", [](engine::SceneObject& root) {
+  extend(templates, "Survivor.prefab", [](engine::SceneObject& root) {
     auto& s = root.addComponent<HumanoidSound>();
     s.died = "SurvivorDied";
     s.footstep = "Footstep";
+    s.sliding = "BodySliding";
     s.impactAudioItems = {{4.0f, "ImpactLight"}, {15.0f, "ImpactHeavy"}};
+    addRagdollRelays(root);
   });
   for (const char* hostile : {"Zombie.prefab", "EnemyHuman.prefab"}) {
-    templates.extend(hostile, [](engine::SceneObject& root) {
+    extend(templates, hostile, [](engine::SceneObject& root) {
       auto& s = root.addComponent<HumanoidSound>();
       s.died = "ZombieDied";
       s.wasAlerted = "ZombieAlerted";
       s.attacked = "ZombieAttack";
       s.footstep = "Footstep";
       s.footstepInterval = 0.55f;
+      s.sliding = "BodySliding";
       s.impactAudioItems = {{4.0f, "ImpactLight"}, {15.0f, "ImpactHeavy"}};
+      addRagdollRelays(root);
     });
   }
-  templates.extend("ExplosionFlash.prefab", [](engine::SceneObject& root) {
+  // Loose objects knock when they land or are hit; round ones rumble while they roll.
+  extend(templates, "Crate.prefab", [](engine::SceneObject& root) {
+    if (engine::SceneObject* body = child(root, "Crate")) addImpacts(*body, {{1.5f, "ImpactLight"}, {8.0f, "ImpactHeavy"}});
+  });
+  extend(templates, "ExplosiveBarrel.prefab", [](engine::SceneObject& root) {
+    if (engine::SceneObject* body = child(root, "Barrel"))
+      addImpacts(*body, {{1.5f, "ImpactMetal"}, {8.0f, "ImpactHeavy"}});
+  });
+  extend(templates, "Cannonball.prefab", [](engine::SceneObject& root) {
+    addImpacts(root, {{5.0f, "ImpactMetal"}, {30.0f, "ImpactHeavy"}});
+    auto& roll = root.addComponent<RollingCylinderSound>();
+    roll.rollingAudioItem = "Rolling";
+    roll.angularVelocityThreshold = 60.0f;
+  });
+  extend(templates, "Grenade.prefab", [](engine::SceneObject& root) {
+    addImpacts(root, {{0.4f, "ImpactMetal"}});
+    auto& roll = root.addComponent<RollingCylinderSound>();
+    roll.rollingAudioItem = "Rolling";
+    roll.angularVelocityThreshold = 90.0f;
+  });
+  extend(templates, "ExplosionFlash.prefab", [](engine::SceneObject& root) {
     auto& s = root.addComponent<PlaySound>();
     s.audioId = "Explosion";
   });
+}
+
+void addBindingSound(engine::SceneObject& o, const std::string& bindingName, const std::string& audioId) {
+  auto& s = o.addComponent<BindingDataChangedSound>();
+  s.sourceName = bindingName;
+  s.audioId = audioId;
 }
 
 void addButtonSound(engine::SceneObject& button) { button.addComponent<SoundButton>().audioId = "ButtonClick"; }

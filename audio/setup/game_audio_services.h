@@ -26,6 +26,8 @@ void buildLevelAudio(engine::SceneBuilder& b, engine::SceneObject& levelRoot);
 void extendTemplates(engine::TemplateRegistry& templates);
 // The button's click sound.
 void addButtonSound(engine::SceneObject& button);
+// A sound for every change of the named binding (a selection).
+void addBindingSound(engine::SceneObject& o, const std::string& bindingName, const std::string& audioId);
 
 // Carries scripted sequences' and the simulation's calls to the audio controller while it lives.
 class GameAudioBridge : public engine::HostBehaviour, public InstructionMachine::IGameAudio {

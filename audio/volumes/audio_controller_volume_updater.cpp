@@ -6,15 +6,25 @@
 namespace Vt::GameSDK::Audio {
 
 namespace {
-float option(const char* key) {
-  const float v = engine::PrefsStore::global().getFloat(key, 1.0f);
-  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
+float clamp01(float v) { return v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }  // NaN gives 0
+
+// Until the options service installs itself: the preference values.
+class PreferenceVolumes final : public IOptionVolumeSource {
+ public:
+  float musicVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kMusicKey, 1.0f); }
+  float sfxVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kSfxKey, 1.0f); }
+  float voiceVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kVoiceKey, 1.0f); }
+};
+
+const PreferenceVolumes kPreferences;
+const IOptionVolumeSource* installed = nullptr;
 }  // namespace
 
-float OptionVolumes::music() { return option(kMusicKey); }
-float OptionVolumes::sfx() { return option(kSfxKey); }
-float OptionVolumes::voice() { return option(kVoiceKey); }
+void OptionVolumes::install(const IOptionVolumeSource* s) { installed = s; }
+const IOptionVolumeSource& OptionVolumes::source() { return installed ? *installed : kPreferences; }
+float OptionVolumes::music() { return clamp01(source().musicVolume()); }
+float OptionVolumes::sfx() { return clamp01(source().sfxVolume()); }
+float OptionVolumes::voice() { return clamp01(source().voiceVolume()); }
 
 void AudioControllerVolumeUpdater::Initialize() {
   if (initialized_) return;

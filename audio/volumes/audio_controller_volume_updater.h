@@ -1,6 +1,7 @@
-// Applies the player's music, effects and voice volumes (the option values "MusicVolume",
-// "SFXVolume" and "VoiceVolume" of the preferences, 1.0 when unset) to lists of categories,
-// relative to the volumes the categories were authored with.
+// Applies the player's music, effects and voice volumes to lists of categories, relative to the
+// volumes the categories were authored with. The volumes come from an installed option source
+// (the options service); without one, from the preference values "MusicVolume", "SFXVolume"
+// and "VoiceVolume" (1.0 when unset).
 #pragma once
 #include <string>
 #include <vector>
@@ -9,13 +10,30 @@
 
 namespace Vt::GameSDK::Audio {
 
+// Where the option volumes come from (0..1 each).
+class IOptionVolumeSource {
+ public:
+  virtual ~IOptionVolumeSource() = default;
+  [[nodiscard]] virtual float musicVolume() const = 0;
+  [[nodiscard]] virtual float sfxVolume() const = 0;
+  [[nodiscard]] virtual float voiceVolume() const = 0;
+  // False while the stored options are not applied yet; the music waits for it.
+  [[nodiscard]] virtual bool optionsInitialized() const { return true; }
+};
+
 struct OptionVolumes {
   static constexpr const char* kMusicKey = "MusicVolume";
   static constexpr const char* kSfxKey = "SFXVolume";
   static constexpr const char* kVoiceKey = "VoiceVolume";
+  // The source in force (null restores the preference values); the caller keeps it alive
+  // until it installs another or null.
+  static void install(const IOptionVolumeSource* source);
+  [[nodiscard]] static const IOptionVolumeSource& source();
+  // Clamped to 0..1.
   static float music();
   static float sfx();
   static float voice();
+  static bool initialized() { return source().optionsInitialized(); }
 };
 
 class AudioControllerVolumeUpdater : public engine::HostBehaviour {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "entities/vehicles/vehicle.h"
 #include "framework/lookup/service_access.h"
+#include "levels/finish/finish_events.h"
 #include "levels/widgets/finish_criteria_bindings.h"
 
 namespace Vt::GameSDK::Levels {
@@ -43,6 +45,10 @@ void AFinishCriteria_Area::onDisableEx() {
   }
   subscriptions_.clear();
   ALevelFinishCriteria::onDisableEx();
+}
+
+void AFinishCriteria_Area::onEntityEntered(PhysicsEntity_Base* entity) {
+  if (auto* vehicle = dynamic_cast<Morn::Entities::Vehicle::Vehicle*>(entity)) FinishEvents::VehicleReachedFinish(*vehicle);
 }
 
 std::vector<PhysicsEntity_Base*> AFinishCriteria_Area::intersectingEntities() const {

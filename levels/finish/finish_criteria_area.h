@@ -35,7 +35,8 @@ class AFinishCriteria_Area : public ALevelFinishCriteria {
   engine::SceneObject* createTargetUIPrefab(engine::Transform& parent) override;
   // The entities of every area in turn, pending exits included.
   [[nodiscard]] std::vector<Morn::Entities::PhysicsEntity_Base*> intersectingEntities() const;
-  virtual void onEntityEntered(Morn::Entities::PhysicsEntity_Base*) {}
+  // A vehicle driving in is announced (FinishEvents), whether the criterion counts it or not.
+  virtual void onEntityEntered(Morn::Entities::PhysicsEntity_Base* entity);
 
  protected:
   engine::Routine awakeEx() override;

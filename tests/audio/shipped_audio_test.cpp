@@ -38,7 +38,8 @@ TEST(ShippedAudioTest, TheTableIsCleanItsClipsDecodeAndPeakUnderMinusOneDb) {
   EXPECT_GT(items, 20);
   // The ids the game's code plays by name.
   for (const char* id : {"MenuMusicMorn", "MenuMusic01", "ZombieChasing", "AchievementUnlocked", "LinkBreak",
-                         "LevelSimulate01Mixer", "ButtonClick", "VehicleEngine", "Explosion"}) {
+                         "LevelSimulate01Mixer", "ButtonClick", "VehicleEngine", "Explosion", "LinkCreak", "Rolling",
+                         "BodySliding", "VehicleReachedFinish", "UiSelect", "ImpactMetal"}) {
     bool found = false;
     for (auto& c : t.categories)
       for (auto& it : c->AudioItems) found = found || it->Name == id;

@@ -220,6 +220,28 @@ Buffer engineLoop(double len) {
   return b;
 }
 
+// A seamless loop of filtered noise: the filters run over the buffer twice (so the end runs
+// into the start) with a slow pulse whose period divides the length. A rumble for rolling
+// things (low, pulsing with the turns) or a scrape for a body sliding (brighter, steadier).
+Buffer noiseLoop(double len, double low, double band, double bandQ, double pulse, double pulseDepth,
+                 std::uint32_t seed) {
+  Buffer b = make(len, kFx);
+  LowPass lp(low, kFx);
+  BandPass bp(band, bandQ, kFx);
+  const double rate = std::round(pulse * len) / len;
+  for (int pass = 0; pass < 2; ++pass) {
+    Noise n(seed);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+      const double t = static_cast<double>(i) / kFx;
+      const float x = n.next();
+      const double beat = 1.0 - pulseDepth * (0.5 + 0.5 * std::sin(2 * kPi * rate * t));
+      const float v = static_cast<float>((2.5 * lp(x) + 0.8 * bp(x)) * beat);
+      if (pass == 1) b[i] = v;
+    }
+  }
+  return b;
+}
+
 Buffer starter(double len, std::uint32_t seed) {
   Buffer b = make(len, kFx);
   Noise n(seed);
@@ -459,6 +481,8 @@ int synthesize(const std::filesystem::path& out) {
   fx("impact/light.wav", thud(160.0, 0.15, 0.8, 61));
   fx("impact/heavy.wav", thud(70.0, 0.4, 1.0, 62));
   fx("impact/metal.wav", knock(2600.0, 0.35, 63));
+  fx("impact/roll_loop.wav", noiseLoop(1.2, 180.0, 420.0, 4.0, 5.0, 0.5, 64));
+  fx("humanoid/slide_loop.wav", noiseLoop(0.9, 900.0, 2400.0, 2.0, 3.0, 0.2, 46));
   fx("vehicle/engine_loop.wav", engineLoop(1.0));
   fx("vehicle/start.wav", starter(0.9, 71));
   fx("vehicle/horn.wav", chime({440.0, 554.37}, 0.0, 0.6));

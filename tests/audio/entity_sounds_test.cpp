@@ -1,0 +1,142 @@
+// The entities' sounds: the threshold choice, a body's knock when it lands, the rolling loop
+// that ends the frame after a ball leaves the ground though it still spins, the vehicle's horn
+// when a finish area takes it in, and the choice of the most loaded links that creak.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "audio/entities/impact_sound.h"
+#include "audio/entities/link_creak_sound.h"
+#include "audio/entities/rolling_cylinder_sound.h"
+#include "audio/entities/vehicle_sound.h"
+#include "engine/physics2d/collider_2d.h"
+#include "engine/physics2d/rigid_body_2d.h"
+#include "entities/entities_types.h"
+#include "entities/vehicles/vehicle.h"
+#include "levels/finish/finish_criteria_area.h"
+#include "levels/levels_types.h"
+#include "tests/audio/audio_fixture.h"
+
+namespace audiotest {
+namespace {
+
+using Vt::GameSDK::Audio::ImpactSound;
+using Vt::GameSDK::Audio::LinkCreakSound;
+using Vt::GameSDK::Audio::ThresholdAudioItem;
+using Vt::Sonbox::AudioController;
+
+TEST(ImpactSoundTest, TheHighestThresholdTheImpulseReachesIsChosen) {
+  const std::vector<ThresholdAudioItem> items{{1.0f, "Soft"}, {5.0f, "Mid"}, {10.0f, "Hard"}};
+  const struct {
+    float impulse;
+    const char* chosen;
+  } cases[] = {{0.5f, nullptr}, {1.0f, "Soft"}, {7.0f, "Mid"}, {10.0f, "Hard"}, {1e6f, "Hard"}};
+  for (const auto& c : cases) {
+    const ThresholdAudioItem* got = ImpactSound::choose(items, c.impulse);
+    if (!c.chosen)
+      EXPECT_EQ(got, nullptr) << c.impulse;
+    else
+      EXPECT_EQ(got ? got->audioItem : "<none>", c.chosen) << c.impulse;
+  }
+  EXPECT_EQ(ImpactSound::choose({}, 100.0f), nullptr);
+}
+
+class EntitySoundsTest : public AudioFixture {
+ protected:
+  void SetUp() override {
+    AudioFixture::SetUp();
+    auto& fx = category("Fx");
+    item(fx, "Knock", 1, 3.0f);
+    item(fx, "Roll", 1, 0.5f).Loop = Vt::Sonbox::AudioItem::LoopMode::LoopSubitem;
+    item(fx, "Horn", 1, 0.5f);
+    startController();
+    auto& ground = engine::SceneObject::create("Ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<engine::BoxCollider2D>().setSize({40, 1});
+  }
+  engine::SceneObject& body(const char* name, engine::Vec3 at, bool round) {
+    auto& o = engine::SceneObject::create(name);
+    o.transform().setPosition(at);
+    o.addComponent<engine::RigidBody2D>();
+    if (round)
+      o.addComponent<engine::CircleCollider2D>().setRadius(0.3f);
+    else
+      o.addComponent<engine::BoxCollider2D>().setSize({0.6f, 0.6f});
+    return o;
+  }
+};
+
+TEST_F(EntitySoundsTest, ABodyThatLandsKnocksOnceAndATouchTooSoftForTheListIsSilent) {
+  auto& crate = body("Crate", {0, 2.0f, 0}, false);
+  crate.addComponent<ImpactSound>().impactAudioItems = {{0.05f, "Knock"}};
+  auto& feather = body("Feather", {3, 0.31f, 0}, false);
+  feather.addComponent<ImpactSound>().impactAudioItems = {{1e4f, "Knock"}};
+  step(60);
+  EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Knock"), 1) << "the landing, not the resting";
+}
+
+TEST_F(EntitySoundsTest, TheRollingLoopPlaysWhileTheBallTurnsOnTheGroundAndEndsOnceItLeavesIt) {
+  auto& ball = body("Ball", {0, 0.3f, 0}, true);
+  auto& roll = ball.addComponent<Vt::GameSDK::Audio::RollingCylinderSound>();
+  roll.rollingAudioItem = "Roll";
+  roll.angularVelocityThreshold = 60.0f;
+  auto* rb = ball.getComponent<engine::RigidBody2D>();
+  step(5);
+  EXPECT_EQ(roll.rollingSound(), nullptr) << "resting";
+  for (int i = 0; i < 10; ++i) {
+    rb->setAngularVelocity(-360.0f);
+    rb->setVelocity({1.9f, 0.0f});
+    step(1);
+  }
+  ASSERT_GT(roll.collidersTouching(), 0);
+  ASSERT_NE(roll.rollingSound(), nullptr) << "rolling on the ground";
+  // Thrown up, still spinning: the loop ends though the spin goes on.
+  rb->setPosition({rb->position().x, 4.0f});
+  rb->setAngularVelocity(-720.0f);
+  step(2);
+  EXPECT_EQ(roll.collidersTouching(), 0);
+  EXPECT_EQ(roll.rollingSound(), nullptr);
+}
+
+TEST_F(EntitySoundsTest, AVehicleDrivingIntoAFinishAreaSoundsItsHornAndNoOtherVehicleDoes) {
+  Morn::Entities::registerEntitiesTypes(app().types());
+  registerLevelsTypes(app().types());
+  auto vehicle = [](const char* name) -> Morn::Entities::Vehicle::Vehicle& {
+    auto& o = engine::SceneObject::create(name);
+    auto& v = o.addComponent<Morn::Entities::Vehicle::Vehicle>();
+    o.addComponent<Vt::GameSDK::Audio::VehicleSound>().reachedFinishAudioItem = "Horn";
+    return v;
+  };
+  auto& truck = vehicle("Truck");
+  vehicle("OtherTruck");
+  auto& area = engine::SceneObject::create("FinishArea");
+  auto& criteria = area.addComponent<Vt::GameSDK::Levels::FinishCriteria_Area_SpecificEntities>();
+  step(2);
+  criteria.onEntityEntered(nullptr);  // not a vehicle: nothing
+  EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Horn"), 0);
+  criteria.onEntityEntered(&truck);
+  EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Horn"), 1) << "one horn, from the truck that arrived";
+  auto* horn = AudioController::GetPlayingAudioObjects("Horn").front();
+  EXPECT_EQ(horn->transform().parent(), &truck.transform()) << "attached to the vehicle";
+}
+
+TEST(LinkCreakSoundTest, TheMostLoadedUnbrokenLinksAreKeptInOrder) {
+  using W = LinkCreakSound::Watched;
+  const float factors[] = {0.2f, -0.9f, 0.5f, 0.95f, 0.0f, 0.7f, std::nanf("")};
+  const bool broken[] = {false, false, false, true, false, false, false};
+  std::vector<W> out(3);
+  ASSERT_EQ(LinkCreakSound::mostLoaded(factors, broken, out), 3);
+  EXPECT_EQ(out[0].link, 1) << "compression counts as load; a broken link does not";
+  EXPECT_FLOAT_EQ(out[0].load, 0.9f);
+  EXPECT_EQ(out[1].link, 5);
+  EXPECT_EQ(out[2].link, 2);
+  const float few[] = {0.0f, 0.3f};
+  const bool none[] = {false, false};
+  EXPECT_EQ(LinkCreakSound::mostLoaded(few, none, out), 1);
+  EXPECT_EQ(out[0].link, 1);
+  EXPECT_EQ(out[1].link, -1) << "unused slots are empty";
+  EXPECT_EQ(LinkCreakSound::mostLoaded({}, {}, out), 0);
+}
+
+}  // namespace
+}  // namespace audiotest
