@@ -1,6 +1,7 @@
 // The game's sounds end to end through the null output: the menu plays its music, the option
 // volume of music silences it, a level plays its build music and ambience and switches to the
-// simulate track with the run, and the run's sounds pause and stop with it.
+// simulate track with the run, the run's sounds pause and stop with it, and a deck that gives
+// way creaks first and is heard breaking within a frame (silent with the effects volume at 0).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,15 @@
 #include "app/game_scenes.h"
 #include "audio/music/music_player.h"
 #include "audio/simulation/sound_pauser_and_stopper.h"
+#include <functional>
+
+#include "app/level_view.h"
+#include "audio/entities/link_creak_sound.h"
 #include "engine/scene/instantiate.h"
+#include "vidade/commands/add_remove_vidade_link.h"
+#include "vidade/elements/vidade_joint.h"
+#include "vidade/elements/vidade_link_component.h"
+#include "vidade/history/change_history.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "audio/sonbox/audio_controller.h"
 #include "audio/volumes/audio_controller_volume_updater.h"
@@ -128,6 +137,91 @@ TEST_F(GameAudioTest, TheRunsSoundsPauseResumeAndStopWithTheSimulationAndAfterAR
   pauser->afterRestoreSnapshot()(0);
   step(1);
   EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("VehicleEngine"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+namespace V = Vt::VavaveReriRIZ;
+
+// The straight deck of six planks over the rock of "From Below", which breaks under the
+// survivors, opened from the menu's Play; every category but the bridge's is silent, so the
+// bridge's sounds show in the mix.
+class BreakingDeckAudioTest : public GameAudioTest {
+ protected:
+  void start(const std::function<void()>& afterStart = {}) {
+    app::testing::LevelSceneOptions options;
+    options.levels = {{"Meadow_03.json", "Sandbox_01"}};
+    options.afterStart = afterStart;
+    bootToMainMenu(options);
+    enterLevelFromMenu();
+    for (const char* c : {"Music", "Ambience", "Ui", "Building", "Vehicles", "Impacts", "Explosions", "Voices", "Jingles"})
+      AudioController::SetCategoryVolume(c, 0.0f);
+    step(2);  // the mixer has taken the new volumes
+    const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
+    ASSERT_NE(materials, nullptr);
+    const float xs[] = {-8, -5, -2, 0, 2, 5, 8};
+    for (int i = 0; i + 1 < 7; ++i) {
+      V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
+      c.LinkConfig = materials->road;
+      c.StartJointPosition_PS = {xs[i], 0.0f};
+      c.EndJointPosition_PS = {xs[i + 1], 0.0f};
+      ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
+    }
+    creaks = engine::findObjectOfType<Vt::GameSDK::Audio::LinkCreakSound>();
+    ASSERT_NE(creaks, nullptr);
+    breakToken = V::VidadeLinkComponent::AnyLinkBroke.add([this](V::VidadeLinkComponent&) {
+      if (breakAt < 0) breakAt = engine::audio::AudioSystem::of(engine())->dspFrames();
+    });
+  }
+  void TearDown() override {
+    V::VidadeLinkComponent::AnyLinkBroke.remove(breakToken);
+    GameAudioTest::TearDown();
+  }
+  // Records from the start of the run to ten frames after the first break; false when none broke.
+  bool runUntilABreak() {
+    recordFrom = engine::audio::AudioSystem::of(engine())->dspFrames();
+    record();
+    click({app::kModeButtonX, app::kHudY});
+    for (int i = 0; i < 900 && breakAt < 0; ++i) step(1);
+    step(10);
+    engine::audio::AudioSystem::of(engine())->stopRecording();
+    return breakAt >= 0;
+  }
+  // The first sample above -60 dBFS from `from` (absolute DSP frame) on, or -1.
+  std::int64_t firstSoundFrom(std::int64_t from) {
+    std::string error;
+    auto data = engine::audio::decodeFile((dataDir() / "run.wav").string(), error);
+    EXPECT_TRUE(data) << error;
+    if (!data) return -1;
+    for (std::int64_t i = std::max<std::int64_t>(0, from - recordFrom); i < data->frames; ++i)
+      if (std::fabs(data->samples[static_cast<std::size_t>(i * 2)]) > 1e-3f) return recordFrom + i;
+    return -1;
+  }
+  Vt::GameSDK::Audio::LinkCreakSound* creaks = nullptr;
+  std::int64_t recordFrom = 0;
+  std::int64_t breakAt = -1;
+  engine::EventToken breakToken;
+};
+
+TEST_F(BreakingDeckAudioTest, TheBreakIsHeardWithinOneFrameOfTheBreakStep) {
+  start();
+  ASSERT_NO_FATAL_FAILURE();
+  creaks->creakThreshold = 2.0f;  // nothing else of the bridge before the break
+  ASSERT_TRUE(runUntilABreak());
+  const std::int64_t first = firstSoundFrom(recordFrom);
+  ASSERT_GE(first, 0) << "no break sound";
+  EXPECT_GE(first, breakAt);
+  EXPECT_LE(first, breakAt + 960) << "later than one frame after the break";
+}
+
+TEST_F(BreakingDeckAudioTest, TheDeckCreaksUnderTheLoadAndAnEffectsVolumeOfZeroSilencesItsSounds) {
+  start([] { engine::PrefsStore::global().setFloat(Vt::GameSDK::Audio::OptionVolumes::kSfxKey, 0.0f); });
+  ASSERT_NO_FATAL_FAILURE();
+  ASSERT_TRUE(runUntilABreak());
+  EXPECT_GT(creaks->creaksPlayed(), 0) << "the deck creaked before it gave way";
+  EXPECT_EQ(firstSoundFrom(recordFrom), -1) << "the creaks and the break are muted with the effects";
 }
 
 }  // namespace

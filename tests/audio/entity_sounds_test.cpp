@@ -1,6 +1,7 @@
 // The entities' sounds: the threshold choice, a body's knock when it lands, the rolling loop
 // that ends the frame after a ball leaves the ground though it still spins, the vehicle's horn
-// when a finish area takes it in, and the choice of the most loaded links that creak.
+// when a finish area takes it in, the choice of the most loaded links that creak, and the
+// sound of a binding's changes.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,10 +10,13 @@
 #include "audio/entities/link_creak_sound.h"
 #include "audio/entities/rolling_cylinder_sound.h"
 #include "audio/entities/vehicle_sound.h"
+#include "audio/events/audio_event_handler.h"
+#include "audio/events/binding_data_changed_sound.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "entities/entities_types.h"
 #include "entities/vehicles/vehicle.h"
+#include "framework/bindings/root_bindings.h"
 #include "levels/finish/finish_criteria_area.h"
 #include "levels/levels_types.h"
 #include "tests/audio/audio_fixture.h"
@@ -136,6 +140,40 @@ TEST(LinkCreakSoundTest, TheMostLoadedUnbrokenLinksAreKeptInOrder) {
   EXPECT_EQ(out[0].link, 1);
   EXPECT_EQ(out[1].link, -1) << "unused slots are empty";
   EXPECT_EQ(LinkCreakSound::mostLoaded({}, {}, out), 0);
+}
+
+class BindingSoundTest : public AudioFixture {};
+
+TEST_F(BindingSoundTest, EveryChangeOfTheBindingIsHeardItsFirstValueOnlyWhenAsked) {
+  item(category("Ui"), "Tick", 1, 3.0f);
+  startController();
+  engine::SceneObject::create("Handler").addComponent<Vt::GameSDK::Audio::AudioEventHandler_Sbx>();
+  auto& o = engine::SceneObject::create("Selection");
+  o.setActive(false);
+  auto& binding = o.addComponent<Vt::Essentials::IntRootBinding>();
+  binding.setInjectName("Choice");
+  auto& sound = o.addComponent<Vt::GameSDK::Audio::BindingDataChangedSound>();
+  sound.sourceName = "Choice";
+  sound.audioId = "Tick";
+  o.setActive(true);
+  step(3);
+  auto ticks = [] { return AudioController::GetPlayingAudioObjectsCount("Tick"); };
+  ASSERT_EQ(ticks(), 0);
+  binding.setImmediate(2);
+  step(1);
+  EXPECT_EQ(ticks(), 1) << "a change of the bound binding";
+  AudioController::StopAll(0.0f);
+  step(1);
+  // The handler's rule: (ignore the first value, was bound before) -> heard.
+  const struct {
+    bool ignoreFirst, wasBound, heard;
+  } cases[] = {{false, false, true}, {false, true, true}, {true, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    sound.ignoreFirstTimeSet = c.ignoreFirst;
+    const int before = ticks();
+    sound.onDataChanged(c.wasBound);
+    EXPECT_EQ(ticks() - before, c.heard ? 1 : 0) << c.ignoreFirst << " " << c.wasBound;
+  }
 }
 
 }  // namespace
