@@ -112,19 +112,22 @@ void HumanoidSound::onContactStayed(const engine::Collision2D& collision) {
     const engine::Vec2 tangent{-p.normal.y, p.normal.x};
     const float along = p.relativeVelocity.x * tangent.x + p.relativeVelocity.y * tangent.y;
     if (std::fabs(along) >= slidingSpeedThreshold) {
-      if (std::find(collidersTouchingDuringSliding_.begin(), collidersTouchingDuringSliding_.end(),
-                    collision.collider) == collidersTouchingDuringSliding_.end())
-        collidersTouchingDuringSliding_.push_back(collision.collider);
+      const SlidingContact pair{collision.collider, collision.otherCollider};
+      if (std::find(collidersTouchingDuringSliding_.begin(), collidersTouchingDuringSliding_.end(), pair) ==
+          collidersTouchingDuringSliding_.end())
+        collidersTouchingDuringSliding_.push_back(pair);
       updateSlidingSound();
       return;
     }
   }
-  removeSlidingCollider(collision.collider);
+  removeSlidingContact({collision.collider, collision.otherCollider});
 }
 
-void HumanoidSound::onContactExited(const engine::Collision2D& collision) { removeSlidingCollider(collision.collider); }
+void HumanoidSound::onContactExited(const engine::Collision2D& collision) {
+  removeSlidingContact({collision.collider, collision.otherCollider});
+}
 
-void HumanoidSound::removeSlidingCollider(const engine::Collider2D* c) {
+void HumanoidSound::removeSlidingContact(SlidingContact c) {
   auto it = std::find(collidersTouchingDuringSliding_.begin(), collidersTouchingDuringSliding_.end(), c);
   if (it != collidersTouchingDuringSliding_.end()) collidersTouchingDuringSliding_.erase(it);
   updateSlidingSound();

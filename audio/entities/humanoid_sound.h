@@ -2,6 +2,7 @@
 // threshold, the ladder loop, sliding as a ragdoll, and footsteps while it walks upright.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audio/entities/vehicle_sound.h"
@@ -73,7 +74,10 @@ class HumanoidSound : public engine::HostBehaviour {
   void onImpact(float impulse);
   [[nodiscard]] engine::Vec3 topPosition(bool ragdoll) const;
   void updateSlidingSound();
-  void removeSlidingCollider(const engine::Collider2D* c);
+  // A body part on what it slides over: a part sliding on one thing and resting on another
+  // still slides.
+  using SlidingContact = std::pair<const engine::Collider2D*, const engine::Collider2D*>;
+  void removeSlidingContact(SlidingContact c);
 
   engine::Ref<Morn::Entities::Humanoid::PhysicsEntity_Humanoid> humanoid_;
   engine::Ref<Morn::Entities::Humanoid::MeleeAgent> melee_;
@@ -89,7 +93,7 @@ class HumanoidSound : public engine::HostBehaviour {
   };
   std::vector<ContactSource> contactSources_;
   // Compared only, never followed.
-  std::vector<const engine::Collider2D*> collidersTouchingDuringSliding_;
+  std::vector<SlidingContact> collidersTouchingDuringSliding_;
   engine::EventToken stateToken_, meleeToken_, alertToken_;
   Essentials::PoolableReference<Sonbox::AudioObject> voice_, ladder_, sliding_;
   double nextStepAt_ = 0.0;
