@@ -1,5 +1,6 @@
 // The entities' sounds: the threshold choice, a body's knock when it lands, the rolling loop
-// that ends the frame after a ball leaves the ground though it still spins, the vehicle's horn
+// that ends the frame after a ball leaves the ground though it still spins, the vehicle's
+// engine starting with the run and following its speed, the vehicle's horn
 // when a finish area takes it in, the choice of the most loaded links that creak, and the
 // sound of a binding's changes.
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "entities/entities_types.h"
+#include "engine/core/lifecycle.h"
 #include "entities/vehicles/vehicle.h"
+#include "simulation/stepper/physics_stepper.h"
 #include "framework/bindings/root_bindings.h"
 #include "levels/finish/finish_criteria_area.h"
 #include "levels/levels_types.h"
@@ -53,6 +56,8 @@ class EntitySoundsTest : public AudioFixture {
     item(fx, "Knock", 1, 3.0f);
     item(fx, "Roll", 1, 0.5f).Loop = Vt::Sonbox::AudioItem::LoopMode::LoopSubitem;
     item(fx, "Horn", 1, 0.5f);
+    item(fx, "Start", 1, 3.0f);
+    item(fx, "Running", 1, 3.0f).Loop = Vt::Sonbox::AudioItem::LoopMode::LoopSubitem;
     startController();
     auto& ground = engine::SceneObject::create("Ground");
     ground.transform().setPosition({0, -0.5f, 0});
@@ -122,6 +127,63 @@ TEST_F(EntitySoundsTest, AVehicleDrivingIntoAFinishAreaSoundsItsHornAndNoOtherVe
   EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Horn"), 1) << "one horn, from the truck that arrived";
   auto* horn = AudioController::GetPlayingAudioObjects("Horn").front();
   EXPECT_EQ(horn->transform().parent(), &truck.transform()) << "attached to the vehicle";
+}
+
+TEST_F(EntitySoundsTest, TheEngineStartsWithTheRunAndItsPitchAndVolumeFollowTheSpeedOncePerFrame) {
+  Morn::Entities::registerEntitiesTypes(app().types());
+  auto& stepperObject = engine::SceneObject::create("Stepper");
+  // Only its state announcements are used here (it logs that it has no state manager).
+  auto& stepper = stepperObject.addComponent<Vt::GameSDK::ConsistentPhysics::PhysicsStepper>();
+  step(2);
+  using State = Vt::GameSDK::ConsistentPhysics::PhysicsStepper::SimulationState;
+  const struct {
+    float force, speed, initialSpeed;
+    bool start, running;
+  } cases[] = {{160, 3, 0, true, true}, {160, 3, 2, false, true}, {0, 3, 0, false, false}, {160, 0, 0, false, false}};
+  for (const auto& c : cases) {
+    auto& o = engine::SceneObject::create("Truck");
+    o.setActive(false);
+    auto& v = o.addComponent<Morn::Entities::Vehicle::Vehicle>();
+    v.force_ = c.force;
+    v.speed_ = c.speed;
+    v.initialSpeed_ = c.initialSpeed;
+    auto& chassis = body("Chassis", {0, 5, 0}, false);
+    v.mainBody_ = chassis.getComponent<engine::RigidBody2D>();
+    auto& sound = o.addComponent<Vt::GameSDK::Audio::VehicleSound>();
+    sound.startAudioItem = "Start";
+    sound.runningAudioItem = "Running";
+    sound.runningSoundMinPitch = 1.0f;
+    sound.runningSoundMaxPitch = 2.0f;
+    sound.runningSoundMinVolume = 0.5f;
+    sound.runningSoundMaxVolume = 1.0f;
+    o.setActive(true);
+    step(2);
+    stepper.SimulationStateChanged.invoke(State::Started);
+    EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Start"), c.start ? 1 : 0) << c.force << " " << c.initialSpeed;
+    EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Running"), c.running ? 1 : 0) << c.force << " " << c.speed;
+    if (c.running) {
+      Vt::Sonbox::AudioObject* loop = sound.runningSound();
+      ASSERT_NE(loop, nullptr);
+      const float full = sound.maxEngineVolume();
+      step(1);
+      v.mainBody_->setVelocity({0.0f, 0.0f});
+      v.Updated.invoke();
+      EXPECT_NEAR(loop->pitch(), 1.0f, 0.05f + 1e-4f) << "at rest: the lowest pitch with its wobble";
+      EXPECT_NEAR(loop->volume(), full * 0.5f, 1e-4f);
+      const float atRest = loop->pitch();
+      v.mainBody_->setVelocity({80.0f, 0.0f});
+      v.Updated.invoke();
+      EXPECT_FLOAT_EQ(loop->pitch(), atRest) << "one update per frame";
+      step(1);
+      v.mainBody_->setVelocity({80.0f, 0.0f});
+      v.Updated.invoke();
+      EXPECT_NEAR(loop->pitch(), 2.0f, 0.1f + 1e-4f) << "from 60 units per second on: the highest";
+      EXPECT_NEAR(loop->volume(), full, 1e-4f);
+    }
+    engine::Lifecycle::destroyObjectNow(o);
+    AudioController::StopAll(0.0f);
+    step(1);
+  }
 }
 
 TEST(LinkCreakSoundTest, TheMostLoadedUnbrokenLinksAreKeptInOrder) {
