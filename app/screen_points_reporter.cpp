@@ -14,7 +14,6 @@
 #include "engine/scene/instantiate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
-#include "input/plane/construction_plane.h"
 #include "tactics/pivot/moveable_pivot.h"
 #include "vidade/elements/vidade_joint.h"
 
@@ -45,7 +44,9 @@ std::vector<ScreenPoint> currentScreenPoints() {
     const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
     if (!inside(cx, cy)) continue;
     const auto [x, y] = pixel(cx, cy);
-    points.push_back({"button", s->sceneObject().name(), x, y});
+    std::string name = s->sceneObject().name();
+    std::replace(name.begin(), name.end(), ' ', '_');  // one word, for the scripts' parsers
+    points.push_back({"button", std::move(name), x, y});
   }
   // Entries of a list share their name: they are told apart by list and place on screen.
   std::map<std::string, int> uses;
@@ -76,17 +77,20 @@ std::vector<ScreenPoint> currentScreenPoints() {
     points.push_back({"aim", "centre", fx, fy, static_cast<int>(std::lround(std::hypot(full.x - c.x, full.y - c.y)))});
   }
   if (const engine::Camera* camera = engine::Camera::main()) {
-    std::vector<engine::Vec2> anchors;
+    // Named by their place on the construction plane (as bridge files give it), found on
+    // screen where they are drawn (a level may sit anywhere in the world).
+    std::vector<std::pair<engine::Vec2, engine::Vec3>> anchors;
     for (auto* j : engine::findObjectsOfType<Vt::VavaveReriRIZ::VidadeJoint>()) {
-      if (j->grounded()) anchors.push_back(j->buildPosition());
+      if (j->grounded()) anchors.emplace_back(j->buildPosition(), j->transform().position());
     }
-    std::sort(anchors.begin(), anchors.end(),
-              [](engine::Vec2 a, engine::Vec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    for (engine::Vec2 a : anchors) {
-      const engine::Vec3 s = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, a);
+    std::sort(anchors.begin(), anchors.end(), [](const auto& a, const auto& b) {
+      return a.first.x != b.first.x ? a.first.x < b.first.x : a.first.y < b.first.y;
+    });
+    for (const auto& [plane, world] : anchors) {
+      const engine::Vec3 s = camera->worldToScreenPoint(world);
       if (!inside(s.x, s.y)) continue;
       const auto [x, y] = pixel(s.x, s.y);
-      points.push_back({"anchor", planeName(a), x, y});
+      points.push_back({"anchor", planeName(plane), x, y});
     }
   }
   return points;

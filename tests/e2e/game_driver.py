@@ -244,3 +244,101 @@ class Game:
 
 def temp_folder(prefix):
     return tempfile.mkdtemp(prefix=prefix)
+
+
+class HeadlessPlayer:
+    """Plays a headless game step by step through input scripts. A headless run is the same
+    every time (fixed frame time), so each step runs the game again from the start with the
+    input so far and reads where things are on screen at the end; the next input goes after
+    that frame. Frames are the input script's (1 first); screen y is up there."""
+
+    def __init__(self, game, data_dir, work, height=720):
+        self.game, self.data_dir, self.work, self.height = game, data_dir, work, height
+        self.events = []  # (frame, "mouse ...")
+        self.runs = 0
+        self.blocks = []  # [(frame, points)] of the last run
+        self.output = []
+
+    def run(self, frames, screenshot=None):
+        """Runs the game for `frames` frames with the input so far (on a copy of the data folder),
+        with a picture of the last frame when `screenshot` names a file."""
+        self.runs += 1
+        data = os.path.join(self.work, "run-data")
+        shutil.rmtree(data, ignore_errors=True)
+        shutil.copytree(self.data_dir, data)
+        script = os.path.join(self.work, "input.txt")
+        with open(script, "w") as f:
+            for frame, what in sorted(self.events, key=lambda e: e[0]):
+                f.write("%d %s\n" % (frame, what))
+        env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+        proc = subprocess.run([self.game, "--headless", "--frames", str(frames), "--data-dir", data,
+                               "--input-script", script, "--report-screen-points"] +
+                              (["--screenshot", screenshot] if screenshot else []),
+                              env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.output = proc.stdout.splitlines()
+        if proc.returncode != 0:
+            raise AssertionError("the game exited %d:\n%s" % (proc.returncode, "\n".join(self.output[-30:])))
+        self.blocks = []
+        i = 0
+        while i < len(self.output):
+            line = self.output[i]
+            if "[Points] begin frame " in line:
+                frame = int(line.rsplit(" ", 1)[1])
+                j = i + 1
+                while j < len(self.output) and "[Points] end" not in self.output[j]:
+                    j += 1
+                self.blocks.append((frame, parse_points(self.output[i + 1:j])))
+                i = j
+            i += 1
+        return data
+
+    def last_input(self):
+        return max((f for f, _ in self.events), default=0)
+
+    def wait_for(self, test, frames=600, still=20, settle=8):
+        """Runs on until `test(points)` holds and nothing has moved for `still` frames, at least
+        `settle` frames after the last input (a hand does not click faster); returns (frame,
+        points) of that moment."""
+        start = self.last_input()
+        limit = start + frames
+        self.run(limit + still)
+        for k, (frame, points) in enumerate(self.blocks):
+            following = self.blocks[k + 1][0] if k + 1 < len(self.blocks) else limit + still
+            if following <= start + settle or not test(points):
+                continue
+            begin = max(frame, start + settle)
+            if following - begin >= still:
+                return begin, points
+        raise AssertionError("not reached within %d frames; last points: %s" %
+                             (frames, sorted(self.blocks[-1][1]) if self.blocks else "none"))
+
+    def _y(self, y):
+        return self.height - y
+
+    def move(self, at, frame):
+        self.events.append((frame, "mouse move %d %d" % (at[0], self._y(at[1]))))
+
+    def click(self, at, frame):
+        self.move(at, frame)
+        self.events.append((frame + 1, "mouse down 0"))
+        self.events.append((frame + 2, "mouse up 0"))
+        return frame + 2
+
+    def drag(self, a, b, frame, steps=6, via=None):
+        """Press at a, move (through `via` when given) to b, release."""
+        self.move(a, frame)
+        self.events.append((frame + 1, "mouse down 0"))
+        frame += 1
+        for start, end in ([(a, via), (via, b)] if via else [(a, b)]):
+            for i in range(1, steps + 1):
+                frame += 1
+                self.move((round(start[0] + (end[0] - start[0]) * i / steps),
+                           round(start[1] + (end[1] - start[1]) * i / steps)), frame)
+        self.events.append((frame + 2, "mouse up 0"))
+        return frame + 2
+
+    def wander(self, frame, frames=40):
+        """A mouse that moves for a moment is taken for a mouse, not a finger."""
+        for i in range(frames):
+            self.move((600 + i * 3, 300 + (i % 7) * 4), frame + i)
+        return frame + frames
