@@ -407,15 +407,4 @@ void registerGameScenes(engine::SceneRegistry& scenes) {
   ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
 }
 
-void addLevelFileFolders(const std::string& executablePath) {
-  namespace fs = std::filesystem;
-  auto& folders = Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders();
-  folders.clear();
-  std::error_code ec;
-  if (!executablePath.empty()) {
-    fs::path exe = fs::absolute(fs::path(executablePath), ec);
-    if (!ec) folders.push_back((exe.parent_path() / "SerializedScenes").string());
-  }
-}
-
 }  // namespace app

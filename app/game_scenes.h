@@ -24,9 +24,6 @@ void registerAppTypes(engine::TypeRegistry& types);
 // The service templates the start scene instantiates once per run, and the level templates.
 void registerGameTemplates(engine::TemplateRegistry& templates);
 void registerGameScenes(engine::SceneRegistry& scenes);
-// Where compiled level files are looked for besides the content folder (the folder next to
-// the executable first).
-void addLevelFileFolders(const std::string& executablePath);
 
 // Screen positions of the menu's buttons (pixels from the screen centre) for scripted input.
 inline constexpr float kMenuPlayY = 20.0f;

@@ -7,8 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/content_places.h"
 #include "app/game_scenes.h"
 #include "app/game_types.h"
+#include "app/screen_points_reporter.h"
 #include "app/world_demo_scene.h"
 #include "core/core_service_hooks.h"
 #include "core/logging/host_send_log_logger.h"
@@ -20,6 +22,7 @@
 #include "engine/input/input_script.h"
 #include "engine/jobs/parallel_for.h"
 #include "engine/loop/application.h"
+#include "engine/platform/content_locator.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/scene/template_registry.h"
@@ -34,6 +37,7 @@ struct Options {
   bool headless = false;
   long long frames = 0;  // 0: until quit (window); headless default below
   std::string dataDir;
+  std::string contentDir;
   std::optional<engine::SystemLanguage> language;
   std::optional<engine::RuntimePlatform> platform;
   std::string inputScript;
@@ -48,6 +52,7 @@ struct Options {
   // Headless: 0 runs the jobs inline on the stepping thread, N on N threads of the pool.
   std::optional<int> jobThreads;
   std::string audioOut;
+  bool reportScreenPoints = false;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -58,6 +63,8 @@ void usage(std::FILE* to) {
                "  --headless          run without a window\n"
                "  --frames N          stop after N frames (headless default %lld)\n"
                "  --data-dir DIR      persistent data folder\n"
+               "  --content-dir DIR   the game's content folder (default: GAME_CONTENT_DIR, the\n"
+               "                      installed share folder, then the build tree's)\n"
                "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
                "  --platform NAME     android or linux\n"
                "  --input-script FILE timed raw input for a headless run (format: README)\n"
@@ -75,6 +82,8 @@ void usage(std::FILE* to) {
                "  --jobs inline|N     headless: run the simulation's jobs inline (default) or on\n"
                "                      N threads\n"
                "  --audio-out FILE    headless: write the run's mixed sound to a WAV file\n"
+               "  --report-screen-points  log where buttons and anchors are on screen (for\n"
+               "                      scripts that play the game through its window)\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -120,6 +129,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       o.frames = n;
     } else if (arg == "--data-dir") {
       if (!needValue(o.dataDir)) return bad("--data-dir needs a folder");
+    } else if (arg == "--content-dir") {
+      if (!needValue(o.contentDir)) return bad("--content-dir needs a folder");
     } else if (arg == "--language") {
       std::string v;
       if (!needValue(v)) return bad("--language needs a language name");
@@ -149,6 +160,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.decisions)) return bad("--decisions needs a file");
     } else if (arg == "--audio-out") {
       if (!needValue(o.audioOut)) return bad("--audio-out needs a file");
+    } else if (arg == "--report-screen-points") {
+      o.reportScreenPoints = true;
     } else if (arg == "--finish") {
       o.finishLevel = true;
     } else if (arg == "--repeat-runs") {
@@ -180,11 +193,11 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
 }
 
 
-void registerScenes(engine::SceneRegistry& scenes, engine::TemplateRegistry& templates, const char* executable) {
+void registerScenes(engine::SceneRegistry& scenes, engine::TemplateRegistry& templates, const std::string& executable) {
   app::registerGameTemplates(templates);
   app::registerGameScenes(scenes);
   demo::registerWorldDemoScene(scenes);
-  app::addLevelFileFolders(executable);
+  app::addLevelFileFolders(executable, engine::Application::streamingAssetsDir());
   Vt::GameSDK::installLevelSceneSource();
 }
 
@@ -243,7 +256,23 @@ int main(int argc, char** argv) {
   // it never runs on the player's own save folder by default.
   if (!o.verifyLevel.empty() && o.dataDir.empty()) return bad("--verify-level needs --data-dir (a folder for its save)");
 
-  engine::Application::resolvePaths(o.dataDir, argc > 0 ? argv[0] : "");
+  // Content only from known places; without it the game cannot start, so say where it looked.
+  const std::string executable = engine::currentExecutablePath(argc > 0 ? argv[0] : "");
+  engine::ContentSearch search = engine::Application::defaultContentSearch(executable);
+  search.commandLineDir = o.contentDir;
+  search.requiredFiles = app::requiredContentFiles();
+  const engine::ContentLocation content = engine::locateContent(search);
+  if (!content.found()) {
+    std::fprintf(stderr, "game: %s\n", content.describeFailure().c_str());
+    return 1;
+  }
+  engine::Application::resolvePaths(o.dataDir, executable);
+  engine::Application::setStreamingAssetsDir(content.dir);
+  engine::Application::setDataDir(content.dir);
+  if (auto missing = app::missingCompiledLevels(executable, content.dir)) {
+    std::fprintf(stderr, "game: %s\n", missing->c_str());
+    return 1;
+  }
   // Without a usable data folder nothing could be saved: say so and stop.
   if (auto problem = engine::Application::preparePersistentDataDir()) {
     std::fprintf(stderr, "game: %s\n", problem->c_str());
@@ -299,10 +328,12 @@ int main(int argc, char** argv) {
     }
     if (o.language) engine::Application::setSystemLanguage(*o.language);
     app::registerGameTypes(app.types());
-    registerScenes(app.scenes(), app.engine().templates(), argc > 0 ? argv[0] : "");
+    registerScenes(app.scenes(), app.engine().templates(), executable);
+    if (o.reportScreenPoints) app::installScreenPointsReporter(app.engine());
     app.start();
     if (!o.scene.empty() && !openScene(app.sceneManager(), app.scenes(), o.scene)) return 2;
-    engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() + ")");
+    engine::Log::info("[Game] started (headless, data folder " + engine::Application::persistentDataDir() +
+                      ", content folder " + content.dir + ")");
     if (verify) {
       // The picture shows the run where the check stopped (finished, failed or at its step limit).
       const int code = runVerification(app, std::move(*verify));
@@ -325,8 +356,9 @@ int main(int argc, char** argv) {
   }
   if (o.language) engine::Application::setSystemLanguage(*o.language);
   app::registerGameTypes(app.engine().types());
-  registerScenes(app.engine().sceneRegistry(), app.engine().templates(), argc > 0 ? argv[0] : "");
+  registerScenes(app.engine().sceneRegistry(), app.engine().templates(), executable);
+  if (o.reportScreenPoints) app::installScreenPointsReporter(app.engine());
   if (!o.scene.empty() && !openScene(app.engine().scenes(), app.engine().sceneRegistry(), o.scene)) return 2;
-  engine::Log::info("[Game] started");
+  engine::Log::info("[Game] started (content folder " + content.dir + ")");
   return app.run(o.frames);
 }

@@ -7,6 +7,7 @@ packages=(
   libprotobuf-dev protobuf-compiler liblzf-dev libsndfile1-dev libtbb-dev nlohmann-json3-dev libcsv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
   fonts-dejavu-core fonts-wqy-microhei
+  xvfb xdotool x11-apps dpkg-dev
 )
 missing=()
 for p in "${packages[@]}"; do

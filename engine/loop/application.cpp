@@ -16,6 +16,7 @@
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"
+#include "engine/platform/content_locator.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -109,15 +110,14 @@ std::optional<std::string> Application::defaultPersistentDataDir(std::string* pr
 namespace {
 
 std::string findContentDir(std::string_view executablePath) {
-  if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) return env;
-  if (const char* src = std::getenv("GAME_SOURCE_DIR"); src && *src) return (fs::path(src) / "content").string();
-  std::error_code ec;
-  fs::path start = executablePath.empty() ? fs::current_path(ec) : fs::absolute(fs::path(executablePath), ec).parent_path();
-  for (fs::path p = start; !p.empty(); p = p.parent_path()) {
-    if (fs::is_directory(p / "content", ec)) return (p / "content").string();
-    if (p == p.parent_path()) break;
-  }
-  return (start / "content").string();
+  ContentLocation where = locateContent(Application::defaultContentSearch(executablePath));
+  if (where.found()) return where.dir;
+  // Callers that check nothing themselves (tools, benchmarks) get the build tree's folder.
+#ifdef ENGINE_BUILD_CONTENT_DIR
+  return ENGINE_BUILD_CONTENT_DIR;
+#else
+  return {};
+#endif
 }
 
 }  // namespace
@@ -240,6 +240,19 @@ std::optional<std::string> Application::preparePersistentDataDir() {
   ::close(fd);
   ::unlink(probe.c_str());
   return std::nullopt;
+}
+
+ContentSearch Application::defaultContentSearch(std::string_view executablePath) {
+  ContentSearch search;
+  if (const char* env = std::getenv("GAME_CONTENT_DIR"); env && *env) search.environmentDir = env;
+  search.executablePath = currentExecutablePath(std::string(executablePath));
+#ifdef ENGINE_SHARE_NAME
+  search.shareName = ENGINE_SHARE_NAME;
+#endif
+#ifdef ENGINE_BUILD_CONTENT_DIR
+  search.buildTreeDir = ENGINE_BUILD_CONTENT_DIR;
+#endif
+  return search;
 }
 
 void Application::resolvePaths(std::string_view dataDirArg, std::string_view executablePath) {

@@ -8,6 +8,7 @@
 
 #include "engine/async/event.h"
 #include "engine/base/enum.h"
+#include "engine/platform/content_locator.h"
 
 namespace engine {
 
@@ -66,8 +67,11 @@ class Application {
   static const std::string& dataDir();
   static void setDataDir(std::string dir);
   // Picks the folders from the command line value (may be empty), ENGINE_PERSISTENT_DATA,
-  // XDG_DATA_HOME/HOME, GAME_CONTENT_DIR and the executable's location.
+  // XDG_DATA_HOME/HOME, and the content search below (the build tree's folder when it fails).
   static void resolvePaths(std::string_view dataDirArg, std::string_view executablePath);
+  // The places this build looks for content: GAME_CONTENT_DIR, the install layout beside the
+  // running executable, the build tree recorded at configure time.
+  static ContentSearch defaultContentSearch(std::string_view executablePath);
   // The data folder when none is given: ENGINE_PERSISTENT_DATA, else "BridgeGame" in an absolute
   // XDG_DATA_HOME, in "$HOME/.local/share", or in the account's home from the password
   // database. None (with the reason) when no home is known: never a shared folder.

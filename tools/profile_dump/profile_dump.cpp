@@ -1,5 +1,7 @@
 // Prints what a "Profile.dat" holds: the container status, version, and each section with
-// its size and, for sections that are containers themselves, their status and version.
+// its size and, for sections that are containers themselves, their status and version; then
+// the level progress (highest level won, each level's best cost and kills) and the stored
+// constructions per level.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -8,7 +10,10 @@
 
 #include "engine/base/log.h"
 #include "persistence/container/proto_buf_models_serializer.h"
+#include "persistence/models/saved_models.h"
+#include "persistence/models/type_models.h"
 #include "persistence/profile/profile_sections.h"
+#include "scenes/constructions/level_constructions_profile.h"
 
 using namespace Vt::Serializer;
 
@@ -35,6 +40,42 @@ std::string headerVersion(std::span<const uint8_t> bytes) {
     return {};
   }
   return header.version.value_or("");
+}
+
+void printLevels(std::span<const uint8_t> data) {
+  std::optional<SerializedLevels> levels;
+  std::optional<MetaData> meta;
+  if (ProtoBufModelsSerializer::deserialize(MornProfileSerializer(), data, levels, meta) != DeSerializationStatus::Success ||
+      !levels) {
+    std::printf("levels: unreadable\n");
+    return;
+  }
+  std::printf("highest won level: %d\n", levels->HighestSucceededLevel);
+  for (const auto& l : levels->Levels) {
+    std::int32_t best = -1, kills = 0;
+    const bool bestOk = !l.ResourcesBest || l.ResourcesBest->get(best);
+    const bool killsOk = !l.UniqueKillsBest || l.UniqueKillsBest->get(kills);
+    std::printf("level %s: best cost %s, kills %s\n", l.Name.value_or("").c_str(),
+                bestOk ? std::to_string(best).c_str() : "(fails its check)",
+                killsOk ? std::to_string(kills).c_str() : "(fails its check)");
+  }
+}
+
+void printConstructions(std::span<const uint8_t> data) {
+  using namespace Vt::GameSDK::SceneConstruction;
+  std::optional<SerializedLevelsConstructions> all;
+  std::optional<MetaData> meta;
+  if (ProtoBufModelsSerializer::deserialize(LevelConstructionsSerializer(), data, all, meta) != DeSerializationStatus::Success ||
+      !all) {
+    std::printf("constructions: unreadable\n");
+    return;
+  }
+  for (const auto& level : all->LevelConstructions.value_or(std::vector<SerializedLevelConstructions>{})) {
+    for (const auto& c : level.LevelConstructions.value_or(std::vector<SerializedLevelConstruction>{})) {
+      std::printf("construction %s \"%s\": %zu bytes\n", level.LevelName.value_or("").c_str(),
+                  c.ConstructionName.value_or("").c_str(), c.ConstructionData ? c.ConstructionData->size() : 0);
+    }
+  }
 }
 
 }  // namespace
@@ -86,6 +127,11 @@ int main(int argc, char** argv) {
                   toString(status), inner.c_str());
     else
       std::printf("  \"%s\": %zu bytes, raw\n", section.ProfileHandlerId.c_str(), data.size());
+  }
+  for (const auto& section : sections) {
+    if (!section.ProfileHandlerData) continue;
+    if (section.ProfileHandlerId == "Levels") printLevels(*section.ProfileHandlerData);
+    if (section.ProfileHandlerId == "SceenConstructions") printConstructions(*section.ProfileHandlerData);
   }
   engine::Log::removeListener(logToken);
   return 0;
