@@ -2,7 +2,7 @@
 # Installs every package the build and the tests need (Debian 12). Safe to run again.
 set -euo pipefail
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 ccache
   libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libimgui-dev libstb-dev
   libprotobuf-dev protobuf-compiler liblzf-dev libsndfile1-dev libtbb-dev nlohmann-json3-dev libcsv-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang
