@@ -160,10 +160,10 @@ class LevelViewTest : public app::testing::LevelSceneTest {
 TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
   auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
   ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->shownShapes(), 5);  // two banks, the far wall, two areas
+  EXPECT_EQ(terrain->shownShapes(), 6);  // two banks, the far wall, the rock, two areas
   auto* bridge = engine::findObjectOfType<V::VidadeBridgeRenderer>();
   ASSERT_NE(bridge, nullptr);
-  EXPECT_EQ(bridge->drawnJoints(), 2);
+  EXPECT_EQ(bridge->drawnJoints(), 3);  // the banks' anchors and the rock's
   EXPECT_EQ(text("BudgetLeft"), "Budget left: 1200 of 1200");
   EXPECT_EQ(text("Caption"), "Back to the menu");  // the HUD sits beside the existing back button
 }
