@@ -557,6 +557,39 @@ TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
   EXPECT_EQ(materialOfLinkAt(-4), 4);
 }
 
+// A level that offers wood and steel only (as the rapids level does): a tap toggles between
+// those two and never reaches the table's cable.
+TEST_F(LevelViewTest, AClickOnALinkTogglesOnlyAmongTheMaterialsTheLevelOffers) {
+  const auto& m = levelMaterials();
+  auto* availability = engine::findObjectOfType<V::ConstructionElementsAvailabilityHandler>();
+  ASSERT_NE(availability, nullptr);
+  availability->SetOverrideAvailability({m.byName("Wood"), m.byName("Steel")});
+  step(2);
+  buildSpan();  // four wood links of two units: 830 of 1200 spent
+  ASSERT_EQ(links().size(), 4u);
+  auto tapLink = [this](float x) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    step(30);
+    const engine::Vec2 at = screenOf({x + 1, 0});
+    engine::ui::PointerInput::current().mouseMove(at);
+    const long long f = app().engine().timeState().frameCount + 1;
+    app().input().append(engine::parseInputScript(std::to_string(f) + " mouse move " + std::to_string(at.x) + " " +
+                                                      std::to_string(at.y) + "\n" + std::to_string(f + 2) +
+                                                      " mouse down 0\n" + std::to_string(f + 3) + " mouse up 0\n",
+                                                  "tap"));
+    step(6);
+  };
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 3) << "wood to steel";
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 2) << "steel back to wood, past the cable the level leaves out";
+  tapLink(-2);
+  EXPECT_EQ(materialOfLinkAt(-2), 3);
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 2) << "steel is out of budget for a second link (70 left): wood stays";
+  EXPECT_EQ(links().size(), 4u);
+}
+
 TEST_F(LevelViewTest, AQuickDoubleTapOnAFreeJointDeletesItButNeverAnAnchor) {
   buildSpan();
   ASSERT_EQ(links().size(), 4u);
