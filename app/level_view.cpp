@@ -30,6 +30,7 @@
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
+#include "vidade/builder/vidade_link_validation.h"
 #include "input/view/construction_view.h"
 #include "input/delegators/moveable_element_input_delegator_remap.h"
 #include "input/delegators/selected_element_input_delegator_binder.h"
@@ -124,6 +125,11 @@ void LevelTerrainView::rebuild() {
       order = 0;
     } else if (area) {
       bottom = top = {0.35f, 0.80f, 0.40f, 0.35f};
+      order = 0;
+    } else if (shape->sceneObject().compareTag(V::VidadeLinkValidation::kDisallowBuildingTag)) {
+      // No building here: pale white water over whatever lies behind.
+      bottom = {0.75f, 0.85f, 0.95f, 0.30f};
+      top = {0.90f, 0.95f, 1.00f, 0.55f};
       order = 0;
     }
     auto mesh = std::make_shared<engine::Mesh>();

@@ -15,6 +15,7 @@
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/templates/level_shapes.h"
+#include "vidade/builder/vidade_link_validation.h"
 
 namespace app {
 
@@ -129,7 +130,9 @@ void LevelMapView::rebuild() {
     auto& img = box.addComponent<engine::ui::Image>();
     img.pointerTarget = false;
     const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
-    img.color = !area ? engine::Color{0.45f, 0.36f, 0.27f, 1}
+    const bool noBuild = shape->sceneObject().compareTag(Vt::VavaveReriRIZ::VidadeLinkValidation::kDisallowBuildingTag);
+    img.color = noBuild ? engine::Color{0.85f, 0.92f, 1.00f, 0.45f}
+                : !area ? engine::Color{0.45f, 0.36f, 0.27f, 1}
                 : area->kind == LevelArea::Kind::Death ? engine::Color{0.80f, 0.30f, 0.25f, 0.8f}
                                                        : engine::Color{0.35f, 0.70f, 0.40f, 0.8f};
     ++shown_;

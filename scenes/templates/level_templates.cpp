@@ -13,6 +13,7 @@
 #include "scenes/service/serialized_rigidbody2d_properties.h"
 #include "scenes/templates/level_shapes.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
+#include "vidade/builder/vidade_link_validation.h"
 #include "vidade/configs/construction_element_config.h"
 #include "vidade/coupling/vidade_collider_forces_handlers.h"
 #include "vidade/elements/vidade_joint.h"
@@ -54,7 +55,7 @@ std::shared_ptr<VavaveReriRIZ::VidadeJointElementConfig> anchorConfig() {
 
 std::vector<std::string> levelTemplateNames() {
   return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab",
-          "BuildableElements.prefab"};
+          "BuildableElements.prefab", "NoBuildArea.prefab"};
 }
 
 void registerLevelTemplates(engine::TemplateRegistry& templates) {
@@ -66,6 +67,12 @@ void registerLevelTemplates(engine::TemplateRegistry& templates) {
   templates.add("DeathArea.prefab", [](engine::SceneObject& root) {
     staticBox(root, true);
     root.addComponent<LevelArea>().kind = LevelArea::Kind::Death;
+  });
+  // Ground nothing may be built in (rapids, a rock face): the builder refuses a link that
+  // crosses it; walkers and bodies pass through.
+  templates.add("NoBuildArea.prefab", [](engine::SceneObject& root) {
+    staticBox(root, true);
+    root.setTag(VavaveReriRIZ::VidadeLinkValidation::kDisallowBuildingTag);
   });
   templates.add("LevelBudget.prefab", [](engine::SceneObject& root) { root.addComponent<LevelBudget>(); });
   // The level's choice among its materials (indexes into the build menu's default list).

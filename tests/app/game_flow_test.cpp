@@ -90,11 +90,11 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   // Seven level objects and the far wall; three humanoids of ten body and setup objects
   // and a drawn model of seven each, the zombie with two dangling arms.
   EXPECT_EQ(text("LevelStatus").rfind("1-1 First Planks, budget ", 0), 0u) << text("LevelStatus");
-  // The two anchors are grounded joints the bridge can start from.
+  // The two bank anchors and the rock's are grounded joints the bridge can start from.
   int anchors = 0;
   for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();
-  EXPECT_EQ(anchors, 2);
-  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 5);
+  EXPECT_EQ(anchors, 3);
+  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 6);
   // The level root moved into the separate physics scene, with the terrain sized from the file.
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
   ASSERT_NE(root, nullptr);

@@ -138,7 +138,7 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   EXPECT_FALSE(arrowShown());
 
   // The pointer goes to the left anchor and the solution shows as ghosts: three free joints
-  // and four links.
+  // and five links (four planks and the rock's post).
   ASSERT_TRUE(highlightIs("LeftAnchor")) << log().dump();
   step(2);
   auto* pointer = engine::findObjectOfType<TutorialHighlightPosition>();
@@ -146,7 +146,7 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   ASSERT_NE(pointer->CurrentGo(), nullptr);
   EXPECT_EQ(pointer->CurrentGo()->name(), "LeftAnchor");
   EXPECT_TRUE(arrowShown());
-  EXPECT_EQ(ghosts(), 3u + 4u) << log().dump();
+  EXPECT_EQ(ghosts(), 3u + 5u) << log().dump();
   EXPECT_NE(advice().find("left anchor"), std::string::npos) << advice();
   screenshot("tutorial_anchor.png");
 
@@ -155,7 +155,7 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   ASSERT_TRUE(highlightIs("none"));
   step(2);
   EXPECT_FALSE(arrowShown());
-  EXPECT_EQ(ghosts(), 7u);
+  EXPECT_EQ(ghosts(), 8u);
   // From the third plank on the span may already reach across (longer planks than the
   // outline's): the pointer moves to Simulate while the outline stays for the rest.
   for (float x : {-2.0f, 0.0f}) mouseDrag(screenOf({x, 0}), screenOf({x + 2, 0}));
@@ -167,7 +167,7 @@ TEST_F(LevelScriptTest, TheFirstLevelTutorialPointsShowsTheGhostAndFollowsThePla
   ASSERT_NE(pointer->CurrentGo(), nullptr);
   EXPECT_EQ(pointer->CurrentGo()->name(), "Mode");
   EXPECT_TRUE(arrowShown());
-  EXPECT_EQ(ghosts(), 7u);
+  EXPECT_EQ(ghosts(), 8u);
   screenshot("tutorial_simulate.png");
 
   // Simulate: the pointer and the outline go, the run reaches the finish and the script
@@ -203,7 +203,7 @@ TEST_F(LevelScriptTest, APlankThatBreaksIsExplainedAndTheOutlineComesBack) {
 
   click({app::kModeButtonX, app::kHudY});
   ASSERT_TRUE(app().stepUntil([&] { return advice().find("outline") != std::string::npos; }, 120)) << advice();
-  EXPECT_EQ(ghosts(), 7u);
+  EXPECT_EQ(ghosts(), 8u);
   click({app::kModeButtonX, app::kHudY});
   ASSERT_TRUE(app().stepUntil([&] { return advice().find("Here they go") != std::string::npos; }, 120)) << advice();
   EXPECT_EQ(ghosts(), 0u);

@@ -91,16 +91,18 @@ class LevelTacticsTest : public app::testing::TacticScreenTest {
     handler = T::DecisionHandler::existingInstance();
     waypoint = engine::findObjectOfType<T::Waypoint>();
   }
-  // The two spans of the level's solution, through the build command.
+  // A span to each bank, through the build command: the left one plain, the right one on a
+  // post from the rock.
   static void buildSpans() {
     const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
     ASSERT_NE(materials, nullptr);
-    const float spans[][2] = {{-7, -6}, {-6, -4}, {-4, -2}, {2, 5}, {5, 7}};
+    const float spans[][4] = {{-7, 0, -6, 0}, {-6, 0, -4, 0}, {-4, 0, -2, 0}, {2, 0, 4, 0},
+                              {4, 0, 7, 0},   {7, 0, 10, 0},  {10, 0, 12, 0}, {7, -2, 7, 0}};
     for (const auto& s : spans) {
       V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
       c.LinkConfig = materials->road;
-      c.StartJointPosition_PS = {s[0], 0.0f};
-      c.EndJointPosition_PS = {s[1], 0.0f};
+      c.StartJointPosition_PS = {s[0], s[1]};
+      c.EndJointPosition_PS = {s[2], s[3]};
       ASSERT_TRUE(Vt::Undo::ChangeHistory::performCommand(c, true));
     }
   }

@@ -160,10 +160,10 @@ class LevelViewTest : public app::testing::LevelSceneTest {
 TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
   auto* terrain = engine::findObjectOfType<app::LevelTerrainView>();
   ASSERT_NE(terrain, nullptr);
-  EXPECT_EQ(terrain->shownShapes(), 5);  // two banks, the far wall, two areas
+  EXPECT_EQ(terrain->shownShapes(), 6);  // two banks, the far wall, the rock, two areas
   auto* bridge = engine::findObjectOfType<V::VidadeBridgeRenderer>();
   ASSERT_NE(bridge, nullptr);
-  EXPECT_EQ(bridge->drawnJoints(), 2);
+  EXPECT_EQ(bridge->drawnJoints(), 3);  // the banks' anchors and the rock's
   EXPECT_EQ(text("BudgetLeft"), "Budget left: 1200 of 1200");
   EXPECT_EQ(text("Caption"), "Back to the menu");  // the HUD sits beside the existing back button
 }
@@ -555,6 +555,39 @@ TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
   click({app::kUndoX, app::kHudY});
   step(2);
   EXPECT_EQ(materialOfLinkAt(-4), 4);
+}
+
+// A level that offers wood and steel only (as the rapids level does): a tap toggles between
+// those two and never reaches the table's cable.
+TEST_F(LevelViewTest, AClickOnALinkTogglesOnlyAmongTheMaterialsTheLevelOffers) {
+  const auto& m = levelMaterials();
+  auto* availability = engine::findObjectOfType<V::ConstructionElementsAvailabilityHandler>();
+  ASSERT_NE(availability, nullptr);
+  availability->SetOverrideAvailability({m.byName("Wood"), m.byName("Steel")});
+  step(2);
+  buildSpan();  // four wood links of two units: 830 of 1200 spent
+  ASSERT_EQ(links().size(), 4u);
+  auto tapLink = [this](float x) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    step(30);
+    const engine::Vec2 at = screenOf({x + 1, 0});
+    engine::ui::PointerInput::current().mouseMove(at);
+    const long long f = app().engine().timeState().frameCount + 1;
+    app().input().append(engine::parseInputScript(std::to_string(f) + " mouse move " + std::to_string(at.x) + " " +
+                                                      std::to_string(at.y) + "\n" + std::to_string(f + 2) +
+                                                      " mouse down 0\n" + std::to_string(f + 3) + " mouse up 0\n",
+                                                  "tap"));
+    step(6);
+  };
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 3) << "wood to steel";
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 2) << "steel back to wood, past the cable the level leaves out";
+  tapLink(-2);
+  EXPECT_EQ(materialOfLinkAt(-2), 3);
+  tapLink(-4);
+  EXPECT_EQ(materialOfLinkAt(-4), 2) << "steel is out of budget for a second link (70 left): wood stays";
+  EXPECT_EQ(links().size(), 4u);
 }
 
 TEST_F(LevelViewTest, AQuickDoubleTapOnAFreeJointDeletesItButNeverAnAnchor) {

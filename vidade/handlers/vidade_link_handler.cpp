@@ -1,10 +1,13 @@
 #include "vidade/handlers/vidade_link_handler.h"
 
+#include <algorithm>
+
 #include "engine/base/log.h"
 #include "engine/loop/time.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "vidade/catalog/construction_element_registry.h"
+#include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/commands/add_remove_vidade_link.h"
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/elements/vidade_link_component.h"
@@ -79,8 +82,25 @@ void VidadeLinkHandler::LinkInputDelegator_TogglePressed() {
   if (!current || !budgetHandler_) return;
   // The link's own cost is freed by the change, so it counts as available.
   const std::int32_t budget = budgetHandler_->totalAvailableBudget() + link->actualCosts() - budgetHandler_->currentCosts();
-  std::shared_ptr<VidadeLinkElementConfig> target =
-      ConstructionElementRegistry::GetLinkConfig(current->getNextPossibleToggleTarget(link->initialLinkLength(), budget));
+  // A level that offers only some materials toggles among those: the chain of every material
+  // is walked on past the ones it leaves out.
+  const auto offered = [](const VidadeLinkElementConfig* c) {
+    if (!ConstructionElementsAvailabilityHandler::doesSingletonInstanceExist()) return true;
+    const auto& list = ConstructionElementsAvailabilityHandler::instance()->AvailabilityList();
+    return list.empty() || std::any_of(list.begin(), list.end(), [c](const auto& a) { return a.get() == c; });
+  };
+  VidadeLinkElementConfig* next = nullptr;
+  const VidadeLinkElementConfig* from = current;
+  for (int i = 0; i < 256; ++i) {
+    VidadeLinkElementConfig* candidate = from->getNextPossibleToggleTarget(link->initialLinkLength(), budget);
+    if (candidate == nullptr || candidate == current) break;
+    if (offered(candidate)) {
+      next = candidate;
+      break;
+    }
+    from = candidate;
+  }
+  std::shared_ptr<VidadeLinkElementConfig> target = ConstructionElementRegistry::GetLinkConfig(next);
   if (!target) return;
   lastTryToggled_ = true;
 

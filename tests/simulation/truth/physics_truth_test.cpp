@@ -145,6 +145,41 @@ TEST_F(PhysicsTruth, AnUnloadedDeckNeverBreaksAndNeverRisesAboveItsAnchors) {
   }
 }
 
+// A plain deck sways like a chain of pendulums, which stretches no link: only the air drag
+// brings it to rest. Built straight, it drops to its sag and is still (every joint slower than
+// 0.02 units/s) within about a second, empty or with a survivor at its middle; a truss, whose
+// sway stretches its links, sooner.
+TEST_F(PhysicsTruth, APlainDeckComesToRestWithinAboutASecondAndATrussSooner) {
+  struct Case {
+    bool truss;
+    int material;
+    float span;
+    int planks;
+    float survivors;
+    float boundSeconds;
+  };
+  const Case cases[] = {
+      {false, s.wood, 3.0f, 2, 0.0f, 1.0f},   {false, s.wood, 6.0f, 3, 1.0f, 1.2f},
+      {false, s.wood, 8.0f, 3, 1.0f, 1.4f},   {false, s.wood, 10.0f, 4, 0.0f, 1.6f},
+      {false, s.wood, 10.0f, 5, 1.0f, 1.6f},  {false, s.wood, 12.0f, 4, 1.0f, 1.7f},
+      {false, s.steel, 8.0f, 2, 1.0f, 1.3f},  {false, s.steel, 12.0f, 3, 0.0f, 1.6f},
+      {false, s.steel, 12.0f, 4, 1.0f, 1.7f}, {true, s.wood, 10.0f, 4, 1.0f, 1.0f},
+      {true, s.steel, 12.0f, 4, 1.0f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const Design d = c.truss ? warren(c.span, c.planks, -1.0f, c.material) : deck(c.span, c.planks, c.material);
+    Rig rig = s.rig(d);
+    if (c.survivors > 0.0f) rig.setLoads(survivorsAt(d, {c.span * 0.5f}, c.survivors * kSurvivor));
+    rig.run(400);
+    const std::string what = s.rows[static_cast<std::size_t>(c.material)].name + (c.truss ? " truss " : " deck ") +
+                             std::to_string(static_cast<int>(c.span)) + " in " + std::to_string(c.planks) +
+                             (c.survivors > 0.0f ? " under a survivor" : " unloaded");
+    EXPECT_EQ(rig.metrics().broken, 0) << what;
+    EXPECT_GE(rig.metrics().settleSeconds, 0.0f) << what << " still moves at " << rig.metrics().maxSpeed;
+    EXPECT_LE(rig.metrics().settleSeconds, c.boundSeconds) << what;
+  }
+}
+
 // The sag of a two-plank deck under a weight P at its middle joint: the joint of mass m sinks
 // until 2 T sin(theta) = P + m g with T = k (L - a) / a, L = sqrt(a^2 + sag^2). For small sags
 // this is P + m g = k sag^3 / a^3.
