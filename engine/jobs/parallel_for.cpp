@@ -5,7 +5,9 @@
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -110,6 +112,115 @@ void runParallelNow(int length, int batch, RunRange run, void* callable) {
     tbb::parallel_for(tbb::blocked_range<int>(0, length, static_cast<std::size_t>(batch)),
                       [&](const tbb::blocked_range<int>& r) { run(callable, r.begin(), r.end()); });
   });
+}
+
+namespace {
+
+// Shared by the participants of one parallelPhases run. Indices are numbered through all
+// phases; a participant takes the next number, and before it runs the first index of a phase
+// it waits until as many indices have finished as all earlier phases hold. No index of a later
+// phase can finish before that, so the count then means every earlier phase is done. Whoever
+// holds an index runs it without waiting on anyone else, so one participant alone finishes the
+// whole run: the run never depends on how many workers join.
+struct PhaseRun {
+  alignas(64) std::atomic<std::int64_t> next{0};
+  alignas(64) std::atomic<std::int64_t> finished{0};
+  alignas(64) std::atomic<bool> failed{false};
+  std::mutex errorMutex;
+  std::exception_ptr error;
+  int phases = 0;
+  std::int64_t total = 0;
+  PhaseLength length = nullptr;
+  void* lengthOf = nullptr;
+  RunPhaseIndex run = nullptr;
+  void* fn = nullptr;
+};
+
+void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// False when the run failed meanwhile.
+bool waitFinished(const PhaseRun& r, std::int64_t count) {
+  for (int spins = 0; r.finished.load(std::memory_order_acquire) < count; ++spins) {
+    if (r.failed.load(std::memory_order_relaxed)) return false;
+    // Spin through the short waits at a phase end; give the core away when another thread
+    // of this run has been descheduled on a busy machine.
+    if (spins < 4096)
+      relax();
+    else
+      std::this_thread::yield();
+  }
+  return true;
+}
+
+void participate(PhaseRun& r) {
+  int phase = 0;
+  std::int64_t phaseStart = 0;
+  std::int64_t phaseEnd = r.length(r.lengthOf, 0);
+  bool phaseOpen = true;  // phase 0 waits for nothing
+  while (!r.failed.load(std::memory_order_relaxed)) {
+    const std::int64_t ticket = r.next.fetch_add(1, std::memory_order_relaxed);
+    if (ticket >= r.total) return;
+    while (ticket >= phaseEnd) {
+      ++phase;
+      phaseStart = phaseEnd;
+      phaseEnd += r.length(r.lengthOf, phase);
+      phaseOpen = false;
+    }
+    if (!phaseOpen) phaseOpen = waitFinished(r, phaseStart);
+    if (phaseOpen) {
+      try {
+        r.run(r.fn, phase, static_cast<int>(ticket - phaseStart));
+      } catch (...) {
+        std::lock_guard lock(r.errorMutex);
+        if (!r.error) r.error = std::current_exception();
+        r.failed.store(true, std::memory_order_relaxed);
+      }
+    }
+    r.finished.fetch_add(1, std::memory_order_release);
+  }
+}
+
+}  // namespace
+
+void runPhasesNow(int phases, PhaseLength length, void* lengthOf, RunPhaseIndex run, void* fn) {
+  const JobMode now = g_mode.load();
+  (now == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
+  std::int64_t total = 0;
+  int widest = 0;
+  for (int p = 0; p < phases; ++p) {
+    const int n = std::max(0, length(lengthOf, p));
+    total += n;
+    widest = std::max(widest, n);
+  }
+  const int participants = std::min({widest, maxThreads(), tbb::this_task_arena::max_concurrency()});
+  if (now != JobMode::Tbb || participants <= 1) {
+    for (int p = 0; p < phases; ++p) {
+      const int n = length(lengthOf, p);
+      for (int i = 0; i < n; ++i) run(fn, p, i);
+    }
+    return;
+  }
+  PhaseRun r;
+  r.phases = phases;
+  r.total = total;
+  r.length = length;
+  r.lengthOf = lengthOf;
+  r.run = run;
+  r.fn = fn;
+  // Isolated: a participant waiting at a phase end never picks up an unrelated task.
+  tbb::this_task_arena::isolate([&] {
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, participants, 1),
+        [&r](const tbb::blocked_range<int>& range) {
+          for (int i = range.begin(); i < range.end(); ++i) participate(r);
+        },
+        tbb::simple_partitioner());
+  });
+  if (r.error) std::rethrow_exception(r.error);
 }
 
 JobState* acquireState() {

@@ -49,9 +49,6 @@ class VidadePhysicsSolver {
   static std::unique_ptr<ODESolver> createODESolver(ODESolverAlgorithm algorithm, int jointCount);
   void checkSizes(const VidadeState& state) const;
   void reportJointMasses(const VidadeState& state);
-  // One force evaluation with the integration of sub-step `step` fused into its joint pass.
-  engine::JobHandle computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier,
-                                  const SolverJob* integration);
   void setODESolverInputOutputForJob(VidadeState& state, int step);
   void moveTempToOutput(VidadeState& state);
 
