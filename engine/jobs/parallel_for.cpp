@@ -6,6 +6,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -116,25 +117,38 @@ void runParallelNow(int length, int batch, RunRange run, void* callable) {
 
 namespace {
 
-// Shared by the participants of one parallelPhases run. Indices are numbered through all
-// phases; a participant takes the next number, and before it runs the first index of a phase
-// it waits until as many indices have finished as all earlier phases hold. No index of a later
-// phase can finish before that, so the count then means every earlier phase is done. Whoever
-// holds an index runs it without waiting on anyone else, so one participant alone finishes the
-// whole run: the run never depends on how many workers join.
+// One cache line per counter: the participants of a run update them from different cores.
+struct alignas(64) PaddedCounter {
+  std::atomic<std::int64_t> value{0};
+};
+
+// Shared by the participants of one parallelPhases run. Each phase's indices are cut into one
+// slice per participant; a participant takes indices from its own slice first (a thread keeps
+// its slice from run to run, so its data stays in its cache), then from the others'. Before a
+// phase a participant waits until every index of the phase before has finished. Whoever takes
+// an index runs it without waiting on anyone, so one participant alone finishes the whole run:
+// the run never depends on how many workers join.
 struct PhaseRun {
-  alignas(64) std::atomic<std::int64_t> next{0};
-  alignas(64) std::atomic<std::int64_t> finished{0};
+  PaddedCounter* taken = nullptr;     // per phase and slice
+  PaddedCounter* finished = nullptr;  // per phase
   alignas(64) std::atomic<bool> failed{false};
   std::mutex errorMutex;
   std::exception_ptr error;
   int phases = 0;
-  std::int64_t total = 0;
+  int slices = 0;
   PhaseLength length = nullptr;
   void* lengthOf = nullptr;
   RunPhaseIndex run = nullptr;
   void* fn = nullptr;
 };
+
+// Counters for the runs this thread starts: grown, never shrunk, so that a run allocates
+// nothing once the thread has run one as long.
+struct PhaseScratch {
+  std::unique_ptr<PaddedCounter[]> counters;
+  std::size_t size = 0;
+};
+thread_local PhaseScratch t_phaseScratch;
 
 void relax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -143,44 +157,54 @@ void relax() {
 }
 
 // False when the run failed meanwhile.
-bool waitFinished(const PhaseRun& r, std::int64_t count) {
-  for (int spins = 0; r.finished.load(std::memory_order_acquire) < count; ++spins) {
+bool waitFinished(const PhaseRun& r, int phase, std::int64_t count) {
+  // Spin through the short waits at a phase end (a few microseconds); give the core away only
+  // when the wait is long, as when a thread of this run has been descheduled on a busy machine.
+  constexpr auto kSpinFor = std::chrono::microseconds(200);
+  std::chrono::steady_clock::time_point spinUntil{};
+  const std::atomic<std::int64_t>& finished = r.finished[phase].value;
+  for (int spins = 0; finished.load(std::memory_order_acquire) < count; ++spins) {
     if (r.failed.load(std::memory_order_relaxed)) return false;
-    // Spin through the short waits at a phase end; give the core away when another thread
-    // of this run has been descheduled on a busy machine.
-    if (spins < 4096)
+    if (spins % 64 != 63) {
       relax();
-    else
+      continue;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (spinUntil == std::chrono::steady_clock::time_point{})
+      spinUntil = now + kSpinFor;
+    else if (now > spinUntil)
       std::this_thread::yield();
   }
-  return true;
+  return !r.failed.load(std::memory_order_relaxed);
 }
 
 void participate(PhaseRun& r) {
-  int phase = 0;
-  std::int64_t phaseStart = 0;
-  std::int64_t phaseEnd = r.length(r.lengthOf, 0);
-  bool phaseOpen = true;  // phase 0 waits for nothing
-  while (!r.failed.load(std::memory_order_relaxed)) {
-    const std::int64_t ticket = r.next.fetch_add(1, std::memory_order_relaxed);
-    if (ticket >= r.total) return;
-    while (ticket >= phaseEnd) {
-      ++phase;
-      phaseStart = phaseEnd;
-      phaseEnd += r.length(r.lengthOf, phase);
-      phaseOpen = false;
-    }
-    if (!phaseOpen) phaseOpen = waitFinished(r, phaseStart);
-    if (phaseOpen) {
-      try {
-        r.run(r.fn, phase, static_cast<int>(ticket - phaseStart));
-      } catch (...) {
-        std::lock_guard lock(r.errorMutex);
-        if (!r.error) r.error = std::current_exception();
-        r.failed.store(true, std::memory_order_relaxed);
+  const int own = std::max(0, tbb::this_task_arena::current_thread_index()) % r.slices;
+  int previousLength = 0;
+  for (int phase = 0; phase < r.phases; ++phase) {
+    if (phase > 0 && !waitFinished(r, phase - 1, previousLength)) return;
+    const int n = std::max(0, r.length(r.lengthOf, phase));
+    previousLength = n;
+    std::int64_t ran = 0;
+    for (int k = 0; k < r.slices && !r.failed.load(std::memory_order_relaxed); ++k) {
+      const int slice = (own + k) % r.slices;
+      const int first = static_cast<int>(static_cast<std::int64_t>(n) * slice / r.slices);
+      const int size = static_cast<int>(static_cast<std::int64_t>(n) * (slice + 1) / r.slices) - first;
+      std::atomic<std::int64_t>& taken = r.taken[static_cast<std::size_t>(phase) * r.slices + slice].value;
+      while (taken.load(std::memory_order_relaxed) < size) {
+        const std::int64_t i = taken.fetch_add(1, std::memory_order_relaxed);
+        if (i >= size) break;
+        try {
+          r.run(r.fn, phase, first + static_cast<int>(i));
+        } catch (...) {
+          std::lock_guard lock(r.errorMutex);
+          if (!r.error) r.error = std::current_exception();
+          r.failed.store(true, std::memory_order_relaxed);
+        }
+        ++ran;
       }
     }
-    r.finished.fetch_add(1, std::memory_order_release);
+    if (ran > 0) r.finished[phase].value.fetch_add(ran, std::memory_order_release);
   }
 }
 
@@ -189,14 +213,11 @@ void participate(PhaseRun& r) {
 void runPhasesNow(int phases, PhaseLength length, void* lengthOf, RunPhaseIndex run, void* fn) {
   const JobMode now = g_mode.load();
   (now == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
-  std::int64_t total = 0;
   int widest = 0;
-  for (int p = 0; p < phases; ++p) {
-    const int n = std::max(0, length(lengthOf, p));
-    total += n;
-    widest = std::max(widest, n);
-  }
-  const int participants = std::min({widest, maxThreads(), tbb::this_task_arena::max_concurrency()});
+  for (int p = 0; p < phases; ++p) widest = std::max(widest, length(lengthOf, p));
+  constexpr int kMaxParticipants = 64;
+  const int participants =
+      std::min({widest, maxThreads(), tbb::this_task_arena::max_concurrency(), kMaxParticipants});
   if (now != JobMode::Tbb || participants <= 1) {
     for (int p = 0; p < phases; ++p) {
       const int n = length(lengthOf, p);
@@ -204,9 +225,18 @@ void runPhasesNow(int phases, PhaseLength length, void* lengthOf, RunPhaseIndex 
     }
     return;
   }
+  PhaseScratch& scratch = t_phaseScratch;
+  const std::size_t needed = static_cast<std::size_t>(phases) * (static_cast<std::size_t>(participants) + 1);
+  if (scratch.size < needed) {
+    scratch.counters = std::make_unique<PaddedCounter[]>(needed);
+    scratch.size = needed;
+  }
+  for (std::size_t i = 0; i < needed; ++i) scratch.counters[i].value.store(0, std::memory_order_relaxed);
   PhaseRun r;
+  r.taken = scratch.counters.get();
+  r.finished = r.taken + static_cast<std::size_t>(phases) * participants;
   r.phases = phases;
-  r.total = total;
+  r.slices = participants;
   r.length = length;
   r.lengthOf = lengthOf;
   r.run = run;
