@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "engine/base/log.h"
-#include "engine/jobs/parallel_for.h"
+#include "engine/jobs/parallel_phases.h"
 
 namespace Vt::VidadePhysics {
 

@@ -83,7 +83,8 @@ struct Avx2Ops {
     b = _mm256_permute2f128_ps(lo, hi, 0x31);
   }
   // to - from of eight links' positions and velocities, as x and y lanes: row l holds links
-  // l and l + 4, and a transpose within each half gives the lanes.
+  // l and l + 4, and a transpose within each half gives the lanes. One 16-byte load per link
+  // end: on the processors measured that beats the gather instruction.
   static void gatherDelta(const JointMotion* motion, const std::int32_t* from, const std::int32_t* to, F& dx, F& dy,
                           F& dvx, F& dvy) {
     auto end = [motion](const std::int32_t* index, int l) {
