@@ -2,8 +2,12 @@
 // per link kernel, on TBB workers per thread count, and next to the same truss built from Box2D
 // springs with the same stiffness, damping and masses. Beside the time, every rig reports how
 // well it holds the truss's shape: the largest strain and the mid-span sag after 5 and 20 s.
+// Compared figures are timed as interleaved pairs of steps and reported as medians, so that
+// both sides of a comparison see the same load of a busy machine.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <sched.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
 #include <chrono>
@@ -90,19 +94,35 @@ Shape shapeOf(const Truss& t, PositionOf position) {
   return s;
 }
 
+// How the solver steps: one Euler evaluation per step, or as the levels run it (midpoint, 20
+// iterations, the levels' drag and acceleration cap).
+enum class Stepping { Euler = 0, Level = 1 };
+
 struct SolverRig {
   std::vector<VidadeLinkParameters> types{beam()};
   const Truss& truss;
   VidadePhysicsSolver solver;
   VidadeState* state = nullptr;
   int links = 0;
+  int iterations = 1;
+  int evaluationsPerStep = 1;
 
-  explicit SolverRig(const Truss& t) : truss(t) {
+  explicit SolverRig(const Truss& t, Stepping stepping = Stepping::Euler) : truss(t) {
     VidadePhysicsParameters p;
     p.linkTypes = types;
+    auto algorithm = VidadePhysicsSolver::ODESolverAlgorithm::SemiExplicitEuler;
+    if (stepping == Stepping::Level) {
+      algorithm = VidadePhysicsSolver::ODESolverAlgorithm::Midpoint;
+      iterations = 20;
+      evaluationsPerStep = 40;
+      p.maximumAcceleration = 2000.0f;
+      p.drag = 4.0f;
+      p.dragVelocityPower = 1.0f;
+      p.dragMaxVelocity = 0.5f;
+    }
     const int joints = static_cast<int>(t.positions.size());
     links = static_cast<int>(t.links.size());
-    state = &solver.init(p, joints, links, VidadePhysicsSolver::ODESolverAlgorithm::SemiExplicitEuler);
+    state = &solver.init(p, joints, links, algorithm);
     for (int j = 0; j < joints; ++j) {
       state->jointPosAndVel.position[j] = t.positions[static_cast<std::size_t>(j)];
       state->jointMasses[j] = 1.0f;
@@ -110,7 +130,7 @@ struct SolverRig {
     }
     for (int i = 0; i < links; ++i) state->links[i] = t.links[static_cast<std::size_t>(i)];
   }
-  void step() { solver.solveAllInPlace(*state, kStep, 1, false); }
+  void step() { solver.solveAllInPlace(*state, kStep, iterations, false); }
   Shape shape() const {
     return shapeOf(truss, [this](int j) { return solver.vidadeState()->jointPosAndVel.position[j]; });
   }
@@ -168,36 +188,60 @@ struct Box2dRig {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds per step of `rig`, averaged over at least `minSeconds` of stepping.
 template <class Rig>
-double secondsPerStep(Rig& rig, double minSeconds) {
+double timeStep(Rig& rig) {
   const auto start = Clock::now();
-  int steps = 0;
-  double elapsed = 0.0;
-  do {
-    rig.step();
-    ++steps;
-    elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  } while (elapsed < minSeconds || steps < 3);
-  return elapsed / steps;
+  rig.step();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Runs the timed loop on a rig that has settled for a few steps; reports the time per step and
-// link evaluations per millisecond (one evaluation per link and step).
-template <class Rig>
-void timedSteps(benchmark::State& state, Rig& rig) {
-  for (int i = 0; i < 5; ++i) rig.step();
-  double seconds = 0.0;
-  std::int64_t steps = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    rig.step();
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
-    ++steps;
+double median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// Step times of the timed loop, kept without allocating inside it.
+struct StepTimes {
+  std::vector<double> ms;
+  StepTimes() { ms.reserve(1 << 16); }
+  void add(double value) {
+    if (ms.size() < ms.capacity()) ms.push_back(value);
   }
+};
+
+// Keeps the calling thread on the processor it runs on until destroyed: the two sides of an
+// interleaved pair run on the same core with the same caches.
+class PinnedThread {
+ public:
+  PinnedThread() {
+    saved_ = sched_getaffinity(0, sizeof previous_, &previous_) == 0;
+    const int cpu = sched_getcpu();
+    if (!saved_ || cpu < 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    pinned_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~PinnedThread() {
+    if (pinned_) sched_setaffinity(0, sizeof previous_, &previous_);
+  }
+  PinnedThread(const PinnedThread&) = delete;
+  PinnedThread& operator=(const PinnedThread&) = delete;
+  [[nodiscard]] bool pinned() const { return pinned_; }
+
+ private:
+  cpu_set_t previous_{};
+  bool saved_ = false;
+  bool pinned_ = false;
+};
+
+void reportSolver(benchmark::State& state, const SolverRig& rig, double medianMs) {
   state.counters["links"] = rig.links;
-  state.counters["link_evals_per_ms"] = static_cast<double>(rig.links) * static_cast<double>(steps) / (seconds * 1000.0);
-  state.counters["ms_per_step"] = seconds * 1000.0 / static_cast<double>(steps);
+  state.counters["ms_per_step"] = medianMs;
+  // One evaluation per link and evaluation (the level stepping makes 40 per step).
+  state.counters["link_evals_per_ms"] = static_cast<double>(rig.links) * rig.evaluationsPerStep / medianMs;
 }
 
 // Strain and sag of a fresh rig after 5 and 20 simulated seconds.
@@ -215,8 +259,14 @@ void shapeCounters(benchmark::State& state, const Truss& truss) {
   state.counters["sag_20s"] = at20.sag;
 }
 
-// Single thread, one kernel: arg 0 the kernel, arg 1 the link count. "box2d_speedup" is the
-// single-threaded Box2D spring truss's time per step over this one.
+// Steps per side of an interleaved pair: a few steps in a row run on warm caches, as the game
+// runs its evaluations, and the median skips the first, cold one.
+constexpr int kPairSteps = 8;
+
+// Single thread, one kernel: arg 0 the kernel, arg 1 the link count. Each iteration is an
+// interleaved pair on one pinned thread: kPairSteps steps of the solver and as many of the
+// single-threaded Box2D spring truss, in alternating order; the counters are per-step medians,
+// "box2d_speedup" the Box2D median over the solver's.
 void BM_SolverKernel(benchmark::State& state) {
   const auto kernel = static_cast<VidadeKernel>(state.range(0));
   if (!Vt::VidadePhysics::forceKernel(kernel)) {
@@ -226,36 +276,78 @@ void BM_SolverKernel(benchmark::State& state) {
   state.SetLabel(Vt::VidadePhysics::kernelName(kernel));
   engine::jobs::setMode(engine::JobMode::Inline);
   const Truss truss = makeTruss(static_cast<int>(state.range(1)));
-  double box2dSeconds = 0.0;
   {
+    const PinnedThread pin;
     Box2dRig box2d(truss);
-    for (int i = 0; i < 5; ++i) box2d.step();
-    box2dSeconds = secondsPerStep(box2d, 0.2);
+    SolverRig rig(truss);
+    for (int i = 0; i < 5; ++i) {
+      box2d.step();
+      rig.step();
+    }
+    StepTimes solverTimes, box2dTimes;
+    bool solverFirst = true;
+    for (auto _ : state) {
+      for (int side = 0; side < 2; ++side) {
+        const bool solverSide = (side == 0) == solverFirst;
+        for (int i = 0; i < kPairSteps; ++i) {
+          if (solverSide)
+            solverTimes.add(timeStep(rig));
+          else
+            box2dTimes.add(timeStep(box2d));
+        }
+      }
+      solverFirst = !solverFirst;
+    }
+    const double solverMs = median(solverTimes.ms);
+    const double box2dMs = median(box2dTimes.ms);
+    reportSolver(state, rig, solverMs);
+    state.counters["box2d_ms_per_step"] = box2dMs;
+    state.counters["box2d_speedup"] = box2dMs / solverMs;
+    state.counters["pinned"] = pin.pinned() ? 1 : 0;
   }
-  SolverRig rig(truss);
-  timedSteps(state, rig);
-  state.counters["box2d_speedup"] = box2dSeconds * 1000.0 / state.counters["ms_per_step"];
   shapeCounters<SolverRig>(state, truss);
   engine::jobs::setMode(engine::JobMode::Tbb);
   Vt::VidadePhysics::forceKernel(VidadeKernel::Auto);
 }
 
-// TBB workers limited to arg 0 threads, the widest kernel; arg 1 the link count.
+// Arg 0 threads of TBB, the widest kernel; arg 1 the link count, arg 2 the stepping. Each
+// iteration is an interleaved pair: kPairSteps steps of a rig in an arena of arg 0 threads and
+// as many of an equal rig in an arena of one; "speedup_vs_1_thread" is the median one-thread
+// step over the median step on arg 0 threads.
 void BM_SolverTbb(benchmark::State& state) {
   engine::jobs::setMode(engine::JobMode::Tbb);
-  engine::jobs::setMaxThreads(static_cast<int>(state.range(0)));
+  const int threads = static_cast<int>(state.range(0));
+  const auto stepping = static_cast<Stepping>(state.range(2));
   state.SetLabel(Vt::VidadePhysics::kernelName(Vt::VidadePhysics::activeKernel()));
-  SolverRig rig(makeTruss(static_cast<int>(state.range(1))));
-  timedSteps(state, rig);
-  state.counters["threads"] = engine::jobs::maxThreads();
-  engine::jobs::setMaxThreads(0);
+  const Truss truss = makeTruss(static_cast<int>(state.range(1)));
+  SolverRig rig(truss, stepping);
+  SolverRig single(truss, stepping);
+  tbb::task_arena many(threads);
+  tbb::task_arena one(1);
+  StepTimes times, singleTimes;
+  for (auto _ : state) {
+    many.execute([&] {
+      for (int i = 0; i < kPairSteps; ++i) times.add(timeStep(rig));
+    });
+    one.execute([&] {
+      for (int i = 0; i < kPairSteps; ++i) singleTimes.add(timeStep(single));
+    });
+  }
+  state.counters["threads"] = many.max_concurrency();
+  const double ms = median(times.ms);
+  reportSolver(state, rig, ms);
+  state.counters["speedup_vs_1_thread"] = median(singleTimes.ms) / ms;
 }
 
 // The Box2D spring truss, single-threaded.
 void BM_Box2dSprings(benchmark::State& state) {
   const Truss truss = makeTruss(static_cast<int>(state.range(0)));
   Box2dRig rig(truss);
-  timedSteps(state, rig);
+  for (int i = 0; i < 5; ++i) rig.step();
+  StepTimes times;
+  for (auto _ : state) times.add(timeStep(rig));
+  state.counters["links"] = rig.links;
+  state.counters["ms_per_step"] = median(times.ms);
   shapeCounters<Box2dRig>(state, truss);
 }
 
@@ -268,9 +360,11 @@ void kernelArgs(benchmark::internal::Benchmark* b) {
 }
 
 void tbbArgs(benchmark::internal::Benchmark* b) {
-  for (int threads : {1, 2, 8})
-    for (int links : kLinkCounts) b->Args({threads, links});
-  b->ArgNames({"threads", "links"})->Unit(benchmark::kMillisecond);
+  for (int threads : {2, 4, 8})
+    for (int links : kLinkCounts) b->Args({threads, links, static_cast<int>(Stepping::Euler)});
+  b->Args({1, 1000, static_cast<int>(Stepping::Level)});
+  b->Args({8, 10000, static_cast<int>(Stepping::Level)});
+  b->ArgNames({"threads", "links", "level"})->Unit(benchmark::kMillisecond);
 }
 
 void linkArgs(benchmark::internal::Benchmark* b) {

@@ -41,5 +41,7 @@ void release(JobState* state) noexcept;
 // stored error once.
 void completeState(JobState* state);
 bool isStateCompleted(const JobState* state);
+// Counts one job run in `mode` for runCounts(), for the runners outside parallel_for.cpp.
+void countRun(JobMode mode) noexcept;
 
 }  // namespace engine::jobs::detail

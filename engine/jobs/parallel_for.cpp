@@ -97,6 +97,10 @@ int maxThreads() {
 
 namespace detail {
 
+void countRun(JobMode mode) noexcept {
+  (mode == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);
+}
+
 void runParallelNow(int length, int batch, RunRange run, void* callable) {
   const JobMode now = g_mode.load();
   (now == JobMode::Tbb ? g_tbbRuns : g_inlineRuns).fetch_add(1, std::memory_order_relaxed);

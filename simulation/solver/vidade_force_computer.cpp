@@ -4,9 +4,10 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/base/log.h"
-#include "engine/jobs/parallel_for.h"
+#include "engine/jobs/parallel_phases.h"
 
 namespace Vt::VidadePhysics {
 
@@ -14,8 +15,10 @@ using engine::Vec2;
 
 namespace {
 // Links and joints per chunk of a pass; a chunk changes only the scheduling, never the results.
-constexpr int kLinkBatch = 512;
-constexpr int kJointBatch = 256;
+// Joint chunks are whole joint groups.
+constexpr int kLinkBatch = 256;
+constexpr int kJointBatch = 128;
+static_assert(kJointBatch % kJointGroup == 0 && kLinkBatch % 8 == 0, "chunks are whole vectors");
 // Up to this size a pass runs on the calling thread: a worker hand-off would cost more than it saves.
 constexpr int kSerialLinks = 1024;
 constexpr int kSerialJoints = 512;
@@ -39,18 +42,19 @@ float smoothedValue(float current, float target, float deltaTime, float strength
 }
 
 void VidadeForceComputer::VidadeForceComputerJob::executeLink(int i) const {
-  if (!linkValid[i]) {
+  if (!linkValid[i]) {  // no slots: it adds to no joint
     out_linkBreakFactor[i] = 0.0f;
     out_linkBroken[i] = in_linkBroken[i];
-    linkForceX[i] = 0.0f;
-    linkForceY[i] = 0.0f;
     return;
   }
+  const auto exert = [this, i](Vec2 force) {
+    slots[linkConstants.slotTo[i]] = force;
+    slots[linkConstants.slotFrom[i]] = force;
+  };
   if (in_linkBroken[i]) {
     out_linkBroken[i] = true;
     out_linkBreakFactor[i] = 0.0f;
-    linkForceX[i] = 0.0f;
-    linkForceY[i] = 0.0f;
+    exert(Vec2{});
     return;
   }
   const VidadeLink& link = in_links[i];
@@ -80,8 +84,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLink(int i) const {
     out_linkBreakFactor[i] = s * b;
     if (b > 1.0f) {
       out_linkBroken[i] = true;
-      linkForceX[i] = 0.0f;
-      linkForceY[i] = 0.0f;
+      exert(Vec2{});
       return;
     }
     // Not broken: the output flag keeps what the buffer held before.
@@ -99,8 +102,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLink(int i) const {
     if (sf * w > 0.0f) force = force * (1.0f - p.reboundForceReduction * sf * w / dv.magnitude());
   }
   force = force + k * (link.originalLength * p.massPerLength) * (p.velocityDamping / -1000000.0f) * w;
-  linkForceX[i] = u.x * force;
-  linkForceY[i] = u.y * force;
+  exert(Vec2{u.x * force, u.y * force});
 }
 
 void VidadeForceComputer::VidadeForceComputerJob::executeLinkChunk(int chunk) const {
@@ -110,14 +112,12 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLinkChunk(int chunk) co
   if (kernel != VidadeKernel::Scalar) {
     LinkPassArgs args;
     args.links = linkConstants;
-    args.positions = in_jointPositions;
-    args.velocities = in_jointVelocities;
+    args.motion = motion;
     args.inBreakFactor = in_linkBreakFactor;
     args.inBroken = in_linkBroken;
     args.outBreakFactor = out_linkBreakFactor;
     args.outBroken = out_linkBroken;
-    args.forceX = linkForceX;
-    args.forceY = linkForceY;
+    args.slots = slots;
     args.deltaLengthThreshold = physicsParams.deltaLengthThreshold;
     args.forceIncreasePower = physicsParams.forceIncreasePower;
     args.smoothingDecay = smoothingDecay;
@@ -130,10 +130,11 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLinkChunk(int chunk) co
 
 void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
   Vec2 f{};
-  for (std::int32_t e = jointLinkStart[j]; e < jointLinkStart[j + 1]; ++e) {
-    const std::int32_t entry = jointLinkEntries[e];
-    const Vec2 lf{linkForceX[entry >> 1], linkForceY[entry >> 1]};
-    f = (entry & 1) ? f + lf : f - lf;
+  const int lane = j % kJointGroup;
+  const std::int32_t firstRow = groupRowStart[j / kJointGroup];
+  for (std::int32_t row = firstRow; row < firstRow + jointLinkCount[j]; ++row) {
+    const Vec2 lf = slots[static_cast<std::ptrdiff_t>(row) * kJointGroup + lane];
+    f = (rowSubtract[row] >> lane) & 1 ? f - lf : f + lf;
   }
   const float m = in_jointMasses[j];
   // A joint without a usable mass would spread inf/NaN through the bridge: it is held like an anchor.
@@ -167,29 +168,29 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
   static_assert(sizeof(VidadeJointProperties) == 1, "the joint pass reads the static flags as bytes");
   const int begin = chunk * kJointBatch;
   const int end = std::min(begin + kJointBatch, jointCount);
-  int bad = 0;
-  int firstBad = -1;
-  for (int j = begin; j < end; ++j) {
-    const float m = in_jointMasses[j];
-    if (!(m > 0.0f) || !std::isfinite(m)) {
-      if (bad++ == 0) firstBad = j;
-    }
-  }
-  chunkBadMasses[chunk] = bad;
-  chunkFirstBadMass[chunk] = firstBad;
+  BadMassCount bad;
   int j = begin;
   if (kernel != VidadeKernel::Scalar) {
     JointPassArgs args;
-    args.linkStart = jointLinkStart;
-    args.linkEntries = jointLinkEntries;
-    args.linkForceX = linkForceX;
-    args.linkForceY = linkForceY;
+    args.groupRowStart = groupRowStart;
+    args.rowSubtract = rowSubtract;
+    args.slots = slots;
     args.masses = in_jointMasses;
     args.isStatic = reinterpret_cast<const bool*>(in_jointProperties);
     args.velocities = in_jointVelocities;
     args.externalForces = in_jointExternalForces;
     args.jointForces = inout_jointForces;
     args.accelerations = out_jointAccelerations;
+    if (integration) {
+      args.integration.positions = integration->in_bodyPositions;
+      args.integration.velocities = integration->in_bodyVelocities;
+      args.integration.outPositions = integration->out_bodyPositions;
+      args.integration.outVelocities = integration->out_bodyVelocities;
+      args.integration.savePositions = integration->save_bodyPositions;
+      args.integration.saveVelocities = integration->save_bodyVelocities;
+      args.integration.outMotion = motion;
+      args.integration.deltaTime = integration->deltaTime;
+    }
     args.gravity = physicsParams.gravity;
     args.maximumAcceleration = physicsParams.maximumAcceleration;
     args.drag = physicsParams.drag;
@@ -197,33 +198,52 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     args.dragVelocityPower = physicsParams.dragVelocityPower;
     args.maxDragGrowth = maxDragGrowth;
     args.jointForcesMultiplier = jointForcesMultiplier;
-    j = kernel == VidadeKernel::Avx2 ? detail::jointPassAvx2(args, begin, end) : detail::jointPassSse2(args, begin, end);
+    j = kernel == VidadeKernel::Avx2 ? detail::jointPassAvx2(args, begin, end, bad)
+                                     : detail::jointPassSse2(args, begin, end, bad);
   }
-  for (; j < end; ++j) executeJoint(j);
-  if (integration)
-    for (int b = begin; b < end; ++b) integration->execute(b);
+  for (; j < end; ++j) {
+    const float m = in_jointMasses[j];
+    if (!(m > 0.0f) || !std::isfinite(m)) {
+      if (bad.count++ == 0) bad.first = j;
+    }
+    executeJoint(j);
+    if (integration) {
+      integration->execute(j);
+      motion[j] = JointMotion{integration->out_bodyPositions[j], integration->out_bodyVelocities[j]};
+    }
+  }
+  chunkBadMasses[chunk] = bad.count;
+  chunkFirstBadMass[chunk] = bad.first;
+}
+
+void VidadeForceComputer::VidadeForceComputerJob::executeMotionChunk(int chunk) const {
+  const int begin = chunk * kJointBatch;
+  const int end = std::min(begin + kJointBatch, jointCount);
+  for (int j = begin; j < end; ++j) motion[j] = JointMotion{in_jointPositions[j], in_jointVelocities[j]};
 }
 
 void VidadeForceComputer::initialize(const VidadePhysicsParameters& parameters, int jointCount, int linkCount) {
   dispose();
-  job_ = VidadeForceComputerJob{};
-  job_.physicsParams = parameters;
-  job_.linkCount = linkCount;
-  job_.jointCount = jointCount;
+  for (VidadeForceComputerJob& job : jobs_) {
+    job = VidadeForceComputerJob{};
+    job.physicsParams = parameters;
+    job.linkCount = linkCount;
+    job.jointCount = jointCount;
+  }
   jointCount_ = jointCount;
   linkCount_ = linkCount;
   linkChunks_ = (linkCount + kLinkBatch - 1) / kLinkBatch;
   jointChunks_ = (jointCount + kJointBatch - 1) / kJointBatch;
   const auto persistent = engine::Allocator::Persistent;
-  linkForceX_ = engine::NativeArray<float>(linkCount, persistent);
-  linkForceY_ = engine::NativeArray<float>(linkCount, persistent);
-  jointLinkStart_ = engine::NativeArray<std::int32_t>(jointCount + 1, persistent);
-  jointLinkEntries_ = engine::NativeArray<std::int32_t>(linkCount * 2, persistent);
+  const int groups = (jointCount + kJointGroup - 1) / kJointGroup;
+  groupRowStart_ = engine::NativeArray<std::int32_t>(groups + 1, persistent);
+  jointLinkCount_ = engine::NativeArray<std::int32_t>(jointCount, persistent);
+  motion_ = engine::NativeArray<JointMotion>(jointCount, persistent);
   linkValid_ = engine::NativeArray<std::uint8_t>(linkCount, persistent);
   chunkBadMasses_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
   chunkFirstBadMass_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
-  linkFrom_ = engine::NativeArray<std::int32_t>(linkCount, persistent);
-  linkTo_ = engine::NativeArray<std::int32_t>(linkCount, persistent);
+  for (engine::NativeArray<std::int32_t>* a : {&linkFrom_, &linkTo_, &linkSlotFrom_, &linkSlotTo_})
+    *a = engine::NativeArray<std::int32_t>(linkCount, persistent);
   for (engine::NativeArray<float>* a : {&linkRest_, &linkKStretch_, &linkKCompress_, &linkReference_,
                                         &linkBreakStretchNeg_, &linkBreakCompress_, &linkRebound_, &linkDampStretch_,
                                         &linkDampCompress_})
@@ -235,13 +255,16 @@ void VidadeForceComputer::initialize(const VidadePhysicsParameters& parameters, 
 }
 
 void VidadeForceComputer::dispose() {
-  for (engine::NativeArray<float>* a : {&linkForceX_, &linkForceY_, &linkRest_, &linkKStretch_, &linkKCompress_,
-                                        &linkReference_, &linkBreakStretchNeg_, &linkBreakCompress_, &linkRebound_,
-                                        &linkDampStretch_, &linkDampCompress_})
+  for (engine::NativeArray<float>* a : {&linkRest_, &linkKStretch_, &linkKCompress_, &linkReference_,
+                                        &linkBreakStretchNeg_, &linkBreakCompress_, &linkRebound_, &linkDampStretch_,
+                                        &linkDampCompress_})
     a->dispose();
-  for (engine::NativeArray<std::int32_t>* a :
-       {&jointLinkStart_, &jointLinkEntries_, &chunkBadMasses_, &chunkFirstBadMass_, &linkFrom_, &linkTo_})
+  for (engine::NativeArray<std::int32_t>* a : {&groupRowStart_, &jointLinkCount_, &chunkBadMasses_, &chunkFirstBadMass_,
+                                               &linkFrom_, &linkTo_, &linkSlotFrom_, &linkSlotTo_})
     a->dispose();
+  slots_.dispose();
+  motion_.dispose();
+  rowSubtract_.dispose();
   linkValid_.dispose();
   builtFrom_.dispose();
   adjacencyBuilt_ = false;
@@ -262,10 +285,10 @@ void VidadeForceComputer::rebuildLinks(const VidadeState& state) {
 #ifndef NDEBUG
   state.links.copyTo(builtFrom_);
 #endif
-  const std::span<const VidadeLinkParameters> types = job_.physicsParams.linkTypes;
+  const std::span<const VidadeLinkParameters> types = jobs_[0].physicsParams.linkTypes;
   const int typeCount = static_cast<int>(types.size());
-  std::int32_t* start = jointLinkStart_.data();
-  std::fill(start, start + jointCount_ + 1, 0);
+  std::int32_t* count = jointLinkCount_.data();
+  std::fill(count, count + jointCount_, 0);
   int invalid = 0;
   int firstInvalid = -1;
   for (int i = 0; i < linkCount_; ++i) {
@@ -295,34 +318,55 @@ void VidadeForceComputer::rebuildLinks(const VidadeState& state) {
       if (invalid++ == 0) firstInvalid = i;
       continue;
     }
-    ++start[l.jointFrom + 1];
-    ++start[l.jointTo + 1];
+    ++count[l.jointFrom];
+    ++count[l.jointTo];
   }
   allLinksValid_ = invalid == 0;
-  for (int j = 0; j < jointCount_; ++j) start[j + 1] += start[j];
+  // A group has as many rows as its joint with the most links.
+  const int groups = groupRowStart_.length() - 1;
+  std::int32_t* rowStart = groupRowStart_.data();
+  rowStart[0] = 0;
+  for (int g = 0; g < groups; ++g) {
+    std::int32_t rows = 0;
+    for (int j = g * kJointGroup; j < std::min(jointCount_, (g + 1) * kJointGroup); ++j) rows = std::max(rows, count[j]);
+    rowStart[g + 1] = rowStart[g] + rows;
+  }
+  const int rows = rowStart[groups];
+  // Grows only: a bridge read again with as many links needs no new memory.
+  if (rowSubtract_.length() < rows) {
+    rowSubtract_ = engine::NativeArray<std::uint8_t>(rows, engine::Allocator::Persistent);
+    slots_ = engine::NativeArray<Vec2>(rows * kJointGroup, engine::Allocator::Persistent);
+  }
+  std::fill(rowSubtract_.data(), rowSubtract_.data() + rowSubtract_.length(), std::uint8_t{0});
+  // Past a joint's last link its slots stay -0: adding it changes no sum, not even a signed zero.
+  std::fill(slots_.data(), slots_.data() + slots_.length(), Vec2{-0.0f, -0.0f});
   // Fill in ascending link order, jointFrom before jointTo: the order of a sequential pass.
-  std::int32_t* cursor = jointLinkEntries_.data();
+  std::fill(count, count + jointCount_, 0);
+  const auto slotOf = [&](int joint) {
+    const int row = rowStart[joint / kJointGroup] + count[joint]++;
+    return std::pair<int, int>{row, row * kJointGroup + joint % kJointGroup};
+  };
   for (int i = 0; i < linkCount_; ++i) {
+    linkSlotFrom_[i] = 0;
+    linkSlotTo_[i] = 0;
     if (!linkValid_[i]) continue;
     const VidadeLink& l = state.links[i];
-    cursor[start[l.jointFrom]++] = i * 2;
-    cursor[start[l.jointTo]++] = i * 2 + 1;
+    const auto [fromRow, fromSlot] = slotOf(l.jointFrom);
+    rowSubtract_[fromRow] = static_cast<std::uint8_t>(rowSubtract_[fromRow] | (1u << (l.jointFrom % kJointGroup)));
+    linkSlotFrom_[i] = fromSlot;
+    linkSlotTo_[i] = slotOf(l.jointTo).second;
   }
-  // The fill advanced every start to the next joint's start: shift back.
-  for (int j = jointCount_; j > 0; --j) start[j] = start[j - 1];
-  start[0] = 0;
   if (invalid > 0)
     engine::Log::error("[VidadePhysicsSolver] " + std::to_string(invalid) +
                        " link(s) refer to a joint or link type that does not exist (first: link " +
                        std::to_string(firstInvalid) + "); they exert no force");
 }
 
-engine::JobHandle VidadeForceComputer::schedule(VidadeState& state, VidadeForceComputationResult& result,
-                                                float deltaTime, float jointForcesMultiplier,
-                                                const SolverJob* integration) {
+void VidadeForceComputer::prepare(int slot, VidadeState& state, VidadeForceComputationResult& result,
+                                  float deltaTime, float jointForcesMultiplier, const SolverJob* integration) {
   if (!adjacencyBuilt_) {
     rebuildLinks(state);
-  } else {
+  } else if (slot == 0) {
 #ifndef NDEBUG
     const std::size_t bytes = sizeof(VidadeLink) * static_cast<std::size_t>(linkCount_);
     if (bytes > 0 && std::memcmp(builtFrom_.data(), state.links.data(), bytes) != 0) {
@@ -331,49 +375,92 @@ engine::JobHandle VidadeForceComputer::schedule(VidadeState& state, VidadeForceC
     }
 #endif
   }
-  job_.deltaTime = deltaTime;
-  job_.jointForcesMultiplier = jointForcesMultiplier;
-  const VidadePhysicsParameters& p = job_.physicsParams;
+  VidadeForceComputerJob& job = jobs_[slot];
+  job.deltaTime = deltaTime;
+  job.jointForcesMultiplier = jointForcesMultiplier;
+  const VidadePhysicsParameters& p = job.physicsParams;
   if (p.breakForceSmoothing > 0.0f)
-    job_.smoothingDecay = static_cast<float>(std::exp(static_cast<double>(-deltaTime / p.breakForceSmoothing)));
-  job_.maxDragGrowth = powerOf(p.dragMaxVelocity, p.dragVelocityPower);
-  job_.in_jointMasses = state.jointMasses.data();
-  job_.in_jointProperties = state.jointProperties.data();
-  job_.in_jointPositions = state.jointPosAndVel.position.data();
-  job_.in_jointVelocities = state.jointPosAndVel.velocity.data();
-  job_.in_jointExternalForces = state.jointExternalForces.data();
-  job_.inout_jointForces = state.jointForces.data();
-  job_.in_links = state.links.data();
-  job_.in_linkBreakFactor = state.linkBreakFactor.data();
-  job_.in_linkBroken = state.linkBroken.data();
-  job_.out_linkBroken = result.linkBroken.data();
-  job_.out_jointAccelerations = result.jointAccelerations.data();
-  job_.out_linkBreakFactor = result.linkBreakFactor.data();
-  job_.linkForceX = linkForceX_.data();
-  job_.linkForceY = linkForceY_.data();
-  job_.jointLinkStart = jointLinkStart_.data();
-  job_.jointLinkEntries = jointLinkEntries_.data();
-  job_.linkValid = linkValid_.data();
-  job_.linkConstants = LinkConstants{linkFrom_.data(),          linkTo_.data(),            linkRest_.data(),
-                                     linkKStretch_.data(),      linkKCompress_.data(),     linkReference_.data(),
-                                     linkBreakStretchNeg_.data(), linkBreakCompress_.data(), linkRebound_.data(),
-                                     linkDampStretch_.data(),   linkDampCompress_.data()};
-  job_.kernel = allLinksValid_ ? activeKernel() : VidadeKernel::Scalar;
-  job_.integration = integration;
-  job_.chunkBadMasses = chunkBadMasses_.data();
-  job_.chunkFirstBadMass = chunkFirstBadMass_.data();
+    job.smoothingDecay = static_cast<float>(std::exp(static_cast<double>(-deltaTime / p.breakForceSmoothing)));
+  job.maxDragGrowth = powerOf(p.dragMaxVelocity, p.dragVelocityPower);
+  job.in_jointMasses = state.jointMasses.data();
+  job.in_jointProperties = state.jointProperties.data();
+  job.in_jointPositions = state.jointPosAndVel.position.data();
+  job.in_jointVelocities = state.jointPosAndVel.velocity.data();
+  job.in_jointExternalForces = state.jointExternalForces.data();
+  job.inout_jointForces = state.jointForces.data();
+  job.in_links = state.links.data();
+  job.in_linkBreakFactor = state.linkBreakFactor.data();
+  job.in_linkBroken = state.linkBroken.data();
+  job.out_linkBroken = result.linkBroken.data();
+  job.out_jointAccelerations = result.jointAccelerations.data();
+  job.out_linkBreakFactor = result.linkBreakFactor.data();
+  job.slots = slots_.data();
+  job.motion = motion_.data();
+  job.groupRowStart = groupRowStart_.data();
+  job.rowSubtract = rowSubtract_.data();
+  job.jointLinkCount = jointLinkCount_.data();
+  job.linkValid = linkValid_.data();
+  job.linkConstants = LinkConstants{linkFrom_.data(),          linkTo_.data(),            linkRest_.data(),
+                                    linkKStretch_.data(),      linkKCompress_.data(),     linkReference_.data(),
+                                    linkBreakStretchNeg_.data(), linkBreakCompress_.data(), linkRebound_.data(),
+                                    linkDampStretch_.data(),   linkDampCompress_.data(),  linkSlotFrom_.data(),
+                                    linkSlotTo_.data()};
+  job.kernel = allLinksValid_ ? activeKernel() : VidadeKernel::Scalar;
+  if (integration) integrations_[slot] = *integration;
+  job.integration = integration ? &integrations_[slot] : nullptr;
+  job.chunkBadMasses = chunkBadMasses_.data();
+  job.chunkFirstBadMass = chunkFirstBadMass_.data();
+}
 
-  const VidadeForceComputerJob* job = &job_;
+void VidadeForceComputer::run(int evaluations) {
+  if (evaluations <= 0) return;
+  const VidadeForceComputerJob* jobs = jobs_;
+  // The link pass reads the joints from the motion copy: made at the start, then by each
+  // integration (before every evaluation if one of them does not integrate).
+  bool integrates = true;
+  for (int e = 0; e < std::min(evaluations, kPreparedEvaluations); ++e) integrates = integrates && jobs[e].integration;
+  const int linkChunks = linkChunks_;
+  const int jointChunks = jointChunks_;
   if (linkCount_ <= kSerialLinks && jointCount_ <= kSerialJoints) {
-    for (int c = 0; c < linkChunks_; ++c) job->executeLinkChunk(c);
-    for (int c = 0; c < jointChunks_; ++c) job->executeJointChunk(c);
-    return {};
+    for (int e = 0; e < evaluations; ++e) {
+      const VidadeForceComputerJob& job = jobs[e % kPreparedEvaluations];
+      if (e == 0 || !integrates)
+        for (int c = 0; c < jointChunks; ++c) job.executeMotionChunk(c);
+      for (int c = 0; c < linkChunks; ++c) job.executeLinkChunk(c);
+      for (int c = 0; c < jointChunks; ++c) job.executeJointChunk(c);
+    }
+    return;
   }
-  // The caller completes the evaluation at once: both passes run now, this thread taking part,
-  // one fork-join each, instead of job hand-overs it would only wait for.
-  engine::jobs::parallelFor(linkChunks_, 1, [job](int c) { job->executeLinkChunk(c); });
-  engine::jobs::parallelFor(jointChunks_, 1, [job](int c) { job->executeJointChunk(c); });
-  return {};
+  // Per evaluation a motion copy (first only, unless some do not integrate), its link pass and
+  // its joint pass: every joint pass needs all of its links, every link pass all joints
+  // integrated.
+  const int perEvaluation = integrates ? 2 : 3;
+  const int lead = integrates ? 1 : 0;
+  constexpr int kMaxEvaluationsPerRun = 1 << 20;  // phases stay within an int
+  for (int done = 0; done < evaluations; done += kMaxEvaluationsPerRun) {
+    const int count = std::min(kMaxEvaluationsPerRun, evaluations - done);
+    // Phase p: step (p - lead) % perEvaluation of evaluation (p - lead) / perEvaluation; the
+    // lead phase (and step -1) is the motion copy.
+    const auto stepOf = [=](int phase) { return phase < lead ? -1 : (phase - lead) % perEvaluation - (perEvaluation - 2); };
+    engine::jobs::parallelPhases(
+        lead + perEvaluation * count,
+        [=](int phase) { return stepOf(phase) == 0 ? linkChunks : jointChunks; },
+        [=](int phase, int chunk) {
+          const int evaluation = phase < lead ? 0 : (phase - lead) / perEvaluation;
+          const VidadeForceComputerJob& job = jobs[(done + evaluation) % kPreparedEvaluations];
+          switch (stepOf(phase)) {
+            case -1:
+              job.executeMotionChunk(chunk);
+              break;
+            case 0:
+              job.executeLinkChunk(chunk);
+              break;
+            default:
+              job.executeJointChunk(chunk);
+              break;
+          }
+        });
+  }
 }
 
 }  // namespace Vt::VidadePhysics

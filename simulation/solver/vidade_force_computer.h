@@ -1,7 +1,8 @@
 // Force evaluation of the mass-spring model: spring, damping and break state per link, then
 // gravity, drag and the acceleration limit per joint, and optionally the integration of each
-// joint right after its acceleration. Both passes run as parallel jobs over chunks; each joint
-// gathers its links' forces in link order, so the sums match a sequential pass bit for bit.
+// joint right after its acceleration. Both passes run over chunks on the job system, all
+// evaluations of a solve in one fork-join; each joint sums its links' forces in link order, so
+// the sums match a sequential pass bit for bit.
 #pragma once
 #include <cstdint>
 
@@ -36,12 +37,15 @@ class VidadeForceComputer {
     bool* out_linkBroken = nullptr;
     engine::Vec2* out_jointAccelerations = nullptr;
     float* out_linkBreakFactor = nullptr;
-    // Gather buffers: the force each link puts on its jointTo (jointFrom gets the negative),
-    // and per joint the list of (link * 2 + isJointTo) in ascending link order.
-    float* linkForceX = nullptr;
-    float* linkForceY = nullptr;
-    const std::int32_t* jointLinkStart = nullptr;
-    const std::int32_t* jointLinkEntries = nullptr;
+    // The force slots (see kJointGroup): each link writes the force on its jointTo to the slots
+    // of both its ends; each joint sums its slots' rows.
+    engine::Vec2* slots = nullptr;
+    // Positions and velocities side by side for the vector link pass: copied at the start of a
+    // run, then written by each integration.
+    JointMotion* motion = nullptr;
+    const std::int32_t* groupRowStart = nullptr;
+    const std::uint8_t* rowSubtract = nullptr;
+    const std::int32_t* jointLinkCount = nullptr;
     const std::uint8_t* linkValid = nullptr;
     LinkConstants linkConstants;
     // Values that are the same for every link or joint of one evaluation, computed once by
@@ -62,6 +66,7 @@ class VidadeForceComputer {
     void executeJoint(int joint) const;
     void executeLinkChunk(int chunk) const;
     void executeJointChunk(int chunk) const;
+    void executeMotionChunk(int chunk) const;
   };
 
   struct MassReport {
@@ -69,12 +74,18 @@ class VidadeForceComputer {
     int firstBadJoint = -1;
   };
 
+  // Evaluations prepared at once: a solve's evaluations repeat their arrays every other one.
+  static constexpr int kPreparedEvaluations = 2;
+
   void initialize(const VidadePhysicsParameters& parameters, int jointCount, int linkCount);
-  // Runs one evaluation on `state` with output into `result`, each joint integrated by
-  // `integration` (may be null) right after, both passes in the job system's current mode;
-  // the returned handle is already complete.
-  engine::JobHandle schedule(VidadeState& state, VidadeForceComputationResult& result, float deltaTime,
-                             float jointForcesMultiplier, const SolverJob* integration = nullptr);
+  // Prepares evaluation `slot` (below kPreparedEvaluations) on the arrays `state` and `result`
+  // hold now, each joint integrated by a copy of `integration` (may be null) right after.
+  void prepare(int slot, VidadeState& state, VidadeForceComputationResult& result, float deltaTime,
+               float jointForcesMultiplier, const SolverJob* integration);
+  // Runs `evaluations` evaluations one after another, evaluation e as prepared in slot
+  // e % kPreparedEvaluations (the caller exchanges no arrays in between), in the job system's
+  // current mode and all in one fork-join; returns once all are done.
+  void run(int evaluations);
   // The links are read again at the next evaluation (they are read once, at the first).
   void linksChanged() { adjacencyBuilt_ = false; }
   // Joints without a usable mass in the last completed evaluation.
@@ -84,23 +95,27 @@ class VidadeForceComputer {
  private:
   void rebuildLinks(const VidadeState& state);
 
-  VidadeForceComputerJob job_;
+  VidadeForceComputerJob jobs_[kPreparedEvaluations];
+  SolverJob integrations_[kPreparedEvaluations];
   int jointCount_ = 0;
   int linkCount_ = 0;
   bool adjacencyBuilt_ = false;
   bool allLinksValid_ = true;
   int linkChunks_ = 0;
   int jointChunks_ = 0;
-  engine::NativeArray<float> linkForceX_;
-  engine::NativeArray<float> linkForceY_;
-  engine::NativeArray<std::int32_t> jointLinkStart_;
-  engine::NativeArray<std::int32_t> jointLinkEntries_;
+  engine::NativeArray<engine::Vec2> slots_;
+  engine::NativeArray<JointMotion> motion_;
+  engine::NativeArray<std::int32_t> groupRowStart_;
+  engine::NativeArray<std::uint8_t> rowSubtract_;
+  engine::NativeArray<std::int32_t> jointLinkCount_;
   engine::NativeArray<std::uint8_t> linkValid_;
   engine::NativeArray<std::int32_t> chunkBadMasses_;
   engine::NativeArray<std::int32_t> chunkFirstBadMass_;
   // Structure-of-arrays copies of the links with their material constants.
   engine::NativeArray<std::int32_t> linkFrom_;
   engine::NativeArray<std::int32_t> linkTo_;
+  engine::NativeArray<std::int32_t> linkSlotFrom_;
+  engine::NativeArray<std::int32_t> linkSlotTo_;
   engine::NativeArray<float> linkRest_;
   engine::NativeArray<float> linkKStretch_;
   engine::NativeArray<float> linkKCompress_;

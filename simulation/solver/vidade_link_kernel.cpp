@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 
 #include "simulation/solver/vidade_link_kernel_body.h"
 
@@ -52,6 +54,51 @@ struct Sse2Ops {
     const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), z), z);
     return _mm_castsi128_ps(_mm_cmpgt_epi32(wide, z));
   }
+  static F loadMask(const std::int32_t* p) { return _mm_castsi128_ps(_mm_load_si128(reinterpret_cast<const __m128i*>(p))); }
+  // Two (x, y) pairs per vector: a holds pairs 0-1, b pairs 2-3.
+  static void loadPairs(const engine::Vec2* p, F& a, F& b) {
+    a = _mm_loadu_ps(reinterpret_cast<const float*>(p));
+    b = _mm_loadu_ps(reinterpret_cast<const float*>(p + 2));
+  }
+  static void storePairs(engine::Vec2* p, F a, F b) {
+    _mm_storeu_ps(reinterpret_cast<float*>(p), a);
+    _mm_storeu_ps(reinterpret_cast<float*>(p + 2), b);
+  }
+  static void deinterleave(F a, F b, F& x, F& y) {
+    x = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
+    y = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
+  }
+  static void interleave(F x, F y, F& a, F& b) {
+    a = _mm_unpacklo_ps(x, y);
+    b = _mm_unpackhi_ps(x, y);
+  }
+  // to - from of four links' positions and velocities, as x and y lanes.
+  static void gatherDelta(const JointMotion* motion, const std::int32_t* from, const std::int32_t* to, F& dx, F& dy,
+                          F& dvx, F& dvy) {
+    auto row = [motion, from, to](int l) {
+      return _mm_sub_ps(_mm_load_ps(&motion[to[l]].position.x), _mm_load_ps(&motion[from[l]].position.x));
+    };
+    dx = row(0);
+    dy = row(1);
+    dvx = row(2);
+    dvy = row(3);
+    _MM_TRANSPOSE4_PS(dx, dy, dvx, dvy);
+  }
+  // W joints' positions and velocities as (x, y) pairs to motion[0..3].
+  static void storeMotion(JointMotion* motion, F xLo, F xHi, F vLo, F vHi) {
+    float* p = &motion->position.x;
+    _mm_store_ps(p, _mm_movelh_ps(xLo, vLo));
+    _mm_store_ps(p + 4, _mm_movehl_ps(vLo, xLo));
+    _mm_store_ps(p + 8, _mm_movelh_ps(xHi, vHi));
+    _mm_store_ps(p + 12, _mm_movehl_ps(vHi, xHi));
+  }
+  // Pair l of (a, b) to base[index[l]].
+  static void scatterPairs(F a, F b, engine::Vec2* base, const std::int32_t* index) {
+    _mm_storel_pi(reinterpret_cast<__m64*>(base + index[0]), a);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(base + index[1]), a);
+    _mm_storel_pi(reinterpret_cast<__m64*>(base + index[2]), b);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(base + index[3]), b);
+  }
 };
 
 bool avx2Available() {
@@ -65,7 +112,9 @@ std::atomic<VidadeKernel> g_forced{VidadeKernel::Auto};
 
 namespace detail {
 int linkPassSse2(const LinkPassArgs& args, int begin, int end) { return linkPassBody<Sse2Ops>(args, begin, end); }
-int jointPassSse2(const JointPassArgs& args, int begin, int end) { return jointPassBody<Sse2Ops>(args, begin, end); }
+int jointPassSse2(const JointPassArgs& args, int begin, int end, BadMassCount& bad) {
+  return jointPassBody<Sse2Ops>(args, begin, end, bad);
+}
 }  // namespace detail
 
 bool kernelSupported(VidadeKernel kernel) {

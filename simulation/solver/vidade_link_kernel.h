@@ -19,6 +19,17 @@ bool forceKernel(VidadeKernel kernel);
 [[nodiscard]] VidadeKernel activeKernel();
 [[nodiscard]] const char* kernelName(VidadeKernel kernel);
 
+// Joints are summed in groups of this many. Each group owns rows of one force slot per joint:
+// row k holds, for every joint of the group, the force of its k-th link in ascending link
+// order, or -0 (which adds nothing, not even to a signed zero) past the joint's last link.
+inline constexpr int kJointGroup = 8;
+
+// A joint's position and velocity side by side: one load gives a link end everything it reads.
+struct alignas(16) JointMotion {
+  engine::Vec2 position;
+  engine::Vec2 velocity;
+};
+
 // Per-link values that stay the same from step to step, computed by the same expressions the
 // scalar evaluation uses, so folding them in changes no bit.
 struct LinkConstants {
@@ -33,18 +44,20 @@ struct LinkConstants {
   const float* rebound = nullptr;          // reboundForceReduction
   const float* dampStretch = nullptr;      // kStretch * (originalLength * massPerLength) * (velocityDamping / -1e6)
   const float* dampCompress = nullptr;     // the same with kCompress
+  // The force slots of the link's two ends (the same force goes to both; the row's subtract
+  // bit tells jointFrom's sum to take it away).
+  const std::int32_t* slotFrom = nullptr;
+  const std::int32_t* slotTo = nullptr;
 };
 
 struct LinkPassArgs {
   LinkConstants links;
-  const engine::Vec2* positions = nullptr;
-  const engine::Vec2* velocities = nullptr;
+  const JointMotion* motion = nullptr;
   const float* inBreakFactor = nullptr;
   const bool* inBroken = nullptr;
   float* outBreakFactor = nullptr;
   bool* outBroken = nullptr;
-  float* forceX = nullptr;  // force on jointTo; jointFrom gets the negative
-  float* forceY = nullptr;
+  engine::Vec2* slots = nullptr;  // force on jointTo at both ends' slots
   float deltaLengthThreshold = 0.0f;
   float forceIncreasePower = 1.0f;
   float smoothingDecay = 0.0f;
@@ -52,18 +65,29 @@ struct LinkPassArgs {
   bool evaluateBreaks = false;  // deltaTime > 0
 };
 
+// v' = v + a h; x' = x + v' h per joint right after its acceleration (positions null: none).
+struct JointIntegration {
+  const engine::Vec2* positions = nullptr;
+  const engine::Vec2* velocities = nullptr;
+  engine::Vec2* outPositions = nullptr;
+  engine::Vec2* outVelocities = nullptr;
+  engine::Vec2* savePositions = nullptr;  // null: no copy of the input kept
+  engine::Vec2* saveVelocities = nullptr;
+  JointMotion* outMotion = nullptr;  // the integrated joint again, for the next link pass
+  float deltaTime = 0.0f;
+};
+
 struct JointPassArgs {
-  // Per joint gather lists of (link * 2 + isJointTo) in ascending link order.
-  const std::int32_t* linkStart = nullptr;
-  const std::int32_t* linkEntries = nullptr;
-  const float* linkForceX = nullptr;
-  const float* linkForceY = nullptr;
+  const std::int32_t* groupRowStart = nullptr;  // per joint group its first row, then the end
+  const std::uint8_t* rowSubtract = nullptr;    // per row: bit l set when joint l takes the force away
+  const engine::Vec2* slots = nullptr;          // kJointGroup per row
   const float* masses = nullptr;
   const bool* isStatic = nullptr;  // one byte per joint
   const engine::Vec2* velocities = nullptr;
   const engine::Vec2* externalForces = nullptr;
   engine::Vec2* jointForces = nullptr;
   engine::Vec2* accelerations = nullptr;
+  JointIntegration integration;
   engine::Vec2 gravity;
   float maximumAcceleration = 0.0f;
   float drag = 0.0f;
@@ -73,13 +97,19 @@ struct JointPassArgs {
   float jointForcesMultiplier = 0.0f;
 };
 
+// Joints without a usable mass seen by a pass, and the first of them (-1: none).
+struct BadMassCount {
+  int count = 0;
+  int first = -1;
+};
+
 namespace detail {
-// Evaluate links (joints) from `begin` in whole vectors and return where they stopped; the
-// caller evaluates the rest (fewer than one vector) with the scalar code.
+// Evaluate links from `begin` in whole vectors (joints in whole groups, `begin` at a group
+// start) and return where they stopped; the caller evaluates the rest with the scalar code.
 int linkPassSse2(const LinkPassArgs& args, int begin, int end);
 int linkPassAvx2(const LinkPassArgs& args, int begin, int end);
-int jointPassSse2(const JointPassArgs& args, int begin, int end);
-int jointPassAvx2(const JointPassArgs& args, int begin, int end);
+int jointPassSse2(const JointPassArgs& args, int begin, int end, BadMassCount& bad);
+int jointPassAvx2(const JointPassArgs& args, int begin, int end, BadMassCount& bad);
 }  // namespace detail
 
 }  // namespace Vt::VidadePhysics

@@ -1,14 +1,12 @@
-// The vector link pass, written once over an operations type V (SSE2 or AVX2). Included by the
-// kernel units after every other header, so that a unit compiled for a wider instruction set
-// gives only these functions that instruction set. Mirrors the scalar per-link evaluation
-// operation by operation: same operands, same order, selects instead of branches.
+// The vector link and joint passes, written once over an operations type V (SSE2 or AVX2).
+// Included by the kernel units after every other header, so that a unit compiled for a wider
+// instruction set gives only these functions that instruction set. Mirrors the scalar per-link
+// and per-joint evaluation operation by operation: same operands, same order, selects instead
+// of branches. A division or root whose result no lane takes is skipped: that changes no bit.
 #pragma once
 
 namespace Vt::VidadePhysics::detail {
 namespace {
-
-// Links whose joint differences are gathered into a contiguous block before the vector math.
-constexpr int kGatherBlock = 256;
 
 template <class V>
 typename V::F signOf(typename V::F x) {
@@ -16,17 +14,25 @@ typename V::F signOf(typename V::F x) {
   return V::or_(V::and_(V::gt(x, zero), V::set1(1.0f)), V::and_(V::lt(x, zero), V::set1(-1.0f)));
 }
 
+// Links and joints per block: each pass runs over a block in stages with short dependency
+// chains, whose values wait in small buffers, so that the processor overlaps many vectors.
+constexpr int kLinkBlock = 64;
+constexpr int kJointBlock = 64;
+
 template <class V>
-int linkPassBody(const LinkPassArgs& a, int begin, int end) {
+int linkPassBody(const LinkPassArgs& args, int begin, int end) {
   using F = typename V::F;
   constexpr int W = V::kWidth;
   const int stop = begin + (end - begin) / W * W;
-  const LinkConstants& c = a.links;
-  alignas(32) float dx[kGatherBlock];
-  alignas(32) float dy[kGatherBlock];
-  alignas(32) float dvx[kGatherBlock];
-  alignas(32) float dvy[kGatherBlock];
+  // Copies: the stores below cannot change them, so nothing is read again after each store.
+  const LinkPassArgs a = args;
+  const LinkConstants c = a.links;
   alignas(32) float lanes[W];
+  alignas(32) float lengths[kLinkBlock];
+  alignas(32) float unitX[kLinkBlock];
+  alignas(32) float unitY[kLinkBlock];
+  alignas(32) float closing[kLinkBlock];
+  alignas(32) float speeds[kLinkBlock];
   const F zero = V::zero();
   const F one = V::set1(1.0f);
   const F minimumLength = V::set1(0.01f);
@@ -35,27 +41,28 @@ int linkPassBody(const LinkPassArgs& a, int begin, int end) {
   const bool powerIsOne = a.forceIncreasePower == 1.0f;
   const double power = static_cast<double>(a.forceIncreasePower);
 
-  for (int block = begin; block < stop; block += kGatherBlock) {
-    const int blockEnd = stop - block < kGatherBlock ? stop : block + kGatherBlock;
-    for (int i = block; i < blockEnd; ++i) {
-      const engine::Vec2 xf = a.positions[c.jointFrom[i]];
-      const engine::Vec2 xt = a.positions[c.jointTo[i]];
-      const engine::Vec2 vf = a.velocities[c.jointFrom[i]];
-      const engine::Vec2 vt = a.velocities[c.jointTo[i]];
-      dx[i - block] = xt.x - xf.x;
-      dy[i - block] = xt.y - xf.y;
-      dvx[i - block] = vt.x - vf.x;
-      dvy[i - block] = vt.y - vf.y;
-    }
+  for (int block = begin; block < stop; block += kLinkBlock) {
+    const int blockEnd = stop - block < kLinkBlock ? stop : block + kLinkBlock;
+    // Geometry: length, direction, closing speed and relative speed of each link.
     for (int i = block; i < blockEnd; i += W) {
       const int o = i - block;
-      const F ddx = V::load(dx + o);
-      const F ddy = V::load(dy + o);
-      const F ddvx = V::load(dvx + o);
-      const F ddvy = V::load(dvy + o);
+      F ddx, ddy, ddvx, ddvy;
+      V::gatherDelta(a.motion, c.jointFrom + i, c.jointTo + i, ddx, ddy, ddvx, ddvy);
       // max(|d|, 0.01) with std::max's operand order (a NaN length stays NaN).
       const F length = V::max(minimumLength, V::sqrt(V::add(V::mul(ddx, ddx), V::mul(ddy, ddy))));
-      const F e = V::sub(length, V::loadu(c.originalLength + i));
+      const F ux = V::div(ddx, length);
+      const F uy = V::div(ddy, length);
+      V::store(lengths + o, length);
+      V::store(unitX + o, ux);
+      V::store(unitY + o, uy);
+      V::store(closing + o, V::add(V::mul(ux, ddvx), V::mul(uy, ddvy)));
+      // Only the rebound reduction reads it.
+      V::store(speeds + o, V::sqrt(V::add(V::mul(ddvx, ddvx), V::mul(ddvy, ddvy))));
+    }
+    // Spring force, break state, rebound and damping; the force to both ends' slots.
+    for (int i = block; i < blockEnd; i += W) {
+      const int o = i - block;
+      const F e = V::sub(V::load(lengths + o), V::loadu(c.originalLength + i));
       const F stretched = V::gt(e, zero);
       const F s = signOf<V>(e);
       const F k = V::select(stretched, V::loadu(c.kStretch + i), V::loadu(c.kCompress + i));
@@ -83,44 +90,58 @@ int linkPassBody(const LinkPassArgs& a, int begin, int end) {
         // A link that does not break keeps what its output flag held before.
         for (int bits = V::movemask(zeroForce); bits != 0; bits &= bits - 1) a.outBroken[i + __builtin_ctz(bits)] = true;
       } else {
-        for (int l = 0; l < W; ++l) a.outBroken[i + l] = a.inBroken[i + l];
+        __builtin_memcpy(a.outBroken + i, a.inBroken + i, W);
       }
       V::storeu(a.outBreakFactor + i, V::andnot(inBroken, outFactor));
 
-      const F ux = V::div(ddx, length);
-      const F uy = V::div(ddy, length);
-      const F w = V::add(V::mul(ux, ddvx), V::mul(uy, ddvy));
-      force = V::select(V::gt(q, one), V::div(force, q), force);
+      const F ux = V::load(unitX + o);
+      const F uy = V::load(unitY + o);
+      const F w = V::load(closing + o);
+      const F capped = V::gt(q, one);
+      if (V::movemask(capped) != 0) force = V::select(capped, V::div(force, q), force);
       const F rebound = V::loadu(c.rebound + i);
       const F sf = signOf<V>(force);
       const F relaxes = V::and_(V::gt(rebound, zero), V::gt(V::mul(sf, w), zero));
-      const F dvLength = V::sqrt(V::add(V::mul(ddvx, ddvx), V::mul(ddvy, ddvy)));
-      const F reduced = V::mul(force, V::sub(one, V::div(V::mul(V::mul(rebound, sf), w), dvLength)));
-      force = V::select(relaxes, reduced, force);
+      if (V::movemask(relaxes) != 0) {
+        const F reduced = V::mul(force, V::sub(one, V::div(V::mul(V::mul(rebound, sf), w), V::load(speeds + o))));
+        force = V::select(relaxes, reduced, force);
+      }
       const F damp = V::select(stretched, V::loadu(c.dampStretch + i), V::loadu(c.dampCompress + i));
       force = V::add(force, V::mul(damp, w));
-      V::storeu(a.forceX + i, V::andnot(zeroForce, V::mul(ux, force)));
-      V::storeu(a.forceY + i, V::andnot(zeroForce, V::mul(uy, force)));
+      F pairsLo, pairsHi;
+      V::interleave(V::andnot(zeroForce, V::mul(ux, force)), V::andnot(zeroForce, V::mul(uy, force)), pairsLo,
+                    pairsHi);
+      V::scatterPairs(pairsLo, pairsHi, a.slots, c.slotTo + i);
+      V::scatterPairs(pairsLo, pairsHi, a.slots, c.slotFrom + i);
     }
   }
   return stop;
 }
 
+// Lane masks of W / 2 joints' (x, y) pairs, indexed by the joints' subtract bits.
+template <int W>
+struct PairMasks {
+  alignas(32) std::int32_t lanes[1 << (W / 2)][W];
+};
+template <int W>
+constexpr PairMasks<W> makePairMasks() {
+  PairMasks<W> m{};
+  for (int bits = 0; bits < (1 << (W / 2)); ++bits)
+    for (int l = 0; l < W; ++l) m.lanes[bits][l] = ((bits >> (l / 2)) & 1) ? -1 : 0;
+  return m;
+}
+template <int W>
+inline constexpr PairMasks<W> kPairMasks = makePairMasks<W>();
+
 template <class V>
-int jointPassBody(const JointPassArgs& a, int begin, int end) {
+int jointPassBody(const JointPassArgs& args, int begin, int end, BadMassCount& bad) {
   using F = typename V::F;
   constexpr int W = V::kWidth;
-  const int stop = begin + (end - begin) / W * W;
-  alignas(32) float fx[kGatherBlock];
-  alignas(32) float fy[kGatherBlock];
-  alignas(32) float vx[kGatherBlock];
-  alignas(32) float vy[kGatherBlock];
-  alignas(32) float ex[kGatherBlock];
-  alignas(32) float ey[kGatherBlock];
-  alignas(32) float outX[kGatherBlock];
-  alignas(32) float outY[kGatherBlock];
-  alignas(32) float addX[kGatherBlock];
-  alignas(32) float addY[kGatherBlock];
+  constexpr int G = kJointGroup;
+  constexpr int RowVectors = 2 * G / W;  // (x, y) pairs of one row
+  static_assert(G % W == 0, "a joint group is whole vectors");
+  const JointPassArgs a = args;  // a copy the stores below cannot change
+  const int stop = begin + (end - begin) / G * G;
   alignas(32) float lanes[W];
   const F zero = V::zero();
   const F one = V::set1(1.0f);
@@ -132,86 +153,135 @@ int jointPassBody(const JointPassArgs& a, int begin, int end) {
   const F dragMaxVelocity = V::set1(a.dragMaxVelocity);
   const F maxDragGrowth = V::set1(a.maxDragGrowth);
   const F multiplier = V::set1(a.jointForcesMultiplier);
+  const F h = V::set1(a.integration.deltaTime);
   const bool powerIsHalf = a.dragVelocityPower == 0.5f;
   const bool powerIsOne = a.dragVelocityPower == 1.0f;
   const double power = static_cast<double>(a.dragVelocityPower);
-  int usable[kGatherBlock / W];
+  const JointIntegration& in = a.integration;
+  const PairMasks<W>& masks = kPairMasks<W>;
 
-  for (int block = begin; block < stop; block += kGatherBlock) {
-    const int blockEnd = stop - block < kGatherBlock ? stop : block + kGatherBlock;
-    for (int j = block; j < blockEnd; ++j) {
-      float sx = 0.0f;
-      float sy = 0.0f;
-      for (std::int32_t e = a.linkStart[j]; e < a.linkStart[j + 1]; ++e) {
-        const std::int32_t entry = a.linkEntries[e];
-        const float lx = a.linkForceX[entry >> 1];
-        const float ly = a.linkForceY[entry >> 1];
-        if (entry & 1) {
-          sx = sx + lx;
-          sy = sy + ly;
-        } else {
-          sx = sx - lx;
-          sy = sy - ly;
+  alignas(32) float sumX[kJointBlock];
+  alignas(32) float sumY[kJointBlock];
+  alignas(32) float accX[kJointBlock];
+  alignas(32) float accY[kJointBlock];
+  static_assert(kJointBlock % G == 0, "a block is whole joint groups");
+
+  for (int block = begin; block < stop; block += kJointBlock) {
+    const int blockEnd = stop - block < kJointBlock ? stop : block + kJointBlock;
+    // Each joint's links in ascending link order, from a zero start: the scalar sum.
+    for (int group = block; group < blockEnd; group += G) {
+      F sum[RowVectors];
+      for (F& s : sum) s = zero;
+      const int rowEnd = a.groupRowStart[group / G + 1];
+      for (int row = a.groupRowStart[group / G]; row < rowEnd; ++row) {
+        const float* slot = reinterpret_cast<const float*>(a.slots + static_cast<std::ptrdiff_t>(row) * G);
+        const int subtract = a.rowSubtract[row];
+        for (int v = 0; v < RowVectors; ++v) {
+          const F f = V::load(slot + v * W);
+          const F takeAway = V::loadMask(masks.lanes[(subtract >> (v * W / 2)) & ((1 << (W / 2)) - 1)]);
+          sum[v] = V::select(takeAway, V::sub(sum[v], f), V::add(sum[v], f));
         }
       }
-      fx[j - block] = sx;
-      fy[j - block] = sy;
-      vx[j - block] = a.velocities[j].x;
-      vy[j - block] = a.velocities[j].y;
-      ex[j - block] = a.externalForces[j].x;
-      ey[j - block] = a.externalForces[j].y;
+      for (int part = 0; part < G / W; ++part) {
+        F fx, fy;
+        V::deinterleave(sum[2 * part], sum[2 * part + 1], fx, fy);
+        V::store(sumX + group - block + part * W, fx);
+        V::store(sumY + group - block + part * W, fy);
+      }
     }
+    // The links' force per mass, gravity, the acceleration cap and the external force.
+    for (int j = block; j < blockEnd; j += W) {
+      const int o = j - block;
+      const F m = V::loadu(a.masses + j);
+      F ax = V::add(V::div(V::load(sumX + o), m), gx);
+      F ay = V::add(V::div(V::load(sumY + o), m), gy);
+      const F c = V::div(V::sqrt(V::add(V::mul(ax, ax), V::mul(ay, ay))), maximumAcceleration);
+      const F limit = V::andnot(V::loadBool(a.isStatic + j), V::gt(c, one));
+      if (V::movemask(limit) != 0) {
+        ax = V::select(limit, V::div(ax, c), ax);
+        ay = V::select(limit, V::div(ay, c), ay);
+      }
+      F pairLo, pairHi;
+      F ux, uy;
+      V::loadPairs(a.externalForces + j, pairLo, pairHi);
+      V::deinterleave(pairLo, pairHi, ux, uy);
+      // A zero force divided by a positive mass is that same signed zero: the scalar code skips it.
+      const F pushX = V::neq(ux, zero);
+      const F pushY = V::neq(uy, zero);
+      if (V::movemask(V::or_(pushX, pushY)) != 0) {
+        ax = V::add(ax, V::select(pushX, V::div(ux, m), ux));
+        ay = V::add(ay, V::select(pushY, V::div(uy, m), uy));
+      } else {
+        ax = V::add(ax, ux);
+        ay = V::add(ay, uy);
+      }
+      V::store(accX + o, ax);
+      V::store(accY + o, ay);
+    }
+    // Drag, the joint force, the output and the integration.
     for (int j = block; j < blockEnd; j += W) {
       const int o = j - block;
       const F m = V::loadu(a.masses + j);
       const F isStatic = V::loadBool(a.isStatic + j);
       // A joint without a usable mass is held like an anchor and adds no joint force.
       const F good = V::and_(V::gt(m, zero), V::lt(V::abs(m), infinity));
-      F ax = V::add(V::div(V::load(fx + o), m), gx);
-      F ay = V::add(V::div(V::load(fy + o), m), gy);
-      const F c = V::div(V::sqrt(V::add(V::mul(ax, ax), V::mul(ay, ay))), maximumAcceleration);
-      const F limit = V::andnot(isStatic, V::gt(c, one));
-      ax = V::select(limit, V::div(ax, c), ax);
-      ay = V::select(limit, V::div(ay, c), ay);
-      const F ux = V::load(ex + o);
-      const F uy = V::load(ey + o);
-      // A zero force divided by a positive mass is that same signed zero: the scalar code skips it.
-      ax = V::add(ax, V::select(V::neq(ux, zero), V::div(ux, m), ux));
-      ay = V::add(ay, V::select(V::neq(uy, zero), V::div(uy, m), uy));
-      const F wx = V::load(vx + o);
-      const F wy = V::load(vy + o);
+      const int badBits = ~V::movemask(good) & ((1 << W) - 1);
+      if (badBits != 0) {
+        if (bad.count == 0) bad.first = j + __builtin_ctz(badBits);
+        bad.count += __builtin_popcount(static_cast<unsigned>(badBits));
+      }
+      F ax = V::load(accX + o);
+      F ay = V::load(accY + o);
+      F pairLo, pairHi;
+      F wx, wy;
+      V::loadPairs(a.velocities + j, pairLo, pairHi);
+      V::deinterleave(pairLo, pairHi, wx, wy);
       const F speed = V::sqrt(V::add(V::mul(wx, wx), V::mul(wy, wy)));
       const F moving = V::gt(speed, zero);
-      const F slow = V::andnot(V::ge(speed, dragMaxVelocity), moving);
-      F grown = maxDragGrowth;
-      if (V::movemask(slow) != 0) {
-        F slowGrowth;
-        if (powerIsHalf) {
-          slowGrowth = V::sqrtInDouble(speed);  // the scalar code's power 0.5
-        } else if (powerIsOne) {
-          slowGrowth = speed;  // pow(x, 1) is x exactly
-        } else {
-          V::store(lanes, speed);
-          for (int l = 0; l < W; ++l) lanes[l] = static_cast<float>(std::pow(static_cast<double>(lanes[l]), power));
-          slowGrowth = V::load(lanes);
+      if (V::movemask(moving) != 0) {
+        const F slow = V::andnot(V::ge(speed, dragMaxVelocity), moving);
+        F grown = maxDragGrowth;
+        if (V::movemask(slow) != 0) {
+          F slowGrowth;
+          if (powerIsHalf) {
+            slowGrowth = V::sqrtInDouble(speed);  // the scalar code's power 0.5
+          } else if (powerIsOne) {
+            slowGrowth = speed;  // pow(x, 1) is x exactly
+          } else {
+            V::store(lanes, speed);
+            for (int l = 0; l < W; ++l) lanes[l] = static_cast<float>(std::pow(static_cast<double>(lanes[l]), power));
+            slowGrowth = V::load(lanes);
+          }
+          grown = V::select(slow, slowGrowth, maxDragGrowth);
         }
-        grown = V::select(slow, slowGrowth, maxDragGrowth);
+        ax = V::select(moving, V::sub(ax, V::div(V::mul(V::mul(wx, drag), grown), speed)), ax);
+        ay = V::select(moving, V::sub(ay, V::div(V::mul(V::mul(wy, drag), grown), speed)), ay);
       }
-      ax = V::select(moving, V::sub(ax, V::div(V::mul(V::mul(wx, drag), grown), speed)), ax);
-      ay = V::select(moving, V::sub(ay, V::div(V::mul(V::mul(wy, drag), grown), speed)), ay);
-      V::store(addX + o, V::mul(V::mul(m, ax), multiplier));
-      V::store(addY + o, V::mul(V::mul(m, ay), multiplier));
+      F addLo, addHi, goodLo, goodHi, forceLo, forceHi;
+      V::interleave(V::mul(V::mul(m, ax), multiplier), V::mul(V::mul(m, ay), multiplier), addLo, addHi);
+      V::interleave(good, good, goodLo, goodHi);
+      V::loadPairs(a.jointForces + j, forceLo, forceHi);
+      V::storePairs(a.jointForces + j, V::select(goodLo, V::add(forceLo, addLo), forceLo),
+                    V::select(goodHi, V::add(forceHi, addHi), forceHi));
       const F held = V::or_(isStatic, V::not_(good));
-      V::store(outX + o, V::andnot(held, ax));
-      V::store(outY + o, V::andnot(held, ay));
-      usable[o / W] = V::movemask(good);
-    }
-    for (int j = block; j < blockEnd; ++j) {
-      const int o = j - block;
-      a.accelerations[j] = engine::Vec2{outX[o], outY[o]};
-      if ((usable[o / W] >> (o % W)) & 1) {
-        engine::Vec2& jf = a.jointForces[j];
-        jf = engine::Vec2{jf.x + addX[o], jf.y + addY[o]};
+      F accLo, accHi;
+      V::interleave(V::andnot(held, ax), V::andnot(held, ay), accLo, accHi);
+      V::storePairs(a.accelerations + j, accLo, accHi);
+      if (in.positions) {
+        F xLo, xHi, vLo, vHi;
+        V::loadPairs(in.positions + j, xLo, xHi);
+        V::loadPairs(in.velocities + j, vLo, vHi);
+        if (in.savePositions) {
+          V::storePairs(in.savePositions + j, xLo, xHi);
+          V::storePairs(in.saveVelocities + j, vLo, vHi);
+        }
+        vLo = V::add(vLo, V::mul(accLo, h));
+        vHi = V::add(vHi, V::mul(accHi, h));
+        xLo = V::add(xLo, V::mul(vLo, h));
+        xHi = V::add(xHi, V::mul(vHi, h));
+        V::storePairs(in.outVelocities + j, vLo, vHi);
+        V::storePairs(in.outPositions + j, xLo, xHi);
+        V::storeMotion(in.outMotion + j, xLo, xHi, vLo, vHi);
       }
     }
   }

@@ -1,5 +1,6 @@
 #include "simulation/solver/vidade_physics_solver.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -99,12 +100,6 @@ void VidadePhysicsSolver::reportJointMasses(const VidadeState& state) {
   reportedBadMasses_ = report.badJoints;
 }
 
-JobHandle VidadePhysicsSolver::computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier,
-                                             const SolverJob* integration) {
-  return forceComputer_->schedule(state, *tmp_vidadeForceComputationResult_, deltaTime, jointForcesMultiplier,
-                                  integration);
-}
-
 void VidadePhysicsSolver::setODESolverInputOutputForJob(VidadeState& state, int step) {
   const ODESolverInput input{&state.jointPosAndVel.position, &state.jointPosAndVel.velocity,
                              &tmp_vidadeForceComputationResult_->jointAccelerations};
@@ -123,24 +118,40 @@ JobHandle VidadePhysicsSolver::solveAllInPlace(VidadeState& state, float deltaTi
   checkSizes(state);
   resetJointForces(state);
   if (!odeSolver_) throw engine::InvalidOperationError("[VidadePhysicsSolver] No integrator to solve with");
-  JobHandle last;
-  if (iterations <= 0) return last;
+  (void)waitForJobsFinish;  // every evaluation has run when this returns
+  if (iterations <= 0) return {};
   const float h = deltaTime / static_cast<float>(iterations);
-  for (std::int32_t iteration = 0; iteration < iterations; ++iteration) {
-    for (int step = 0; step < odeSolver_->stepCount(); ++step) {
-      const float multiplier = 1.0f / static_cast<float>(iterations * odeSolver_->stepCount());
-      // Each joint is integrated as soon as its acceleration is known: it reads only its own.
+  const int steps = odeSolver_->stepCount();
+  const float multiplier = 1.0f / static_cast<float>(iterations * steps);
+  // Each evaluation reads the arrays the one before wrote (they are exchanged after it), so
+  // its arrays repeat every other evaluation; with one or two sub-steps per iteration so does
+  // its sub-step. The first evaluations are prepared on the arrays they will see, then the
+  // exchanges are undone and all evaluations run at once. Each joint is integrated as soon as
+  // its acceleration is known: it reads only its own.
+  const std::int64_t evaluations = static_cast<std::int64_t>(iterations) * steps;
+  constexpr int kPrepared = VidadeForceComputer::kPreparedEvaluations;
+  const bool periodic = kPrepared % steps == 0;
+  const std::int64_t runLength = periodic ? evaluations : 1;
+  for (std::int64_t first = 0; first < evaluations; first += runLength) {
+    const int prepared = static_cast<int>(std::min<std::int64_t>(kPrepared, runLength));
+    for (int e = 0; e < prepared; ++e) {
+      const int step = static_cast<int>((first + e) % steps);
       setODESolverInputOutputForJob(state, step);
       const SolverJob* integration = odeSolver_->prepareJob(step, h);
-      last = computeForces(state, step == 0 ? h : 0.0f, multiplier, integration);
-      last.complete();
-      // The masses stay the same through one call: the first evaluation's count holds.
-      if (iteration == 0 && step == 0) reportJointMasses(state);
+      forceComputer_->prepare(e, state, *tmp_vidadeForceComputationResult_, step == 0 ? h : 0.0f, multiplier,
+                              integration);
       moveTempToOutput(state);
     }
+    for (int e = 0; e < prepared; ++e) moveTempToOutput(state);
+    for (std::int64_t done = 0; done < runLength; done += 1 << 30) {
+      const int count = static_cast<int>(std::min<std::int64_t>(runLength - done, 1 << 30));
+      forceComputer_->run(count);
+      if (count % 2 != 0) moveTempToOutput(state);
+    }
   }
-  if (waitForJobsFinish) last.complete();
-  return last;
+  // The masses stay the same through one call: every evaluation counts the same joints.
+  reportJointMasses(state);
+  return {};
 }
 
 }  // namespace Vt::VidadePhysics

@@ -25,8 +25,8 @@ class VidadePhysicsSolver {
   // state is owned by the solver and stays valid until the next init or dispose.
   VidadeState& init(const VidadePhysicsParameters& parameters, int jointCount, int linkCount,
                     ODESolverAlgorithm algorithm);
-  // Advances `state` by deltaTime in `iterations` equal parts. Every job is completed before
-  // the call returns; the handle of the last one is returned (empty when iterations <= 0).
+  // Advances `state` by deltaTime in `iterations` equal parts. All evaluations run in one
+  // fork-join and are done when the call returns; the returned handle is empty (completed).
   // The state's position/velocity, break-factor and broken-flag blocks are exchanged with the
   // scratch buffers along the way: take spans from the state again after the call.
   engine::JobHandle solveAllInPlace(VidadeState& state, float deltaTime, std::int32_t iterations,
@@ -49,9 +49,6 @@ class VidadePhysicsSolver {
   static std::unique_ptr<ODESolver> createODESolver(ODESolverAlgorithm algorithm, int jointCount);
   void checkSizes(const VidadeState& state) const;
   void reportJointMasses(const VidadeState& state);
-  // One force evaluation with the integration of sub-step `step` fused into its joint pass.
-  engine::JobHandle computeForces(VidadeState& state, float deltaTime, float jointForcesMultiplier,
-                                  const SolverJob* integration);
   void setODESolverInputOutputForJob(VidadeState& state, int step);
   void moveTempToOutput(VidadeState& state);
 
