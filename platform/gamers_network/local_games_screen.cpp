@@ -16,7 +16,7 @@ namespace {
 using Essentials::Localizer;
 
 constexpr engine::Color kInk{0.12f, 0.13f, 0.17f, 1};
-constexpr engine::Color kPanel{0.97f, 0.95f, 0.90f, 0.98f};
+constexpr engine::Color kPanel{0.97f, 0.95f, 0.90f, 1};
 constexpr engine::Color kShade{0.05f, 0.05f, 0.07f, 0.55f};
 constexpr engine::Color kDone{0.20f, 0.50f, 0.30f, 1};
 constexpr engine::Color kButtonColor{0.42f, 0.62f, 0.55f, 1};

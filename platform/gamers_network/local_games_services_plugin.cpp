@@ -34,7 +34,6 @@ LocalGamesServicesPlugin::~LocalGamesServicesPlugin() { *alive_ = false; }
 std::string LocalGamesServicesPlugin::format(const LocalGamesStore& store) {
   nlohmann::ordered_json j;
   j["version"] = 1;
-  j["signedOut"] = store.signedOut;
   j["unlocked"] = nlohmann::json::array();
   for (const auto& id : store.unlocked) j["unlocked"].push_back(id);
   j["steps"] = nlohmann::json::object();
@@ -49,10 +48,6 @@ std::optional<LocalGamesStore> LocalGamesServicesPlugin::parse(const std::string
   if (j.is_discarded() || !j.is_object()) return std::nullopt;
   if (!j.contains("version") || !j["version"].is_number_integer() || j["version"].get<int>() != 1) return std::nullopt;
   LocalGamesStore s;
-  if (auto it = j.find("signedOut"); it != j.end()) {
-    if (!it->is_boolean()) return std::nullopt;
-    s.signedOut = it->get<bool>();
-  }
   if (auto it = j.find("unlocked"); it != j.end()) {
     if (!it->is_array()) return std::nullopt;
     for (const auto& id : *it) {
@@ -141,7 +136,7 @@ const LocalLeaderboardDefinition* LocalGamesServicesPlugin::leaderboard(const st
 
 void LocalGamesServicesPlugin::signInSilently() {
   later([this] {
-    if (store_.signedOut) {
+    if (signedOut_) {
       authenticationFailed("signed out");
       return;
     }
@@ -152,11 +147,7 @@ void LocalGamesServicesPlugin::signInSilently() {
 
 void LocalGamesServicesPlugin::signInInteractive() {
   later([this] {
-    if (store_.signedOut) {
-      LocalGamesStore next = store_;
-      next.signedOut = false;
-      if (write(file_, next)) store_ = next;
-    }
+    signedOut_ = false;
     signedIn_ = true;
     authenticationSucceeded(playerId());
   });
@@ -165,9 +156,7 @@ void LocalGamesServicesPlugin::signInInteractive() {
 void LocalGamesServicesPlugin::signOut() {
   if (!signedIn_) return;
   signedIn_ = false;
-  LocalGamesStore next = store_;
-  next.signedOut = true;
-  if (write(file_, next)) store_ = next;
+  signedOut_ = true;
 }
 
 std::vector<PluginAchievement> LocalGamesServicesPlugin::achievementMetadata() {

@@ -42,7 +42,6 @@ struct LocalGamesStore {
   std::map<std::string, std::int32_t> steps;  // completed steps of incremental achievements
   std::set<std::string> unlocked;
   std::map<std::string, std::int64_t> scores;
-  bool signedOut = false;  // the player signed out: only an interactive sign-in signs in again
   bool operator==(const LocalGamesStore&) const = default;
 };
 
@@ -100,6 +99,9 @@ class LocalGamesServicesPlugin : public IGamesServicesPlugin {
   std::string playerName_;
   LocalGamesStore store_;
   bool signedIn_ = false;
+  // Signed out in this run: only an interactive sign-in signs in again (the game's own
+  // shutdown signs out too, so this is not kept in the file).
+  bool signedOut_ = false;
   std::mt19937 random_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

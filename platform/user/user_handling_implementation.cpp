@@ -7,7 +7,7 @@
 
 namespace Vt::UserHandling {
 
-void LocalDesktopUser::initialize(std::shared_ptr<Response_User> response) {
+std::string localAccountName() {
   const uid_t uid = ::geteuid();
   std::string account;
   std::vector<char> buffer(16384);
@@ -17,6 +17,12 @@ void LocalDesktopUser::initialize(std::shared_ptr<Response_User> response) {
     account = found->pw_name;
   // An account without a database entry still has its number.
   if (account.empty()) account = "user " + std::to_string(uid);
+  return account;
+}
+
+void LocalDesktopUser::initialize(std::shared_ptr<Response_User> response) {
+  const uid_t uid = ::geteuid();
+  const std::string account = localAccountName();
   response->user = std::make_shared<User>(std::to_string(uid), account, User::UserFeatures::DisplayName);
   response->setResult(CallResult::Ok);
 }

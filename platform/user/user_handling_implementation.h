@@ -44,6 +44,9 @@ class AUserHandlingImplementation : public IUserHandlingImplementation {
   engine::Event<> activeUserChanged_;
 };
 
+// The login name of the account the game runs under ("user <uid>" without one).
+[[nodiscard]] std::string localAccountName();
+
 // The account the game runs under on a desktop: its login name, no picture.
 class LocalDesktopUser : public AUserHandlingImplementation {
  public:
