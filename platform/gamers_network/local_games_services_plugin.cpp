@@ -136,10 +136,6 @@ const LocalLeaderboardDefinition* LocalGamesServicesPlugin::leaderboard(const st
 
 void LocalGamesServicesPlugin::signInSilently() {
   later([this] {
-    if (signedOut_) {
-      authenticationFailed("signed out");
-      return;
-    }
     signedIn_ = true;
     authenticationSucceeded(playerId());
   });
@@ -147,7 +143,6 @@ void LocalGamesServicesPlugin::signInSilently() {
 
 void LocalGamesServicesPlugin::signInInteractive() {
   later([this] {
-    signedOut_ = false;
     signedIn_ = true;
     authenticationSucceeded(playerId());
   });
@@ -156,7 +151,6 @@ void LocalGamesServicesPlugin::signInInteractive() {
 void LocalGamesServicesPlugin::signOut() {
   if (!signedIn_) return;
   signedIn_ = false;
-  signedOut_ = true;
 }
 
 std::vector<PluginAchievement> LocalGamesServicesPlugin::achievementMetadata() {

@@ -98,10 +98,9 @@ class LocalGamesServicesPlugin : public IGamesServicesPlugin {
   std::vector<LocalLeaderboardDefinition> leaderboards_;
   std::string playerName_;
   LocalGamesStore store_;
+  // The local account needs no dialog: every sign-in succeeds (also after the sign-out that
+  // the game's own shutdown and restart make).
   bool signedIn_ = false;
-  // Signed out in this run: only an interactive sign-in signs in again (the game's own
-  // shutdown signs out too, so this is not kept in the file).
-  bool signedOut_ = false;
   std::mt19937 random_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -79,7 +79,8 @@ void Achievement::report(std::shared_ptr<IGamersNetworkImplementation> implement
     invalid_ = true;
     return fail(response, false);
   }
-  if (percent_ == remotePercent) {
+  // No progress yet (never reported, or reset) is nothing to send.
+  if (percent_ == remotePercent || percent_ < 0) {
     verbose("[GamersNetworkAchievement] Skipped reporting achievement with id " + quoted(achievementId_) +
             " because Percent == RemotePercent!");
     response->setResult(CallResult::Ok);

@@ -72,7 +72,7 @@ TEST_F(LocalPluginTest, AnswersLaterAndKeepsWhatItConfirmedAcrossAStart) {
   EXPECT_EQ(screens, (std::vector<std::string>{"0:", "2:low"}));
 }
 
-TEST_F(LocalPluginTest, FailsAsOftenAsConfiguredAndRefusesWhileSignedOut) {
+TEST_F(LocalPluginTest, FailsAsOftenAsConfiguredAndRefusesReportsWhileSignedOut) {
   auto p = make({0.0, 1.0, 1});
   int failed = 0;
   p->submitScoreFailed.add([&](const std::string&, const std::string&) { ++failed; });
@@ -87,10 +87,11 @@ TEST_F(LocalPluginTest, FailsAsOftenAsConfiguredAndRefusesWhileSignedOut) {
   p->options.failureRate = 0;
   p->signOut();
   p->submitScore("low", 5, "");
-  p->signInSilently();
   step(2);
   EXPECT_EQ(failed, 3);
-  EXPECT_FALSE(p->isSignedIn()) << "a silent sign-in after a sign-out";
+  p->signInSilently();
+  step(2);
+  EXPECT_TRUE(p->isSignedIn());
   EXPECT_FALSE(fs::exists(dataDir() / LocalGamesServicesPlugin::kFileName));
 }
 

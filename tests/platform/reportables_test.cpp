@@ -97,7 +97,7 @@ TEST_F(PlatformTest, TheFirstCompletionIsAnnouncedOnceBeforeThePlatformAnswersAn
   Vt::GameSDK::Levels::GamesService::AchievementFirstTimeAchieved.remove(token);
 }
 
-TEST_F(PlatformTest, AScoreBelowTheMinimumOrNeverSetIsNotSent) {
+TEST_F(PlatformTest, AScoreBelowTheMinimumOrNeverSetAndAnAchievementWithoutProgressAreNotSent) {
   auto impl = std::make_shared<ScriptedImplementation>();
   auto b = std::make_shared<Leaderboard>("L", Leaderboard::LeaderboardType::Higher_Is_Better, scripted("l"), 10);
   auto r = std::make_shared<Response_Report>();
@@ -109,6 +109,15 @@ TEST_F(PlatformTest, AScoreBelowTheMinimumOrNeverSetIsNotSent) {
   EXPECT_EQ(r->result(), CallResult::Ok);
   EXPECT_TRUE(impl->callsOf("score").empty());
   EXPECT_EQ(b->remoteScore, -1);
+  // Nor is an achievement without progress, or one at 0 percent.
+  auto a = std::make_shared<Achievement>("A", scripted("a"));
+  for (float p : {-1.0f, 0.0f}) {
+    a->setPercent(p);
+    r = std::make_shared<Response_Report>();
+    a->report(impl, r);
+    EXPECT_EQ(r->result(), CallResult::Ok);
+  }
+  EXPECT_TRUE(impl->callsOf("achievement").empty());
 }
 
 TEST_F(PlatformTest, ConsoleRecordsGoOnlyThroughTheirOwnBackEndAndEveryReportIsAnswered) {
