@@ -114,3 +114,33 @@ TEST_F(PlatformTest, TheVisibilitiesShowOnlyWhatTheSignedInServiceCanServe) {
 
 }  // namespace
 }  // namespace platformtest
+
+namespace platformtest {
+namespace {
+
+TEST_F(PlatformTest, BeforeTheSignInTheFacadeVisibilitiesHideTheirElementsAlsoWhenInverted) {
+  auto impl = std::make_shared<ScriptedImplementation>();
+  impl->initAnswer = Answer::Hold;
+  impl->features = Features::NativeShowAchievements;
+  makeFacade(impl);
+  auto holder = [](const char* name, bool invert) -> engine::SceneObject& {
+    auto& o = engine::SceneObject::create(name);
+    o.setActive(false);
+    o.addComponent<GamersNetwork_AchievementsEnabledVisibility>().invert = invert;
+    engine::SceneObject::create("Child", &o.transform()).setActive(true);
+    o.setActive(true);
+    return o;
+  };
+  engine::SceneObject& plain = holder("Plain", false);
+  engine::SceneObject& inverted = holder("Inverted", true);
+  step(3);
+  EXPECT_FALSE(plain.transform().child(0).sceneObject().activeSelf());
+  EXPECT_FALSE(inverted.transform().child(0).sceneObject().activeSelf());
+  impl->release(CallResult::Ok);
+  step(3);
+  EXPECT_TRUE(plain.transform().child(0).sceneObject().activeSelf());
+  EXPECT_FALSE(inverted.transform().child(0).sceneObject().activeSelf());
+}
+
+}  // namespace
+}  // namespace platformtest
