@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "platform/gamers_network/gamers_network.h"
 #include "platform/tracker/tracker.h"
+#include "platform/tracker/tracker_user_consent_button.h"
 #include "platform/user/user_context.h"
 #include "platform/widgets/gamers_network_widgets.h"
 
@@ -11,6 +12,7 @@ void registerPlatformTypes(engine::TypeRegistry& registry) {
   registry.add<Vt::UserHandling::UserContext>();
   registry.add<GamersNetwork>();
   registry.add<Vt::Tracker::Tracker>();
+  registry.add<Vt::Tracker::TrackerUserConsentButton>();
   registry.add<GamersNetwork_LogInButton>();
   registry.add<GamersNetwork_LogOutButton>();
   registry.add<GamersNetwork_ShowAchievementsButton>();
