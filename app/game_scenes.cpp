@@ -9,6 +9,7 @@
 #include "app/level_select_screens.h"
 #include "app/level_view.h"
 #include "app/menu_components.h"
+#include "app/platform_menu.h"
 #include "app/scene_ui.h"
 #include "core/app/app_state_handler.h"
 #include "core/app/buttons/application_quit_button.h"
@@ -48,6 +49,7 @@
 #include "persistence/filesystem/quern_file_system_handler.h"
 #include "persistence/profile/profiles_handler.h"
 #include "persistence/profile/profiles_handler_loading_manager_sync.h"
+#include "platform/setup/platform_services.h"
 #include "scenes/constructions/level_constructions_profile.h"
 #include "scenes/fader/scene_fader.h"
 #include "scenes/fader/scene_fader_presenters.h"
@@ -68,7 +70,8 @@ using namespace Vt::GameSDK;
 using Vt::Essentials::LayerState;
 
 const char* const kServiceTemplates[] = {
-    "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
+    "AppStateHandler",     "UserContext",       "FileSystem",        "GamersNetwork",     "Tracker",
+    "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
     "LeaderboardsManager", "Rating",           "Audio"};
@@ -250,6 +253,7 @@ void buildMainMenu(engine::SceneBuilder& b) {
   // Last, so its screens lie over the main one.
   buildLevelSelection(b, f, kMenuLevelsY);
   buildHintPages(b, f);
+  buildPlatformMenu(b, f);
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -313,6 +317,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   registerLevelSelectionTypes(types);
   registerLevelFinishTypes(types);
   registerLevelTacticsTypes(types);
+  registerPlatformMenuTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {
@@ -391,6 +396,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   templates.add("LevelConstructionsProfile", [](engine::SceneObject& root) {
     root.addComponent<SceneConstruction::LevelConstructionsProfile>();
   });
+  Vt::GamersNetwork::registerPlatformTemplates(templates);
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
   Morn::Entities::Templates::registerPropTemplates(templates);

@@ -9,6 +9,7 @@
 #include "input/cursor_camera_types.h"
 #include "input/input_types.h"
 #include "levels/levels_types.h"
+#include "platform/platform_types.h"
 #include "persistence/persistence_types.h"
 #include "scenes/scenes_types.h"
 #include "simulation/simulation_types.h"
@@ -32,6 +33,7 @@ void registerGameTypes(engine::TypeRegistry& types) {
   registerAppTypes(types);
   registerLevelsTypes(types);
   Vt::GameSDK::Audio::registerAudioTypes(types);
+  registerPlatformTypes(types);
 }
 
 }  // namespace app
