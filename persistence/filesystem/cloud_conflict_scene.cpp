@@ -14,6 +14,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "framework/lookup/top_down_services_provider.h"
 #include "utils/string_helper.h"
 
 namespace Vt::FileSystem {
@@ -199,6 +200,7 @@ std::string iCloud_ContentWithTailText::getText() {
 
 void buildCloudConflictScene(engine::SceneBuilder& b) {
   engine::SceneObject& root = b.create("CloudConflict");
+  root.addComponent<Essentials::HierarchyServicesProvider>();
   b.create("EventSystem", &root.transform()).addComponent<engine::ui::EventSystem>();
   engine::SceneObject& canvas = b.create("Canvas", &root.transform());
   canvas.addRectTransform();
