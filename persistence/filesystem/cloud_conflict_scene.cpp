@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "core/cheats/cheat_gui_attributes.h"
+#include "persistence/filesystem/folder_cloud_store_poller.h"
 #include "core/localisation/localizer.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
@@ -243,6 +244,7 @@ void registerCloudConflictTypes(engine::TypeRegistry& types) {
   types.add<iCloudDialogEventHandler_ConfirmScene>();
   types.add<iCloudDialogEventHandler_SelectFileButton>();
   types.add<iCloud_ContentWithTailText>();
+  types.add<FolderCloudStorePoller>();
 }
 
 }  // namespace Vt::FileSystem
