@@ -143,6 +143,16 @@ TEST_F(CloudConflictSceneTest, TextsWithoutCopiesOrTrailers) {
   dialog->showDialog(bare, bare, response);
   EXPECT_EQ(t.getText(), "Use Local File\nunknown, unknown\n(3 bytes)");
   iCloudDialogEventHandler_ConfirmScene::useLocalFile();
+  // A copy with a write time against one without: the time shows, the comparison does not.
+  ContentWithTail stamped = bare;
+  stamped.setLocalTail();
+  response = std::make_shared<Response>();
+  dialog->showDialog(stamped, bare, response);
+  const std::string shown = t.getText();
+  EXPECT_NE(shown.find(iCloud_ContentWithTailText::localTimeText(stamped.tail->timestampTicks) + ", unknown\n(3 bytes)"),
+            std::string::npos)
+      << shown;
+  iCloudDialogEventHandler_ConfirmScene::useLocalFile();
   step(3);
 }
 
