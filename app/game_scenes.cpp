@@ -46,6 +46,10 @@
 #include "levels/statistics/statistics_profile.h"
 #include "levels/progress/levels_profile.h"
 #include "persistence/filesystem/file_system.h"
+#include "persistence/filesystem/cloud_conflict_scene.h"
+#include "persistence/filesystem/file_system_handler_choice.h"
+#include "persistence/filesystem/folder_cloud_store_poller.h"
+#include "persistence/filesystem/icloud_file_system_handler.h"
 #include "persistence/filesystem/quern_file_system_handler.h"
 #include "persistence/profile/profiles_handler.h"
 #include "persistence/profile/profiles_handler_loading_manager_sync.h"
@@ -325,7 +329,11 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                 [](engine::SceneObject& root) { root.addComponent<Vt::Essentials::AppStateHandler>(); });
   templates.add("FileSystem", [](engine::SceneObject& root) {
     auto& fs = root.addComponent<Vt::FileSystem::FileSystem>();
-    fs.implementation = std::make_shared<Vt::FileSystem::QuernFileSystemHandler>();
+    fs.implementation = Vt::FileSystem::makeConfiguredFileSystemHandler();
+    if (dynamic_cast<Vt::FileSystem::iCloudFileSystemHandler*>(fs.implementation.get())) {
+      root.addComponent<Vt::FileSystem::iCloudDialogEventHandler_ConfirmScene>();
+      root.addComponent<Vt::FileSystem::FolderCloudStorePoller>();
+    }
   });
   templates.add("ProfilesHandler", [](engine::SceneObject& root) { root.addComponent<Profiles::ProfilesHandler>(); });
   templates.add("SceneFader", faderTemplate);
@@ -411,6 +419,7 @@ void registerGameScenes(engine::SceneRegistry& scenes) {
   scenes.add(kNextLevelLoadingSceneName, buildNextLevelLoadingScene);
   scenes.add(kLevelSceneName, buildLevelScene);
   ConsistentPhysics::ConsistentPhysicsScene::registerPhysicScene(scenes);
+  scenes.add(Vt::FileSystem::kCloudConflictSceneName, Vt::FileSystem::buildCloudConflictScene);
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "persistence/persistence_types.h"
 
+#include "persistence/filesystem/cloud_conflict_scene.h"
 #include "persistence/filesystem/file_system.h"
 #include "persistence/profile/delete_savegame_button.h"
 #include "persistence/profile/profiles_handler.h"
@@ -14,6 +15,7 @@ void registerPersistenceTypes(engine::TypeRegistry& registry) {
   registry.add<Profiles::VtCairnProfile>();
   registry.add<Profiles::DeleteSavegameButton>();
   registry.add<Profiles::ProfilesHandlerLoadingManagerSync>();
+  FileSystem::registerCloudConflictTypes(registry);
 }
 
 }  // namespace Vt::GameSDK
