@@ -5,6 +5,7 @@
 #include "engine/base/static_reset.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
+#include "engine/physics2d/physics_world.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_registry.h"
@@ -77,6 +78,14 @@ engine::Task<void> ConsistentPhysicsScene::swapScene() {
   s.duringSceneSwap = true;
   // A failed swap must not block every later one.
   engine::ScopeGuard clearOnExit([] { statics().duringSceneSwap = false; });
+  // Until it moves below, the level's root lies in the default world. Were that world stepped
+  // meanwhile, how far the survivors settle before the run would depend on how many fixed
+  // steps the loading frames took (one in a headless check, several after a slow frame in a
+  // window), and a bridge at its limit would hold in one and break in the other.
+  engine::physics2d::Settings& physics = engine::physics2d::settings();
+  const bool autoStep = physics.autoStep;
+  physics.autoStep = false;
+  engine::ScopeGuard resumeDefaultWorld([&physics, autoStep] { physics.autoStep = autoStep; });
   s.lastActiveScene = s.physicsContextScene;
   s.physicsContextScene = engine::Scene();
 
