@@ -1,20 +1,17 @@
 #include "audio/volumes/audio_controller_volume_updater.h"
 
 #include "audio/sonbox/audio_controller.h"
-#include "engine/assets/prefs_store.h"
+#include "core/app/config_game_sdk.h"
 
 namespace Vt::GameSDK::Audio {
 
 namespace {
-float option(const char* key) {
-  const float v = engine::PrefsStore::global().getFloat(key, 1.0f);
-  return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
-}
+float clamped(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 }  // namespace
 
-float OptionVolumes::music() { return option(kMusicKey); }
-float OptionVolumes::sfx() { return option(kSfxKey); }
-float OptionVolumes::voice() { return option(kVoiceKey); }
+float OptionVolumes::music() { return clamped(Config_GameSDK::MusicVolume()); }
+float OptionVolumes::sfx() { return clamped(Config_GameSDK::SFXVolume()); }
+float OptionVolumes::voice() { return clamped(Config_GameSDK::VoiceVolume()); }
 
 void AudioControllerVolumeUpdater::Initialize() {
   if (initialized_) return;

@@ -1,6 +1,6 @@
-// Applies the player's music, effects and voice volumes (the option values "MusicVolume",
-// "SFXVolume" and "VoiceVolume" of the preferences, 1.0 when unset) to lists of categories,
-// relative to the volumes the categories were authored with.
+// Applies the player's music, effects and voice volumes (the option values read through
+// Config_GameSDK, 1.0 until the options start) to lists of categories, relative to the
+// volumes the categories were authored with.
 #pragma once
 #include <string>
 #include <vector>
@@ -10,9 +10,6 @@
 namespace Vt::GameSDK::Audio {
 
 struct OptionVolumes {
-  static constexpr const char* kMusicKey = "MusicVolume";
-  static constexpr const char* kSfxKey = "SFXVolume";
-  static constexpr const char* kVoiceKey = "VoiceVolume";
   static float music();
   static float sfx();
   static float voice();

@@ -125,7 +125,26 @@ void ScrollView::reveal(const RectTransform& target) {
   }
 }
 
+void ScrollView::updateScrollbar() {
+  RectTransform* handle = verticalScrollbarHandle.get();
+  if (!handle) return;
+  auto b = bounds(content.get(), viewRect());
+  if (!b) return;
+  const float f = b->content.height > 0 ? std::clamp(b->view.height / b->content.height, 0.0f, 1.0f) : 1.0f;
+  Transform* track = handle->parent();
+  // Never the view itself or what holds it.
+  if (track && !viewRect()->isChildOf(*track) &&
+      track->sceneObject().activeSelf() != (f < 0.999f))
+    track->sceneObject().setActive(f < 0.999f);
+  const float lo = normalizedPosition().y * (1.0f - f);
+  if (std::abs(handle->anchorMin().y - lo) > 1e-4f || std::abs(handle->anchorMax().y - (lo + f)) > 1e-4f) {
+    handle->setAnchorMin({handle->anchorMin().x, lo});
+    handle->setAnchorMax({handle->anchorMax().x, lo + f});
+  }
+}
+
 void ScrollView::onLateFrame() {
+  updateScrollbar();
   if (followSelection) {
     EventSystem* es = EventSystem::current();
     SceneObject* sel = es ? es->selected() : nullptr;

@@ -29,6 +29,9 @@ class ScrollView : public HostBehaviour,
   bool inertia = true;
   float decelerationRate = 0.135f;  // velocity kept after one second
   float scrollSensitivity = 1.0f;
+  // Optional: a handle inside a track beside the view that shows which part of the content
+  // is in view (its anchors follow); the track's object hides while everything fits.
+  Ref<RectTransform> verticalScrollbarHandle;
   // Scrolls a newly selected object below the content into view (controller navigation).
   bool followSelection = true;
   UiEvent<Vec2> valueChanged;
@@ -54,6 +57,7 @@ class ScrollView : public HostBehaviour,
   RectTransform* viewRect() const;
   // Moves the content by `delta` canvas units, clamped to the content bounds.
   void moveContent(Vec2 delta);
+  void updateScrollbar();
   bool dragging_ = false;
   Vec2 velocity_;
   Vec2 lastDragPosition_;
