@@ -321,6 +321,7 @@ void buildOptionsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   view.addComponent<engine::ui::RectMask>();
   auto& scroll = view.addComponent<engine::ui::ScrollView>();
   scroll.horizontal = false;
+  scroll.scrollSensitivity = 2.5f;  // about a row per notch of the wheel
   auto& content = b.create("OptionsContent", &view.transform());
   engine::RectTransform& cr = content.addRectTransform();
   cr.setAnchorMin({0, 1});

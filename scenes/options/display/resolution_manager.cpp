@@ -23,7 +23,11 @@ engine::Routine ResolutionManager::awakeEx() {
 }
 
 void ResolutionManager::CreateSupportedResolutionsList(Mode mode) {
-  supportedResolutions_ = buildResolutionList(Screen::resolutions(), mode, filter, CurrentAppResolution());
+  std::vector<engine::Resolution> all = Screen::resolutions();
+  // A window the player sized is offered too (when it passes the filter), so the list shows
+  // what the window is rather than a display mode it is not.
+  if (mode == Mode::Windowed) all.push_back(CurrentAppResolution());
+  supportedResolutions_ = buildResolutionList(all, mode, filter, CurrentAppResolution());
 }
 
 void ResolutionManager::EnforceSupportedResolution(Mode mode) {
