@@ -10,6 +10,8 @@
 #include "app/level_view.h"
 #include "app/menu_components.h"
 #include "app/platform_menu.h"
+#include "app/options_screen.h"
+#include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "core/app/app_state_handler.h"
 #include "core/app/buttons/application_quit_button.h"
@@ -78,7 +80,7 @@ const char* const kServiceTemplates[] = {
     "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager", "Rating",           "Audio"};
+    "LeaderboardsManager", "Rating",           "Audio",             "LanguageSelector"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -114,6 +116,9 @@ void buildStartScene(engine::SceneBuilder& b) {
   auto& provider = services.addComponent<Vt::Essentials::PrefabsServicesProvider>();
   engine::TemplateRegistry& templates = engine::Engine::instance().templates();
   for (const char* name : kServiceTemplates)
+    if (engine::SceneObject* t = templates.get(name))
+      provider.providerItems.push_back(std::make_shared<Vt::Essentials::PrefabsServicesProviderItem>(t));
+  for (const char* name : kOptionServiceTemplates)
     if (engine::SceneObject* t = templates.get(name))
       provider.providerItems.push_back(std::make_shared<Vt::Essentials::PrefabsServicesProviderItem>(t));
 
@@ -258,6 +263,12 @@ void buildMainMenu(engine::SceneBuilder& b) {
   buildLevelSelection(b, f, kMenuLevelsY);
   buildHintPages(b, f);
   buildPlatformMenu(b, f);
+  if (engine::Transform* statesAt = f.root->transform().find("MenuStates"))
+    if (auto* menuStates = statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>()) {
+      addOptionsLayer(*menuStates);
+      buildOptionsButton(b, *f.canvas, {-300, 255}, {150, 48});
+      buildOptionsScreen(b, *f.canvas);
+    }
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -285,6 +296,18 @@ void buildLevelScene(engine::SceneBuilder& b) {
   back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
   buildLevelView(b, f);
   Vt::GameSDK::Audio::buildLevelAudio(b, *f.root);
+  // While the run is paused the options open over the level.
+  if (engine::Transform* statesAt = f.root->transform().find("StateManager"))
+    if (auto* levelStates = statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>()) {
+      addOptionsLayer(*levelStates);
+      auto& whilePaused = b.create("OptionsWhilePaused", &f.canvas->transform());
+      place(whilePaused, {kPlayControlsX, kNextY + 3 * kPlayControlsStep}, {140, 56});
+      whilePaused.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
+          std::string(kIngameLayer) + ":" + kPauseMode;
+      auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {140, 56});
+      open.setActive(false);
+      buildOptionsScreen(b, *f.canvas);
+    }
 }
 
 void faderTemplate(engine::SceneObject& root) {
@@ -405,6 +428,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
     root.addComponent<SceneConstruction::LevelConstructionsProfile>();
   });
   Vt::GamersNetwork::registerPlatformTemplates(templates);
+  registerOptionsTemplates(templates);
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
   Morn::Entities::Templates::registerPropTemplates(templates);

@@ -53,6 +53,9 @@ struct Options {
   std::optional<int> jobThreads;
   std::string audioOut;
   bool reportScreenPoints = false;
+  // Headless: the screen; window: the window's first size.
+  int width = 1280;
+  int height = 720;
 };
 
 constexpr long long kDefaultHeadlessFrames = 60;
@@ -84,6 +87,7 @@ void usage(std::FILE* to) {
                "  --audio-out FILE    headless: write the run's mixed sound to a WAV file\n"
                "  --report-screen-points  log where buttons and anchors are on screen (for\n"
                "                      scripts that play the game through its window)\n"
+               "  --size WxH          the screen (headless) or the window's first size, e.g. 1024x768\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
 }
@@ -162,6 +166,17 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.audioOut)) return bad("--audio-out needs a file");
     } else if (arg == "--report-screen-points") {
       o.reportScreenPoints = true;
+    } else if (arg == "--size") {
+      std::string v;
+      if (!needValue(v)) return bad("--size needs WIDTHxHEIGHT");
+      const auto x = v.find('x');
+      int w = 0, h = 0;
+      const bool okW = x != std::string::npos && std::from_chars(v.data(), v.data() + x, w).ptr == v.data() + x;
+      const bool okH = okW && std::from_chars(v.data() + x + 1, v.data() + v.size(), h).ptr == v.data() + v.size();
+      if (!okH || w < 320 || h < 240 || w > 7680 || h > 4320)
+        return bad("--size needs WIDTHxHEIGHT between 320x240 and 7680x4320");
+      o.width = w;
+      o.height = h;
     } else if (arg == "--finish") {
       o.finishLevel = true;
     } else if (arg == "--repeat-runs") {
@@ -309,6 +324,8 @@ int main(int argc, char** argv) {
 
   if (o.headless) {
     engine::HeadlessConfig config;
+    config.width = o.width;
+    config.height = o.height;
     if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
@@ -349,7 +366,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  engine::WindowApp app;
+  engine::WindowConfig window;
+  window.width = o.width;
+  window.height = o.height;
+  engine::WindowApp app(window);
   if (!app.open()) {
     std::fprintf(stderr, "game: no window could be opened; try --headless\n");
     return 1;

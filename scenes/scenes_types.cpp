@@ -1,5 +1,7 @@
 #include "scenes/scenes_types.h"
 
+#include "scenes/options/options_types.h"
+
 #include "scenes/templates/set_buildable_elements_override.h"
 
 #include "engine/core/type_registry.h"
@@ -57,6 +59,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<LevelTemplates::LevelArea>();
   registry.add<LevelTemplates::LevelBudget>();
   registry.add<ConsistentTimelineStepper>();
+  Options::registerOptionsTypes(registry);
   registerSceneMembers();
 }
 

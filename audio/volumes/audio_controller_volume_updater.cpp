@@ -1,19 +1,28 @@
 #include "audio/volumes/audio_controller_volume_updater.h"
 
 #include "audio/sonbox/audio_controller.h"
-#include "engine/assets/prefs_store.h"
+#include "core/app/config_game_sdk.h"
 
 namespace Vt::GameSDK::Audio {
 
 namespace {
 float clamp01(float v) { return v >= 0.0f ? (v > 1.0f ? 1.0f : v) : 0.0f; }  // NaN gives 0
 
-// Until the options service installs itself: the preference values.
+// The options service's values through its hooks; before it set them, the preference values.
 class PreferenceVolumes final : public IOptionVolumeSource {
  public:
-  float musicVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kMusicKey, 1.0f); }
-  float sfxVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kSfxKey, 1.0f); }
-  float voiceVolume() const override { return engine::PrefsStore::global().getFloat(OptionVolumes::kVoiceKey, 1.0f); }
+  float musicVolume() const override {
+    return Config_GameSDK::musicVolumeEval ? Config_GameSDK::MusicVolume()
+                                           : engine::PrefsStore::global().getFloat(OptionVolumes::kMusicKey, 1.0f);
+  }
+  float sfxVolume() const override {
+    return Config_GameSDK::sFXVolumeEval ? Config_GameSDK::SFXVolume()
+                                         : engine::PrefsStore::global().getFloat(OptionVolumes::kSfxKey, 1.0f);
+  }
+  float voiceVolume() const override {
+    return Config_GameSDK::voiceVolumeEval ? Config_GameSDK::VoiceVolume()
+                                           : engine::PrefsStore::global().getFloat(OptionVolumes::kVoiceKey, 1.0f);
+  }
 };
 
 const PreferenceVolumes kPreferences;

@@ -1,7 +1,7 @@
 // Applies the player's music, effects and voice volumes to lists of categories, relative to the
-// volumes the categories were authored with. The volumes come from an installed option source
-// (the options service); without one, from the preference values "MusicVolume", "SFXVolume"
-// and "VoiceVolume" (1.0 when unset).
+// volumes the categories were authored with. The volumes come from an installed option source;
+// without one, from the options' hooks (Config_GameSDK) once the options service set them,
+// else from the preference values "MusicVolume", "SFXVolume" and "VoiceVolume" (1.0 when unset).
 #pragma once
 #include <string>
 #include <vector>

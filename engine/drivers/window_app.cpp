@@ -4,6 +4,8 @@
 #include "engine/audio/audio_system.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/ui_pointer_feed.h"
+#include "engine/drivers/window_modes.h"
+#include "engine/ui/text_input_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/sdl_input.h"
 #include "engine/gui/gui_context.h"
@@ -36,6 +38,7 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
 
 WindowApp::~WindowApp() {
   engine_.reset();
+  modes_.reset();
   sdlInput_.reset();
   ui::setPresentDevice(nullptr);
   presentDevice_.reset();
@@ -81,6 +84,7 @@ bool WindowApp::open() {
     g->setRenderer(renderer_);
     g->setDeferredRender(true);
   }
+  modes_ = std::make_unique<WindowModes>(window_, renderer_);
   syncScreenSize();
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) {
@@ -128,6 +132,15 @@ void WindowApp::pumpEvents() {
     if (eventHook_) eventHook_(ev);
   }
   feedUiPointer(devices, ui::PointerInput::current());
+  feedUiText(devices, ui::TextInputFeed::current());
+  // Requests of the game are carried out here; a change of size or mode is drawn anew.
+  const Resolution before = Screen::currentResolution();
+  const FullScreenMode beforeMode = Screen::fullScreenMode();
+  modes_->update();
+  if (Screen::currentResolution() != before || Screen::fullScreenMode() != beforeMode) {
+    syncScreenSize();
+    redraw_ = true;
+  }
 }
 
 void WindowApp::syncScreenSize() {

@@ -17,6 +17,7 @@ namespace engine {
 
 class RenderDevice;
 class SdlInput;
+class WindowModes;
 
 struct WindowConfig {
   std::string title = "BridgeGame";
@@ -56,6 +57,7 @@ class WindowApp {
   Vec2 toScreen(int x, int y) const;
   std::function<void(const SDL_Event&)> eventHook_;
   std::unique_ptr<SdlInput> sdlInput_;
+  std::unique_ptr<WindowModes> modes_;
   bool sdlUp_ = false;
   bool redraw_ = true;
 };

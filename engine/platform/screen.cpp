@@ -15,6 +15,8 @@ struct State {
   FullScreenMode mode = FullScreenMode::FullScreenWindow;
   std::vector<Resolution> resolutions{{1280, 720, 60}};
   int sleepTimeout = SleepTimeout::SystemSetting;
+  bool frontEnd = false;
+  std::optional<ResolutionRequest> request;
 };
 
 std::mutex& screenMutex() {
@@ -70,10 +72,21 @@ void Screen::setDpi(float dpi) {
 }
 void Screen::setFullScreenMode(FullScreenMode mode) {
   std::lock_guard lock(screenMutex());
+  if (state().frontEnd) {
+    ResolutionRequest r = state().request.value_or(
+        ResolutionRequest{state().width, state().height, state().mode, state().refreshRate});
+    r.mode = mode;
+    state().request = r;
+    return;
+  }
   state().mode = mode;
 }
 void Screen::setResolution(int width, int height, FullScreenMode mode, int refreshRate) {
   std::lock_guard lock(screenMutex());
+  if (state().frontEnd) {
+    state().request = ResolutionRequest{width, height, mode, refreshRate};
+    return;
+  }
   state().width = width;
   state().height = height;
   state().mode = mode;
@@ -86,6 +99,24 @@ void Screen::setResolutions(std::vector<Resolution> list) {
 void Screen::setSleepTimeout(int value) {
   std::lock_guard lock(screenMutex());
   state().sleepTimeout = value;
+}
+void Screen::attachFrontEnd(bool attached) {
+  std::lock_guard lock(screenMutex());
+  state().frontEnd = attached;
+  if (!attached) state().request.reset();
+}
+std::optional<ResolutionRequest> Screen::takeRequest() {
+  std::lock_guard lock(screenMutex());
+  std::optional<ResolutionRequest> r = state().request;
+  state().request.reset();
+  return r;
+}
+void Screen::report(int width, int height, FullScreenMode mode, int refreshRate) {
+  std::lock_guard lock(screenMutex());
+  state().width = width;
+  state().height = height;
+  state().mode = mode;
+  state().refreshRate = refreshRate;
 }
 void Screen::reset() {
   std::lock_guard lock(screenMutex());

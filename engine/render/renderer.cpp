@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include "engine/render/quality_settings.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -334,9 +336,45 @@ void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Came
     cam->targetTexture->markRendered();
   }
   device.setRenderTarget(nullptr);
+  // Below full render scale the world of each screen camera goes through a smaller target
+  // that is stretched onto the screen; its UI still draws at the screen's resolution.
+  static std::shared_ptr<RenderTexture> scaled;
+  const float scale = QualitySettings::renderScale();
+  const int sw = device.width(), sh = device.height();
+  const bool reduced = scale < 0.999f && sw > 0 && sh > 0;
+  if (reduced) {
+    const int w = std::max(1, static_cast<int>(std::lround(sw * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(sh * scale)));
+    if (!scaled || scaled->width() != w || scaled->height() != h) scaled = std::make_shared<RenderTexture>(w, h);
+  } else {
+    scaled.reset();
+  }
   for (Camera* cam : cameras) {
     if (!cam->isActiveAndEnabled() || cam->targetTexture) continue;
-    renderOneCamera(device, *cam, entries, buffers, afterCamera);
+    if (!reduced) {
+      renderOneCamera(device, *cam, entries, buffers, afterCamera);
+      continue;
+    }
+    const Rect full = cam->pixelRect();
+    if (full.width <= 0 || full.height <= 0) continue;
+    cam->targetTexture = scaled;
+    const bool drawn = device.setRenderTarget(scaled);
+    if (drawn) {
+      // What this camera does not clear shows what lies under it on the screen.
+      if (cam->clearFlags != CameraClearFlags::SolidColor) device.replaceRect(cam->pixelRect(), Color{0, 0, 0, 0});
+      renderOneCamera(device, *cam, entries, buffers, nullptr);
+      scaled->markRendered();
+    }
+    cam->targetTexture = nullptr;
+    device.setRenderTarget(nullptr);
+    device.setClip(full);
+    if (drawn) {
+      const std::array<Vec2, 4> corners{Vec2{full.xMin(), full.yMin()}, Vec2{full.xMin(), full.yMax()},
+                                        Vec2{full.xMax(), full.yMax()}, Vec2{full.xMax(), full.yMin()}};
+      device.drawQuad(*scaled, corners, Color::white(), cam->rect);
+    }
+    if (afterCamera) afterCamera(device, *cam);
+    device.setClip(std::nullopt);
   }
 }
 

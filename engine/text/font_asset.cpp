@@ -176,6 +176,11 @@ void FontSettings::reset() {
   ++state().version;
 }
 
+void FontSettings::fallbacksChanged() {
+  if (stateGone) return;
+  ++state().version;
+}
+
 std::uint64_t FontSettings::version() { return stateGone ? 0 : state().version; }
 
 TTF_Font* FontCache::get(const std::string& path, int pixelSize, bool bold, bool italic) {

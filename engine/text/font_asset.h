@@ -44,6 +44,8 @@ class FontSettings {
   static const std::vector<std::string>& defaultCandidates();
   static const std::vector<std::string>& fallbackCandidates();
   static void reset();
+  // Call after changing a font asset's fallback list at run time: texts lay out again.
+  static void fallbacksChanged();
   // Moves whenever a setting above changes, so laid-out text knows to lay out again.
   [[nodiscard]] static std::uint64_t version();
 };

@@ -24,7 +24,7 @@
 #include "simulation/stepper/physics_stepper.h"
 #include "audio/sonbox/audio_controller.h"
 #include "audio/volumes/audio_controller_volume_updater.h"
-#include "engine/assets/prefs_store.h"
+#include "scenes/options/options_manager.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_system.h"
 #include "framework/states/state_manager.h"
@@ -68,16 +68,18 @@ TEST_F(GameAudioTest, TheMainMenuPlaysItsOpeningThemeAudibly) {
 }
 
 TEST_F(GameAudioTest, AMusicOptionVolumeOfZeroSilencesTheMusic) {
+  bootToMainMenu();
+  // The option reaches the music through the options service.
+  auto* options = Vt::GameSDK::Options::OptionsManager::instance();
+  ASSERT_NE(options, nullptr);
+  options->setMusicVolume(0.0f);
+  step(2);
   record();
-  app::testing::LevelSceneOptions options;
-  // Set once the preferences are loaded, before the first music starts.
-  options.afterStart = [] { engine::PrefsStore::global().setFloat(Vt::GameSDK::Audio::OptionVolumes::kMusicKey, 0.0f); };
-  bootToMainMenu(options);
   step(120);
   EXPECT_EQ(currentMusic(), "MenuMusicMorn") << "it plays, at no volume";
   EXPECT_LT(rmsDb(0.5), -90.0);
   // Back to full volume: the next frame applies it.
-  engine::PrefsStore::global().setFloat(Vt::GameSDK::Audio::OptionVolumes::kMusicKey, 1.0f);
+  options->setMusicVolume(1.0f);
   step(2);
   EXPECT_NEAR(AudioController::GetCategoryVolume("Music"), 0.6f, 1e-5f);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scenes/options/display/resolution_manager.h"
+
 #include "engine/scene/instantiate.h"
 #include "framework/lookup/top_down_services_provider.h"
 #include "framework/states/layer_definition.h"
@@ -137,16 +139,14 @@ TEST_F(LoadingManagerTest, LoadSceneOnEnableWaitsWholeMillisecondsOfRealTime) {
 namespace scenetest {
 namespace {
 
-// Stands in for the options' resolution manager, found by its short type name.
-class ResolutionManager : public engine::HostBehaviour {
-  ENGINE_TYPE(ResolutionManager, "Tests.Options.ResolutionManager", engine::HostBehaviour)
-};
+// The options' resolution manager, found by its short type name.
+using ResolutionManager = Vt::GameSDK::Options::ResolutionManager;
 
 TEST_F(LoadingManagerTest, StartUpWaitsForAnOptionalServiceOnlyWhenItsTypeIsRegistered) {
   startWith(0, 0.0f);
   using Vt::GameSDK::Startup_Loading;
   // A build without the type does not wait for it.
-  EXPECT_FALSE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
+  EXPECT_FALSE(Startup_Loading::optionalServiceMissing("NoSuchOptionsService"));
   app().types().add<ResolutionManager>();
   EXPECT_TRUE(Startup_Loading::optionalServiceMissing("ResolutionManager"));
   auto& o = engine::SceneObject::create("Resolution");
