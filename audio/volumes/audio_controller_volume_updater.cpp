@@ -2,6 +2,7 @@
 
 #include "audio/sonbox/audio_controller.h"
 #include "core/app/config_game_sdk.h"
+#include "engine/assets/prefs_store.h"
 
 namespace Vt::GameSDK::Audio {
 

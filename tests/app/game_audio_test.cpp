@@ -218,8 +218,19 @@ TEST_F(BreakingDeckAudioTest, TheBreakIsHeardWithinOneFrameOfTheBreakStep) {
   EXPECT_LE(first, breakAt + 960) << "later than one frame after the break";
 }
 
+// The player's effects volume at 0 (as the options screen's slider sets it).
+struct MutedEffects final : Vt::GameSDK::Audio::IOptionVolumeSource {
+  float musicVolume() const override { return 1.0f; }
+  float sfxVolume() const override { return 0.0f; }
+  float voiceVolume() const override { return 1.0f; }
+};
+
 TEST_F(BreakingDeckAudioTest, TheDeckCreaksUnderTheLoadAndAnEffectsVolumeOfZeroSilencesItsSounds) {
-  start([] { engine::PrefsStore::global().setFloat(Vt::GameSDK::Audio::OptionVolumes::kSfxKey, 0.0f); });
+  static const MutedEffects muted;
+  struct Uninstall {
+    ~Uninstall() { Vt::GameSDK::Audio::OptionVolumes::install(nullptr); }
+  } uninstall;
+  start([] { Vt::GameSDK::Audio::OptionVolumes::install(&muted); });
   ASSERT_NO_FATAL_FAILURE();
   ASSERT_TRUE(runUntilABreak());
   EXPECT_GT(creaks->creaksPlayed(), 0) << "the deck creaked before it gave way";
