@@ -16,14 +16,17 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/graphic.h"
 #include "entities/explosives/link_explosion_target.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/templates/humanoid_templates.h"
 #include "entities/templates/prop_templates.h"
 #include "framework/states/state_manager.h"
@@ -38,6 +41,8 @@
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/constructions/vidade_construction_handler.h"
+#include "scenes/presentation/consistent_particle_systems.h"
+#include "scenes/presentation/vidade_link_broke_effect_spawner.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/templates/level_shapes.h"
@@ -327,6 +332,11 @@ engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& 
   lt.addComponent<V::VidadeLinkDissolver>();
   // A blast that reaches the link with more than this damage breaks it.
   lt.addComponent<Morn::Entities::Explosives::LinkExplosionTarget>().damageThreshold = kLinkBlastDamageThreshold;
+  // Dust and splinters from the middle of the link when it breaks (the link's x scale is its length).
+  auto& breakPoint = b.create("BreakPoint", &lt.transform());
+  breakPoint.transform().setLocalPosition({0.5f, 0.0f, 0.0f});
+  breakPoint.addComponent<Vt::GameSDK::VidadeLinkBrokeEffectSpawner>().prefab =
+      engine::Engine::instance().templates().get(Morn::Entities::Templates::kLinkBreakEffect);
   return lt;
 }
 
@@ -476,6 +486,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   options.withStateManager = false;
   options.background = {0.55f, 0.72f, 0.86f, 1};
   const Vt::GameSDK::ConstructionView view = Vt::GameSDK::buildConstructionView(b, options);
+  // The level's environment paints the sky; without one it is the background colour.
+  view.camera->clearFlags = engine::CameraClearFlags::Skybox;
 
   // Before the bridge services, so they find the stepper when they register with it.
   auto& stepperObject = b.create("PhysicsStepper", &f.root->transform());
@@ -499,6 +511,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   services.addComponent<V::VidadeLinkDissolveService>();
   Morn::Entities::Templates::addHumanoidServices(services);
   Morn::Entities::Templates::addPropServices(services);
+  // Effects spawned in a run follow its steps.
+  services.addComponent<Vt::GameSDK::ConsistentParticleSystemsHandler>();
   auto& builder = services.addComponent<V::VidadeBuilder>();
   services.addComponent<Vt::GameSDK::Audio::AudioEventDelegator>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);

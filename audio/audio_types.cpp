@@ -1,5 +1,6 @@
 #include "audio/audio_types.h"
 
+#include "audio/events/event_object_spawner_generic.h"
 #include "audio/entities/humanoid_sound.h"
 #include "audio/entities/vehicle_sound.h"
 #include "audio/entities/zombie_chase_sound_player.h"
@@ -16,6 +17,7 @@ namespace Vt::GameSDK::Audio {
 
 void registerAudioTypes(engine::TypeRegistry& registry) {
   registry.add<Sonbox::AudioController>();
+  registry.add<EventObjectSpawner_Generic>();
   registry.add<Sonbox::AudioObject>();
   registry.add<MusicPlayer>();
   registry.add<AudioControllerVolumeUpdater>();

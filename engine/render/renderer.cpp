@@ -79,6 +79,14 @@ const std::vector<Renderer*>& Renderer::all() { return rendererList(); }
 
 Vec3 Renderer::sortPoint() const { return transform().position(); }
 
+std::shared_ptr<Material> Renderer::material() {
+  if (!sharedMaterial || sharedMaterial.get() != ownMaterial_) {
+    sharedMaterial = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+    ownMaterial_ = sharedMaterial.get();
+  }
+  return sharedMaterial;
+}
+
 void Renderer::drawWorldTriangles(RenderDevice& device, const Camera& camera, WorldDrawBuffers& b,
                                   const std::shared_ptr<Texture2D>& texture, const Vec3* world, const Color* colors,
                                   const Vec2* uvs, std::size_t count, const int* indices, std::size_t indexCount,

@@ -14,11 +14,13 @@
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/hazards/destroyable_object_module.h"
+#include "entities/hazards/destruction_effect_spawner.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/physics_object_mover_portal.h"
 #include "entities/portals/portal.h"
 #include "entities/portals/spline_path.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/templates/game_layers.h"
 #include "entities/templates/prop_shapes.h"
 #include "entities/timers/consistent_destroy_in_seconds.h"
@@ -97,14 +99,18 @@ std::shared_ptr<engine::Mesh> barrelMesh() {
   return m;
 }
 
-// A short bright flash that the explosions spawn; the timer service removes it.
+// A short bright flash in a cloud of smoke and debris that the explosions spawn; the timer
+// service removes the flash first and the rest once it has settled.
 void explosionEffectTemplate(engine::SceneObject& root) {
   auto m = std::make_shared<engine::Mesh>();
   Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius, 28, {1.0f, 0.85f, 0.3f, 0.85f}, {1.0f, 0.35f, 0.05f, 0.0f});
   Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius * 0.45f, 20, {1.0f, 1.0f, 0.85f, 1.0f},
                   {1.0f, 0.7f, 0.2f, 0.6f});
-  drawn(root, m, kPropSortingOrder + 2);
-  root.addComponent<ConsistentDestroyInSeconds>().seconds = 0.5f;
+  engine::SceneObject& flash = child(root, "Flash");
+  drawn(flash, m, kPropSortingOrder + 2);
+  flash.addComponent<ConsistentDestroyInSeconds>().seconds = 0.5f;
+  addExplosionParticles(root, D::kBarrelBlastRadius);
+  makeSteppedEffect(root, 2.0f);
 }
 
 Explosives::ExplosiveObject& charge(engine::SceneObject& o, float radius, float impulse, int damage) {
@@ -202,6 +208,10 @@ void crateTemplate(engine::SceneObject& root) {
   engine::SceneObject& visuals = child(crate, "Visuals");
   visuals.addComponent<Hazards::DestroyableObjectModule>();
   drawn(child(visuals, "Planks"), crateMesh());
+  // Splinters where it bursts, flung along the blow (a knock throws them less far).
+  auto& effect = visuals.addComponent<Hazards::DestructionEffectSpawner>();
+  effect.prefab = engine::Engine::instance().templates().get(kCrateSplintersEffect);
+  effect.impulseFactors = {{Humanoid::ADamageZone::Origin::Physics, 0.05f}, {Humanoid::ADamageZone::Origin::Manually, 0.12f}};
 }
 
 void cannonballTemplate(engine::SceneObject& root) {
@@ -238,7 +248,8 @@ std::vector<std::string> propTemplateNames() {
 }
 
 void registerPropTemplates(engine::TemplateRegistry& templates) {
-  // First: the explosives of the other templates spawn it.
+  // First: the explosives and props of the other templates spawn them.
+  registerEffectTemplates(templates);
   templates.add(kExplosionEffect, explosionEffectTemplate);
   templates.add("Vehicle.prefab", vehicleTemplate);
   templates.add("ExplosiveBarrel.prefab", barrelTemplate);

@@ -181,6 +181,8 @@ int main(int argc, char** argv) {
     RendererBoundsScreenshotGrabberConfig c;
     c.pixelsPerUnit = pixelsPerUnit;
     c.clearColor = {0.55f, 0.72f, 0.86f, 1};
+    // The environment's far hills span the horizon: drawn, but not what frames the level.
+    c.ignoredSceneObjectsByName = {"Backdrop"};
     written = VtSceneScreenshotGrabber::grab(target->string(), engine::SceneObject::find("Level"), &c);
   }
   if (!written) {
