@@ -41,7 +41,6 @@
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/constructions/vidade_construction_handler.h"
-#include "scenes/presentation/consistent_particle_systems.h"
 #include "scenes/presentation/vidade_link_broke_effect_spawner.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
@@ -511,8 +510,6 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   services.addComponent<V::VidadeLinkDissolveService>();
   Morn::Entities::Templates::addHumanoidServices(services);
   Morn::Entities::Templates::addPropServices(services);
-  // Effects spawned in a run follow its steps.
-  services.addComponent<Vt::GameSDK::ConsistentParticleSystemsHandler>();
   auto& builder = services.addComponent<V::VidadeBuilder>();
   services.addComponent<Vt::GameSDK::Audio::AudioEventDelegator>();
   builder.buildingState = Vt::Essentials::LayerState(kIngameLayer, kBuildMode);

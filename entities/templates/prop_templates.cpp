@@ -30,6 +30,7 @@
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
+#include "scenes/presentation/consistent_particle_systems.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 
 namespace Morn::Entities::Templates {
@@ -263,6 +264,8 @@ void addPropServices(engine::SceneObject& parent) {
   o.addComponent<Vehicle::VehiclesHandler>();
   o.addComponent<Explosives::ExplosiveObjectHandler>();
   o.addComponent<ConsistentDestroyInSecondsHandler>();
+  // The particles of the effects spawned in a run follow its steps.
+  o.addComponent<Vt::GameSDK::ConsistentParticleSystemsHandler>();
   o.addComponent<Portals::PhysicsObjectMover_Portal>();
 }
 

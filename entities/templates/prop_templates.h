@@ -44,7 +44,7 @@ struct PropDimensions {
 void registerPropTemplates(engine::TemplateRegistry& templates);
 
 // The level's prop step services under `parent`: vehicles, explosives, the timers that remove
-// spent effects, and the portal mover.
+// spent effects, the stepping of the effects' particles, and the portal mover.
 void addPropServices(engine::SceneObject& parent);
 
 }  // namespace Morn::Entities::Templates

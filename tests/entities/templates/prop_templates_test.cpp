@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics2d/joint_2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/template_registry.h"
@@ -199,11 +200,18 @@ TEST_F(PropTemplatesTest, ACannonballFliesWithTheLevelsVelocityAndAHitBarrelBlow
   steps(2);
   EXPECT_FALSE(barrel->active());
   EXPECT_FALSE(barrel->_objectHierarchy->activeSelf()) << "the barrel's drawing is hidden";
-  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 1u) << "the flash";
+  // The flash, the blast's smoke and debris around it, and the crate's splinters: each ends on its own timer.
+  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 3u);
   EXPECT_TRUE(crate->destroyed()) << "the blast destroyed the crate's zone";
   EXPECT_FALSE(crate->transform().child(0).sceneObject().activeSelf()) << "and its planks are no longer drawn";
+  int flying = 0;
+  for (engine::ParticleSystem* ps : engine::findObjectsOfType<engine::ParticleSystem>()) flying += ps->particleCount();
+  EXPECT_GT(flying, 40) << "smoke, debris and splinters";
   steps(40);
-  EXPECT_TRUE(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().empty()) << "gone after its half second";
+  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 2u) << "the flash gone after its half second";
+  steps(70);
+  EXPECT_TRUE(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().empty()) << "the rest settled and gone";
+  EXPECT_TRUE(engine::findObjectsOfType<engine::ParticleSystem>().empty());
 }
 
 }  // namespace
