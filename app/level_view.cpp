@@ -20,6 +20,7 @@
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/render/camera.h"
+#include "engine/render/global_shader_values.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
@@ -472,6 +473,8 @@ static void buildMaterialMenu(engine::SceneBuilder& b, const SceneFrame& f) {
 }
 
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
+  // Each level starts from a plain sky without fog; its environment paints its own.
+  engine::ShaderGlobals::clear();
   // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
   if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
   if (engine::Transform* map = f.canvas->transform().find("LevelMap")) {

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/anim/timeline.h"
+#include "engine/anim/timeline_player.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
@@ -31,6 +33,7 @@
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
 #include "scenes/presentation/consistent_particle_systems.h"
+#include "scenes/presentation/consistent_timeline_stepper.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 
 namespace Morn::Entities::Templates {
@@ -242,10 +245,36 @@ void portalTemplate(engine::SceneObject& root) {
   }
 }
 
+// A warning lamp on a post that blinks once a second. Its timeline follows the run's steps, so
+// it blinks alike in every run, holds while the run is paused and starts over with a restart.
+void warningLightTemplate(engine::SceneObject& root) {
+  engine::SceneObject& post = child(root, "Post");
+  post.transform().setLocalPosition({0.0f, D::kWarningLightHeight * 0.5f, 0.0f});
+  drawn(post, Shapes::box({0.0f, 0.0f}, {0.08f, D::kWarningLightHeight}, {0.35f, 0.35f, 0.38f, 1}, {0.5f, 0.5f, 0.55f, 1}), 3);
+  engine::SceneObject& lamp = child(root, "Lamp");
+  lamp.transform().setLocalPosition({0.0f, D::kWarningLightHeight, 0.0f});
+  drawn(lamp, Shapes::disc(0.16f, 16, {1.0f, 0.25f, 0.1f, 1}, {1.0f, 0.55f, 0.2f, 0.8f}), 4);
+  lamp.setActive(false);
+  auto timeline = std::make_shared<engine::Timeline>();
+  timeline->fixedDuration = 1.0;
+  engine::TimelineTrack& track = timeline->addTrack("Lamp", engine::TrackKind::Activation);
+  engine::TimelineClip on;
+  on.start = 0.0;
+  on.duration = 0.4;
+  track.clips.push_back(on);
+  auto& player = root.addComponent<engine::TimelinePlayer>();
+  player.playOnCreate = false;
+  player.wrap = engine::TimelineWrap::Loop;
+  player.setTimeline(timeline);
+  player.setBinding(&track, &lamp);
+  root.addComponent<Vt::GameSDK::ConsistentTimelineStepper>().startStepping = true;
+}
+
 }  // namespace
 
 std::vector<std::string> propTemplateNames() {
-  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Crate.prefab", "Cannonball.prefab", "Portal.prefab"};
+  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Crate.prefab", "Cannonball.prefab", "Portal.prefab",
+          "WarningLight.prefab"};
 }
 
 void registerPropTemplates(engine::TemplateRegistry& templates) {
@@ -257,6 +286,7 @@ void registerPropTemplates(engine::TemplateRegistry& templates) {
   templates.add("Crate.prefab", crateTemplate);
   templates.add("Cannonball.prefab", cannonballTemplate);
   templates.add("Portal.prefab", portalTemplate);
+  templates.add("WarningLight.prefab", warningLightTemplate);
 }
 
 void addPropServices(engine::SceneObject& parent) {

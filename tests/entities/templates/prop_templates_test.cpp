@@ -17,6 +17,7 @@
 #include "entities/explosives/explosive_object_damage_zone_destroyed_explode.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/hazards/destroyable_object_module.h"
+#include "scenes/presentation/consistent_timeline_stepper.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/portal.h"
@@ -150,6 +151,23 @@ TEST_F(PropTemplatesTest, EachTemplateBuildsThePartsOfItsKind) {
          const engine::Vec2 start = p->spline()->evaluatePosition(0.0f), end = p->spline()->evaluatePosition(1.0f);
          EXPECT_NEAR(end.x - start.x, Templates::kPortalSpan, 1e-4f);
          EXPECT_NEAR(end.y, start.y, 1e-4f);
+       }},
+      {"WarningLight.prefab",
+       [](engine::SceneObject& root) {
+         auto* stepper = root.getComponent<Vt::GameSDK::ConsistentTimelineStepper>();
+         ASSERT_NE(stepper, nullptr);
+         EXPECT_TRUE(stepper->Stepping()) << "it follows the run's steps from the start";
+         ASSERT_NE(stepper->player(), nullptr);
+         EXPECT_EQ(stepper->player()->wrap, engine::TimelineWrap::Loop);
+         engine::Transform* lamp = root.transform().find("Lamp");
+         ASSERT_NE(lamp, nullptr);
+         // Bound to this copy's own lamp, which is on during the first 0.4 s of each second.
+         stepper->setStep(5);
+         EXPECT_TRUE(lamp->sceneObject().activeSelf());
+         stepper->setStep(30);
+         EXPECT_FALSE(lamp->sceneObject().activeSelf());
+         stepper->setStep(55);
+         EXPECT_TRUE(lamp->sceneObject().activeSelf()) << "looped";
        }},
   };
   ASSERT_EQ(cases.size(), E::Templates::propTemplateNames().size());
