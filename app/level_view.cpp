@@ -16,14 +16,18 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
+#include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
+#include "engine/render/camera.h"
+#include "engine/render/global_shader_values.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/graphic.h"
 #include "entities/explosives/link_explosion_target.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/templates/humanoid_templates.h"
 #include "entities/templates/prop_templates.h"
 #include "framework/states/state_manager.h"
@@ -39,6 +43,7 @@
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/constructions/vidade_construction_handler.h"
+#include "scenes/presentation/vidade_link_broke_effect_spawner.h"
 #include "scenes/serialization/vt_scene_serialization.h"
 #include "scenes/service/scene_deserializer.h"
 #include "scenes/templates/level_shapes.h"
@@ -333,6 +338,11 @@ engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& 
   lt.addComponent<V::VidadeLinkDissolver>();
   // A blast that reaches the link with more than this damage breaks it.
   lt.addComponent<Morn::Entities::Explosives::LinkExplosionTarget>().damageThreshold = kLinkBlastDamageThreshold;
+  // Dust and splinters from the middle of the link when it breaks (the link's x scale is its length).
+  auto& breakPoint = b.create("BreakPoint", &lt.transform());
+  breakPoint.transform().setLocalPosition({0.5f, 0.0f, 0.0f});
+  breakPoint.addComponent<Vt::GameSDK::VidadeLinkBrokeEffectSpawner>().prefab =
+      engine::Engine::instance().templates().get(Morn::Entities::Templates::kLinkBreakEffect);
   return lt;
 }
 
@@ -469,6 +479,8 @@ static void buildMaterialMenu(engine::SceneBuilder& b, const SceneFrame& f) {
 }
 
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
+  // Each level starts from a plain sky without fog; its environment paints its own.
+  engine::ShaderGlobals::clear();
   // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
   if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
   if (engine::Transform* map = f.canvas->transform().find("LevelMap")) {
@@ -482,6 +494,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   options.withStateManager = false;
   options.background = {0.55f, 0.72f, 0.86f, 1};
   const Vt::GameSDK::ConstructionView view = Vt::GameSDK::buildConstructionView(b, options);
+  // The level's environment paints the sky; without one it is the background colour.
+  view.camera->clearFlags = engine::CameraClearFlags::Skybox;
 
   // Before the bridge services, so they find the stepper when they register with it.
   auto& stepperObject = b.create("PhysicsStepper", &f.root->transform());

@@ -1,5 +1,6 @@
 #include "audio/audio_types.h"
 
+#include "audio/events/event_object_spawner_generic.h"
 #include "audio/entities/humanoid_sound.h"
 #include "audio/entities/impact_sound.h"
 #include "audio/entities/link_creak_sound.h"
@@ -20,6 +21,7 @@ namespace Vt::GameSDK::Audio {
 
 void registerAudioTypes(engine::TypeRegistry& registry) {
   registry.add<Sonbox::AudioController>();
+  registry.add<EventObjectSpawner_Generic>();
   registry.add<Sonbox::AudioObject>();
   registry.add<MusicPlayer>();
   registry.add<AudioControllerVolumeUpdater>();

@@ -1,5 +1,6 @@
 #include "entities/entities_types.h"
 
+#include "entities/visuals/body_part_alive_visibility.h"
 #include "entities/explosives/explosive_object.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/portals/portal.h"
@@ -109,6 +110,7 @@ void registerEntitiesTypes(engine::TypeRegistry& registry) {
   registry.add<Visuals::HumanoidFigure>();
   registry.add<Visuals::HumanoidVisualization>();
   registry.add<Visuals::HumanoidStateVisibility>();
+  registry.add<Visuals::BodyPartAliveVisibility>();
   registry.add<Visuals::EventHandler_Animator>();
   registry.add<Visuals::IntBindingToAnimatorParameter>();
   registry.add<Visuals::SpawnPrefabOnEnable>();

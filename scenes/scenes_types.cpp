@@ -2,6 +2,15 @@
 
 #include "scenes/options/options_types.h"
 
+#include "scenes/presentation/consistent_particle_systems.h"
+#include "scenes/presentation/environment_settings.h"
+#include "scenes/presentation/material_setters.h"
+#include "scenes/presentation/mesh_utilities.h"
+#include "scenes/presentation/particle_system_pauser.h"
+#include "scenes/presentation/play_timeline_at_speed.h"
+#include "scenes/presentation/set_child_animator_float_parameter.h"
+#include "scenes/presentation/ui_adapters.h"
+#include "scenes/presentation/vidade_link_broke_effect_spawner.h"
 #include "scenes/templates/set_buildable_elements_override.h"
 
 #include "engine/core/type_registry.h"
@@ -60,6 +69,38 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<LevelTemplates::LevelBudget>();
   registry.add<ConsistentTimelineStepper>();
   Options::registerOptionsTypes(registry);
+  registry.add<ConsistentParticleSystemsHandler>();
+  registry.add<EnvironmentSettings>();
+  registry.add<PointLight>();
+  registry.add<OverlayGradient>();
+  registry.add<PositionToShaderParameter>();
+  registry.add<SetMaterialAlpha>();
+  registry.add<LayerStateRendererMaterialSetter>();
+  registry.add<ApplyProceduralTextureProperties>();
+  registry.add<UIBlur>();
+  registry.add<Config_Morn>();
+  registry.add<DebugPerformance>();
+  registry.add<MeshLightmapIndex>();
+  registry.add<VavWiringSystem>();
+  registry.add<ModelledMesh>();
+  registry.add<FixShaperMesh>();
+  registry.add<OutlineLineRenderer>();
+  registry.add<SubMeshPolygonCollider>();
+  registry.add<StringToUITextBinder>();
+  registry.add<IntRebinder>();
+  registry.add<SpriteBindingToSpriteBinding>();
+  registry.add<SpriteRootBinding>();
+  registry.add<SpriteRootBindingDefaultValue>();
+  registry.add<Vector3BindingToRectTransformPosition>();
+  registry.add<Vector3BindingToMaterialProperty>();
+  registry.add<CanvasCameraSetter>();
+  registry.add<SyncPositionWithMainCam>();
+  registry.add<SetWorldScale>();
+  registry.add<ConsistentParticleSystemStepper>();
+  registry.add<ParticleSystemPauser>();
+  registry.add<PlayTimelineAtSpeed>();
+  registry.add<VidadeLinkBrokeEffectSpawner>();
+  registry.add<SetChildAnimatorFloatParameter>();
   registerSceneMembers();
 }
 
@@ -84,6 +125,31 @@ void registerSceneMembers() {
   SceneMembers::add<LevelTemplates::LevelArea>()
       .data(0, "kind", &LevelTemplates::LevelArea::kind)
       .refID(99);
+  // The environment's look, as a level file sets it.
+  using E = EnvironmentSettings;
+  SceneMembers::add<E>()
+      .data(0, "lightColor", &E::lightColor)
+      .data(1, "ambientColor", &E::ambientColor)
+      .data(2, "skyBottomColor", &E::skyBottomColor)
+      .data(3, "skyTopColor", &E::skyTopColor)
+      .data(4, "skyHazeColor", &E::skyHazeColor)
+      .data(5, "skyHazePosition", &E::skyHazePosition)
+      .data(6, "skyHazeScale", &E::skyHazeScale)
+      .data(7, "skyGradientHeight", &E::skyGradientHeight)
+      .data(8, "skyGradientPower", &E::skyGradientPower)
+      .data(9, "skyBrightness", &E::skyBrightness)
+      .data(10, "useFog", &E::useFog)
+      .data(11, "fogMode", &E::fogMode)
+      .data(12, "fogColor", &E::fogColor)
+      .data(13, "fogStart", &E::fogStart)
+      .data(14, "fogEnd", &E::fogEnd)
+      .data(15, "exponetialFogDensity", &E::exponetialFogDensity)
+      .data(16, "foregroundTintColor", &E::foregroundTintColor)
+      .data(17, "shadingStrength", &E::shadingStrength)
+      .data(18, "focusStrength", &E::focusStrength)
+      .data(19, "desaturateColors", &E::desaturateColors)
+      .data(20, "umbraIntensity", &E::umbraIntensity)
+      .data(21, "animated", &E::animated);
   SceneMembers::add<LevelTemplates::LevelBudget>().data(0, "budget", &LevelTemplates::LevelBudget::budget);
   SceneMembers::add<VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad>().data(
       0, "constructionElementsIdxs", &VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad::constructionElementsIdxs);

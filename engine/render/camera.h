@@ -19,7 +19,8 @@
 
 namespace engine {
 
-ENGINE_ENUM(CameraClearFlags, (SolidColor, 2), (Depth, 3), (Nothing, 4))
+// Skybox: the sky of the global shader values (see sky_background.h).
+ENGINE_ENUM(CameraClearFlags, (Skybox, 1), (SolidColor, 2), (Depth, 3), (Nothing, 4))
 
 class Camera : public HostBehaviour {
   ENGINE_TYPE(Camera, "Engine.Camera", HostBehaviour)

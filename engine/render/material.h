@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "engine/base/math/color.h"
+#include "engine/base/math/vec4.h"
 
 namespace engine {
 
@@ -45,6 +46,23 @@ class Material {
     return it == colors_.end() ? Color(0, 0, 0, 0) : it->second;
   }
 
+  void setVector(const std::string& name, Vec4 value) { vectors_[name] = value; }
+  [[nodiscard]] bool hasVector(std::string_view name) const { return vectors_.find(name) != vectors_.end(); }
+  // Zero for a value that was never set.
+  [[nodiscard]] Vec4 getVector(std::string_view name) const {
+    auto it = vectors_.find(name);
+    return it == vectors_.end() ? Vec4{} : it->second;
+  }
+  // Named textures besides the main one (null clears).
+  void setTexture(const std::string& name, std::shared_ptr<Texture2D> texture) {
+    if (texture) textures_[name] = std::move(texture);
+    else textures_.erase(name);
+  }
+  [[nodiscard]] std::shared_ptr<Texture2D> getTexture(std::string_view name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : it->second;
+  }
+
   // `base` with this material's highlight added (see the file comment).
   [[nodiscard]] Color highlighted(Color base) const {
     const float k = getFloat(kHighlightStrength);
@@ -58,6 +76,8 @@ class Material {
   std::string shader_;
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Color, std::less<>> colors_;
+  std::map<std::string, Vec4, std::less<>> vectors_;
+  std::map<std::string, std::shared_ptr<Texture2D>, std::less<>> textures_;
 };
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
+#include "engine/render/global_shader_values.h"
+#include "engine/render/sky_background.h"
 
 namespace engine {
 
@@ -79,6 +81,14 @@ const std::vector<Renderer*>& Renderer::all() { return rendererList(); }
 
 Vec3 Renderer::sortPoint() const { return transform().position(); }
 
+std::shared_ptr<Material> Renderer::material() {
+  if (!sharedMaterial || sharedMaterial.get() != ownMaterial_) {
+    sharedMaterial = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+    ownMaterial_ = sharedMaterial.get();
+  }
+  return sharedMaterial;
+}
+
 void Renderer::drawWorldTriangles(RenderDevice& device, const Camera& camera, WorldDrawBuffers& b,
                                   const std::shared_ptr<Texture2D>& texture, const Vec3* world, const Color* colors,
                                   const Vec2* uvs, std::size_t count, const int* indices, std::size_t indexCount,
@@ -87,8 +97,10 @@ void Renderer::drawWorldTriangles(RenderDevice& device, const Camera& camera, Wo
   for (std::size_t i = 0; i < count; ++i) b.projected.push_back(camera.worldToScreenPoint(world[i]));
   b.vertices.clear();
   b.indices.clear();
+  const FogSettings& fog = ShaderGlobals::fog();
   for (std::size_t i = 0; i < count; ++i) {
-    const Color c = colors ? colors[i] * tint : tint;
+    Color c = colors ? colors[i] * tint : tint;
+    if (fog.enabled) c = fog.apply(c, b.projected[i].z);
     b.vertices.push_back({Vec2{b.projected[i].x, b.projected[i].y}, c, uvs ? uvs[i] : Vec2{}});
   }
   for (std::size_t t = 0; t + 2 < indexCount; t += 3) {
@@ -190,9 +202,11 @@ void MeshRenderer::draw(RenderDevice& device, const Camera& camera, WorldDrawBuf
   const Color tint = mat ? mat->color : Color::white();
   const bool hasColors = mesh->colors.size() == n, hasUv = mesh->uv.size() == n;
   const bool highlight = mat && mat->getFloat(Material::kHighlightStrength) != 0.0f;
+  const FogSettings& fog = ShaderGlobals::fog();
   for (std::size_t i = 0; i < n; ++i) {
     Color c = hasColors ? mesh->colors[i] * tint : tint;
     if (highlight) c = mat->highlighted(c);
+    if (fog.enabled) c = fog.apply(c, b.projected[i].z);
     b.vertices.push_back({Vec2{b.projected[i].x, b.projected[i].y}, c, hasUv ? mesh->uv[i] : Vec2{}});
   }
   const auto& tri = mesh->triangles;
@@ -301,6 +315,8 @@ void renderOneCamera(RenderDevice& device, Camera& cam, std::vector<SortEntry>& 
     // A texture takes the clear colour as it is (a transparent one too); the screen blends.
     if (cam.targetTexture) device.replaceRect(px, cam.backgroundColor);
     else device.fillRect(px, cam.backgroundColor);
+  } else if (cam.clearFlags == CameraClearFlags::Skybox) {
+    drawSkyBackground(device, px, cam.backgroundColor);
   }
   entries.clear();
   const auto& list = Renderer::all();

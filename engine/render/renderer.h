@@ -31,9 +31,24 @@ class Renderer : public HostBehaviour {
   static void reflect(TypeBuilder<Renderer>& t);
 
  public:
+  Renderer() = default;
+  // A copy shares the materials; its own copy, when asked for, is made afresh.
+  Renderer(const Renderer& o)
+      : HostBehaviour(o),
+        sortingLayer(o.sortingLayer),
+        sortingOrder(o.sortingOrder),
+        sharedMaterial(o.sharedMaterial),
+        additionalMaterials(o.additionalMaterials) {}
+
   int sortingLayer = 0;
   int sortingOrder = 0;
   std::shared_ptr<Material> sharedMaterial;
+  // Material slots after the first (`sharedMaterial`); kept for the scripts that swap them.
+  std::vector<std::shared_ptr<Material>> additionalMaterials;
+
+  // This renderer's own copy of its material, made on first use (a null material gives a
+  // fresh one); later changes touch this renderer only.
+  std::shared_ptr<Material> material();
 
   // World point that orders this renderer by view depth.
   [[nodiscard]] virtual Vec3 sortPoint() const;
@@ -51,6 +66,8 @@ class Renderer : public HostBehaviour {
  protected:
   void onEnable() override;
   void onDisable() override;
+  // The copy `material()` made, while it is still the one in use.
+  const Material* ownMaterial_ = nullptr;
   // Projects world-space triangles through the camera and draws them (for subclasses).
   static void drawWorldTriangles(RenderDevice& device, const Camera& camera, WorldDrawBuffers& buffers,
                                  const std::shared_ptr<Texture2D>& texture, const Vec3* world, const Color* colors,

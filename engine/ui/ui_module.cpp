@@ -1,5 +1,7 @@
 #include "engine/ui/ui_module.h"
 
+#include "engine/render/light.h"
+#include "engine/render/particle_system.h"
 #include "engine/base/log.h"
 #include "engine/base/static_reset.h"
 #include "engine/loop/engine.h"
@@ -29,6 +31,8 @@ void registerRenderTypes(TypeRegistry& r) {
   r.add<MeshRenderer>();
   r.add<LineRenderer>();
   r.add<GridRenderer>();
+  r.add<ParticleSystem>();
+  r.add<Light>();
   r.add<ui::Canvas>();
   r.add<ui::CanvasScaler>();
   r.add<ui::CanvasGroup>();

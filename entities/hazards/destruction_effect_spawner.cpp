@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/core/transform.h"
+#include "engine/render/particle_system.h"
 #include "entities/hazards/destroyable_object_module.h"
 #include "simulation/spawning/global_entity_instantiator.h"
 
@@ -52,7 +53,19 @@ void DestructionEffectSpawner::zoneDestroyed() {
     engine::Log::error(std::string("No impulse factor defined for origin") + name + "!", this);
     return;
   }
-  lastEffectVelocity_ = simpleDamageZone_->LastImpulse * found->factor;
+  const engine::Vec3 v = simpleDamageZone_->LastImpulse * found->factor;
+  lastEffectVelocity_ = v;
+  // The particles fly off along the blow: the first system's velocity ranges scaled by it.
+  if (auto* particles = made.getComponentInChildren<engine::ParticleSystem>(true)) {
+    auto& velocity = particles->velocityOverLifetime;
+    auto scale = [](engine::MinMaxCurve& c, float k) {
+      c.constantMin *= k;
+      c.constantMax *= k;
+    };
+    scale(velocity.x, v.x);
+    scale(velocity.y, v.y);
+    scale(velocity.z, v.z);
+  }
   made.setActive(true);
 }
 

@@ -1,5 +1,6 @@
 // The effect of a destroyable prop breaking apart (splinters, dust): spawned where the prop is
-// when its zone is destroyed, and only for the impulse origins it has a factor for.
+// when its zone is destroyed, and only for the impulse origins it has a factor for; its
+// particles are flung along the last impulse times that factor.
 #pragma once
 #include <vector>
 

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "engine/anim/timeline.h"
+#include "engine/anim/timeline_player.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
@@ -14,11 +16,13 @@
 #include "entities/explosives/explosive_object_handler.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/hazards/destroyable_object_module.h"
+#include "entities/hazards/destruction_effect_spawner.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/physics_object_mover_portal.h"
 #include "entities/portals/portal.h"
 #include "entities/portals/spline_path.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/templates/game_layers.h"
 #include "entities/templates/prop_shapes.h"
 #include "entities/timers/consistent_destroy_in_seconds.h"
@@ -28,6 +32,8 @@
 #include "entities/vehicles/vehicle.h"
 #include "entities/vehicles/vehicle_damage_zone.h"
 #include "entities/vehicles/vehicles_handler.h"
+#include "scenes/presentation/consistent_particle_systems.h"
+#include "scenes/presentation/consistent_timeline_stepper.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 
 namespace Morn::Entities::Templates {
@@ -97,14 +103,18 @@ std::shared_ptr<engine::Mesh> barrelMesh() {
   return m;
 }
 
-// A short bright flash that the explosions spawn; the timer service removes it.
+// A short bright flash in a cloud of smoke and debris that the explosions spawn; the timer
+// service removes the flash first and the rest once it has settled.
 void explosionEffectTemplate(engine::SceneObject& root) {
   auto m = std::make_shared<engine::Mesh>();
   Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius, 28, {1.0f, 0.85f, 0.3f, 0.85f}, {1.0f, 0.35f, 0.05f, 0.0f});
   Shapes::addDisc(*m, {0.0f, 0.0f}, D::kBarrelBlastRadius * 0.45f, 20, {1.0f, 1.0f, 0.85f, 1.0f},
                   {1.0f, 0.7f, 0.2f, 0.6f});
-  drawn(root, m, kPropSortingOrder + 2);
-  root.addComponent<ConsistentDestroyInSeconds>().seconds = 0.5f;
+  engine::SceneObject& flash = child(root, "Flash");
+  drawn(flash, m, kPropSortingOrder + 2);
+  flash.addComponent<ConsistentDestroyInSeconds>().seconds = 0.5f;
+  addExplosionParticles(root, D::kBarrelBlastRadius);
+  makeSteppedEffect(root, 2.0f);
 }
 
 Explosives::ExplosiveObject& charge(engine::SceneObject& o, float radius, float impulse, int damage) {
@@ -202,6 +212,10 @@ void crateTemplate(engine::SceneObject& root) {
   engine::SceneObject& visuals = child(crate, "Visuals");
   visuals.addComponent<Hazards::DestroyableObjectModule>();
   drawn(child(visuals, "Planks"), crateMesh());
+  // Splinters where it bursts, flung along the blow (a knock throws them less far).
+  auto& effect = visuals.addComponent<Hazards::DestructionEffectSpawner>();
+  effect.prefab = engine::Engine::instance().templates().get(kCrateSplintersEffect);
+  effect.impulseFactors = {{Humanoid::ADamageZone::Origin::Physics, 0.05f}, {Humanoid::ADamageZone::Origin::Manually, 0.12f}};
 }
 
 void cannonballTemplate(engine::SceneObject& root) {
@@ -231,20 +245,48 @@ void portalTemplate(engine::SceneObject& root) {
   }
 }
 
+// A warning lamp on a post that blinks once a second. Its timeline follows the run's steps, so
+// it blinks alike in every run, holds while the run is paused and starts over with a restart.
+void warningLightTemplate(engine::SceneObject& root) {
+  engine::SceneObject& post = child(root, "Post");
+  post.transform().setLocalPosition({0.0f, D::kWarningLightHeight * 0.5f, 0.0f});
+  drawn(post, Shapes::box({0.0f, 0.0f}, {0.08f, D::kWarningLightHeight}, {0.35f, 0.35f, 0.38f, 1}, {0.5f, 0.5f, 0.55f, 1}), 3);
+  engine::SceneObject& lamp = child(root, "Lamp");
+  lamp.transform().setLocalPosition({0.0f, D::kWarningLightHeight, 0.0f});
+  drawn(lamp, Shapes::disc(0.16f, 16, {1.0f, 0.25f, 0.1f, 1}, {1.0f, 0.55f, 0.2f, 0.8f}), 4);
+  lamp.setActive(false);
+  auto timeline = std::make_shared<engine::Timeline>();
+  timeline->fixedDuration = 1.0;
+  engine::TimelineTrack& track = timeline->addTrack("Lamp", engine::TrackKind::Activation);
+  engine::TimelineClip on;
+  on.start = 0.0;
+  on.duration = 0.4;
+  track.clips.push_back(on);
+  auto& player = root.addComponent<engine::TimelinePlayer>();
+  player.playOnCreate = false;
+  player.wrap = engine::TimelineWrap::Loop;
+  player.setTimeline(timeline);
+  player.setBinding(&track, &lamp);
+  root.addComponent<Vt::GameSDK::ConsistentTimelineStepper>().startStepping = true;
+}
+
 }  // namespace
 
 std::vector<std::string> propTemplateNames() {
-  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Crate.prefab", "Cannonball.prefab", "Portal.prefab"};
+  return {"Vehicle.prefab", "ExplosiveBarrel.prefab", "Crate.prefab", "Cannonball.prefab", "Portal.prefab",
+          "WarningLight.prefab"};
 }
 
 void registerPropTemplates(engine::TemplateRegistry& templates) {
-  // First: the explosives of the other templates spawn it.
+  // First: the explosives and props of the other templates spawn them.
+  registerEffectTemplates(templates);
   templates.add(kExplosionEffect, explosionEffectTemplate);
   templates.add("Vehicle.prefab", vehicleTemplate);
   templates.add("ExplosiveBarrel.prefab", barrelTemplate);
   templates.add("Crate.prefab", crateTemplate);
   templates.add("Cannonball.prefab", cannonballTemplate);
   templates.add("Portal.prefab", portalTemplate);
+  templates.add("WarningLight.prefab", warningLightTemplate);
 }
 
 void addPropServices(engine::SceneObject& parent) {
@@ -252,6 +294,8 @@ void addPropServices(engine::SceneObject& parent) {
   o.addComponent<Vehicle::VehiclesHandler>();
   o.addComponent<Explosives::ExplosiveObjectHandler>();
   o.addComponent<ConsistentDestroyInSecondsHandler>();
+  // The particles of the effects spawned in a run follow its steps.
+  o.addComponent<Vt::GameSDK::ConsistentParticleSystemsHandler>();
   o.addComponent<Portals::PhysicsObjectMover_Portal>();
 }
 

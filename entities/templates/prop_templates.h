@@ -2,7 +2,8 @@
 // "Vehicle" (a chassis on two motorised wheels with its body damage zone and fuel),
 // "ExplosiveBarrel" (goes off on a hard hit, in a blast or when its fuse runs out), "Crate" (a
 // destroyable prop whose drawing goes with its zone), "Cannonball" (flies from the run's start
-// with the direction and speed the level gives) and "Portal" (a path with a pad at each end).
+// with the direction and speed the level gives), "Portal" (a path with a pad at each end) and
+// "WarningLight" (a lamp that blinks with the run's steps).
 // Also the step services a level needs to run them.
 #pragma once
 #include <string>
@@ -38,13 +39,14 @@ struct PropDimensions {
   // A portal's path, local to its object: from the left pad over an arc to the right pad.
   static constexpr float kPortalSpan = 6.0f;
   static constexpr float kPortalArcHeight = 2.5f;
+  static constexpr float kWarningLightHeight = 1.4f;
 };
 
 [[nodiscard]] std::vector<std::string> propTemplateNames();
 void registerPropTemplates(engine::TemplateRegistry& templates);
 
 // The level's prop step services under `parent`: vehicles, explosives, the timers that remove
-// spent effects, and the portal mover.
+// spent effects, the stepping of the effects' particles, and the portal mover.
 void addPropServices(engine::SceneObject& parent);
 
 }  // namespace Morn::Entities::Templates

@@ -269,6 +269,13 @@ class Compiler {
         HostSerializer::serialize(h, engine::Vec2{floatOf(v[0], at + "/0"), floatOf(v[1], at + "/1")});
         break;
       }
+      case SceneValueKind::Color: {
+        if (!v.is_array() || (v.size() != 3 && v.size() != 4)) throw SourceError(at, "expected [r, g, b] or [r, g, b, a]");
+        float c[4] = {0, 0, 0, 1};
+        for (size_t i = 0; i < v.size(); ++i) c[i] = floatOf(v[i], at + "/" + std::to_string(i));
+        HostSerializer::serialize(h, engine::Color{c[0], c[1], c[2], c[3]});
+        break;
+      }
       case SceneValueKind::IntList: {
         if (!v.is_array()) throw SourceError(at, "expected a list of whole numbers");
         std::vector<int32_t> list;
@@ -319,6 +326,11 @@ json printValue(const SceneMember& m, const std::vector<uint8_t>& bytes) {
     case SceneValueKind::Vector2: {
       engine::Vec2 v = HostSerializer::deserializeVector2(h);
       out = json::array({v.x, v.y});
+      break;
+    }
+    case SceneValueKind::Color: {
+      const engine::Color c = HostSerializer::deserializeColor(h);
+      out = json::array({c.r, c.g, c.b, c.a});
       break;
     }
     case SceneValueKind::IntList: out = HostSerializer::deserialize<std::vector<int32_t>>(h); break;

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/math/color.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/type_info.h"
@@ -54,6 +55,7 @@ enum class SceneValueKind {
   IntList,
   Record,  // writes itself; not editable as text
   Reference,
+  Color,  // r, g, b, a
 };
 
 struct SceneMember {
@@ -180,6 +182,7 @@ class SceneTypeBuilder {
     else if constexpr (std::is_same_v<V, float>) return SceneValueKind::Float;
     else if constexpr (std::is_same_v<V, std::string>) return SceneValueKind::String;
     else if constexpr (std::is_same_v<V, engine::Vec2>) return SceneValueKind::Vector2;
+    else if constexpr (std::is_same_v<V, engine::Color>) return SceneValueKind::Color;
     else if constexpr (std::is_same_v<V, LayerMask>) return SceneValueKind::LayerMask;
     else if constexpr (std::is_enum_v<V>) return SceneValueKind::Enum;
     else if constexpr (std::is_same_v<V, std::vector<int32_t>>) return SceneValueKind::IntList;

@@ -7,9 +7,14 @@
 #include "engine/base/log.h"
 
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
+#include "engine/loop/engine.h"
+#include "engine/render/mesh.h"
+#include "engine/render/renderer.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/scene/template_registry.h"
+#include "scenes/presentation/environment_settings.h"
 #include "scenes/service/serialized_rigidbody2d_properties.h"
 #include "scenes/templates/level_shapes.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
@@ -55,8 +60,58 @@ std::shared_ptr<VavaveReriRIZ::VidadeJointElementConfig> anchorConfig() {
 
 std::vector<std::string> levelTemplateNames() {
   return {"TerrainBlock.prefab", "FinishArea.prefab", "DeathArea.prefab", "LevelBudget.prefab", "Anchor.prefab",
-          "BuildableElements.prefab", "NoBuildArea.prefab"};
+          "BuildableElements.prefab", "NoBuildArea.prefab", "Environment.prefab"};
 }
+
+namespace {
+
+// A ridge of hills at a depth behind the level, drawn behind everything; the fog fades it.
+// It rises from about the banks' height only, so the gaps below them stay open sky.
+std::shared_ptr<engine::Mesh> ridgeMesh(float depth, float baseY, float height, float phase, engine::Color top,
+                                        engine::Color bottom) {
+  auto m = std::make_shared<engine::Mesh>();
+  constexpr int kSegments = 96;
+  constexpr float kHalfWidth = 400.0f;
+  for (int i = 0; i <= kSegments; ++i) {
+    const float x = -kHalfWidth + 2.0f * kHalfWidth * static_cast<float>(i) / kSegments;
+    const float y = baseY + height * (0.55f + 0.3f * std::sin(x * 0.045f + phase) + 0.15f * std::sin(x * 0.13f + phase * 2.0f));
+    m->vertices.push_back({x, baseY, depth});
+    m->vertices.push_back({x, y, depth});
+    m->colors.push_back(bottom);
+    m->colors.push_back(top);
+    if (i > 0) {
+      const int a = 2 * (i - 1);
+      for (int k : {a, a + 1, a + 3, a, a + 3, a + 2}) m->triangles.push_back(k);
+    }
+  }
+  return m;
+}
+
+// The environment of a level: its sky and fog values, and hills far behind it for the fog to
+// show on.
+void environmentTemplate(engine::SceneObject& root) {
+  root.addComponent<EnvironmentSettings>();
+  auto& backdrop = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), "Backdrop",
+                                                  &root.transform());
+  const struct {
+    float depth, baseY, height, phase;
+    engine::Color top, bottom;
+    int order;
+  } ridges[] = {
+      {140.0f, -1.0f, 34.0f, 0.0f, {0.36f, 0.50f, 0.42f, 1}, {0.30f, 0.42f, 0.36f, 1}, -20},
+      {60.0f, -1.0f, 12.0f, 1.7f, {0.33f, 0.52f, 0.28f, 1}, {0.26f, 0.40f, 0.22f, 1}, -19},
+  };
+  int n = 0;
+  for (const auto& r : ridges) {
+    auto& o = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), n++ == 0 ? "FarHills" : "NearHills",
+                                            &backdrop.transform());
+    auto& mr = o.addComponent<engine::MeshRenderer>();
+    mr.mesh = ridgeMesh(r.depth, r.baseY, r.height, r.phase, r.top, r.bottom);
+    mr.sortingOrder = r.order;
+  }
+}
+
+}  // namespace
 
 void registerLevelTemplates(engine::TemplateRegistry& templates) {
   templates.add("TerrainBlock.prefab", [](engine::SceneObject& root) { staticBox(root, false); });
@@ -79,6 +134,7 @@ void registerLevelTemplates(engine::TemplateRegistry& templates) {
   templates.add("BuildableElements.prefab", [](engine::SceneObject& root) {
     root.addComponent<VavaveReriRIZ::SetBuildableElementsOverrideOnSceneLoad>();
   });
+  templates.add("Environment.prefab", environmentTemplate);
   // A bridge anchor: a grounded joint the player's links can start from.
   templates.add("Anchor.prefab", [](engine::SceneObject& root) {
     auto& body = root.addComponent<engine::RigidBody2D>();

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "engine/core/scene_object.h"
+#include "engine/loop/engine.h"
 #include "engine/physics2d/collider_2d.h"
 #include "engine/physics2d/rigid_body_2d.h"
 #include "engine/render/renderer.h"
@@ -84,6 +85,8 @@ void registerTacticsTemplates(engine::TemplateRegistry& templates) {
     e._explosionRadius = 2.5f;
     e._explosionImpulse = 4.0f;
     e._explosionDamage = 5000;
+    // The props' flash, smoke and debris, where the game has them.
+    e._explosionEffectPrefab = engine::Engine::instance().templates().get("ExplosionFlash.prefab");
     auto tex = std::make_shared<engine::Texture2D>(16, 16, engine::Color32{0, 0, 0, 0});
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x) {

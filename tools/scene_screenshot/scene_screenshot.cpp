@@ -17,12 +17,14 @@
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
 #include "engine/loop/application.h"
+#include "engine/core/transform.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/scene/template_registry.h"
 #include "entities/entities_types.h"
 #include "framework/framework_types.h"
 #include "framework/states/state_manager.h"
+#include "scenes/presentation/environment_settings.h"
 #include "input/cursor_camera_types.h"
 #include "input/input_types.h"
 #include "levels/levels_types.h"
@@ -181,6 +183,10 @@ int main(int argc, char** argv) {
     RendererBoundsScreenshotGrabberConfig c;
     c.pixelsPerUnit = pixelsPerUnit;
     c.clearColor = {0.55f, 0.72f, 0.86f, 1};
+    // The environment's far hills belong to the perspective view; a flat picture leaves them out.
+    c.ignoredSceneObjectsByName = {"Backdrop"};
+    for (Vt::GameSDK::EnvironmentSettings* env : engine::findObjectsOfType<Vt::GameSDK::EnvironmentSettings>(true))
+      if (engine::Transform* backdrop = env->transform().find("Backdrop")) backdrop->sceneObject().setActive(false);
     written = VtSceneScreenshotGrabber::grab(target->string(), engine::SceneObject::find("Level"), &c);
   }
   if (!written) {

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
+#include "engine/render/global_shader_values.h"
 #include "engine/render/render_device.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
@@ -104,7 +105,12 @@ std::shared_ptr<engine::Texture2D> RendererBoundsScreenshotGrabberConfig::acquir
   cam.farClipPlane = 690.0f;
   cam.cullingMask = culling;
   cam.depth = std::numeric_limits<float>::max();
+  // The framing camera stands 100 units off; the level's fog is meant for its own view.
+  engine::FogSettings& fog = engine::ShaderGlobals::fog();
+  const bool fogOn = fog.enabled;
+  fog.enabled = false;
   std::shared_ptr<engine::Texture2D> out = renderAlone(cam, size.width, size.height);
+  fog.enabled = fogOn;
   engine::destroyImmediate(grabber);
   return out;
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/render/particle_system.h"
 #include "entities/hazards/destroyable_object_module.h"
 #include "entities/hazards/destruction_effect_spawner.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
@@ -95,6 +96,24 @@ TEST_F(DestroyablePropTest, OneHitAboveTheThresholdHidesThePropAndARestartShowsI
   EXPECT_TRUE(planks->activeSelf()) << "snapshot 0 shows the prop again";
   hit(150.0f);
   EXPECT_TRUE(module->destroyed()) << "and it can break again";
+}
+
+TEST_F(DestroyablePropTest, TheEffectsParticlesAreFlungAlongTheBlow) {
+  auto& ps = splinters->addComponent<engine::ParticleSystem>();
+  ps.velocityOverLifetime.x = engine::MinMaxCurve(1.0f, 2.0f);
+  ps.velocityOverLifetime.y = engine::MinMaxCurve(-1.0f, 3.0f);
+  run();
+  steps(1);
+  hit(200.0f);
+  const auto& groups = Vt::GameSDK::ConsistentPhysics::GlobalEntityInstantiator::parentGroups();
+  const engine::SceneObject& made = groups.at("Effects")->transform().child(0).sceneObject();
+  const auto* flung = made.getComponent<engine::ParticleSystem>();
+  ASSERT_NE(flung, nullptr);
+  // Impulse 5 along x times the factor 2: x scaled by 10, y and z by 0.
+  EXPECT_FLOAT_EQ(flung->velocityOverLifetime.x.constantMin, 10.0f);
+  EXPECT_FLOAT_EQ(flung->velocityOverLifetime.x.constantMax, 20.0f);
+  EXPECT_FLOAT_EQ(flung->velocityOverLifetime.y.constantMax, 0.0f);
+  EXPECT_FLOAT_EQ(ps.velocityOverLifetime.x.constantMax, 2.0f) << "the template keeps its ranges";
 }
 
 TEST_F(DestroyablePropTest, AnOriginWithoutFactorIsLoggedAndItsEffectStaysOff) {

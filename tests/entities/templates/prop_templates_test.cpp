@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/physics2d/joint_2d.h"
+#include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/template_registry.h"
@@ -16,6 +17,7 @@
 #include "entities/explosives/explosive_object_damage_zone_destroyed_explode.h"
 #include "entities/hazards/cannonball.h"
 #include "entities/hazards/destroyable_object_module.h"
+#include "scenes/presentation/consistent_timeline_stepper.h"
 #include "entities/humanoid/damage/collision_sensor.h"
 #include "entities/humanoid/damage/damage_zone_simple.h"
 #include "entities/portals/portal.h"
@@ -150,6 +152,23 @@ TEST_F(PropTemplatesTest, EachTemplateBuildsThePartsOfItsKind) {
          EXPECT_NEAR(end.x - start.x, Templates::kPortalSpan, 1e-4f);
          EXPECT_NEAR(end.y, start.y, 1e-4f);
        }},
+      {"WarningLight.prefab",
+       [](engine::SceneObject& root) {
+         auto* stepper = root.getComponent<Vt::GameSDK::ConsistentTimelineStepper>();
+         ASSERT_NE(stepper, nullptr);
+         EXPECT_TRUE(stepper->Stepping()) << "it follows the run's steps from the start";
+         ASSERT_NE(stepper->player(), nullptr);
+         EXPECT_EQ(stepper->player()->wrap, engine::TimelineWrap::Loop);
+         engine::Transform* lamp = root.transform().find("Lamp");
+         ASSERT_NE(lamp, nullptr);
+         // Bound to this copy's own lamp, which is on during the first 0.4 s of each second.
+         stepper->setStep(5);
+         EXPECT_TRUE(lamp->sceneObject().activeSelf());
+         stepper->setStep(30);
+         EXPECT_FALSE(lamp->sceneObject().activeSelf());
+         stepper->setStep(55);
+         EXPECT_TRUE(lamp->sceneObject().activeSelf()) << "looped";
+       }},
   };
   ASSERT_EQ(cases.size(), E::Templates::propTemplateNames().size());
   makePropLevel();
@@ -199,11 +218,18 @@ TEST_F(PropTemplatesTest, ACannonballFliesWithTheLevelsVelocityAndAHitBarrelBlow
   steps(2);
   EXPECT_FALSE(barrel->active());
   EXPECT_FALSE(barrel->_objectHierarchy->activeSelf()) << "the barrel's drawing is hidden";
-  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 1u) << "the flash";
+  // The flash, the blast's smoke and debris around it, and the crate's splinters: each ends on its own timer.
+  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 3u);
   EXPECT_TRUE(crate->destroyed()) << "the blast destroyed the crate's zone";
   EXPECT_FALSE(crate->transform().child(0).sceneObject().activeSelf()) << "and its planks are no longer drawn";
+  int flying = 0;
+  for (engine::ParticleSystem* ps : engine::findObjectsOfType<engine::ParticleSystem>()) flying += ps->particleCount();
+  EXPECT_GT(flying, 40) << "smoke, debris and splinters";
   steps(40);
-  EXPECT_TRUE(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().empty()) << "gone after its half second";
+  EXPECT_EQ(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().size(), 2u) << "the flash gone after its half second";
+  steps(70);
+  EXPECT_TRUE(engine::findObjectsOfType<E::ConsistentDestroyInSeconds>().empty()) << "the rest settled and gone";
+  EXPECT_TRUE(engine::findObjectsOfType<engine::ParticleSystem>().empty());
 }
 
 }  // namespace
