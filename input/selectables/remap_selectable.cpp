@@ -1,6 +1,9 @@
 #include "input/selectables/remap_selectable.h"
 
+#include <cmath>
+
 #include "engine/actions/action_input.h"
+#include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/time.h"
 #include "input/focus/remap_controller_map_handler.h"
@@ -42,11 +45,19 @@ void RemapSelectable::Activate() {
   if (handles(HandlingEnum::ListenOnAction) && player != nullptr && !actionToken_.id)
     actionToken_ = ActionInput::current().addListener(*player, _action, engine::actions::EventKind::JustPressed,
                                                       [this](const engine::actions::ActionEventData& e) { PerformAction(e); });
-  if (handles(HandlingEnum::Navigateable) && selectablesNavigator != nullptr) {
-    selectablesNavigator->Register(*this);
-    registeredWithNavigator_ = true;
-  }
+  if (handles(HandlingEnum::Navigateable)) registerWithNavigator();
   if (handleInteractability) UpdateInteractableState();
+}
+
+void RemapSelectable::registerWithNavigator() {
+  if (selectablesNavigator == nullptr) return;
+  selectablesNavigator->Register(*this);
+  registeredWithNavigator_ = true;
+}
+
+void RemapSelectable::unregisterFromNavigator() {
+  if (registeredWithNavigator_ && selectablesNavigator != nullptr) selectablesNavigator->Unregister(*this);
+  registeredWithNavigator_ = false;
 }
 
 void RemapSelectable::DeActivate() {
@@ -54,8 +65,7 @@ void RemapSelectable::DeActivate() {
     ActionInput::current().removeListener(actionToken_);
     actionToken_ = {};
   }
-  if (registeredWithNavigator_ && selectablesNavigator != nullptr) selectablesNavigator->Unregister(*this);
-  registeredWithNavigator_ = false;
+  unregisterFromNavigator();
   if (handleInteractability) UpdateInteractableState();
 }
 
@@ -84,6 +94,14 @@ void RemapSelectable::Select() {
 
 engine::Vec3 RemapSelectable::position() const {
   return focusObjectPositionOverride ? focusObjectPositionOverride->position() : transform().position();
+}
+
+engine::Vec2 RemapSelectable::HighlightSize() const {
+  if (!highlightFitsControl || !selectable_) return {};
+  const engine::RectTransform* rt = selectable_->sceneObject().rectTransform();
+  if (rt == nullptr) return {};
+  const auto c = rt->worldCorners();
+  return {std::fabs(c[2].x - c[0].x), std::fabs(c[2].y - c[0].y)};
 }
 
 void RemapSelectable::UpdateInteractableState() {
@@ -116,6 +134,74 @@ void RemapButton::onDisableEx() {
 void RemapButton::_Perform() {
   if (!Performable()) return;
   if (engine::ui::Button* b = Button()) b->clicked.invoke();
+}
+
+void RemapToggle::onEnableEx() {
+  RemapSelectable::onEnableEx();
+  if (engine::ui::Toggle* t = Toggle()) {
+    changeToken_ = t->valueChanged.add([this](bool) { InvokePerformed(); });
+    subscribedToggle_ = t;
+  }
+}
+
+void RemapToggle::onDisableEx() {
+  RemapSelectable::onDisableEx();
+  if (subscribedToggle_) subscribedToggle_->valueChanged.remove(changeToken_);
+  subscribedToggle_ = {};
+  changeToken_ = {};
+}
+
+void RemapToggle::_Perform() {
+  if (!Performable()) return;
+  if (engine::ui::Toggle* t = Toggle()) t->setIsOn(!t->isOn());
+}
+
+engine::Routine RemapSlider::awakeEx() {
+  co_yield WaitAll{RemapSelectable::awakeEx()};
+  eventTrigger = sceneObject().getComponent<engine::ui::EventTrigger>();
+}
+
+void RemapSlider::onEnableEx() {
+  RemapSelectable::onEnableEx();
+  ActionInput& input = ActionInput::current();
+  engine::actions::Player* p = input.player(0);
+  if (p == nullptr) return;
+  auto blank = [](const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; };
+  using engine::actions::EventKind;
+  if (!blank(remapButtonAction_Increase))
+    increaseToken_ = input.addListener(*p, remapButtonAction_Increase, EventKind::Pressed,
+                                       [this](const auto&) { change(engine::Time::deltaTime() * digitalChangePerSecond); });
+  if (!blank(remapButtonAction_Decrease))
+    decreaseToken_ = input.addListener(*p, remapButtonAction_Decrease, EventKind::Pressed,
+                                       [this](const auto&) { change(-engine::Time::deltaTime() * digitalChangePerSecond); });
+  if (!blank(remapAxisAction))
+    axisToken_ = input.addListener(*p, remapAxisAction, EventKind::AxisActive, [this](const engine::actions::ActionEventData& e) {
+      change(engine::Time::deltaTime() * e.axisValue * digitalChangePerSecond);
+    });
+}
+
+void RemapSlider::onDisableEx() {
+  RemapSelectable::onDisableEx();
+  ActionInput& input = ActionInput::current();
+  for (engine::actions::ListenerToken* t : {&increaseToken_, &decreaseToken_, &axisToken_}) {
+    if (*t) input.removeListener(*t);
+    *t = {};
+  }
+}
+
+void RemapSlider::change(float delta) {
+  if (!Selected()) return;
+  if (engine::ui::Slider* s = Slider()) s->setValue(s->value() + delta);
+  changed = true;
+}
+
+void RemapSlider::onLateFrame() {
+  if (eventTrigger && !changed && lastChanged) {
+    engine::ui::PointerData data;
+    eventTrigger->onEndDrag(data);
+  }
+  lastChanged = changed;
+  changed = false;
 }
 
 }  // namespace Vt::GameSDK::PlayerInput::Remap
