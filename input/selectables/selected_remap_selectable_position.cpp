@@ -39,6 +39,7 @@ engine::Vec2 SelectedRemapSelectablePosition::worldToCanvas(engine::Vec3 world) 
 void SelectedRemapSelectablePosition::UpdatePosition() {
   engine::RectTransform* frame = rt.get();
   if (selectedRemapSelectable == nullptr || !selectedRemapSelectable->isBound() || !canvas || frame == nullptr) return;
+  if (!canvasRT) canvasRT = canvas->sceneObject().rectTransform();
   const RemapSelectable* s = selectedRemapSelectable->data().get();
   if (s == nullptr) return;
   const engine::Vec3 p = s->position();

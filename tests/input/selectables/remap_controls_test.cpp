@@ -122,7 +122,7 @@ TEST_F(RemapControlsTest, ConfirmationButtonClicksAfterItsPattern) {
   b.allowedButtonActions = {"Submit", "Cancel"};
   b.controllerPatternLength = 3;
   int clicks = 0;
-  b.Button()->clicked.add([&] { ++clicks; });
+  b.sceneObject().getComponent<ui::Button>()->clicked.add([&] { ++clicks; });
   b.sceneObject().setActive(true);
   press(Key::Return);
   EXPECT_EQ(b.ControllerPatternPerformedCount(), 0) << "not focused: not counted";
@@ -181,17 +181,23 @@ TEST_F(RemapControlsTest, BackButtonTakesTheFirstMatchingCondition) {
 TEST_F(RemapControlsTest, ScrollerAndHighlightFollowTheSelection) {
   Screen::setSize(1000, 600);
   manager().setLastPointerType(PointerType::CONTROLLER);
-  auto& selection = make<R::RemapSelectableRootBinding>("Selection");
+  auto& selection = add<R::RemapSelectableRootBinding>("Selection");
+  selection.setInjectName("Selection");
+  selection.sceneObject().setActive(true);
   SceneObject& canvasObject = SceneObject::create("Canvas", services());
   canvasObject.addRectTransform();
   auto& canvas = canvasObject.addComponent<ui::Canvas>();
   SceneObject& list = SceneObject::create("List", &canvasObject.transform());
   list.setActive(false);
-  list.addRectTransform();
+  list.addRectTransform().setSizeDelta({100, 60});
   auto& view = list.addComponent<ui::ScrollView>();
+  view.inertia = false;
+  SceneObject& content = SceneObject::create("Content", &list.transform());
+  view.content = &content.addRectTransform();
+  view.content->setSizeDelta({100, 150});
   std::vector<R::RemapButton*> entries;
   for (int i = 0; i < 5; ++i) {
-    SceneObject& e = SceneObject::create("Entry" + std::to_string(i), &list.transform());
+    SceneObject& e = SceneObject::create("Entry" + std::to_string(i), &content.transform());
     e.addRectTransform().setSizeDelta({100, 30});
     e.addComponent<ui::Button>();
     auto& r = e.addComponent<R::RemapButton>();
@@ -199,13 +205,14 @@ TEST_F(RemapControlsTest, ScrollerAndHighlightFollowTheSelection) {
     r._handling = Handling::None;
     entries.push_back(&r);
   }
-  list.addComponent<R::ScrollViewScroller>();
+  list.addComponent<R::ScrollViewScroller>().selectionName = "Selection";
   list.setActive(true);
   SceneObject& frame = SceneObject::create("Frame", &canvasObject.transform());
   RectTransform& frameRt = frame.addRectTransform();
   auto& highlight = frame.addComponent<R::SelectedRemapSelectablePosition>();
   highlight.rt = &frameRt;
   highlight.canvas = &canvas;
+  highlight.selectionName = "Selection";
   ui::Canvas::forceUpdateCanvases();
   step(2);
   selection.setImmediate(entries[3]);
