@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/controller_navigation.h"
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
@@ -27,6 +28,8 @@
 #include "entities/templates/prop_templates.h"
 #include "tactics/templates/tactics_templates.h"
 #include "framework/objects/prefabs_services_provider.h"
+#include "input/glyphs/controller_button_sprite_manager.h"
+#include "input/glyphs/controller_glyph_pictures.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "framework/states/layer_definition.h"
@@ -71,7 +74,7 @@ const char* const kServiceTemplates[] = {
     "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager", "Rating",           "Audio"};
+    "LeaderboardsManager", "Rating",           "Audio",             "ControllerGlyphs"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -233,6 +236,22 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   toMain.state = kMenuMain;
 }
 
+// Every screen of the menu is walked with the pad or the keys; back returns one screen.
+void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
+  using Back = Vt::GameSDK::PlayerInput::Remap::AndroidBackButtonHandling::AndroidBackButtonCondition;
+  addFocus(b, *f.root, kFocusMenu, "Menu");
+  addControllerNavigation(b, f, {kFocusMenu});
+  makeButtonsNavigable(b, *f.canvas, {kFocusMenu});
+  // The pad starts on "Play".
+  if (engine::Transform* play = f.canvas->transform().find("Play"))
+    if (auto* remap = play->sceneObject().getComponent<PlayerInput::Remap::RemapSelectable>()) remap->_autoSelectPriority = 1;
+  const auto menu = [](const char* state) { return std::string(kMenuLayer) + ":" + state; };
+  addBackButton(b, f,
+                {Back{menu(kMenuLevels), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuEpisodes)},
+                 Back{menu(kMenuEpisodes), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuMain)},
+                 Back{menu(kMenuHints), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuMain)}});
+}
+
 void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
@@ -250,6 +269,7 @@ void buildMainMenu(engine::SceneBuilder& b) {
   // Last, so its screens lie over the main one.
   buildLevelSelection(b, f, kMenuLevelsY);
   buildHintPages(b, f);
+  buildMenuNavigation(b, f);
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -304,6 +324,7 @@ void faderTemplate(engine::SceneObject& root) {
 }  // namespace
 
 void registerAppTypes(engine::TypeRegistry& types) {
+  registerControllerNavigationTypes(types);
   types.add<LevelPlayButton>();
   types.add<LevelMetaText>();
   types.add<LevelStatusText>();
@@ -396,6 +417,14 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   Morn::Entities::Templates::registerPropTemplates(templates);
   Morn::Tactics::registerTacticsTemplates(templates);
   templates.add("Audio", Vt::GameSDK::Audio::buildAudioServiceTemplate);
+  // The controller glyphs of the run, drawn once; the back button changes scenes through the fader.
+  templates.add("ControllerGlyphs", [](engine::SceneObject& root) {
+    root.addComponent<PlayerInput::Remap::ControllerButtonSpriteManager>().platforms =
+        PlayerInput::Remap::drawnControllerGlyphTables();
+  });
+  PlayerInput::Remap::AndroidBackButtonHandling::changeScene = [](const std::string& scene) {
+    if (SceneFader::doesSingletonInstanceExist()) SceneFader::instance()->loadScene(scene, true);
+  };
   Vt::GameSDK::Audio::extendTemplates(templates);
 }
 
