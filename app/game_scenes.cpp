@@ -240,7 +240,17 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
 void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
   using Back = Vt::GameSDK::PlayerInput::Remap::AndroidBackButtonHandling::AndroidBackButtonCondition;
   addFocus(b, *f.root, kFocusMenu, "Menu");
-  addControllerNavigation(b, f, {kFocusMenu});
+  // A screen shown over the main one (its state's visibility switches it on) takes the focus
+  // while it shows, so only its own buttons are walked.
+  std::vector<std::string> focusNames{kFocusMenu};
+  for (engine::Transform* holder : f.canvas->transform().children()) {
+    if (holder->sceneObject().getComponent<Vt::Essentials::StateVisibility>() == nullptr || holder->childCount() == 0) continue;
+    engine::SceneObject& screen = holder->child(0).sceneObject();
+    addFocus(b, screen, screen.name(), "Menu");
+    makeButtonsNavigable(b, screen, {screen.name()});
+    focusNames.push_back(screen.name());
+  }
+  addControllerNavigation(b, f, focusNames);
   makeButtonsNavigable(b, *f.canvas, {kFocusMenu});
   // The pad starts on "Play".
   if (engine::Transform* play = f.canvas->transform().find("Play"))
