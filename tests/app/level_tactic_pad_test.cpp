@@ -2,6 +2,7 @@
 // it, the tactic stop is walked with the D-pad (survivors, slots, options, Resume) and A, the
 // stick aims the grenade, A finishes the level and the finish screen goes back to the menu.
 #include "tests/app/level_tactics_fixture.h"
+#include "tests/app/support/pad_walking.h"
 
 #include <cmath>
 #include <string>
@@ -19,62 +20,11 @@ namespace {
 
 using namespace tacticslevel;
 namespace Remap = Vt::GameSDK::PlayerInput::Remap;
-using engine::GamepadButton;
 
-class LevelTacticPadTest : public LevelTacticsTest {
+class LevelTacticPadTest : public app::testing::PadWalking<LevelTacticsTest> {
  protected:
   engine::Vec2 screenSize() const override { return {1280, 720}; }
 
-  void press(GamepadButton b) {
-    const long long f = app().engine().timeState().frameCount + 1;
-    const std::string name = engine::enumName(b);
-    app().input().append(engine::parseInputScript(
-        std::to_string(f) + " pad down 0 " + name + "\n" + std::to_string(f + 1) + " pad up 0 " + name + "\n", "pad"));
-    step(3);
-  }
-  static Remap::RemapSelectable* selection() {
-    engine::SceneObject* o = engine::SceneObject::find("ControllerNavigation");
-    auto* b = o ? o->getComponent<Remap::RemapSelectableRootBinding>() : nullptr;
-    return b && b->isBound() ? b->data().get() : nullptr;
-  }
-  static std::string selectedName() {
-    Remap::RemapSelectable* s = selection();
-    return s ? s->sceneObject().name() : "(none)";
-  }
-  static engine::Vec2 at(const engine::SceneObject& o) {
-    const engine::Vec3 p = o.transform().position();
-    return {p.x, p.y};
-  }
-  // Walks the D-pad towards the control, as a player does who looks at the screen.
-  bool walkTo(const engine::SceneObject& target) {
-    for (int presses = 0; presses < 24; ++presses) {
-      Remap::RemapSelectable* s = selection();
-      if (s != nullptr && &s->sceneObject() == &target) return true;
-      if (s == nullptr) {
-        press(GamepadButton::DPadDown);
-        continue;
-      }
-      const engine::Vec2 d = at(target) - at(s->sceneObject());
-      GamepadButton order[4];
-      const bool horizontal = std::fabs(d.x) >= std::fabs(d.y);
-      const GamepadButton h = d.x >= 0 ? GamepadButton::DPadRight : GamepadButton::DPadLeft;
-      const GamepadButton v = d.y >= 0 ? GamepadButton::DPadUp : GamepadButton::DPadDown;
-      order[0] = horizontal ? h : v;
-      order[1] = horizontal ? v : h;
-      bool moved = false;
-      for (int k = 0; k < 2 && !moved; ++k) {
-        press(order[k]);
-        moved = selection() != s;
-      }
-      if (!moved) return false;
-    }
-    Remap::RemapSelectable* s = selection();
-    return s != nullptr && &s->sceneObject() == &target;
-  }
-  void choose(const engine::SceneObject& target) {
-    ASSERT_TRUE(walkTo(target)) << "stuck at " << selectedName() << " on the way to " << target.name();
-    press(GamepadButton::A);
-  }
   engine::SceneObject& option(const std::string& name) {
     engine::Transform* t = engine::SceneObject::find("Options")->transform().find(name);
     EXPECT_NE(t, nullptr) << name;
@@ -111,7 +61,7 @@ class LevelTacticPadTest : public LevelTacticsTest {
 TEST_F(LevelTacticPadTest, ThePadPlaysTheIslandThroughTheTacticStopToTheFinishAndTheMenu) {
   buildSpans();
   ASSERT_NO_FATAL_FAILURE(useController());
-  press(GamepadButton::Start);
+  press(Button::Start);
   ASSERT_EQ(ingame(), app::kSimulateMode) << "Start runs the bridge";
   ASSERT_TRUE(stepUntilIngame(app::kTacticMode, 3000)) << ingame();
   step(3);
@@ -142,7 +92,7 @@ TEST_F(LevelTacticPadTest, ThePadPlaysTheIslandThroughTheTacticStopToTheFinishAn
       << "Mira at " << survivorNamed("Mira")->capsule()->bottomRigidbody()->position().x << ", Tom at "
       << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x;
   step(3);
-  press(GamepadButton::A);
+  press(Button::A);
   ASSERT_TRUE(stepUntilIngame("Finish", 60)) << "A finishes the level";
   step(3);
   ASSERT_NO_FATAL_FAILURE(choose(*engine::SceneObject::find("ToMenu")));
