@@ -1,6 +1,7 @@
 #include "app/controller_navigation.h"
 
 #include "app/scene_ui.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "engine/actions/action_input.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/type_registry.h"
@@ -42,6 +43,8 @@ engine::ui::Image& bar(engine::SceneBuilder& b, engine::SceneObject& parent, con
 
 void addControllerNavigation(engine::SceneBuilder& b, const SceneFrame& f, std::vector<std::string> focusNames) {
   auto& nav = b.create("ControllerNavigation", &f.root->transform());
+  // The debug menu lists the navigator's registered controls.
+  nav.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
   auto& selection = nav.addComponent<Remap::RemapSelectableRootBinding>();
   selection.setInjectName(kControllerSelection);
   auto& navigator = nav.addComponent<Remap::RemapSelectablesNavigator_Generic>();

@@ -15,6 +15,8 @@
 #include "core/app/buttons/application_quit_button.h"
 #include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
+#include "core/debug/cheat_menu/cheat_gui.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "core/localisation/configurable_localizer.h"
 #include "engine/assets/builtin_resources.h"
 #include "framework/bindings/root_bindings.h"
@@ -74,7 +76,7 @@ const char* const kServiceTemplates[] = {
     "AppStateHandler",     "FileSystem",        "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager", "Rating",           "Audio",             "ControllerGlyphs"};
+    "LeaderboardsManager", "Rating",           "Audio",             "ControllerGlyphs",  "CheatMenu"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -359,6 +361,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   templates.add("PointerType", [](engine::SceneObject& root) {
     root.addComponent<PlayerInput::PointerTypeManager>();
     root.addComponent<PlayerInput::Remap::PointerTypeSetter_Remap>();
+    root.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
   });
   templates.add("VtSceneMetaDataCache", [](engine::SceneObject& root) {
     root.addComponent<Vt::Serializer::VtSceneMetaDataCache>().vtSceneLoader = Vt::Serializer::VtSceneLoader::makeDefault();
@@ -407,6 +410,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LeaderboardsManager>(); });
   templates.add("LevelsManager", [](engine::SceneObject& root) {
     auto& manager = root.addComponent<Vt::GameSDK::Levels::LevelsManager>();
+    root.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
     // The run's selection, shared with the level screens by these names.
     auto& space = engine::Engine::instance().templates().space();
     engine::SceneObject::createIn(space, kSelectedEpisodeBinding, &root.transform())
@@ -427,6 +431,12 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   Morn::Entities::Templates::registerPropTemplates(templates);
   Morn::Tactics::registerTacticsTemplates(templates);
   templates.add("Audio", Vt::GameSDK::Audio::buildAudioServiceTemplate);
+  // The debug menu, closed until Ctrl+F12; it lists the components of objects tagged for it.
+  templates.add("CheatMenu", [](engine::SceneObject& root) {
+    using namespace Vt::Essentials::CheatGui;
+    root.addComponent<CheatGui>().cheatableSceneObjectTags = {CheatGuiHotkey::kCheatableTag};
+    root.addComponent<CheatGuiHotkey>();
+  });
   // The controller glyphs of the run, drawn once; the back button changes scenes through the fader.
   templates.add("ControllerGlyphs", [](engine::SceneObject& root) {
     root.addComponent<PlayerInput::Remap::ControllerButtonSpriteManager>().platforms =

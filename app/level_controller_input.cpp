@@ -8,6 +8,7 @@
 #include "app/level_view.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "engine/core/rect_transform.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/selectable.h"
@@ -67,6 +68,11 @@ void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f) {
   // The finish screen and the rating window over it.
   if (engine::SceneObject* o = child(*f.canvas, "FinishScreenVisibility")) makeButtonsNavigable(b, *o, {kFocusFinish});
   if (engine::SceneObject* o = child(*f.root, "RatingCanvas")) makeButtonsNavigable(b, *o, {kFocusFinish});
+
+  // The debug menu (Ctrl+F12) lists these objects' components: the stepper, the controller
+  // maps, the level's reader.
+  for (const char* name : {"PhysicsStepper", "BridgeInput", "SceneDeserializer"})
+    if (engine::SceneObject* o = child(*f.root, name)) o->setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
 
   // Back in the pause resumes the run.
   addBackButton(b, f, {Back{std::string(kIngameLayer) + ":" + kPauseMode, Back::Action::SetState, "",
