@@ -3,6 +3,7 @@
 #include "engine/drivers/headless_app.h"
 
 #include "engine/drivers/ui_pointer_feed.h"
+#include "engine/ui/text_input_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/loop/application.h"
 #include "engine/gui/gui_context.h"
@@ -37,7 +38,10 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
     const std::int64_t frame = engine_->timeState().frameCount;
     input_.pump(frame, devices);
     if (script_) script_(frame);
-    if (config_.uiPointerFromDevices) feedUiPointer(devices, ui::PointerInput::current());
+    if (config_.uiPointerFromDevices) {
+      feedUiPointer(devices, ui::PointerInput::current());
+      feedUiText(devices, ui::TextInputFeed::current());
+    }
   });
 }
 

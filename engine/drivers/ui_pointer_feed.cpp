@@ -4,6 +4,7 @@
 
 #include "engine/input/input_devices.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/text_input_feed.h"
 
 namespace engine {
 
@@ -25,6 +26,23 @@ void feedUiPointer(const InputDevices& in, ui::PointerInput& ui) {
     else ui.touchMove(id, t.position);
     if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) ui.touchEnd(id);
   }
+}
+
+void feedUiText(const InputDevices& in, ui::TextInputFeed& feed) {
+  const Keyboard& k = in.keyboard();
+  if (!k.typed().empty()) feed.type(k.typed());
+  if (!k.anyPressed()) return;
+  struct Map {
+    Key key;
+    ui::EditKey edit;
+  };
+  static constexpr Map kMap[] = {{Key::Backspace, ui::EditKey::Backspace}, {Key::Delete, ui::EditKey::Delete},
+                                 {Key::Left, ui::EditKey::Left},           {Key::Right, ui::EditKey::Right},
+                                 {Key::Home, ui::EditKey::Home},           {Key::End, ui::EditKey::End},
+                                 {Key::Return, ui::EditKey::Submit},       {Key::KeypadEnter, ui::EditKey::Submit},
+                                 {Key::Escape, ui::EditKey::Cancel}};
+  for (const Map& m : kMap)
+    if (k.pressed(m.key)) feed.press(m.edit);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/ui_pointer_feed.h"
+#include "engine/ui/text_input_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/sdl_input.h"
 #include "engine/gui/gui_context.h"
@@ -128,6 +129,7 @@ void WindowApp::pumpEvents() {
     if (eventHook_) eventHook_(ev);
   }
   feedUiPointer(devices, ui::PointerInput::current());
+  feedUiText(devices, ui::TextInputFeed::current());
 }
 
 void WindowApp::syncScreenSize() {

@@ -47,6 +47,9 @@ bool SdlInput::handle(const SDL_Event& ev, InputDevices& d) {
         d.keyboard().setKey(static_cast<Key>(sc), ev.type == SDL_KEYDOWN);
       }
       return true;
+    case SDL_TEXTINPUT:
+      d.keyboard().addTyped(ev.text.text);
+      return true;
     case SDL_MOUSEMOTION:
       if (ev.motion.which == SDL_TOUCH_MOUSEID && !d.simulateMouseWithTouches()) return true;
       d.mouse().moveTo(toScreen_(ev.motion.x, ev.motion.y));

@@ -10,6 +10,7 @@
 #include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout_controller.h"
 
 namespace engine::ui {
 
@@ -223,6 +224,7 @@ void Canvas::layout(int w, int h) {
     Vec3 scale{s, s, 1.0f};
     if (!nearlyEqual(rt->localScale(), scale)) rt->setLocalScale(scale);
   }
+  LayoutController::runFor(*rt);
   drawList_.clear();
   WalkState st;
   const UiParts parts = partsOf(o);

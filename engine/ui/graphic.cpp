@@ -166,6 +166,24 @@ float Text::preferredWidth() const {
 
 float Text::preferredHeight() const { return layout(1.0f).size.y; }
 
+Vec2 Text::preferredSize() const {
+  auto* rt = rectOf(sceneObject());
+  const float maxWidth = rt ? rt->rect().width : 0.0f;
+  Preferred& p = preferred_;
+  if (!p.valid || p.fontSize != fontSize || p.maxWidth != maxWidth || p.richText != richText || p.wrap != wrap ||
+      p.lineSpacing != lineSpacing || p.fonts != FontSettings::version()) {
+    p.size = {preferredWidth(), preferredHeight()};
+    p.valid = true;
+    p.fontSize = fontSize;
+    p.maxWidth = maxWidth;
+    p.richText = richText;
+    p.wrap = wrap;
+    p.lineSpacing = lineSpacing;
+    p.fonts = FontSettings::version();
+  }
+  return p.size;
+}
+
 void Text::draw(RenderDevice& device, float canvasScale, float alpha) {
   if (text_.empty()) return;
   auto* rt = rectOf(sceneObject());

@@ -99,12 +99,14 @@ class Text : public Graphic {
     if (text == text_) return;
     text_ = std::move(text);
     laidOut_.valid = false;
+    preferred_.valid = false;
   }
   // Null means the default font.
   const std::shared_ptr<FontAsset>& font() const { return font_; }
   void setFont(std::shared_ptr<FontAsset> font) {
     font_ = std::move(font);
     laidOut_.valid = false;
+    preferred_.valid = false;
   }
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
@@ -116,6 +118,9 @@ class Text : public Graphic {
   float preferredWidth() const;
   // Height when wrapped to the current rect width (unwrapped when wrap is off).
   float preferredHeight() const;
+  // Both preferred sizes, laid out again only when the text, its settings or the width change
+  // (the layout groups ask every frame).
+  Vec2 preferredSize() const;
   // Layout at `scale` for the current rect (what draw uses).
   TextLayout layout(float scale) const;
 
@@ -134,9 +139,21 @@ class Text : public Graphic {
     TextLayout layout;
   };
 
+  struct Preferred {
+    bool valid = false;
+    int fontSize = 0;
+    float maxWidth = 0;
+    bool richText = true;
+    bool wrap = true;
+    float lineSpacing = 1.0f;
+    std::uint64_t fonts = 0;
+    Vec2 size;
+  };
+
   std::string text_;
   std::shared_ptr<FontAsset> font_;
   LaidOut laidOut_;
+  mutable Preferred preferred_;
 };
 
 // The older plain text element; same renderer, rich text off by default.

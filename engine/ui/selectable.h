@@ -1,5 +1,5 @@
 // Controls of the retained UI: Selectable (interactability, colour tint, navigation links),
-// Button, Toggle with ToggleGroup, Slider and ScrollView.
+// Button, Toggle with ToggleGroup and Slider.
 #pragma once
 #include <vector>
 
@@ -196,50 +196,6 @@ class Slider : public Selectable, public UiDragHandler, public UiInitializePoten
   float minValue_ = 0, maxValue_ = 1;
   bool integerSteps_ = false;
   float value_ = 0;
-};
-
-class ScrollView : public HostBehaviour,
-                   public UiInitializePotentialDragHandler,
-                   public UiBeginDragHandler,
-                   public UiDragHandler,
-                   public UiEndDragHandler,
-                   public UiScrollHandler {
-  ENGINE_TYPE(ScrollView, "Engine.UI.ScrollView", HostBehaviour)
-
- public:
-  static void reflect(TypeBuilder<ScrollView>& t);
-
- public:
-  Ref<RectTransform> content;
-  Ref<RectTransform> viewport;  // null: this object's rectangle
-  bool horizontal = true;
-  bool vertical = true;
-  bool inertia = true;
-  float decelerationRate = 0.135f;  // velocity kept after one second
-  float scrollSensitivity = 1.0f;
-  UiEvent<Vec2> valueChanged;
-
-  // 0..1 per axis; (0, 0) shows the content's bottom-left corner.
-  Vec2 normalizedPosition() const;
-  void setNormalizedPosition(Vec2 p);
-  Vec2 velocity() const { return velocity_; }
-
-  void onInitializePotentialDrag(PointerData& e) override;
-  void onBeginDrag(PointerData& e) override;
-  void onDrag(PointerData& e) override;
-  void onEndDrag(PointerData& e) override;
-  void onScroll(PointerData& e) override;
-
- protected:
-  void onLateFrame() override;
-
- private:
-  RectTransform* viewRect() const;
-  // Moves the content by `delta` canvas units, clamped to the content bounds.
-  void moveContent(Vec2 delta);
-  bool dragging_ = false;
-  Vec2 velocity_;
-  Vec2 lastDragPosition_;
 };
 
 }  // namespace engine::ui

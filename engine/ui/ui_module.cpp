@@ -12,6 +12,14 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/fit_to_content.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/text_input.h"
+#include "engine/ui/text_input_feed.h"
 
 namespace engine {
 
@@ -35,6 +43,13 @@ void registerRenderTypes(TypeRegistry& r) {
   r.add<ui::ToggleGroup>();
   r.add<ui::Slider>();
   r.add<ui::ScrollView>();
+  r.add<ui::Dropdown>();
+  r.add<ui::TextInput>();
+  r.add<ui::LayoutElement>();
+  r.add<ui::RowLayout>();
+  r.add<ui::ColumnLayout>();
+  r.add<ui::GridLayout>();
+  r.add<ui::FitToContent>();
   r.add<ui::EventSystem>();
   r.add<ui::EventTrigger>();
 }
@@ -64,6 +79,8 @@ void install(Engine& engine) {
       Canvas::drawAll(*d);
       d->collectGarbage();
     }
+    // Typing no focused field took this frame is dropped.
+    TextInputFeed::current().clear();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/core/ref.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "framework/bindings/binding_of_interface.h"
 #include "framework/lifecycle/initialization_behaviour.h"
