@@ -8,6 +8,7 @@
 #include "engine/input/input_devices.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "input/focus/input_focus_stack.h"
@@ -121,11 +122,31 @@ Remap::RemapButton& navigable(engine::SceneBuilder& b, engine::SceneObject& butt
   return *remap;
 }
 
-void makeButtonsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames) {
-  for (engine::ui::Button* button : root.getComponentsInChildren<engine::ui::Button>(true)) {
-    engine::SceneObject& o = button->sceneObject();
+void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames) {
+  for (engine::ui::Selectable* control : root.getComponentsInChildren<engine::ui::Selectable>(true)) {
+    engine::SceneObject& o = control->sceneObject();
     if (o.getComponent<Remap::RemapSelectable>() != nullptr) continue;
-    navigable(b, o, focusNames);
+    Remap::RemapSelectable* remap = nullptr;
+    if (dynamic_cast<engine::ui::Button*>(control) != nullptr) {
+      navigable(b, o, focusNames);
+      continue;
+    }
+    if (dynamic_cast<engine::ui::Toggle*>(control) != nullptr) {
+      remap = &o.addComponent<Remap::RemapToggle>();
+    } else if (dynamic_cast<engine::ui::Dropdown*>(control) != nullptr) {
+      remap = &o.addComponent<Remap::RemapDropdown>();
+    } else if (dynamic_cast<engine::ui::Slider*>(control) != nullptr) {
+      auto& slider = o.addComponent<Remap::RemapSlider>();
+      // Left and Right already move it; the axis the same keys drive would double the rate.
+      slider.remapAxisAction.clear();
+      remap = &slider;
+    }
+    if (remap == nullptr) continue;
+    remap->useInjectedInputFocusStack = false;
+    remap->inputFocusStacksNames = focusNames;
+    remap->selectablesNavigatorName = kNavigatorName;
+    remap->highlightFitsControl = true;
+    remap->_handling = Remap::RemapSelectable::HandlingEnum::Navigateable;
   }
 }
 

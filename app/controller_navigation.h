@@ -41,8 +41,9 @@ engine::SceneObject& addFocus(engine::SceneBuilder& b, engine::SceneObject& pare
 Vt::GameSDK::PlayerInput::Remap::RemapButton& navigable(engine::SceneBuilder& b, engine::SceneObject& button,
                                                         std::vector<std::string> focusNames,
                                                         const std::string& shortcut = {});
-// Every button below `root` (inactive ones and templates included) that has no selectable yet.
-void makeButtonsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames);
+// Every control below `root` (inactive ones and templates included) that has no selectable yet:
+// buttons, toggles, dropdowns and sliders.
+void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames);
 // The back button ("Cancel") of the scene, by the scene's layer states.
 void addBackButton(engine::SceneBuilder& b, const SceneFrame& f,
                    std::vector<Vt::GameSDK::PlayerInput::Remap::AndroidBackButtonHandling::AndroidBackButtonCondition> entries);

@@ -249,11 +249,11 @@ void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
     if (holder->sceneObject().getComponent<Vt::Essentials::StateVisibility>() == nullptr || holder->childCount() == 0) continue;
     engine::SceneObject& screen = holder->child(0).sceneObject();
     addFocus(b, screen, screen.name(), "Menu");
-    makeButtonsNavigable(b, screen, {screen.name()});
+    makeControlsNavigable(b, screen, {screen.name()});
     focusNames.push_back(screen.name());
   }
   addControllerNavigation(b, f, focusNames);
-  makeButtonsNavigable(b, *f.canvas, {kFocusMenu});
+  makeControlsNavigable(b, *f.canvas, {kFocusMenu});
   // The pad starts on "Play".
   if (engine::Transform* play = f.canvas->transform().find("Play"))
     if (auto* remap = play->sceneObject().getComponent<PlayerInput::Remap::RemapSelectable>()) remap->_autoSelectPriority = 1;

@@ -62,12 +62,12 @@ void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f) {
 
   // The tactic stop: its lists' entries come from templates, the world markers from theirs.
   for (const char* holder : {"TacticScreenVisibility"})
-    if (engine::SceneObject* o = child(*f.canvas, holder)) makeButtonsNavigable(b, *o, {kFocusTactic});
+    if (engine::SceneObject* o = child(*f.canvas, holder)) makeControlsNavigable(b, *o, {kFocusTactic});
   for (const char* holder : {"TacticTemplates", "WaypointMarkers", "MarkerTemplates"})
-    if (engine::SceneObject* o = child(*f.root, holder)) makeButtonsNavigable(b, *o, {kFocusTactic});
+    if (engine::SceneObject* o = child(*f.root, holder)) makeControlsNavigable(b, *o, {kFocusTactic});
   // The finish screen and the rating window over it.
-  if (engine::SceneObject* o = child(*f.canvas, "FinishScreenVisibility")) makeButtonsNavigable(b, *o, {kFocusFinish});
-  if (engine::SceneObject* o = child(*f.root, "RatingCanvas")) makeButtonsNavigable(b, *o, {kFocusFinish});
+  if (engine::SceneObject* o = child(*f.canvas, "FinishScreenVisibility")) makeControlsNavigable(b, *o, {kFocusFinish});
+  if (engine::SceneObject* o = child(*f.root, "RatingCanvas")) makeControlsNavigable(b, *o, {kFocusFinish});
 
   // The debug menu (Ctrl+F12) lists these objects' components: the stepper, the controller
   // maps, the level's reader.

@@ -45,6 +45,7 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<Remap::RemapSelectableRootBinding>();
   registry.add<Remap::RemapToggle>();
   registry.add<Remap::RemapSlider>();
+  registry.add<Remap::RemapDropdown>();
   registry.add<Remap::RemapListTraverser>();
   registry.add<Remap::RemapButton_ConfirmationPattern>();
   registry.add<Remap::RemapButton_ConfirmationPatternPatternStateVisibility>();

@@ -156,6 +156,21 @@ void RemapToggle::_Perform() {
   if (engine::ui::Toggle* t = Toggle()) t->setIsOn(!t->isOn());
 }
 
+void RemapDropdown::onPointerClick(engine::ui::PointerData& e) {
+  (void)e;
+  InvokePerformed();
+}
+
+void RemapDropdown::_Perform() {
+  if (!Performable()) return;
+  engine::ui::Dropdown* d = Dropdown();
+  if (d == nullptr) return;
+  const int count = static_cast<int>(d->options().size());
+  // A dropdown without options has nothing to step to.
+  if (count == 0) return;
+  d->setValue((d->value() + 1) % count);
+}
+
 engine::Routine RemapSlider::awakeEx() {
   co_yield WaitAll{RemapSelectable::awakeEx()};
   eventTrigger = sceneObject().getComponent<engine::ui::EventTrigger>();

@@ -11,6 +11,7 @@
 #include "engine/base/math/vec3.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "framework/ui/interactability/interactability_handler.h"
@@ -184,6 +185,22 @@ class RemapSlider : public RemapSelectable {
   bool changed = false;
   engine::Ref<engine::ui::EventTrigger> eventTrigger;
   engine::actions::ListenerToken increaseToken_, decreaseToken_, axisToken_;
+};
+
+// A dropdown operable by the input library: performing steps to the next option (the last
+// wraps to the first; without options nothing changes); a pointer click raises Perfomed.
+class RemapDropdown : public RemapSelectable, public engine::ui::UiPointerClickHandler {
+  ENGINE_TYPE(RemapDropdown, "Vt.GameSDK.PlayerInput.Remap.RemapDropdown", RemapSelectable)
+
+ public:
+  RemapDropdown() = default;
+  RemapDropdown(const RemapDropdown& o) : RemapSelectable(o) {}
+
+  [[nodiscard]] engine::ui::Dropdown* Dropdown() const { return dynamic_cast<engine::ui::Dropdown*>(Selectable()); }
+  void onPointerClick(engine::ui::PointerData& e) override;
+
+ protected:
+  void _Perform() override;
 };
 
 // Inert: the list's traversal actions, kept for the scenes that name them.

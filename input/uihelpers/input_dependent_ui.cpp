@@ -8,6 +8,7 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "framework/states/logical_expression_parser.h"
 #include "input/focus/remap_controller_map_handler.h"

@@ -7,8 +7,10 @@
 #include "engine/core/rect_transform.h"
 #include "engine/platform/screen.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dropdown.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
@@ -90,6 +92,28 @@ TEST_F(RemapControlsTest, ToggleFlipsAndReportsEveryFlip) {
   press(Key::Return);
   EXPECT_FALSE(t.Toggle()->isOn()) << "twice: back to the first state";
   EXPECT_EQ(performed, 2);
+}
+
+TEST_F(RemapControlsTest, DropdownStepsAndWrapsAndWithoutOptionsStaysPut) {
+  auto& d = control<ui::Dropdown, R::RemapDropdown>("Dropdown", Handling::ListenOnAction);
+  d._action = "Submit";
+  int performed = 0;
+  d.Perfomed.add([&](R::RemapSelectable*) { ++performed; });
+  d.sceneObject().setActive(true);
+  focus();
+  ui::Dropdown& control = *d.Dropdown();
+  // No options: a press changes nothing (and divides by nothing).
+  press(Key::Return);
+  EXPECT_EQ(control.value(), -1);
+  control.setOptions({{"a", nullptr}, {"b", nullptr}, {"c", nullptr}});
+  control.setValue(1);
+  press(Key::Return);
+  EXPECT_EQ(control.value(), 2);
+  press(Key::Return);
+  EXPECT_EQ(control.value(), 0) << "the last option wraps to the first";
+  ui::PointerData click;
+  d.onPointerClick(click);
+  EXPECT_EQ(performed, 1) << "a pointer click reports the use";
 }
 
 TEST_F(RemapControlsTest, SliderMovesOnlyWhileSelectedAndEndsItsChangeOnce) {
