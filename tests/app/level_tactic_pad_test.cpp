@@ -5,11 +5,13 @@
 #include "tests/app/support/pad_walking.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "app/controller_navigation.h"
 #include "app/tactic_screen.h"
 #include "engine/core/rect_transform.h"
+#include "engine/ui/ui_module.h"
 #include "engine/input/gamepads.h"
 #include "engine/input/input_script.h"
 #include "input/selectables/remap_selectable_root_binding.h"
@@ -24,6 +26,10 @@ namespace Remap = Vt::GameSDK::PlayerInput::Remap;
 class LevelTacticPadTest : public app::testing::PadWalking<LevelTacticsTest> {
  protected:
   engine::Vec2 screenSize() const override { return {1280, 720}; }
+  // Pictures of the stop for a look, when LEVEL_TACTICS_SHOTS names a folder.
+  void shot(const char* name) {
+    if (const char* shots = std::getenv("LEVEL_TACTICS_SHOTS")) engine::ui::saveScreenshot((fs::path(shots) / name).string());
+  }
 
   engine::SceneObject& option(const std::string& name) {
     engine::Transform* t = engine::SceneObject::find("Options")->transform().find(name);
@@ -77,6 +83,7 @@ TEST_F(LevelTacticPadTest, ThePadPlaysTheIslandThroughTheTacticStopToTheFinishAn
   ASSERT_EQ(slotOf("Mira", 0).selectedAction(), grenade());
   step(2);
   ASSERT_NO_FATAL_FAILURE(aim(-45.0f, 0.8f));
+  shot("pad_aimed.png");
   ASSERT_NO_FATAL_FAILURE(choose(slot(1)));
   ASSERT_NO_FATAL_FAILURE(choose(option("Move_Right")));
   EXPECT_EQ(slotOf("Mira", 1).selectedAction(), move(Direction::Right));
@@ -85,7 +92,9 @@ TEST_F(LevelTacticPadTest, ThePadPlaysTheIslandThroughTheTacticStopToTheFinishAn
   ASSERT_EQ(selectedCharacter(), character("Tom"));
   ASSERT_NO_FATAL_FAILURE(choose(option("Move_Right")));
   EXPECT_EQ(slotOf("Tom", 0).selectedAction(), move(Direction::Right));
-  ASSERT_NO_FATAL_FAILURE(choose(*engine::SceneObject::find("TacticResume")));
+  ASSERT_TRUE(walkTo(*engine::SceneObject::find("TacticResume"))) << selectedName();
+  shot("pad_resume.png");
+  press(Button::A);
   ASSERT_EQ(ingame(), app::kSimulateMode) << "resumed with A";
 
   ASSERT_TRUE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 3000))
