@@ -16,8 +16,16 @@ engine::Routine RemapSelectable::awakeEx() {
   co_yield WaitAll{InputFocusStackChecker::awakeEx()};
   player = ActionInput::current().player(0);
   selectable_ = sceneObject().getComponent<engine::ui::Selectable>();
-  if (handles(HandlingEnum::Navigateable))
+  if (handles(HandlingEnum::Navigateable)) {
     co_yield WaitAll{getService(selectablesNavigator, selectablesNavigatorName, false, true, false)};
+    navigatorComponent_ = dynamic_cast<engine::Component*>(selectablesNavigator);
+    navigatorIsComponent_ = navigatorComponent_.get() != nullptr;
+  }
+}
+
+IRemapSelectablesNavigator* RemapSelectable::navigator() const {
+  if (selectablesNavigator == nullptr) return nullptr;
+  return !navigatorIsComponent_ || navigatorComponent_.get() != nullptr ? selectablesNavigator : nullptr;
 }
 
 void RemapSelectable::onEnableEx() {
@@ -50,13 +58,20 @@ void RemapSelectable::Activate() {
 }
 
 void RemapSelectable::registerWithNavigator() {
-  if (selectablesNavigator == nullptr) return;
-  selectablesNavigator->Register(*this);
+  IRemapSelectablesNavigator* n = navigator();
+  if (n == nullptr) return;
+  n->Register(*this);
   registeredWithNavigator_ = true;
 }
 
+void RemapSelectable::forgetNavigator(const IRemapSelectablesNavigator* navigator) {
+  if (selectablesNavigator != navigator) return;
+  selectablesNavigator = nullptr;
+  registeredWithNavigator_ = false;
+}
+
 void RemapSelectable::unregisterFromNavigator() {
-  if (registeredWithNavigator_ && selectablesNavigator != nullptr) selectablesNavigator->Unregister(*this);
+  if (IRemapSelectablesNavigator* n = navigator(); registeredWithNavigator_ && n != nullptr) n->Unregister(*this);
   registeredWithNavigator_ = false;
 }
 
@@ -85,7 +100,8 @@ bool RemapSelectable::PerformableWhenInteractable() const {
 bool RemapSelectable::Performable() const { return PerformableWhenInteractable() && selectable_->isInteractable(); }
 
 bool RemapSelectable::Selected() const {
-  return selectablesNavigator != nullptr && selectablesNavigator->SelectedSelectable() == this;
+  const IRemapSelectablesNavigator* n = navigator();
+  return n != nullptr && n->SelectedSelectable() == this;
 }
 
 void RemapSelectable::Select() {

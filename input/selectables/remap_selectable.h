@@ -76,6 +76,8 @@ class RemapSelectable : public InputFocusStackChecker {
   void Perform();
   // The highlight frame's size in world units: none, unless the frame is to fit the control.
   [[nodiscard]] virtual engine::Vec2 HighlightSize() const;
+  // Called by a navigator that goes away first: this selectable no longer reaches it.
+  void forgetNavigator(const IRemapSelectablesNavigator* navigator);
   bool highlightFitsControl = false;
 
  protected:
@@ -98,8 +100,12 @@ class RemapSelectable : public InputFocusStackChecker {
   engine::actions::Player* player = nullptr;
   IRemapSelectablesNavigator* selectablesNavigator = nullptr;
   int64_t activationFrame = -1;
+  // The navigator while it lives (a scene that unloads may take it before this selectable).
+  [[nodiscard]] IRemapSelectablesNavigator* navigator() const;
 
  private:
+  engine::Ref<engine::Component> navigatorComponent_;
+  bool navigatorIsComponent_ = false;
   [[nodiscard]] bool PerformableWhenInteractable() const;
   void PerformAction(const engine::actions::ActionEventData& e);
   void UpdateInteractableState();

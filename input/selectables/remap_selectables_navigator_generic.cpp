@@ -155,6 +155,17 @@ void RemapSelectablesNavigator_Generic::DeActivate() {
   tokens_.clear();
 }
 
+void RemapSelectablesNavigator_Generic::onDestroyEx() {
+  InputFocusStackChecker::onDestroyEx();
+  // A scene that unloads may take the navigator before its controls.
+  for (ScreenPosSelectable& e : registeredSelectables)
+    if (RemapSelectable* s = e.selectable.get()) {
+      s->Perfomed.remove(e.performedToken);
+      s->forgetNavigator(this);
+    }
+  registeredSelectables.clear();
+}
+
 void RemapSelectablesNavigator_Generic::addNavigationInput(Vec2 d, bool digital) {
   if (digital) digitalNavigationInput = true;
   if (Active()) {

@@ -101,6 +101,7 @@ class RemapSelectablesNavigator_Generic : public InputFocusStackChecker, public 
   void Activate() override;
   void DeActivate() override;
   void onLateFrame() override;
+  void onDestroyEx() override;
 
  private:
   RemapSelectable* TryNavigateEventSystem(Direction direction);
