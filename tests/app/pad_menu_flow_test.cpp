@@ -9,6 +9,7 @@
 #include "engine/input/input_script.h"
 #include "engine/loop/application.h"
 #include "input/pointer/pointer_type_manager.h"
+#include "input/selectables/remap_button_confirmation_pattern.h"
 #include "scenes/service/scene_deserializer.h"
 #include "tests/app/support/level_scene_test.h"
 #include "tests/app/support/pad_walking.h"
@@ -77,6 +78,32 @@ TEST_F(PadMenuFlowTest, ThePadWalksEveryMenuScreenToALevel) {
   ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
   step(5);
   EXPECT_EQ(text("LevelStatus").rfind("1-7 Island Hop", 0), 0u) << text("LevelStatus");
+}
+
+TEST_F(PadMenuFlowTest, QuittingAsksForThePatternOfPadDirections) {
+  connectPad();
+  press(Button::DPadDown);
+  ASSERT_NO_FATAL_FAILURE(choose(named("Quit")));
+  ASSERT_TRUE(shown("QuitConfirmScreen"));
+  auto* pattern = named("QuitConfirm").getComponent<Vt::GameSDK::PlayerInput::Remap::RemapButton_ConfirmationPattern>();
+  ASSERT_NE(pattern, nullptr);
+  auto expected = [&] {
+    const std::string& a = pattern->Action();
+    return a == "Up" ? Button::DPadUp : a == "Down" ? Button::DPadDown : a == "Left" ? Button::DPadLeft : Button::DPadRight;
+  };
+  press(expected());
+  press(expected());
+  EXPECT_EQ(pattern->ControllerPatternPerformedCount(), 2);
+  EXPECT_TRUE(shown("PatternCount2")) << "two presses counted";
+  EXPECT_FALSE(app().quitting());
+  // A presses "Back", the one control to walk; the pattern starts over next time.
+  press(Button::A);
+  EXPECT_FALSE(shown("QuitConfirmScreen"));
+  ASSERT_NO_FATAL_FAILURE(choose(named("Quit")));
+  EXPECT_EQ(pattern->ControllerPatternPerformedCount(), 0);
+  for (int i = 0; i < 3; ++i) press(expected());
+  step(2);
+  EXPECT_TRUE(app().quitting()) << "the third correct press quits";
 }
 
 TEST_F(PadMenuFlowTest, TheKeysWalkTheSameWay) {
