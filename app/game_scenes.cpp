@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/controller_navigation.h"
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
@@ -17,7 +18,10 @@
 #include "core/app/buttons/application_quit_button.h"
 #include "core/app/frame_rate_controller.h"
 #include "core/app/persistent.h"
+#include "core/debug/cheat_menu/cheat_gui.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "core/localisation/configurable_localizer.h"
+#include "core/localisation/localizer.h"
 #include "engine/assets/builtin_resources.h"
 #include "framework/bindings/root_bindings.h"
 #include "engine/core/rect_transform.h"
@@ -30,6 +34,9 @@
 #include "entities/templates/prop_templates.h"
 #include "tactics/templates/tactics_templates.h"
 #include "framework/objects/prefabs_services_provider.h"
+#include "input/glyphs/controller_button_sprite_manager.h"
+#include "input/glyphs/controller_glyph_pictures.h"
+#include "input/selectables/remap_button_confirmation_pattern.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/pointer/pointer_type_setter_remap.h"
 #include "framework/states/layer_definition.h"
@@ -80,7 +87,8 @@ const char* const kServiceTemplates[] = {
     "ProfilesHandler",   "SceneFader",       "Localizer",
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
-    "LeaderboardsManager", "Rating",           "Audio",             "LanguageSelector"};
+    "LeaderboardsManager", "Rating",           "Audio",             "LanguageSelector",  "ControllerGlyphs",
+    "CheatMenu"};
 
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
@@ -165,6 +173,7 @@ constexpr HintPage kHintPages[] = {
 };
 constexpr const char* kHintsLayer = "BestPractices";
 constexpr const char* kMenuHints = "Hints";
+constexpr const char* kMenuQuit = "QuitConfirm";
 
 void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   // The menu's state manager also carries the page layer, and a menu state for the screen.
@@ -245,6 +254,101 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   toMain.state = kMenuMain;
 }
 
+// Quitting asks first. A pointer clicks "Quit" again; the pad or the keys press the pad
+// directions shown, three in a row, while A goes back, as "Back" is the only control to walk.
+void buildQuitConfirmation(engine::SceneBuilder& b, const SceneFrame& f) {
+  using Vt::Essentials::Localizer;
+  engine::Transform* statesAt = f.root->transform().find("MenuStates");
+  auto* states = statesAt ? statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>() : nullptr;
+  if (!states) return;
+  for (Vt::Essentials::LayerDefinition& d : states->layerDefinitions) {
+    if (d.layer() != kMenuLayer) continue;
+    Vt::Essentials::LayerDefinitionSettings s;
+    s.layer = d.layer();
+    s.state = d.state();
+    s.allowedStates = d.allowedStates();
+    s.allowedStates.push_back(kMenuQuit);
+    s.clearStackOnEmptyStateSet = d.clearStackOnEmptyStateSet();
+    s.cropStackLoops = d.cropStackLoops();
+    s.allowSameStateTransitions = d.allowSameStateTransitions();
+    s.resetOnDisable = d.resetOnDisable;
+    d = Vt::Essentials::LayerDefinition(s);
+  }
+  auto& holder = b.create("QuitConfirmVisibility", &f.canvas->transform());
+  engine::RectTransform& hr = holder.addRectTransform();
+  hr.setAnchorMin({0, 0});
+  hr.setAnchorMax({1, 1});
+  hr.setSizeDelta({0, 0});
+  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kMenuLayer) + ":" + kMenuQuit;
+  auto& screen = b.create("QuitConfirmScreen", &holder.transform());
+  engine::RectTransform& sr = screen.addRectTransform();
+  sr.setAnchorMin({0, 0});
+  sr.setAnchorMax({1, 1});
+  sr.setSizeDelta({0, 0});
+  screen.addComponent<engine::ui::Image>().color = kPaper;
+  screen.setActive(false);
+  label(b, screen, "Title", Localizer::text("LC_QUIT_CONFIRM_TITLE"), {0, 140}, {600, 60}, 34);
+  auto& confirm = button(b, screen, "QuitConfirm", Localizer::text("LC_MENU_QUIT"), {0, 0});
+  confirm.addComponent<Vt::Essentials::ApplicationQuitButton>();
+  auto& pattern = confirm.addComponent<PlayerInput::Remap::RemapButton_ConfirmationPattern>();
+  pattern.setInjectName("QuitPattern");
+  pattern.useInjectedInputFocusStack = false;
+  pattern.inputFocusStacksNames = {"QuitConfirmScreen"};
+  pattern.allowedButtonActions = {"Up", "Down", "Left", "Right"};
+  // The glyph of the direction expected next, and the presses counted so far.
+  auto& glyph = b.create("PatternGlyph", &screen.transform());
+  place(glyph, {0, 70}, {48, 48});
+  glyph.addComponent<engine::ui::Image>().pointerTarget = false;
+  glyph.addComponent<PlayerInput::Remap::RemapButton_ConfirmationPatternButtonSprite>().buttonName = "QuitPattern";
+  for (int32_t count = 1; count < pattern.controllerPatternLength; ++count) {
+    auto& shown = b.create("PatternCount" + std::to_string(count), &screen.transform());
+    place(shown, {0, 0}, {0, 0});
+    auto& v = shown.addComponent<PlayerInput::Remap::RemapButton_ConfirmationPatternPatternStateVisibility>();
+    v.buttonName = "QuitPattern";
+    v.onPerformedCount = count;
+    for (int32_t k = 0; k < count; ++k) {
+      auto& dot = b.create("Dot", &shown.transform());
+      place(dot, {-20.0f + 20.0f * static_cast<float>(k), 45}, {12, 12});
+      auto& img = dot.addComponent<engine::ui::Image>();
+      img.color = kButton;
+      img.pointerTarget = false;
+      dot.setActive(false);
+    }
+  }
+  label(b, screen, "Hint", Localizer::text("LC_QUIT_CONFIRM_PATTERN"), {0, -50}, {600, 30}, 18);
+  auto& back = button(b, screen, "QuitBack", Localizer::text("LC_MENU_BACK"), {0, kScreenBackY}, kButtonQuiet);
+  auto& toMain = back.addComponent<Vt::Essentials::StateButton>();
+  toMain.layer = kMenuLayer;
+  toMain.state = kMenuMain;
+}
+
+// Every screen of the menu is walked with the pad or the keys; back returns one screen.
+void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
+  using Back = Vt::GameSDK::PlayerInput::Remap::AndroidBackButtonHandling::AndroidBackButtonCondition;
+  addFocus(b, *f.root, kFocusMenu, "Menu");
+  // A screen shown over the main one (its state's visibility switches it on) takes the focus
+  // while it shows, so only its own buttons are walked.
+  std::vector<std::string> focusNames{kFocusMenu};
+  for (engine::Transform* holder : f.canvas->transform().children()) {
+    if (holder->sceneObject().getComponent<Vt::Essentials::StateVisibility>() == nullptr || holder->childCount() == 0) continue;
+    engine::SceneObject& screen = holder->child(0).sceneObject();
+    addFocus(b, screen, screen.name(), "Menu");
+    makeControlsNavigable(b, screen, {screen.name()});
+    focusNames.push_back(screen.name());
+  }
+  addControllerNavigation(b, f, focusNames);
+  makeControlsNavigable(b, *f.canvas, {kFocusMenu});
+  // The pad starts on "Play".
+  if (engine::Transform* play = f.canvas->transform().find("Play"))
+    if (auto* remap = play->sceneObject().getComponent<PlayerInput::Remap::RemapSelectable>()) remap->_autoSelectPriority = 1;
+  const auto menu = [](const char* state) { return std::string(kMenuLayer) + ":" + state; };
+  addBackButton(b, f,
+                {Back{menu(kMenuLevels), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuEpisodes)},
+                 Back{menu(kMenuEpisodes), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuMain)},
+                 Back{menu(kMenuHints), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuMain)},
+                 Back{menu(kMenuQuit), Back::Action::SetState, "", LayerState(kMenuLayer, kMenuMain)}});
+}
+
 void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
@@ -256,7 +360,9 @@ void buildMainMenu(engine::SceneBuilder& b) {
   info.sceneObject().addComponent<LevelMetaText>();
   auto& sandbox = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, kMenuSandboxY}, kButtonQuiet);
   sandbox.addComponent<LevelPlayButton>().levelSceneFile = kPlaygroundLevel;
-  button(b, *f.canvas, "Quit", "Quit", {0, kMenuSandboxY - 70}, kButtonQuiet).addComponent<Vt::Essentials::ApplicationQuitButton>();
+  auto& quit = button(b, *f.canvas, "Quit", "Quit", {0, kMenuSandboxY - 70}, kButtonQuiet).addComponent<Vt::Essentials::StateButton>();
+  quit.layer = kMenuLayer;
+  quit.state = kMenuQuit;
   auto& notice = label(b, *f.canvas, "SaveNotice", "", {0, 95}, {700, 30}, 16);
   notice.sceneObject().addComponent<SaveHeldBackNotice>();
   // Last, so its screens lie over the main one.
@@ -269,6 +375,8 @@ void buildMainMenu(engine::SceneBuilder& b) {
       buildOptionsButton(b, *f.canvas, {-300, 255}, {150, 48});
       buildOptionsScreen(b, *f.canvas);
     }
+  buildQuitConfirmation(b, f);
+  buildMenuNavigation(b, f);
 }
 
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
@@ -335,6 +443,7 @@ void faderTemplate(engine::SceneObject& root) {
 }  // namespace
 
 void registerAppTypes(engine::TypeRegistry& types) {
+  registerControllerNavigationTypes(types);
   types.add<LevelPlayButton>();
   types.add<LevelMetaText>();
   types.add<LevelStatusText>();
@@ -364,6 +473,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   templates.add("PointerType", [](engine::SceneObject& root) {
     root.addComponent<PlayerInput::PointerTypeManager>();
     root.addComponent<PlayerInput::Remap::PointerTypeSetter_Remap>();
+    root.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
   });
   templates.add("VtSceneMetaDataCache", [](engine::SceneObject& root) {
     root.addComponent<Vt::Serializer::VtSceneMetaDataCache>().vtSceneLoader = Vt::Serializer::VtSceneLoader::makeDefault();
@@ -412,6 +522,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LeaderboardsManager>(); });
   templates.add("LevelsManager", [](engine::SceneObject& root) {
     auto& manager = root.addComponent<Vt::GameSDK::Levels::LevelsManager>();
+    root.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
     // The run's selection, shared with the level screens by these names.
     auto& space = engine::Engine::instance().templates().space();
     engine::SceneObject::createIn(space, kSelectedEpisodeBinding, &root.transform())
@@ -434,6 +545,20 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   Morn::Entities::Templates::registerPropTemplates(templates);
   Morn::Tactics::registerTacticsTemplates(templates);
   templates.add("Audio", Vt::GameSDK::Audio::buildAudioServiceTemplate);
+  // The debug menu, closed until Ctrl+F12; it lists the components of objects tagged for it.
+  templates.add("CheatMenu", [](engine::SceneObject& root) {
+    using namespace Vt::Essentials::CheatGui;
+    root.addComponent<CheatGui>().cheatableSceneObjectTags = {CheatGuiHotkey::kCheatableTag};
+    root.addComponent<CheatGuiHotkey>();
+  });
+  // The controller glyphs of the run, drawn once; the back button changes scenes through the fader.
+  templates.add("ControllerGlyphs", [](engine::SceneObject& root) {
+    root.addComponent<PlayerInput::Remap::ControllerButtonSpriteManager>().platforms =
+        PlayerInput::Remap::drawnControllerGlyphTables();
+  });
+  PlayerInput::Remap::AndroidBackButtonHandling::changeScene = [](const std::string& scene) {
+    if (SceneFader::doesSingletonInstanceExist()) SceneFader::instance()->loadScene(scene, true);
+  };
   Vt::GameSDK::Audio::extendTemplates(templates);
 }
 

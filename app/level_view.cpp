@@ -6,6 +6,7 @@
 
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
+#include "app/level_controller_input.h"
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
@@ -570,6 +571,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   buildLevelScript(b, f, view.camera);
   // The finish screen lies over everything else of the HUD, the tutorial's lines included.
   if (engine::Transform* finish = f.canvas->transform().find("FinishScreenVisibility")) finish->setAsLastSibling();
+  buildLevelControllerInput(b, f);
 }
 
 }  // namespace app

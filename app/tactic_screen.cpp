@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/controller_navigation.h"
 #include "app/level_tactics_view.h"
 #include "app/level_view.h"
 #include "app/scene_ui.h"
@@ -276,18 +277,23 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   auto& select = entry.addComponent<T::SelectCharacterButton>();
   select.SourceName = "Survivor";
   select.Source2Name = kSelectedCharacterBinding;
-  // The controller selection follows the selected survivor. There is no navigator of controller
-  // selectables yet, so the entry's selectable is not navigateable and listens to no action: it
-  // only becomes the list's controller selection (and, under a controller, the UI selection).
+  // The entry is walked by the controller in the tactic stop; the list's own selection and the
+  // scene's controller selection follow the selected survivor, so a stop starts on the survivor
+  // who waits.
   auto& remap = entry.addComponent<Remap::RemapButton>();
   remap.setInjectName("SurvivorSelectable");
-  remap._handling = Remap::RemapSelectable::HandlingEnum::None;
+  remap._handling = Remap::RemapSelectable::HandlingEnum::Navigateable;
   remap.useInjectedInputFocusStack = false;
-  auto& follow = entry.addComponent<T::SelectRemapSelectableOnWhenCharacterSelected>();
-  follow.selectableRootBindingName = kSurvivorControllerSelection;
-  follow.selectableName = "SurvivorSelectable";
-  follow.thisBindingName = "Survivor";
-  follow.selectedBindingName = kSelectedCharacterBinding;
+  remap.inputFocusStacksNames = {kFocusTactic};
+  remap.selectablesNavigatorName = kNavigatorName;
+  remap.highlightFitsControl = true;
+  for (const char* selection : {kSurvivorControllerSelection, kControllerSelection}) {
+    auto& follow = entry.addComponent<T::SelectRemapSelectableOnWhenCharacterSelected>();
+    follow.selectableRootBindingName = selection;
+    follow.selectableName = "SurvivorSelectable";
+    follow.thisBindingName = "Survivor";
+    follow.selectedBindingName = kSelectedCharacterBinding;
+  }
   // The survivor's figure, rendered by the entry's own figure camera (every copy of the entry
   // gets its own rig, placed by the entry's index).
   buildSurvivorFigureTemplate(b, templates);

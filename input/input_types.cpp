@@ -15,6 +15,13 @@
 #include "input/pointer/remap_touch_controller_handler.h"
 #include "input/selectables/remap_selectable.h"
 #include "input/selectables/remap_selectable_root_binding.h"
+#include "input/selectables/remap_button_confirmation_pattern.h"
+#include "input/selectables/remap_selectables_navigator_generic.h"
+#include "input/selectables/selected_remap_selectable_position.h"
+#include "input/glyphs/controller_button_sprite_manager.h"
+#include "input/glyphs/controller_button_text_manager.h"
+#include "input/glyphs/controller_shortcut_visibility.h"
+#include "input/uihelpers/input_dependent_ui.h"
 
 namespace Vt::GameSDK::PlayerInput {
 
@@ -36,6 +43,28 @@ void registerInputTypes(engine::TypeRegistry& registry) {
   registry.add<Remap::RemapSelectable>();
   registry.add<Remap::RemapButton>();
   registry.add<Remap::RemapSelectableRootBinding>();
+  registry.add<Remap::RemapToggle>();
+  registry.add<Remap::RemapSlider>();
+  registry.add<Remap::RemapDropdown>();
+  registry.add<Remap::RemapListTraverser>();
+  registry.add<Remap::RemapButton_ConfirmationPattern>();
+  registry.add<Remap::RemapButton_ConfirmationPatternPatternStateVisibility>();
+  registry.add<Remap::RemapButton_ConfirmationPatternButtonSprite>();
+  registry.add<Remap::RemapSelectablesNavigator_Generic>();
+  registry.add<Remap::SelectedRemapSelectablePosition>();
+  registry.add<Remap::ControllerButtonSpriteManager>();
+  registry.add<ControllerButtonTextManager>();
+  registry.add<Remap::ControllerShortcutVisibility>();
+  registry.add<Remap::SetControllerButtonSprite>();
+  registry.add<Remap::SetControllerButtonSprite_Fake>();
+  registry.add<Remap::MousePresentVisibility>();
+  registry.add<Remap::ControllerPresentVisibility>();
+  registry.add<Remap::TouchSupportedVisibility>();
+  registry.add<Remap::RemapActionAvailableCanvasGroupInteractability>();
+  registry.add<Remap::AndroidBackButtonHandling>();
+  registry.add<Remap::ScrollViewScroller>();
+  registry.add<Remap::DisableRemapInputModuleTouchInput_PlayStation>();
+  registry.add<Remap::GDKConsoleCustomController>();
 }
 
 }  // namespace Vt::GameSDK::PlayerInput

@@ -1,5 +1,8 @@
 #include "entities/templates/prop_templates.h"
 
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
+#include "entities/vehicles/vehicle_monitors.h"
+
 #include <memory>
 
 #include "engine/anim/timeline.h"
@@ -128,6 +131,9 @@ Explosives::ExplosiveObject& charge(engine::SceneObject& o, float radius, float 
 
 void vehicleTemplate(engine::SceneObject& root) {
   auto& vehicle = root.addComponent<Vehicle::Vehicle>();
+  // Its speed shows in the debug menu.
+  root.addComponent<Vehicle::DebugVehicleVelocityMonitor>();
+  root.setTag(Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
   vehicle.speed_ = 3.0f;
   // Motor and brake torques grow with the truck's weight, so it drives and stops as before.
   vehicle.force_ = 160.0f;

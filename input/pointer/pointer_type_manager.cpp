@@ -1,5 +1,7 @@
 #include "input/pointer/pointer_type_manager.h"
 
+#include "core/app/platform_helper.h"
+
 #include <algorithm>
 
 #include "engine/base/log.h"
@@ -19,6 +21,10 @@ const engine::StaticResetEntry kReset{"Vt.GameSDK.PlayerInput.PointerTypeManager
 }  // namespace
 
 void PointerTypeManager::reflect(engine::TypeBuilder<PointerTypeManager>&) {}
+
+PointerType PointerTypeManager::platformStartPointerType() {
+  return Essentials::PlatformHelper::isPlatformWithMouse() ? PointerType::MOUSE : PlatformDefaultPointerType;
+}
 
 void PointerTypeManager::resetStatics() { lastPointerType_ = PlatformDefaultPointerType; }
 
@@ -55,6 +61,7 @@ void PointerTypeManager::HandleCursor() { engine::InputDevices::current().setCur
 
 void PointerTypeManager::installStartupHooks() {
   engine::InitHooks::add([] {
+    applyPlatformStartPointerType();
     HandleCursor();
     Remap::PointerTypeSetter_Remap::DisableTouchMouse();
   });

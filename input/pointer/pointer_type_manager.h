@@ -36,6 +36,11 @@ class PointerTypeManager : public Vt::Essentials::SingletonInitializationBehavio
   static std::string pointerTypeName(PointerType t);
   // Start-up hooks (cursor hidden, touches stop simulating the mouse) and the static reset.
   static void installStartupHooks();
+  // The type a run starts with: the mouse on a platform that has one, else a finger. (The
+  // detection lets keys and the mouse take over from TOUCH only after half a second of steady
+  // input, so a desktop game starting on TOUCH would ignore a tapped key.)
+  [[nodiscard]] static PointerType platformStartPointerType();
+  static void applyPlatformStartPointerType() { lastPointerType_ = platformStartPointerType(); }
   static void resetStatics();
 
   static constexpr PointerType PlatformDefaultPointerType = PointerType::TOUCH;

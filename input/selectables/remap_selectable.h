@@ -11,6 +11,8 @@
 #include "engine/base/math/vec3.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "framework/ui/interactability/interactability_handler.h"
 #include "input/focus/input_focus_stack.h"
@@ -40,7 +42,8 @@ class RemapSelectable : public InputFocusStackChecker {
         autoPerformOnSelect(o.autoPerformOnSelect),
         focusObjectPositionOverride(o.focusObjectPositionOverride),
         _autoSelectPriority(o._autoSelectPriority),
-        selectablesNavigatorName(o.selectablesNavigatorName) {}
+        selectablesNavigatorName(o.selectablesNavigatorName),
+        highlightFitsControl(o.highlightFitsControl) {}
 
   // Raised when the UI control was used (spelled so).
   engine::Event<RemapSelectable*> Perfomed;
@@ -71,7 +74,11 @@ class RemapSelectable : public InputFocusStackChecker {
   // Nothing in the frame its screen became active: the press that opened a screen never
   // performs one of its controls.
   void Perform();
-  [[nodiscard]] virtual engine::Vec2 HighlightSize() const { return {}; }
+  // The highlight frame's size in world units: none, unless the frame is to fit the control.
+  [[nodiscard]] virtual engine::Vec2 HighlightSize() const;
+  // Called by a navigator that goes away first: this selectable no longer reaches it.
+  void forgetNavigator(const IRemapSelectablesNavigator* navigator);
+  bool highlightFitsControl = false;
 
  protected:
   friend class RemapSelectableRootBinding;
@@ -87,16 +94,23 @@ class RemapSelectable : public InputFocusStackChecker {
   void InvokePerformed() { Perfomed.invoke(this); }
   // Called by the selection binding when this selectable becomes the selection.
   void Select();
+  void registerWithNavigator();
+  void unregisterFromNavigator();
+
+  engine::actions::Player* player = nullptr;
+  IRemapSelectablesNavigator* selectablesNavigator = nullptr;
+  int64_t activationFrame = -1;
+  // The navigator while it lives (a scene that unloads may take it before this selectable).
+  [[nodiscard]] IRemapSelectablesNavigator* navigator() const;
 
  private:
+  engine::Ref<engine::Component> navigatorComponent_;
+  bool navigatorIsComponent_ = false;
   [[nodiscard]] bool PerformableWhenInteractable() const;
   void PerformAction(const engine::actions::ActionEventData& e);
   void UpdateInteractableState();
 
   engine::Ref<engine::ui::Selectable> selectable_;
-  engine::actions::Player* player = nullptr;
-  IRemapSelectablesNavigator* selectablesNavigator = nullptr;
-  int64_t activationFrame = -1;
   bool interactableCheckRegistered = false;
   engine::Ref<Essentials::InteractabilityHandler> interactabilityHandler;
   engine::actions::ListenerToken actionToken_;
@@ -122,6 +136,91 @@ class RemapButton : public RemapSelectable {
  private:
   engine::EventToken clickToken_;
   engine::Ref<engine::ui::Button> subscribedButton_;
+};
+
+// A toggle operable by the input library: performing flips it; every value change raises Perfomed.
+class RemapToggle : public RemapSelectable {
+  ENGINE_TYPE(RemapToggle, "Vt.GameSDK.PlayerInput.Remap.RemapToggle", RemapSelectable)
+
+ public:
+  RemapToggle() = default;
+  RemapToggle(const RemapToggle& o) : RemapSelectable(o) {}
+
+  [[nodiscard]] engine::ui::Toggle* Toggle() const { return dynamic_cast<engine::ui::Toggle*>(Selectable()); }
+
+ protected:
+  void onEnableEx() override;
+  void onDisableEx() override;
+  void _Perform() override;
+
+ private:
+  engine::EventToken changeToken_;
+  engine::Ref<engine::ui::Toggle> subscribedToggle_;
+};
+
+// A slider changed by its own actions while it is the navigator's selection; after a
+// controller change it sends its event trigger one end-of-drag, as a pointer drag would.
+class RemapSlider : public RemapSelectable {
+  ENGINE_TYPE(RemapSlider, "Vt.GameSDK.PlayerInput.Remap.RemapSlider", RemapSelectable)
+
+ public:
+  RemapSlider() = default;
+  RemapSlider(const RemapSlider& o)
+      : RemapSelectable(o),
+        digitalChangePerSecond(o.digitalChangePerSecond),
+        remapButtonAction_Increase(o.remapButtonAction_Increase),
+        remapButtonAction_Decrease(o.remapButtonAction_Decrease),
+        remapAxisAction(o.remapAxisAction) {}
+
+  float digitalChangePerSecond = 0.5f;
+  std::string remapButtonAction_Increase = "Right";
+  std::string remapButtonAction_Decrease = "Left";
+  std::string remapAxisAction = "Horizontal";
+
+  [[nodiscard]] engine::ui::Slider* Slider() const { return dynamic_cast<engine::ui::Slider*>(Selectable()); }
+
+ protected:
+  engine::Routine awakeEx() override;
+  void onEnableEx() override;
+  void onDisableEx() override;
+  void onLateFrame() override;
+
+ private:
+  void change(float delta);
+  bool lastChanged = false;
+  bool changed = false;
+  engine::Ref<engine::ui::EventTrigger> eventTrigger;
+  engine::actions::ListenerToken increaseToken_, decreaseToken_, axisToken_;
+};
+
+// A dropdown operable by the input library: performing steps to the next option (the last
+// wraps to the first; without options nothing changes); a pointer click raises Perfomed.
+class RemapDropdown : public RemapSelectable, public engine::ui::UiPointerClickHandler {
+  ENGINE_TYPE(RemapDropdown, "Vt.GameSDK.PlayerInput.Remap.RemapDropdown", RemapSelectable)
+
+ public:
+  RemapDropdown() = default;
+  RemapDropdown(const RemapDropdown& o) : RemapSelectable(o) {}
+
+  [[nodiscard]] engine::ui::Dropdown* Dropdown() const { return dynamic_cast<engine::ui::Dropdown*>(Selectable()); }
+  void onPointerClick(engine::ui::PointerData& e) override;
+
+ protected:
+  void _Perform() override;
+};
+
+// Inert: the list's traversal actions, kept for the scenes that name them.
+class RemapListTraverser : public Essentials::InitializationBehaviour<> {
+  ENGINE_TYPE(RemapListTraverser, "Vt.GameSDK.PlayerInput.Remap.RemapListTraverser", InitializationBehaviour<>)
+
+ public:
+  RemapListTraverser() = default;
+  RemapListTraverser(const RemapListTraverser& o)
+      : InitializationBehaviour<>(o), traverseAction_Up(o.traverseAction_Up), traverseAction_Down(o.traverseAction_Down) {}
+
+  engine::actions::Player* player = nullptr;
+  std::string traverseAction_Up;
+  std::string traverseAction_Down;
 };
 
 }  // namespace Vt::GameSDK::PlayerInput::Remap

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/actions/action_input.h"
+#include "engine/actions/player.h"
 #include "engine/input/input_devices.h"
 #include "engine/loop/time.h"
 #include "engine/platform/screen.h"
@@ -25,6 +27,40 @@ void ConstructionViewInput::reflect(engine::TypeBuilder<ConstructionViewInput>& 
 engine::Routine ConstructionViewInput::awakeEx() {
   co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(movement_, {}, false, true, false),
                    getService(cursor_, {}, false, true, false)};
+}
+
+ConstructionViewInput::KeyboardCamera ConstructionViewInput::keyboardCamera() {
+  const engine::Keyboard& kb = engine::InputDevices::current().keyboard();
+  auto& input = engine::actions::ActionInput::current();
+  const engine::actions::Player* player = input.ready() ? input.player(0) : nullptr;
+  const int ids[3] = {input.actionId("ScrollHorizontal"), input.actionId("ScrollVertical"), input.actionId("Zoom")};
+  // The enabled keyboard maps decide which keys move the camera; without any that bind a
+  // camera action (a scene without controller maps) the arrows and +/- do.
+  float positive[3] = {0, 0, 0}, negative[3] = {0, 0, 0};
+  bool mapped = false;
+  if (player != nullptr)
+    for (const engine::actions::ControllerMap& m : player->maps()) {
+      if (m.controllerKind != engine::actions::ControllerKind::Keyboard || !m.enabled || !m.layoutActive) continue;
+      for (const engine::actions::MapElement& e : m.elements) {
+        for (int axis = 0; axis < 3; ++axis) {
+          if (ids[axis] < 0 || e.actionId != ids[axis] || !e.enabled) continue;
+          mapped = true;
+          if (!kb.held(static_cast<engine::Key>(e.elementId))) continue;
+          const bool negativeSide = (e.contribution == engine::actions::AxisContribution::Negative) != e.invert;
+          (negativeSide ? negative : positive)[axis] = 1.0f;
+        }
+      }
+    }
+  if (!mapped) {
+    positive[0] = kb.held(engine::Key::Right) ? 1.0f : 0.0f;
+    negative[0] = kb.held(engine::Key::Left) ? 1.0f : 0.0f;
+    positive[1] = kb.held(engine::Key::Up) ? 1.0f : 0.0f;
+    negative[1] = kb.held(engine::Key::Down) ? 1.0f : 0.0f;
+    // "+" zooms in (a smaller distance), "-" out.
+    positive[2] = kb.held(engine::Key::Equals) ? 1.0f : 0.0f;
+    negative[2] = kb.held(engine::Key::Minus) ? 1.0f : 0.0f;
+  }
+  return {{positive[0] - negative[0], positive[1] - negative[1]}, positive[2] - negative[2]};
 }
 
 void ConstructionViewInput::onFrame() {
@@ -80,11 +116,9 @@ void ConstructionViewInput::onFrame() {
 
   // Digital panning keeps the screen centre as the reference point.
   const engine::Vec2 centre = Cursor::CursorPosition::ScreenCenter();
-  const engine::Keyboard& kb = in.keyboard();
-  engine::Vec2 keys{(kb.held(engine::Key::Right) ? 1.0f : 0.0f) - (kb.held(engine::Key::Left) ? 1.0f : 0.0f),
-                    (kb.held(engine::Key::Up) ? 1.0f : 0.0f) - (kb.held(engine::Key::Down) ? 1.0f : 0.0f)};
-  if (kb.held(engine::Key::Equals)) movement->ZoomCamera(-triggerZoom * dt);
-  if (kb.held(engine::Key::Minus)) movement->ZoomCamera(triggerZoom * dt);
+  const KeyboardCamera k = keyboardCamera();
+  engine::Vec2 keys = k.pan;
+  if (k.zoom != 0.0f) movement->ZoomCamera(-k.zoom * triggerZoom * dt);
 
   for (int slot = 0; slot < engine::Gamepads::kMaxGamepads; ++slot) {
     const engine::Gamepad& pad = in.gamepads().pad(slot);

@@ -32,6 +32,12 @@ class ConstructionViewInput final : public Vt::Essentials::InitializationBehavio
   void onFrame() override;
 
  private:
+  // The held keys' pan direction and zoom (positive: in).
+  struct KeyboardCamera {
+    engine::Vec2 pan;
+    float zoom = 0.0f;
+  };
+  [[nodiscard]] static KeyboardCamera keyboardCamera();
   engine::Ref<CameraMovement2D::CameraMovement> movement_;
   engine::Ref<Cursor::CursorPosition> cursor_;
   bool dragging_ = false;

@@ -1,6 +1,7 @@
 #include "core/debug/cheat_menu/cheat_gui_registration.h"
 
 #include "core/debug/cheat_menu/cheat_gui_button.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "core/debug/cheat_menu/is_cheat_gui_active_visibility.h"
 #include "core/debug/tools/cheat_gui_handle_canvas_group.h"
 #include "core/debug/tools/cheat_log_collider_info.h"
@@ -10,6 +11,7 @@
 #include "core/debug/tools/test_handler.h"
 #include "core/debug/tools/test_handler_controls.h"
 #include "core/debug/tools/test_walker_behaviour.h"
+#include "engine/core/tags_layers.h"
 #include "engine/core/type_registry.h"
 
 namespace Vt::Essentials::CheatGui {
@@ -19,6 +21,8 @@ void registerCheatGuiWindow(engine::TypeRegistry& registry);  // in cheat_gui.cp
 void registerCheatMenuTypes(engine::TypeRegistry& registry) {
   registerCheatGuiWindow(registry);
   registry.add<CheatGuiButton>();
+  registry.add<CheatGuiHotkey>();
+  if (!engine::Tags::exists(CheatGuiHotkey::kCheatableTag)) engine::Tags::add(CheatGuiHotkey::kCheatableTag);
   registry.add<IsCheatGuiActiveVisibility>();
   registry.add<SystemInfoInCheatGUI>();
   registry.add<CheatLogColliderInfo>();

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include "engine/actions/action_input.h"
+#include "engine/actions/player.h"
 #include "engine/core/rect_transform.h"
 #include "engine/input/input_devices.h"
 #include "engine/platform/screen.h"
@@ -170,6 +172,49 @@ TEST_F(ConstructionViewInputTest, KeysSticksWheelAndTriggersPanAndZoom) {
     step(1);
     const float dx = view.mover->CameraCenterOnPlane().x, dd = view.mover->CameraDistance() - d0;
     EXPECT_EQ((dx > 1e-3f) - (dx < -1e-3f), c.panX) << dx;
+    EXPECT_EQ((dd > 1e-3f) - (dd < -1e-3f), c.zoomOut) << dd;
+  }
+}
+
+}  // namespace
+}  // namespace inputtest
+
+namespace inputtest {
+namespace {
+
+// With the construction maps switched on, the keys they bind move the camera and nothing else:
+// WASD and the arrows pan, E and Q, "=" and "-" and the keypad's + and - zoom.
+TEST_F(ConstructionViewInputTest, TheConstructionMapsKeysPanAndZoom) {
+  auto& input = engine::actions::ActionInput::current();
+  ASSERT_TRUE(input.ready());
+  for (engine::actions::Player* p : input.players()) {
+    p->disableAllMaps();
+    p->enableCategory("Construction");
+  }
+  struct Case {
+    engine::Key key;
+    int panX, panY, zoomOut;
+  };
+  const Case cases[] = {
+      {engine::Key::D, 1, 0, 0},      {engine::Key::A, -1, 0, 0},  {engine::Key::W, 0, 1, 0},
+      {engine::Key::Down, 0, -1, 0},  {engine::Key::E, 0, 0, -1},  {engine::Key::Q, 0, 0, 1},
+      {engine::Key::Equals, 0, 0, -1}, {engine::Key::Minus, 0, 0, 1}, {*engine::keyFromName("Keypad +"), 0, 0, -1},
+      {*engine::keyFromName("Keypad -"), 0, 0, 1}, {engine::Key::Space, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::keyName(c.key));
+    view.mover->setCameraDistance(40);
+    view.mover->setCameraCenterOnPlane({0, 0});
+    const float d0 = view.mover->CameraDistance();
+    app().setInputScript([&](std::int64_t) { engine::InputDevices::current().keyboard().setKey(c.key, true); });
+    step(5);
+    app().setInputScript(nullptr);
+    engine::InputDevices::current().keyboard().setKey(c.key, false);
+    step(1);
+    const engine::Vec2 at = view.mover->CameraCenterOnPlane();
+    const float dd = view.mover->CameraDistance() - d0;
+    EXPECT_EQ((at.x > 1e-3f) - (at.x < -1e-3f), c.panX) << at.x;
+    EXPECT_EQ((at.y > 1e-3f) - (at.y < -1e-3f), c.panY) << at.y;
     EXPECT_EQ((dd > 1e-3f) - (dd < -1e-3f), c.zoomOut) << dd;
   }
 }
