@@ -1,6 +1,7 @@
 // The game in its window driver (SDL's dummy video driver unless SDL_VIDEODRIVER says
 // otherwise): heap allocations and CPU time of one steady frame of the idle main menu and of a
-// level in build mode (a meadow level and the playground), every frame ticked, laid out and drawn into the held screen frame.
+// level in build mode (a meadow level and the playground), every frame ticked, laid out and
+// drawn into the held screen frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

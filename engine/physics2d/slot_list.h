@@ -1,8 +1,9 @@
 // The world's ordered lists of bodies, colliders and joints: kept in the order they were added
 // (the order they are synced and stepped in), with removal in constant time. Each element keeps
-// its own slot number (`Access::slot(item)`); a removal leaves a hole that iteration skips, and an
-// addition closes the holes once they are half the list, in order. Tearing down a large scene
-// erased every element from an ordered vector one by one, which made it quadratic.
+// its own slot number (`Access::slot(item)`); a removal leaves a hole that iteration skips, and
+// an addition closes the holes, in order, once they are half the list or before the list grows.
+// Tearing down a large scene erased every element from an ordered vector one by one, which made
+// it quadratic.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -52,7 +53,9 @@ class SlotList {
   // Appends at the end unless already listed.
   void add(T& item) {
     if (contains(item)) return;
-    if (holes_ > 0 && holes_ * 2 >= items_.size()) compact();
+    // Holes are closed before the list would grow, so it never needs more room than the
+    // most items it held at once (a warm list adds without allocating).
+    if (holes_ > 0 && (holes_ * 2 >= items_.size() || items_.size() == items_.capacity())) compact();
     Access::slot(item) = static_cast<std::int32_t>(items_.size());
     items_.push_back(&item);
   }

@@ -30,6 +30,7 @@ class RendererList {
   }
   void add(Renderer& r) {
     if (listed(r)) return;
+    if (holes_ > 0 && items_.size() == items_.capacity()) close();
     r.listSlot_ = static_cast<std::int32_t>(items_.size());
     items_.push_back(&r);
   }
@@ -45,20 +46,21 @@ class RendererList {
     ++holes_;
   }
   const std::vector<Renderer*>& items() {
-    if (holes_ > 0) {
-      std::size_t out = 0;
-      for (Renderer* r : items_) {
-        if (!r) continue;
-        r->listSlot_ = static_cast<std::int32_t>(out);
-        items_[out++] = r;
-      }
-      items_.resize(out);
-      holes_ = 0;
-    }
+    if (holes_ > 0) close();
     return items_;
   }
 
  private:
+  void close() {
+    std::size_t out = 0;
+    for (Renderer* r : items_) {
+      if (!r) continue;
+      r->listSlot_ = static_cast<std::int32_t>(out);
+      items_[out++] = r;
+    }
+    items_.resize(out);
+    holes_ = 0;
+  }
   [[nodiscard]] bool listed(const Renderer& r) const {
     return r.listSlot_ >= 0 && static_cast<std::size_t>(r.listSlot_) < items_.size() &&
            items_[static_cast<std::size_t>(r.listSlot_)] == &r;
