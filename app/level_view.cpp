@@ -245,6 +245,13 @@ std::shared_ptr<V::VidadeLinkElementConfig> LevelMaterials::byName(const std::st
 namespace {
 
 LevelMaterials* levelMaterials() { return engine::findObjectOfType<LevelMaterials>(); }
+// Looked up once per button: a scene walk every frame for each entry of the menu.
+LevelMaterials* levelMaterials(engine::Ref<LevelMaterials>& cache) {
+  if (LevelMaterials* m = cache.get()) return m;
+  LevelMaterials* m = levelMaterials();
+  cache = m;
+  return m;
+}
 
 bool building(engine::Ref<Vt::Essentials::StateManager>& cache) {
   Vt::Essentials::StateManager* states = ingameStates(cache);
@@ -263,7 +270,7 @@ void LevelMaterialButton::onClicked() {
 
 void LevelMaterialButton::onFrame() {
   VtButton::onFrame();
-  LevelMaterials* m = levelMaterials();
+  LevelMaterials* m = levelMaterials(materials_);
   auto* own = sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
   if (!m || !own) return;
   const V::ConstructionElementConfig* config = own->storedData();

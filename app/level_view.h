@@ -82,6 +82,7 @@ class LevelMaterialButton : public Vt::Essentials::VtButton<> {
   void onFrame() override;
 
  private:
+  engine::Ref<LevelMaterials> materials_;
   const void* shownConfig_ = nullptr;
   int shownMarked_ = -1;
 };

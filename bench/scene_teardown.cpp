@@ -1,5 +1,5 @@
 // Cost of unloading a scene of N static blocks (an object with a body and a box collider each,
-// as a level's terrain), at 2k, 8k and 32k objects: the time per object should stay flat. A
+// as a level's terrain), at 10k, 50k and 100k objects: the time per object should stay flat. A
 // level of 100k objects took minutes to close while each destroyed object searched the whole
 // scene's object list and each destroyed body the whole world's colliders.
 #include <benchmark/benchmark.h>
@@ -46,7 +46,7 @@ void BM_UnloadSceneOfBlocks(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate |
                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_UnloadSceneOfBlocks)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnloadSceneOfBlocks)->Arg(10000)->Arg(50000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The game in its window driver (SDL's dummy video driver unless SDL_VIDEODRIVER says
 // otherwise): heap allocations and CPU time of one steady frame of the idle main menu and of a
-// level in build mode, every frame ticked, laid out and drawn into the held screen frame.
+// level in build mode (a meadow level and the playground), every frame ticked, laid out and
+// drawn into the held screen frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -151,8 +152,10 @@ void report(benchmark::State& state, const std::string& level) {
 
 void BM_WindowMainMenu(benchmark::State& state) { report(state, ""); }
 void BM_WindowBuildMode(benchmark::State& state) { report(state, "Meadow_03"); }
+void BM_WindowPlaygroundBuildMode(benchmark::State& state) { report(state, "Playground"); }
 BENCHMARK(BM_WindowMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowPlaygroundBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

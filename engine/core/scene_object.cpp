@@ -5,6 +5,7 @@
 
 #include "engine/core/hierarchy_version.h"
 #include "engine/base/log.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/lifecycle.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/tags_layers.h"
@@ -39,7 +40,7 @@ SceneObject& SceneObject::createIn(SceneRecord& scene, std::string name, Transfo
   return scene.create(std::move(name), parent);
 }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* SceneObject::rectTransform() const { return transform_ ? componentCast<RectTransform>(transform_) : nullptr; }
 
 RectTransform& SceneObject::addRectTransform() {
   if (auto* r = rectTransform()) return *r;

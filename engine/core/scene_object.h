@@ -149,6 +149,7 @@ class SceneObject final : public Object {
   bool active_ = true;
   bool pendingDestroy_ = false;
   bool destroying_ = false;
+  bool listedRoot_ = false;  // in its scene record's root list
   int layer_ = 0;
   std::string tag_ = "Untagged";
 };

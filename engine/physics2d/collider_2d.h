@@ -96,6 +96,7 @@ class Collider2D : public Behaviour {
   float density_ = 1.0f;
 
   PhysicsWorld2D* world_ = nullptr;
+  std::int32_t worldSlot_ = -1, fixturelessSlot_ = -1;  // places in the world's lists
   std::vector<b2Fixture*> fixtures_;
   b2Body* builtBody_ = nullptr;
   Affine2D builtMap_;

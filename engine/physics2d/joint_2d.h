@@ -62,6 +62,7 @@ class Joint2D : public Behaviour {
   float breakForce_ = std::numeric_limits<float>::infinity();
   float breakTorque_ = std::numeric_limits<float>::infinity();
   PhysicsWorld2D* world_ = nullptr;
+  std::int32_t worldSlot_ = -1;  // place in the world's list
   b2Joint* joint_ = nullptr;
   bool recreate_ = false;
   bool warnedLimits_ = false;

@@ -58,13 +58,12 @@ RigidBody2D* bodyOf(const Collider2D& c) {
 
 std::uint64_t contactKey(const b2Contact* c) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(c)); }
 
-template <class T>
-void eraseOne(std::vector<T*>& v, T* p) {
-  auto it = std::find(v.begin(), v.end(), p);
-  if (it != v.end()) v.erase(it);
-}
-
 }  // namespace
+
+std::int32_t& PhysicsWorld2D::BodySlot::slot(RigidBody2D& b) { return b.worldSlot_; }
+std::int32_t& PhysicsWorld2D::ColliderSlot::slot(Collider2D& c) { return c.worldSlot_; }
+std::int32_t& PhysicsWorld2D::FixturelessSlot::slot(Collider2D& c) { return c.fixturelessSlot_; }
+std::int32_t& PhysicsWorld2D::JointSlot::slot(Joint2D& j) { return j.worldSlot_; }
 
 // Records solver data during Step; nothing is dispatched from inside Box2D.
 class PhysicsWorld2D::Listener : public b2ContactListener {
@@ -235,7 +234,7 @@ bool PhysicsWorld2D::getIgnoreCollision(const Collider2D& a, const Collider2D& b
 void PhysicsWorld2D::addBody(RigidBody2D& body) {
   if (body.world_ == this && body.body_) return;
   if (body.world_ && body.world_ != this) body.world_->removeBody(body);
-  bodies_.push_back(&body);
+  bodies_.add(body);
   body.createBody(*this);
   // Colliders below (built on the ground or a parent body so far) and joints on it move over.
   // Walked in place, not listed: bodies come and go with every change of a humanoid's setup,
@@ -259,7 +258,7 @@ void PhysicsWorld2D::removeBody(RigidBody2D& body) {
   // A body that comes back starts awake like a new one; only a move between worlds keeps
   // its sleep, so a body switched off asleep in one run is not asleep in the next.
   body.awake_ = true;
-  eraseOne(bodies_, &body);
+  bodies_.remove(body);
 }
 
 void PhysicsWorld2D::bodyDestroying(b2Body* b) {
@@ -281,14 +280,15 @@ void PhysicsWorld2D::bodyDestroying(b2Body* b) {
 }
 
 void PhysicsWorld2D::noteFixtureless(Collider2D& c, bool fixtureless) {
-  const auto at = std::find(fixtureless_.begin(), fixtureless_.end(), &c);
-  if (fixtureless && at == fixtureless_.end()) fixtureless_.push_back(&c);
-  if (!fixtureless && at != fixtureless_.end()) fixtureless_.erase(at);
+  if (fixtureless)
+    fixtureless_.add(c);
+  else
+    fixtureless_.remove(c);
 }
 
 void PhysicsWorld2D::addCollider(Collider2D& c) {
   if (c.world_ && c.world_ != this) c.world_->removeCollider(c);
-  if (std::find(colliders_.begin(), colliders_.end(), &c) == colliders_.end()) colliders_.push_back(&c);
+  colliders_.add(c);
   c.sync(*this);
 }
 
@@ -297,8 +297,8 @@ void PhysicsWorld2D::removeCollider(Collider2D& c) {
   RigidBody2D* rb = c.attachedRigidbody();
   if (rb && rb->world_ == this) rb->applyMass();
   c.world_ = nullptr;
-  eraseOne(colliders_, &c);
-  eraseOne(fixtureless_, &c);
+  colliders_.remove(c);
+  fixtureless_.remove(c);
   endPairsOf(c);
 }
 
@@ -327,14 +327,14 @@ void PhysicsWorld2D::endPairsOf(const Collider2D& c) {
 
 void PhysicsWorld2D::addJoint(Joint2D& j) {
   if (j.world_ && j.world_ != this) j.world_->removeJoint(j);
-  if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end()) joints_.push_back(&j);
+  joints_.add(j);
   j.sync(*this);
 }
 
 void PhysicsWorld2D::removeJoint(Joint2D& j) {
   j.destroyJoint();
   j.world_ = nullptr;
-  eraseOne(joints_, &j);
+  joints_.remove(j);
 }
 
 // --- stepping ---
@@ -866,7 +866,7 @@ void PhysicsWorld2D::moveSubtree(SceneObject& root, PhysicsWorld2D& from, Physic
   }
   for (std::size_t i = 0; i < bodies.size(); ++i) {
     RigidBody2D* b = bodies[i];
-    to.bodies_.push_back(b);
+    to.bodies_.add(*b);
     b->awake_ = awake[i] != 0;
     b->createBody(to);
   }

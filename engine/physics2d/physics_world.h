@@ -12,6 +12,7 @@
 #include "engine/base/math/vec2.h"
 #include "engine/physics2d/flat_key_index.h"
 #include "engine/physics2d/physics_types.h"
+#include "engine/physics2d/slot_list.h"
 #include "engine/scene/scene.h"
 
 class b2World;
@@ -91,7 +92,6 @@ class PhysicsWorld2D final : public ScenePhysics {
   // Shortest distance between two colliders of this world (0 when they overlap; -1 when unbuilt).
   float distance(Collider2D& a, Collider2D& b);
 
-  const std::vector<RigidBody2D*>& bodies() const { return bodies_; }
 
   // Box2D access for the components of this layer.
   b2World& b2() { return *world_; }
@@ -173,11 +173,23 @@ class PhysicsWorld2D final : public ScenePhysics {
   std::unique_ptr<Listener> listener_;
   std::unique_ptr<Filter> filter_;
   b2Body* ground_ = nullptr;
-  std::vector<RigidBody2D*> bodies_;
-  std::vector<Collider2D*> colliders_;
-  std::vector<Joint2D*> joints_;
+  struct BodySlot {
+    static std::int32_t& slot(RigidBody2D& b);
+  };
+  struct ColliderSlot {
+    static std::int32_t& slot(Collider2D& c);
+  };
+  struct FixturelessSlot {
+    static std::int32_t& slot(Collider2D& c);
+  };
+  struct JointSlot {
+    static std::int32_t& slot(Joint2D& j);
+  };
+  physics2d::SlotList<RigidBody2D, BodySlot> bodies_;
+  physics2d::SlotList<Collider2D, ColliderSlot> colliders_;
+  physics2d::SlotList<Joint2D, JointSlot> joints_;
   // Colliders built on a body without a fixture (a degenerate shape), found by no fixture walk.
-  std::vector<Collider2D*> fixtureless_;
+  physics2d::SlotList<Collider2D, FixturelessSlot> fixtureless_;
   std::uint32_t layerIgnore_[32] = {};
   std::uint64_t syncedStamp_ = 0;  // the latest placement stamp at the last sync
   bool queryDirty_ = true;

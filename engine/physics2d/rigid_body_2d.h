@@ -121,6 +121,7 @@ class RigidBody2D : public Component {
 
   b2Body* body_ = nullptr;
   PhysicsWorld2D* world_ = nullptr;
+  std::int32_t worldSlot_ = -1;  // place in the world's list
   Vec3 syncedPosition_;
   Quat syncedRotation_;
   std::uint64_t syncedStamp_ = 0;

@@ -16,17 +16,64 @@
 
 namespace engine {
 
-namespace {
+// The enabled renderers in enable order. A disable leaves a hole that the next read closes
+// (in order): tearing down a large scene erased each renderer from the front of the list.
+class RendererList {
+ public:
+  static RendererList& get() {
+    static RendererList list;
+    static const bool registered = [] {
+      StaticReset::add("engine.Renderer", [] {
+        list.items_.clear();
+        list.holes_ = 0;
+      });
+      return true;
+    }();
+    (void)registered;
+    return list;
+  }
+  void add(Renderer& r) {
+    if (listed(r)) return;
+    if (holes_ > 0 && items_.size() == items_.capacity()) close();
+    r.listSlot_ = static_cast<std::int32_t>(items_.size());
+    items_.push_back(&r);
+  }
+  void remove(Renderer& r) {
+    if (!listed(r)) return;
+    const auto slot = static_cast<std::size_t>(r.listSlot_);
+    r.listSlot_ = -1;
+    if (slot + 1 == items_.size()) {
+      items_.pop_back();
+      return;
+    }
+    items_[slot] = nullptr;
+    ++holes_;
+  }
+  const std::vector<Renderer*>& items() {
+    if (holes_ > 0) close();
+    return items_;
+  }
 
-std::vector<Renderer*>& rendererList() {
-  static std::vector<Renderer*> list;
-  static const bool registered = [] {
-    StaticReset::add("engine.Renderer", [] { list.clear(); });
-    return true;
-  }();
-  (void)registered;
-  return list;
-}
+ private:
+  void close() {
+    std::size_t out = 0;
+    for (Renderer* r : items_) {
+      if (!r) continue;
+      r->listSlot_ = static_cast<std::int32_t>(out);
+      items_[out++] = r;
+    }
+    items_.resize(out);
+    holes_ = 0;
+  }
+  [[nodiscard]] bool listed(const Renderer& r) const {
+    return r.listSlot_ >= 0 && static_cast<std::size_t>(r.listSlot_) < items_.size() &&
+           items_[static_cast<std::size_t>(r.listSlot_)] == &r;
+  }
+  std::vector<Renderer*> items_;
+  std::size_t holes_ = 0;
+};
+
+namespace {
 
 Color lerpColor(Color a, Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -75,9 +122,9 @@ void Renderer::reflect(TypeBuilder<Renderer>& t) {
   t.field("sortingOrder", &Renderer::sortingOrder);
 }
 
-void Renderer::onEnable() { rendererList().push_back(this); }
-void Renderer::onDisable() { std::erase(rendererList(), this); }
-const std::vector<Renderer*>& Renderer::all() { return rendererList(); }
+void Renderer::onEnable() { RendererList::get().add(*this); }
+void Renderer::onDisable() { RendererList::get().remove(*this); }
+const std::vector<Renderer*>& Renderer::all() { return RendererList::get().items(); }
 
 Vec3 Renderer::sortPoint() const { return transform().position(); }
 

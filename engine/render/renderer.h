@@ -2,6 +2,7 @@
 // layer, in painter's order (sorting layer, sorting order, then far to near). Vertices are
 // projected on the CPU; triangles reaching behind the near plane are dropped.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -73,6 +74,10 @@ class Renderer : public HostBehaviour {
                                  const std::shared_ptr<Texture2D>& texture, const Vec3* world, const Color* colors,
                                  const Vec2* uvs, std::size_t count, const int* indices, std::size_t indexCount,
                                  Color tint);
+
+ private:
+  friend class RendererList;
+  std::int32_t listSlot_ = -1;  // place in the enabled list
 };
 
 // A sprite quad in the object's plane (size = sprite pixels / pixels per unit, around its pivot).

@@ -11,6 +11,7 @@ SceneRecord::SceneRecord(std::int32_t handle, std::string name, int buildIndex)
 
 SceneRecord::~SceneRecord() {
   roots_.clear();
+  rootsFront_ = 0;
   // Children before parents: reverse creation order is not enough after re-parenting, so mark
   // everything dead first; destructors do not touch the hierarchy.
   for (auto& o : objects_) {
@@ -38,6 +39,7 @@ SceneObject& SceneRecord::create(std::string name, Transform* parent) {
     ref.transform_->markDirty();
   } else {
     roots_.push_back(&ref);
+    ref.listedRoot_ = true;
   }
   return ref;
 }
@@ -53,7 +55,7 @@ std::unique_ptr<SceneObject> SceneRecord::release(SceneObject& o) {
     slots_[objects_[slot].get()] = slot;
   }
   objects_.pop_back();
-  std::erase(roots_, &o);
+  removeRoot(o);
   return out;
 }
 
@@ -62,25 +64,53 @@ void SceneRecord::adopt(std::unique_ptr<SceneObject> o) {
   own(std::move(o));
 }
 
+void SceneRecord::dropRemovedFront() const {
+  if (rootsFront_ == 0) return;
+  roots_.erase(roots_.begin(), roots_.begin() + static_cast<std::ptrdiff_t>(rootsFront_));
+  rootsFront_ = 0;
+}
+
 void SceneRecord::addRoot(SceneObject& o, int index) {
-  std::erase(roots_, &o);
+  removeRoot(o);
+  dropRemovedFront();
   if (index < 0 || index > static_cast<int>(roots_.size()))
     roots_.push_back(&o);
   else
     roots_.insert(roots_.begin() + index, &o);
+  o.listedRoot_ = true;
 }
 
-void SceneRecord::removeRoot(SceneObject& o) { std::erase(roots_, &o); }
+void SceneRecord::removeRoot(SceneObject& o) {
+  // Only a listed root is searched for: releasing every object of a large scene scanned the
+  // whole list for each.
+  if (!o.listedRoot_) return;
+  if (rootsFront_ < roots_.size() && roots_[rootsFront_] == &o) {
+    if (++rootsFront_ == roots_.size()) {
+      roots_.clear();
+      rootsFront_ = 0;
+    }
+  } else if (!roots_.empty() && roots_.back() == &o) {
+    roots_.pop_back();
+  } else {
+    dropRemovedFront();
+    std::erase(roots_, &o);
+  }
+  o.listedRoot_ = false;
+}
 
 int SceneRecord::rootIndex(const SceneObject& o) const {
+  if (!o.listedRoot_) return -1;
+  dropRemovedFront();
   auto it = std::find(roots_.begin(), roots_.end(), &o);
   return it == roots_.end() ? -1 : static_cast<int>(it - roots_.begin());
 }
 
 void SceneRecord::setRootIndex(SceneObject& o, int index) {
-  std::erase(roots_, &o);
+  removeRoot(o);
+  dropRemovedFront();
   index = std::clamp(index, 0, static_cast<int>(roots_.size()));
   roots_.insert(roots_.begin() + index, &o);
+  o.listedRoot_ = true;
 }
 
 std::vector<SceneObject*> Hierarchy::subtree(SceneObject& root) {

@@ -43,7 +43,10 @@ class SceneRecord {
   LocalPhysics localPhysics = LocalPhysics::None;
   std::unique_ptr<ScenePhysics> physics;
 
-  const std::vector<SceneObject*>& roots() const { return roots_; }
+  const std::vector<SceneObject*>& roots() const {
+    dropRemovedFront();
+    return roots_;
+  }
   std::size_t objectCount() const { return objects_.size(); }
 
   // Creates an object at the root (or under parent, which must be in this record).
@@ -58,6 +61,8 @@ class SceneRecord {
 
  private:
   void own(std::unique_ptr<SceneObject> o);
+  // Closes the gap the removed first roots left (see rootsFront_).
+  void dropRemovedFront() const;
 
   std::int32_t handle_;
   std::string name_;
@@ -65,7 +70,10 @@ class SceneRecord {
   // Ownership only (no order is read from it): a release swaps the last object into the slot.
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::unordered_map<const SceneObject*, std::size_t> slots_;
-  std::vector<SceneObject*> roots_;
+  // The roots in order. Unloading removes them first to last: the first rootsFront_ entries are
+  // gone already and are erased only when the list is read, so the unload stays linear.
+  mutable std::vector<SceneObject*> roots_;
+  mutable std::size_t rootsFront_ = 0;
 };
 
 }  // namespace engine

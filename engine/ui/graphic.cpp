@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/math/plane.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_device.h"
@@ -18,8 +19,13 @@ void Graphic::reflect(TypeBuilder<Graphic>& t) {
 
 Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
+  // Asked per graphic for every pointer test of every frame.
   for (const Transform* t = &transform(); t; t = t->parent())
-    if (auto* c = t->sceneObject().getComponent<Canvas>(); c && c->enabled()) found = c;
+    for (const auto& comp : t->sceneObject().components())
+      if (auto* c = componentCast<Canvas>(comp.get()); c && !comp->isDestroying()) {
+        if (c->enabled()) found = c;
+        break;
+      }
   return found;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
+#include "engine/render/camera.h"
 
 namespace Morn::Entities::Visuals {
 
@@ -83,13 +84,17 @@ std::shared_ptr<const engine::AnimController> HumanoidAnimator::controller() {
   return shared;
 }
 
-HumanoidPose HumanoidAnimator::pose(const engine::AnimStateMachine& animator) {
+HumanoidPose HumanoidAnimator::pose(const engine::AnimStateMachine& animator, HumanoidPoseOptions options) {
   const engine::AnimStateMachine::StateInfo s = animator.currentState();
   const float t = s.time;
   const float n = std::clamp(s.normalizedTime, 0.0f, 1.0f);
   HumanoidPose p;
   // A slow breath for every state, shifted per humanoid.
-  const float breath = std::sin(2.0f * kPi * (t * 0.5f + animator.getFloat(IdleCycleOffset)));
+  float breath = std::sin(2.0f * kPi * (t * 0.5f + animator.getFloat(IdleCycleOffset)));
+  // On screen the breath moves the hands by whole pixels only, and not at all when its swing is
+  // under two: a sub-pixel sway would redraw an idle screen every frame for nothing one sees.
+  if (options.breathPixels >= 0.0f)
+    breath = options.breathPixels < 2.0f ? 0.0f : std::round(breath * options.breathPixels) / options.breathPixels;
   if (s.name == "Walk") {
     const float v = std::max(animator.getFloat(Velocity), 0.3f);
     const float swing = std::sin(2.0f * kPi * 1.4f * v * t);
@@ -258,7 +263,13 @@ engine::Vec3 HumanoidFigure::sortPoint() const { return transform().position(); 
 void HumanoidFigure::draw(engine::RenderDevice& device, const engine::Camera& camera,
                           engine::WorldDrawBuffers& buffers) {
   const auto* animator = sceneObject().getComponentInParent<engine::AnimStateMachine>();
-  const HumanoidPose pose = animator ? HumanoidAnimator::pose(*animator) : HumanoidPose{};
+  // The breath turns the arms by up to 2 degrees about the shoulder.
+  const engine::Vec3 at = transform().position();
+  const engine::Vec3 a = camera.worldToScreenPoint(at);
+  const engine::Vec3 b = camera.worldToScreenPoint(at + engine::Vec3{1.0f, 0.0f, 0.0f});
+  HumanoidPoseOptions options;
+  options.breathPixels = 2.0f * armSegment * std::sin(2.0f * kDeg) * std::hypot(b.x - a.x, b.y - a.y);
+  const HumanoidPose pose = animator ? HumanoidAnimator::pose(*animator, options) : HumanoidPose{};
   std::size_t indexCount = 0;
   const std::size_t n = buildTriangles(pose, indexCount);
   if (n == 0) return;

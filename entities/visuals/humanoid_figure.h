@@ -30,6 +30,12 @@ struct HumanoidPose {
   float crouch = 0.0f;     // 0 standing .. 1 hips down by the thigh length
 };
 
+// How a pose is drawn: the idle breath's swing of the hands in screen pixels (negative:
+// unknown, the breath moves smoothly).
+struct HumanoidPoseOptions {
+  float breathPixels = -1.0f;
+};
+
 // Names of the model's animator parameters and states, as the visual updaters set them.
 struct HumanoidAnimator {
   static constexpr const char* Velocity = "Velocity";
@@ -50,7 +56,7 @@ struct HumanoidAnimator {
   // while their bools hold, Climb and Attack on their triggers, back to Idle at their end.
   [[nodiscard]] static std::shared_ptr<const engine::AnimController> controller();
   // The pose for the animator's current state and parameters.
-  [[nodiscard]] static HumanoidPose pose(const engine::AnimStateMachine& animator);
+  [[nodiscard]] static HumanoidPose pose(const engine::AnimStateMachine& animator, HumanoidPoseOptions options = {});
 };
 
 class HumanoidFigure : public engine::Renderer {

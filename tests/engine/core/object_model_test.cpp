@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/component_cast.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/tags_layers.h"
 #include "engine/scene/instantiate.h"
@@ -27,6 +28,28 @@ class ObjectModel : public engine::testing::EngineTest {
     startEmpty();
   }
 };
+
+// The remembered cast answers as dynamic_cast does, for every class met, in any order and
+// again (a second base at an offset, a miss, the component base, a transform).
+TEST_F(ObjectModel, ComponentCastAnswersAsDynamicCast) {
+  SceneObject& o = SceneObject::create("O");
+  Component* marked = &o.addComponent<Marked>();
+  Component* probe = &o.addComponent<enginetest::Probe>();
+  Component* rect = &o.addRectTransform();
+  Component* plain = &SceneObject::create("P").transform();
+  for (int round = 0; round < 3; ++round)
+    for (Component* c : {marked, probe, rect, plain, marked}) {
+      EXPECT_EQ(componentCast<Marker>(c), dynamic_cast<Marker*>(c)) << round;
+      EXPECT_EQ(componentCast<Marked>(c), dynamic_cast<Marked*>(c)) << round;
+      EXPECT_EQ(componentCast<HostBehaviour>(c), dynamic_cast<HostBehaviour*>(c)) << round;
+      EXPECT_EQ(componentCast<RectTransform>(c), dynamic_cast<RectTransform*>(c)) << round;
+      EXPECT_EQ(componentCast<Transform>(c), dynamic_cast<Transform*>(c)) << round;
+      EXPECT_EQ(componentCast<Component>(c), c) << round;
+    }
+  ASSERT_NE(componentCast<Marker>(marked), nullptr);
+  EXPECT_EQ(componentCast<Marker>(marked)->id(), 5);
+  EXPECT_NE(static_cast<void*>(componentCast<Marker>(marked)), static_cast<void*>(marked)) << "a base at an offset";
+}
 
 TEST_F(ObjectModel, WorldValuesFollowTheParentChain) {
   SceneObject& p = SceneObject::create("P");

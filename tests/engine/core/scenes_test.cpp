@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/loop/application.h"
 #include "engine/scene/instantiate.h"
 #include "engine/scene/messages.h"
@@ -110,6 +113,65 @@ TEST_F(Scenes, UnloadRemovesSceneAndInvalidatesHandle) {
   EXPECT_TRUE(unloaded);
   EXPECT_FALSE(level.isValid());
   EXPECT_EQ(SceneObject::find("LevelObject"), nullptr);
+}
+
+// The root list keeps its order through removals at the front, in the middle and at the end
+// (the unload of a large scene removes from the front), and an unload destroys the roots first
+// to last, each seeing the roots not yet destroyed.
+TEST_F(Scenes, RootsKeepTheirOrderThroughRemovalsAndUnloads) {
+  app().scenes().add("Roots", 3, [](SceneBuilder& b) {
+    for (const char* name : {"r0", "r1", "r2", "r3", "r4", "r5", "r6"}) {
+      auto& p = b.create(name).addComponent<Probe>();
+      p.label = name;
+      p.whenDestroy = [](Probe& self) {
+        const std::vector<SceneObject*> roots = self.sceneObject().scene().rootObjects();
+        std::string seen;
+        for (SceneObject* r : roots) seen += r->name() + " ";
+        self.note("sees " + seen);
+      };
+    }
+  });
+  app().start();
+  sm().loadScene("Roots", LoadMode::Additive);
+  step(1);
+  const Scene scene = sm().sceneByName("Roots");
+  auto names = [&] {
+    std::string out;
+    for (SceneObject* r : scene.rootObjects()) out += r->name() + " ";
+    return out;
+  };
+  ASSERT_EQ(names(), "r0 r1 r2 r3 r4 r5 r6 ");
+  struct Case {
+    const char* destroy;
+    const char* left;
+  };
+  for (const Case& c : {Case{"r0", "r1 r2 r3 r4 r5 r6 "}, Case{"r1", "r2 r3 r4 r5 r6 "},
+                        Case{"r6", "r2 r3 r4 r5 "}, Case{"r4", "r2 r3 r5 "}}) {
+    SceneObject* o = SceneObject::find(c.destroy);
+    ASSERT_NE(o, nullptr) << c.destroy;
+    destroyImmediate(*o);
+    EXPECT_EQ(names(), c.left) << "after " << c.destroy;
+    EXPECT_EQ(scene.rootCount(), static_cast<int>(std::string(c.left).size() / 3));
+  }
+  SceneObject* r5 = SceneObject::find("r5");
+  ASSERT_NE(r5, nullptr);
+  r5->transform().setAsFirstSibling();
+  EXPECT_EQ(names(), "r5 r2 r3 ");
+  EXPECT_EQ(r5->transform().siblingIndex(), 0);
+  EXPECT_EQ(SceneObject::find("r3")->transform().siblingIndex(), 2);
+  // A root that becomes a child leaves the list; made a root again it goes last.
+  SceneObject* r2 = SceneObject::find("r2");
+  r2->transform().setParent(&r5->transform());
+  EXPECT_EQ(names(), "r5 r3 ");
+  r2->transform().setParent(nullptr);
+  EXPECT_EQ(names(), "r5 r3 r2 ");
+  journal().clear();
+  sm().unloadSceneAsync(scene);
+  step(1);
+  std::vector<std::string> seen;
+  for (const std::string& line : journal())
+    if (line.find("sees") != std::string::npos) seen.push_back(line);
+  EXPECT_EQ(seen, (std::vector<std::string>{"r5.sees r5 r3 r2 ", "r3.sees r3 r2 ", "r2.sees r2 "}));
 }
 
 TEST_F(Scenes, MoveToSceneCallsTheHookAndChangesOwnership) {

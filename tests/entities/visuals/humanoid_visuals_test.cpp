@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/anim/anim_state_machine.h"
 #include "entities/humanoid/physics_entity_ai.h"
@@ -175,6 +176,35 @@ TEST_F(HumanoidVisualsTest, TheFiguresStatesFollowTheIntentFlags) {
   a.update(0.0f);
   ASSERT_TRUE(a.isInState("Fall")) << a.currentState().name;
   EXPECT_GT(HumanoidAnimator::pose(a).backArm.upper, 100.0f);
+}
+
+// The idle breath moves the arms smoothly, by whole pixels on screen, and not at all when its
+// swing is under two pixels (an idle screen would otherwise differ every frame).
+TEST_F(HumanoidVisualsTest, TheIdleBreathMovesByWholePixelsOnScreen) {
+  makeHumanoidLevel();
+  auto& s = spawn<PhysicsEntity_Protagonist>("Survivor.prefab", 0.0f);
+  s._maxMovementVelocityHorizontal = 0.0f;
+  engine::AnimStateMachine& a = *updaterOf(s).animator();
+  updaterOf(s).resetAnimator();
+  a.update(0.0f);
+  ASSERT_TRUE(a.isInState("Idle")) << a.currentState().name;
+  struct Case {
+    float pixels;
+    int distinctAtMost;  // arm angles seen over a breath
+    int distinctAtLeast;
+  };
+  for (const Case& c : {Case{-1.0f, 1000, 20}, Case{0.77f, 1, 1}, Case{1.99f, 1, 1}, Case{2.0f, 5, 5}, Case{6.0f, 13, 13}}) {
+    std::vector<float> seen;
+    for (int i = 0; i < 100; ++i) {
+      a.update(0.02f);
+      const float arm = HumanoidAnimator::pose(a, HumanoidPoseOptions{.breathPixels = c.pixels}).frontArm.upper;
+      bool known = false;
+      for (float v : seen) known = known || std::abs(v - arm) < 1e-5f;
+      if (!known) seen.push_back(arm);
+    }
+    EXPECT_LE(static_cast<int>(seen.size()), c.distinctAtMost) << c.pixels << " pixels";
+    EXPECT_GE(static_cast<int>(seen.size()), c.distinctAtLeast) << c.pixels << " pixels";
+  }
 }
 
 TEST_F(HumanoidVisualsTest, TheModelIsChosenByIndexOrAtRandomFromTheList) {
