@@ -107,28 +107,24 @@ episode_check(Meadow_06_steel_deck_breaks Meadow_06 ${EPISODE_BRIDGES}/Meadow_06
 episode_check(Meadow_06_wood_on_struts_breaks Meadow_06 ${EPISODE_BRIDGES}/Meadow_06_wood_struts.bridge ""
   "failed .step limit reached.. criteria 0/1. cost 1396. kills 0. broken [1-9][0-9]*. steps 1500.*status 1" --max-steps 1500)
 
-# 7 Island Hop: ten units of water to the far bank with a rock in it. With the grenade planned
+# 7 Island Hop: twelve units of water to the far bank with a rock in it. With the grenade planned
 # (Meadow_07.decisions) both cross: on a deck hung a unit low for the badge, or on a straight deck
-# on a post from the rock; a straight deck with nothing under it breaks. Without the grenade the
-# zombies hold them back on the far bank (or kill one) while the bridge stays whole.
+# on a post from the rock; a straight deck with nothing under it breaks (at wood break forces 10 %
+# above and below the material's too). Without the grenade the zombies hold them back on the far
+# bank while the bridge stays whole.
 episode_check(Meadow_07_reference Meadow_07 ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.bridge ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.decisions
-  "finished. criteria 1/1. cost 1078. kills 3. broken 0. steps [0-9]+. planned 3.*status 0"
+  "finished. criteria 1/1. cost 1332. kills 3. broken 0. steps [0-9]+. planned 3.*status 0"
   --screenshot ${CMAKE_BINARY_DIR}/verify_Meadow_07.png)
 episode_check(Meadow_07_without_the_grenade_held_back Meadow_07 ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.bridge ""
-  "failed .a survivor was killed: Tom.. criteria 0/1. cost 1078. kills 2. broken 0. steps [0-9]+.*status 1" --max-steps 1500)
+  "failed .step limit reached.. criteria 0/1. cost 1332. kills 2. broken 0. steps 1500.*status 1" --max-steps 1500)
 episode_check(Meadow_07_first_bridge_without_the_grenade_held_back Meadow_07 ${EPISODE_BRIDGES}/Meadow_07_first.bridge ""
-  "failed .step limit reached.. criteria 0/1. cost 1230. kills 2. broken 0. steps 1500.*status 1" --max-steps 1500)
+  "failed .step limit reached.. criteria 0/1. cost 1440. kills 2. broken 0. steps 1500.*status 1" --max-steps 1500)
 episode_check(Meadow_07_empty_fails Meadow_07 ${EPISODE_BRIDGES}/empty.bridge ""
   "failed .a survivor fell into a death area: Tom.. criteria 0/1. cost 0. kills 0. broken 0. steps [0-9]+.*status 1")
 episode_check(Meadow_07_first_bridge_finishes Meadow_07 ${EPISODE_BRIDGES}/Meadow_07_first.bridge ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.decisions
-  "finished. criteria 1/1. cost 1230. kills 3. broken 0. steps [0-9]+. planned 3.*status 0")
+  "finished. criteria 1/1. cost 1440. kills 3. broken 0. steps [0-9]+. planned 3.*status 0")
 episode_check(Meadow_07_naive_deck_breaks Meadow_07 ${EPISODE_BRIDGES}/Meadow_07_naive.bridge ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_07.decisions
-  "failed .a survivor fell into a death area: Mira.. criteria 0/1. cost 1030. kills 3. broken [1-9][0-9]*. steps [0-9]+. planned 3.*status 1")
-# Off until the level is mended: since the run starts from the level as made (not from survivors
-# settled by however many steps the loading frames took) this deck holds and finishes for 1030,
-# below the badge. Ten units of plain wood under two survivors sit at the material's limit: the
-# deck holds at wood break forces 550 and 650 and breaks at 450-525 and 600.
-set_tests_properties(game_verify_Meadow_07_naive_deck_breaks PROPERTIES DISABLED TRUE)
+  "failed .a survivor fell into a death area: Tom.. criteria 0/1. cost 1230. kills 3. broken [1-9][0-9]*. steps [0-9]+. planned 3.*status 1")
 
 # 8 The Gorge: the truck again, over the rock's post and under the ledges' cables; neither alone holds.
 episode_check(Meadow_08_reference Meadow_08 ${PROJECT_SOURCE_DIR}/content/bridges/Meadow_08.bridge ""

@@ -205,11 +205,11 @@ TEST_F(LevelTacticScreenTest, AGrenadeAimedWithTheHandleFliesAlongThePreviewAndS
   ASSERT_TRUE(shown("AimPreviewLine"));
   shot("tactic_3_throw.png");
 
-  dragHandle(-55.0f, 0.9f);
+  dragHandle(-55.0f, 1.0f);
   ASSERT_TRUE(throwSlot.getActionMeta(grenade()).has_value());
   const engine::Vec2 v = *throwSlot.getActionMeta(grenade());
   EXPECT_NEAR(std::atan2(-v.x, v.y) * 57.2958f, -55.0f, 0.01f) << v.x << ", " << v.y;
-  EXPECT_NEAR(v.magnitude(), 4.0f + 8.0f * (0.9f - 0.2f) / 0.8f, 0.05f) << "the speed follows the distance";
+  EXPECT_NEAR(v.magnitude(), 4.0f + 8.0f * (1.0f - 0.2f) / 0.8f, 0.05f) << "the speed follows the distance";
   auto* calculator = named<Morn::Trajectory::TrajectoryCalculator>("TrajectoryCalculator");
   ASSERT_NE(calculator, nullptr);
   const std::vector<engine::Vec2> preview = calculator->TrajectoryPoints();

@@ -97,7 +97,7 @@ class LevelTacticsTest : public app::testing::TacticScreenTest {
     const auto* materials = engine::findObjectOfType<app::LevelMaterials>();
     ASSERT_NE(materials, nullptr);
     const float spans[][4] = {{-7, 0, -6, 0}, {-6, 0, -4, 0}, {-4, 0, -2, 0}, {2, 0, 4, 0},
-                              {4, 0, 7, 0},   {7, 0, 10, 0},  {10, 0, 12, 0}, {7, -2, 7, 0}};
+                              {4, 0, 7, 0},   {7, 0, 10, 0},  {10, 0, 12, 0}, {12, 0, 14, 0}, {7, -2, 7, 0}};
     for (const auto& s : spans) {
       V::AddRemoveVidadeLink::BuildVidadeLinkCommand c;
       c.LinkConfig = materials->road;
