@@ -82,7 +82,7 @@ TEST_F(LevelTacticPadTest, ThePadPlaysTheIslandThroughTheTacticStopToTheFinishAn
   ASSERT_NO_FATAL_FAILURE(choose(option("Throw_Grenade")));
   ASSERT_EQ(slotOf("Mira", 0).selectedAction(), grenade());
   step(2);
-  ASSERT_NO_FATAL_FAILURE(aim(-55.0f, 0.9f));  // the throw of the level's solution (9, 7)
+  ASSERT_NO_FATAL_FAILURE(aim(-55.0f, 1.0f));  // the throw of the level's solution, full reach
   shot("pad_aimed.png");
   ASSERT_NO_FATAL_FAILURE(choose(slot(1)));
   ASSERT_NO_FATAL_FAILURE(choose(option("Move_Right")));
