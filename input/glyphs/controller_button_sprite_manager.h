@@ -14,7 +14,7 @@
 #include "framework/singletons/singleton_initialization_behaviour.h"
 
 namespace engine {
-class Sprite;
+struct Sprite;
 }
 
 namespace Vt::GameSDK::PlayerInput::Remap {
