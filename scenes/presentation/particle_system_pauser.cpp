@@ -13,10 +13,19 @@ void ParticleSystemPauser::onEnable() {
   PhysicsStepper* s = PhysicsStepper::instance();
   if (!s) return;
   stepper_ = s;
-  token_ = s->SimulationStateChanged.add([this](PhysicsStepper::SimulationState st) { onSimulationStateChanged(st); });
+  // The stepper may outlive this component on a path that skips onDisable: the handler checks
+  // that the component still lives before it touches it.
+  engine::Ref<ParticleSystemPauser> self(this);
+  token_ = s->SimulationStateChanged.add([self](PhysicsStepper::SimulationState st) {
+    if (ParticleSystemPauser* p = self.get()) p->onSimulationStateChanged(st);
+  });
 }
 
-void ParticleSystemPauser::onDisable() {
+void ParticleSystemPauser::onDisable() { unsubscribe(); }
+
+void ParticleSystemPauser::onDestroy() { unsubscribe(); }
+
+void ParticleSystemPauser::unsubscribe() {
   if (PhysicsStepper* s = stepper_.get()) s->SimulationStateChanged.remove(token_);
   stepper_ = nullptr;
   token_ = {};

@@ -23,8 +23,11 @@ class ParticleSystemPauser : public engine::HostBehaviour {
   void onCreate() override;
   void onEnable() override;
   void onDisable() override;
+  void onDestroy() override;
 
  private:
+  void unsubscribe();
+
   engine::Ref<engine::ParticleSystem> particleSystem_;
   engine::Ref<ConsistentPhysics::PhysicsStepper> stepper_;
   engine::EventToken token_;
