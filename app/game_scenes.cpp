@@ -90,6 +90,25 @@ const char* const kServiceTemplates[] = {
     "LeaderboardsManager", "Rating",           "Audio",             "LanguageSelector",  "ControllerGlyphs",
     "CheatMenu"};
 
+// A full-canvas screen of the menu, shown over the main one while the menu layer is in
+// `state` ("<name>Visibility" holds it).
+engine::SceneObject& menuOverlayScreen(engine::SceneBuilder& b, engine::SceneObject& canvas, const std::string& name,
+                                       const char* state) {
+  auto fill = [](engine::RectTransform& r) {
+    r.setAnchorMin({0, 0});
+    r.setAnchorMax({1, 1});
+    r.setSizeDelta({0, 0});
+  };
+  auto& holder = b.create(name + "Visibility", &canvas.transform());
+  fill(holder.addRectTransform());
+  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kMenuLayer) + ":" + state;
+  auto& screen = b.create(name, &holder.transform());
+  fill(screen.addRectTransform());
+  screen.addComponent<engine::ui::Image>().color = kPaper;
+  screen.setActive(false);
+  return screen;
+}
+
 Vt::Essentials::StateManager& stateManager(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& layer,
                                            const std::string& initial, std::vector<std::string> allowed) {
   auto& o = b.create("StateManager", &parent.transform());
@@ -211,19 +230,7 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   toHints.state = kMenuHints;
 
   // The screen lies over the main one while the menu shows the hints.
-  auto& holder = b.create("HintsScreenVisibility", &f.canvas->transform());
-  engine::RectTransform& hr = holder.addRectTransform();
-  hr.setAnchorMin({0, 0});
-  hr.setAnchorMax({1, 1});
-  hr.setSizeDelta({0, 0});
-  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kMenuLayer) + ":" + kMenuHints;
-  auto& screen = b.create("HintsScreen", &holder.transform());
-  engine::RectTransform& sr = screen.addRectTransform();
-  sr.setAnchorMin({0, 0});
-  sr.setAnchorMax({1, 1});
-  sr.setSizeDelta({0, 0});
-  screen.addComponent<engine::ui::Image>().color = kPaper;
-  screen.setActive(false);
+  auto& screen = menuOverlayScreen(b, *f.canvas, "HintsScreen", kMenuHints);
   label(b, screen, "Title", "Hints", {0, 220}, {600, 60}, 34);
   for (const HintPage& p : kHintPages) {
     auto& page = b.create(std::string("HintPage_") + p.name, &screen.transform());
@@ -274,19 +281,7 @@ void buildQuitConfirmation(engine::SceneBuilder& b, const SceneFrame& f) {
     s.resetOnDisable = d.resetOnDisable;
     d = Vt::Essentials::LayerDefinition(s);
   }
-  auto& holder = b.create("QuitConfirmVisibility", &f.canvas->transform());
-  engine::RectTransform& hr = holder.addRectTransform();
-  hr.setAnchorMin({0, 0});
-  hr.setAnchorMax({1, 1});
-  hr.setSizeDelta({0, 0});
-  holder.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = std::string(kMenuLayer) + ":" + kMenuQuit;
-  auto& screen = b.create("QuitConfirmScreen", &holder.transform());
-  engine::RectTransform& sr = screen.addRectTransform();
-  sr.setAnchorMin({0, 0});
-  sr.setAnchorMax({1, 1});
-  sr.setSizeDelta({0, 0});
-  screen.addComponent<engine::ui::Image>().color = kPaper;
-  screen.setActive(false);
+  auto& screen = menuOverlayScreen(b, *f.canvas, "QuitConfirmScreen", kMenuQuit);
   label(b, screen, "Title", Localizer::text("LC_QUIT_CONFIRM_TITLE"), {0, 140}, {600, 60}, 34);
   auto& confirm = button(b, screen, "QuitConfirm", Localizer::text("LC_MENU_QUIT"), {0, 0});
   confirm.addComponent<Vt::Essentials::ApplicationQuitButton>();

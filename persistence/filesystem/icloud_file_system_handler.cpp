@@ -41,7 +41,12 @@ void iCloudFileSystemHandler::logError(const std::string& s) const { engine::Log
 void iCloudFileSystemHandler::logFile(const std::string& context, const ContentWithTail& copy) const {
   log(context + ": " + copy.toLogString());
 }
-void iCloudFileSystemHandler::logIgnoreBecauseOfState(const std::string& command) const { log("ignoring " + command); }
+bool iCloudFileSystemHandler::refusedWhileSyncing(const std::string& command, Response& response) const {
+  if (!syncingCloud_) return false;
+  log("ignoring " + command);
+  response.setResult(CallResult::Error);
+  return true;
+}
 
 std::string iCloudFileSystemHandler::userSpecificPath() const { return local_->userSpecificPath(); }
 
@@ -91,11 +96,7 @@ std::optional<std::string> iCloudFileSystemHandler::getRelativePath(const std::s
 
 void iCloudFileSystemHandler::writeAllBytes(const std::string& fileName, const std::vector<std::uint8_t>& bytes,
                                             std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("WriteAllBytes");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("WriteAllBytes", *response)) return;
   const std::uint32_t checksum = Serializer::Adler32::computeChecksum(bytes, 1);
   // Skipped only when this file was last written with these bytes and still holds them.
   if (auto it = previousContentChecksums_.find(fileName); it != previousContentChecksums_.end() && it->second == checksum) {
@@ -123,20 +124,12 @@ void iCloudFileSystemHandler::writeAllBytes(const std::string& fileName, const s
 }
 
 void iCloudFileSystemHandler::readAllBytes(const std::string& fileName, std::shared_ptr<Response_Data> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("ReadAllBytes");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("ReadAllBytes", *response)) return;
   local_->readAllBytes(fileName, response);
 }
 
 void iCloudFileSystemHandler::deleteFile(const std::string& fileName, std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("DeleteFile");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("DeleteFile", *response)) return;
   if (!localExists(fileName)) {
     response->setResult(CallResult::Ok);
     return;
@@ -148,38 +141,22 @@ void iCloudFileSystemHandler::deleteFile(const std::string& fileName, std::share
 }
 
 void iCloudFileSystemHandler::fileExists(const std::string& fileName, std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("FileExists");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("FileExists", *response)) return;
   local_->fileExists(fileName, response);
 }
 
 void iCloudFileSystemHandler::directoryCreate(const std::string& path, std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("DirectoryCreate");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("DirectoryCreate", *response)) return;
   local_->directoryCreate(path, response);
 }
 
 void iCloudFileSystemHandler::directoryExists(const std::string& path, std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("DirectoryExists");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("DirectoryExists", *response)) return;
   local_->directoryExists(path, response);
 }
 
 void iCloudFileSystemHandler::directoryDelete(const std::string& path, std::shared_ptr<Response> response) {
-  if (syncingCloud_) {
-    logIgnoreBecauseOfState("DirectoryDelete");
-    response->setResult(CallResult::Error);
-    return;
-  }
+  if (refusedWhileSyncing("DirectoryDelete", *response)) return;
   auto exists = std::make_shared<Response>();
   local_->directoryExists(path, exists);
   if (exists->result() != CallResult::Ok) {

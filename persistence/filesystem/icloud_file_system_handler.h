@@ -70,7 +70,8 @@ class iCloudFileSystemHandler : public FileSystemImplementationBase {
   void log(const std::string& s) const;
   void logError(const std::string& s) const;
   void logFile(const std::string& context, const ContentWithTail& copy) const;
-  void logIgnoreBecauseOfState(const std::string& command) const;
+  // While a resync runs, file work is refused: logs the command and answers Error.
+  [[nodiscard]] bool refusedWhileSyncing(const std::string& command, Response& response) const;
 
   std::shared_ptr<QuernFileSystemHandler> local_;
   // The store mirrored to (set while the cloud is in use at all).
