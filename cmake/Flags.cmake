@@ -21,6 +21,9 @@ if(GAME_SANITIZE)
     add_compile_options(-Wno-error=maybe-uninitialized)
   endif()
   add_link_options(-fsanitize=address,undefined)
+  # Line tables are enough for the sanitizers' stack traces; full debug info in every test
+  # executable of this build would take tens of gigabytes of disk.
+  add_compile_options(-g1)
 endif()
 
 function(game_target_defaults target)
