@@ -10,6 +10,7 @@
 #include "core/app/frame_rate_controller.h"
 #include "core/localisation/configurable_localizer.h"
 #include "core/ui_texts/application_version_text.h"
+#include "core/ui_texts/localized_format.h"
 #include "core/ui_texts/text_tokens.h"
 #include "core/ui_texts/ui_text_localized.h"
 #include "core/ui_texts/ui_text_updater_int_animator.h"
@@ -112,6 +113,18 @@ TEST_F(UITextsTest, LocalizedTextFollowsTheLanguage) {
   ASSERT_TRUE(loc.setLanguage(LanguageId::English));
   drain();
   EXPECT_EQ(shown(o), "Play");
+}
+
+TEST_F(UITextsTest, FormattedTextsFillTheirValuesInTheLanguageInForce) {
+  auto& loc = makeLocalizer();
+  step();
+  EXPECT_EQ(Vt::Essentials::currentLanguage(), LanguageId::English);
+  EXPECT_EQ(Vt::Essentials::localizedText("LC_SCORE", 120), "Score: 120 points");
+  EXPECT_EQ(Vt::Essentials::localizedText("LC_LEVEL", "3"), "Level 3 of 3");
+  EXPECT_EQ(Vt::Essentials::localizedText("LC_ESC"), "x\\ty");
+  ASSERT_TRUE(loc.setLanguage(LanguageId::German));
+  EXPECT_EQ(Vt::Essentials::currentLanguage(), LanguageId::German);
+  EXPECT_EQ(Vt::Essentials::localizedText("LC_SCORE", -5), "Punkte: -5");
 }
 
 TEST_F(UITextsTest, LocalizedTextIsUnescapedByTheTextAndAgainByTheUpdater) {
