@@ -14,6 +14,7 @@
 #include "engine/render/renderer.h"
 #include "engine/scene/scene_registry.h"
 #include "core/localisation/localizer.h"
+#include "core/ui_texts/localized_format.h"
 #include "engine/ui/graphic.h"
 #include "framework/ui/texts/ui_text.h"
 #include "framework/states/layer_definition.h"
@@ -41,9 +42,11 @@ void LevelTutorialText::onFrame() {
   Vt::Essentials::StateManager* m = states.get();
   if (!m) return;
   const std::string& now = m->getState(kTutorialTextLayer);
-  if (!first_ && now == shown_) return;
+  const Vt::Essentials::LanguageId language = Vt::Essentials::currentLanguage();
+  if (!first_ && now == shown_ && language == shownLanguage_) return;
   first_ = false;
   shown_ = now;
+  shownLanguage_ = language;
   // A script names its advice by text id; any other text is shown as it stands.
   const bool key = now.rfind(Vt::Essentials::Localizer::identifierPrefix, 0) == 0;
   if (auto* text = getComponent<engine::ui::Text>())

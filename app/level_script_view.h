@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "core/localisation/language_id.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/ref.h"
 #include "framework/states/state_manager.h"
@@ -34,6 +35,7 @@ class LevelTutorialText : public engine::HostBehaviour {
 
  private:
   std::string shown_;
+  Vt::Essentials::LanguageId shownLanguage_ = Vt::Essentials::LanguageId::None;
   bool first_ = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/localized_ui.h"
 #include "core/localisation/localizer.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/type_registry.h"
@@ -12,21 +13,6 @@ namespace app {
 namespace {
 
 using namespace Vt::GamersNetwork;
-
-// The caption of its object in the player's language, set when shown.
-class LocalizedCaption : public engine::HostBehaviour {
-  ENGINE_TYPE(LocalizedCaption, "App.LocalizedCaption", engine::HostBehaviour)
-
- public:
-  LocalizedCaption() = default;
-  LocalizedCaption(const LocalizedCaption& o) : engine::HostBehaviour(o), key(o.key) {}
-  std::string key;
-
- protected:
-  void onEnable() override {
-    if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(Vt::Essentials::Localizer::text(key));
-  }
-};
 
 // Shown while the games service waits for the player to sign in.
 class SignInVisibility : public Vt::Essentials::Visibility<GamersNetwork> {
@@ -49,28 +35,17 @@ engine::SceneObject& holder(engine::SceneBuilder& b, const SceneFrame& f, const 
   return o;
 }
 
-engine::SceneObject& captioned(engine::SceneBuilder& b, engine::SceneObject& parent, const char* name, const char* key,
-                               engine::Vec2 pos, engine::Vec2 size, engine::Color color) {
-  engine::SceneObject& o = button(b, parent, name, "", pos, color);
-  place(o, pos, size);
-  if (engine::Transform* caption = o.transform().find("Caption")) {
-    place(caption->sceneObject(), {0, 0}, size);
-    caption->sceneObject().addComponent<LocalizedCaption>().key = key;
-  }
-  return o;
-}
-
 }  // namespace
 
 void buildPlatformMenu(engine::SceneBuilder& b, const SceneFrame& f) {
   engine::SceneObject& achievements = holder(b, f, "AchievementsEntry");
   achievements.addComponent<GamersNetwork_AchievementsEnabledVisibility>();
-  captioned(b, achievements, "Achievements", "LC_MENU_ACHIEVEMENTS", {-kPlatformX, kPlatformRowY}, {220, 56}, kButtonQuiet)
+  localizedButton(b, achievements, "Achievements", "LC_MENU_ACHIEVEMENTS", {-kPlatformX, kPlatformRowY}, {220, 56}, kButtonQuiet)
       .addComponent<GamersNetwork_ShowAchievementsButton>();
 
   engine::SceneObject& boards = holder(b, f, "LeaderboardsEntry");
   boards.addComponent<GamersNetwork_LeaderboardsEnabledVisibility>();
-  captioned(b, boards, "Leaderboards", "LC_MENU_LEADERBOARDS", {kPlatformX, kPlatformRowY}, {220, 56}, kButtonQuiet)
+  localizedButton(b, boards, "Leaderboards", "LC_MENU_LEADERBOARDS", {kPlatformX, kPlatformRowY}, {220, 56}, kButtonQuiet)
       .addComponent<GamersNetwork_ShowLeaderboardButton>();
 
   // The player's name and "Sign out" where the back end provides a user and signs out.
@@ -84,17 +59,16 @@ void buildPlatformMenu(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& name = label(b, user, "UserName", "", {-kPlatformX, kUserY}, {300, 30}, 18);
   name.alignment = engine::TextAnchor::MiddleLeft;
   name.sceneObject().addComponent<GamersNetwork_UserNameText>();
-  captioned(b, account, "SignOut", "LC_GAMESSERVICE_SIGN_OUT", {kPlatformX, kUserY}, {220, 40}, kButtonQuiet)
+  localizedButton(b, account, "SignOut", "LC_GAMESSERVICE_SIGN_OUT", {kPlatformX, kUserY}, {220, 40}, kButtonQuiet)
       .addComponent<GamersNetwork_LogOutButton>();
 
   engine::SceneObject& signIn = holder(b, f, "SignInEntry");
   signIn.addComponent<SignInVisibility>();
-  captioned(b, signIn, "SignIn", "LC_GAMESSERVICE_SIGN_IN", {kPlatformX, kUserY}, {220, 40}, kButtonQuiet)
+  localizedButton(b, signIn, "SignIn", "LC_GAMESSERVICE_SIGN_IN", {kPlatformX, kUserY}, {220, 40}, kButtonQuiet)
       .addComponent<GamersNetwork_LogInButton>();
 }
 
 void registerPlatformMenuTypes(engine::TypeRegistry& types) {
-  types.add<LocalizedCaption>();
   types.add<SignInVisibility>();
 }
 

@@ -8,9 +8,11 @@
 #include "app/controller_navigation.h"
 #include "app/level_tactics_view.h"
 #include "app/level_view.h"
+#include "app/localized_ui.h"
 #include "app/scene_ui.h"
 #include "app/survivor_figure.h"
 #include "audio/setup/game_audio_services.h"
+#include "core/ui_texts/localized_format.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
@@ -262,7 +264,7 @@ void buildPreviewLine(engine::SceneBuilder& b, const SceneFrame& f) {
 void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, engine::SceneObject& templates, const Pictures& p) {
   namespace Remap = Vt::GameSDK::PlayerInput::Remap;
   constexpr const char* kSurvivorControllerSelection = "SurvivorControllerSelection";
-  label(b, screen, "SurvivorsTitle", "Survivors", {kTacticSurvivorsX, kTacticSurvivorsTopY + 52}, {200, 30}, 20);
+  localizedLabel(b, screen, "SurvivorsTitle", "LC_TACTIC_SURVIVORS", {kTacticSurvivorsX, kTacticSurvivorsTopY + 52}, {200, 30}, 20);
   engine::SceneObject& entry = templateObject(b, templates, "SurvivorEntry", {200, 72});
   auto& own = entry.addComponent<T::CharacterRootBinding>();
   own.setInjectName("Survivor");
@@ -424,7 +426,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   engine::SceneObject& remove = templateObject(b, templates, "RemoveOption", {kTacticOptionWidth, 74});
   pressable(remove, kButtonQuiet);
   remove.addComponent<T::RemoveDecisionAndDeselectSlotButton>().SourceName = kSelectedSlotBinding;
-  label(b, remove, "Caption", "Clear", {0, 0}, {kTacticOptionWidth, 26}, 18);
+  localizedLabel(b, remove, "Caption", "LC_TACTIC_CLEAR", {0, 0}, {kTacticOptionWidth, 26}, 18);
 
   // The choices belong to the selected slot: none while no slot is.
   auto& withSlot = shownWhen<Vt::Essentials::BindingBoundVisibility>(b, screen, "OptionsVisibility");
@@ -444,7 +446,7 @@ void buildOptions(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
 }
 
 void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engine::SceneObject& templates, const Pictures& p) {
-  label(b, screen, "WaitingTitle", "Waiting for a decision", {kTacticWaitingX, kTacticWaitingTopY + 44}, {300, 30}, 20);
+  localizedLabel(b, screen, "WaitingTitle", "LC_TACTIC_WAITING", {kTacticWaitingX, kTacticWaitingTopY + 44}, {300, 30}, 20);
   engine::SceneObject& entry = templateObject(b, templates, "WaitingEntry", {300, 40});
   entry.addComponent<T::DecisionSlotRootBinding>().setInjectName("WaitingSlot");
   entry.addComponent<T::DecisionSlotInvalidityRootBinding>().setInjectName("WaitingReason");
@@ -601,53 +603,57 @@ void TacticSelectionReset::selectWaitingSlot() {
 std::string WaypointActionCaptionText::getText() {
   T::AWaypointAction* a = Source != nullptr && Source->isBound() ? Source->data() : nullptr;
   if (a == nullptr) return "";
+  const char* key = "LC_TACTIC_ACTION_MOVE";
   if (auto* move = dynamic_cast<T::WaypointActionDirection*>(a)) {
     switch (move->getDirection()) {
-      case Morn::Directions::Direction::Left: return "Left";
-      case Morn::Directions::Direction::Right: return "Right";
-      case Morn::Directions::Direction::Up: return "Up";
-      case Morn::Directions::Direction::Down: return "Down";
+      case Morn::Directions::Direction::Left: key = "LC_TACTIC_ACTION_LEFT"; break;
+      case Morn::Directions::Direction::Right: key = "LC_TACTIC_ACTION_RIGHT"; break;
+      case Morn::Directions::Direction::Up: key = "LC_TACTIC_ACTION_UP"; break;
+      case Morn::Directions::Direction::Down: key = "LC_TACTIC_ACTION_DOWN"; break;
     }
+    return Vt::Essentials::localizedText(key);
   }
   switch (a->actionType()) {
-    case WaypointActionType::Throw_Grenade: return "Grenade";
-    case WaypointActionType::Throw_Radio: return "Radio";
-    case WaypointActionType::Shoot_Crossbow: return "Crossbow";
-    case WaypointActionType::Shoot_Bow: return "Bow";
-    case WaypointActionType::Operate: return "Operate";
-    default: return "Move";
+    case WaypointActionType::Throw_Grenade: key = "LC_TACTIC_ACTION_GRENADE"; break;
+    case WaypointActionType::Throw_Radio: key = "LC_TACTIC_ACTION_RADIO"; break;
+    case WaypointActionType::Shoot_Crossbow: key = "LC_TACTIC_ACTION_CROSSBOW"; break;
+    case WaypointActionType::Shoot_Bow: key = "LC_TACTIC_ACTION_BOW"; break;
+    case WaypointActionType::Operate: key = "LC_TACTIC_ACTION_OPERATE"; break;
+    default: break;
   }
+  return Vt::Essentials::localizedText(key);
 }
 
 std::string InvalidSlotText::getText() {
   T::WaypointDecisionSlot* slot = Source != nullptr && Source->isBound() ? Source->data() : nullptr;
   if (slot == nullptr) return "";
   const T::Character* c = slot->correspondingCharacter();
-  std::string why = "choose an action";
+  const char* why = "LC_TACTIC_SLOT_CHOOSE";
   if (slot->selectedAction() != nullptr) {
-    why = "decided";  // the list itself follows after the next step
+    why = "LC_TACTIC_SLOT_DECIDED";  // the list itself follows after the next step
   } else if (Source2 != nullptr && Source2->isBound()) {
     switch (Source2->data()) {
-      case T::DecisionValidity::NoAmmunition: why = "no ammunition left"; break;
-      case T::DecisionValidity::NoUsesLeft: why = "no uses left"; break;
-      case T::DecisionValidity::InteractionBusy: why = "taken by another survivor"; break;
+      case T::DecisionValidity::NoAmmunition: why = "LC_TACTIC_SLOT_NO_AMMUNITION"; break;
+      case T::DecisionValidity::NoUsesLeft: why = "LC_TACTIC_SLOT_NO_USES"; break;
+      case T::DecisionValidity::InteractionBusy: why = "LC_TACTIC_SLOT_BUSY"; break;
       default: break;
     }
   }
-  return (c != nullptr ? c->name() : std::string("?")) + ", slot " + std::to_string(slot->slotIdx() + 1) + ": " + why;
+  return Vt::Essentials::localizedText("LC_TACTIC_SLOT_STATE", c != nullptr ? c->name() : std::string("?"),
+                                       slot->slotIdx() + 1, Vt::Essentials::localizedText(why));
 }
 
 std::string OptionAmmunitionText::describe(WaypointActionType type, int32_t amount) {
   const char* one = nullptr;
   const char* many = nullptr;
   switch (type) {
-    case WaypointActionType::Throw_Grenade: one = "grenade", many = "grenades"; break;
-    case WaypointActionType::Throw_Radio: one = "radio", many = "radios"; break;
-    case WaypointActionType::Shoot_Crossbow: one = "bolt", many = "bolts"; break;
-    case WaypointActionType::Shoot_Bow: one = "arrow", many = "arrows"; break;
+    case WaypointActionType::Throw_Grenade: one = "LC_TACTIC_AMMO_GRENADE_ONE", many = "LC_TACTIC_AMMO_GRENADE_MANY"; break;
+    case WaypointActionType::Throw_Radio: one = "LC_TACTIC_AMMO_RADIO_ONE", many = "LC_TACTIC_AMMO_RADIO_MANY"; break;
+    case WaypointActionType::Shoot_Crossbow: one = "LC_TACTIC_AMMO_BOLT_ONE", many = "LC_TACTIC_AMMO_BOLT_MANY"; break;
+    case WaypointActionType::Shoot_Bow: one = "LC_TACTIC_AMMO_ARROW_ONE", many = "LC_TACTIC_AMMO_ARROW_MANY"; break;
     default: return "";
   }
-  return std::to_string(amount) + " " + (amount == 1 ? one : many);
+  return Vt::Essentials::localizedText(amount == 1 ? one : many, amount);
 }
 
 void OptionAmmunitionText::onFrame() {
@@ -660,34 +666,42 @@ void OptionAmmunitionText::onFrame() {
   const bool any = entry != nullptr;
   const WaypointActionType type = a != nullptr ? a->actionType() : WaypointActionType::Move;
   const int32_t amount = any ? entry->ammunition() : -1;
+  const Vt::Essentials::LanguageId language = Vt::Essentials::currentLanguage();
   // Rebuilt only when it changes: no text is made in a steady frame.
-  if (any == shownAny_ && type == shownType_ && amount == shownAmount_) return;
+  if (any == shownAny_ && type == shownType_ && amount == shownAmount_ && language == shownLanguage_) return;
   shownAny_ = any;
   shownType_ = type;
   shownAmount_ = amount;
+  shownLanguage_ = language;
   if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(any ? describe(type, amount) : std::string());
 }
 
 void TacticPromptText::onFrame() {
   T::DecisionHandler* h = T::DecisionHandler::existingInstance();
   if (h == nullptr) return;
-  std::string text = "Every survivor knows what to do: Resume";
+  const char* key = "LC_TACTIC_ALL_DECIDED";
   const T::DecisionHandler::OutstandingDecisionData next = h->getNextOutstandingDecisionData();
-  if (next.valid && next.character != nullptr) text = next.character->name() + " waits for a decision: pick a slot and an action";
+  const T::Character* waiting = next.valid ? next.character : nullptr;
+  if (waiting != nullptr) key = "LC_TACTIC_WAITS_FOR";
   auto* selected = Vt::Essentials::Injection::get<Vt::Essentials::RootBinding<T::WaypointDecisionSlot*>>(this, kSelectedSlotBinding);
   T::WaypointDecisionSlot* slot = selected != nullptr && selected->isBound() ? selected->data() : nullptr;
   if (T::AWaypointAction* a = slot != nullptr ? slot->selectedAction() : nullptr) {
     switch (a->actionType()) {
-      case WaypointActionType::Throw_Grenade: text = "Drag the yellow handle to aim the grenade"; break;
-      case WaypointActionType::Throw_Radio: text = "Drag the yellow handle to aim the radio"; break;
-      case WaypointActionType::Shoot_Crossbow: text = "Drag the yellow handle to aim the crossbow"; break;
-      case WaypointActionType::Shoot_Bow: text = "Drag the yellow handle to aim the bow"; break;
+      case WaypointActionType::Throw_Grenade: key = "LC_TACTIC_AIM_GRENADE"; break;
+      case WaypointActionType::Throw_Radio: key = "LC_TACTIC_AIM_RADIO"; break;
+      case WaypointActionType::Shoot_Crossbow: key = "LC_TACTIC_AIM_CROSSBOW"; break;
+      case WaypointActionType::Shoot_Bow: key = "LC_TACTIC_AIM_BOW"; break;
       default: break;
     }
   }
-  if (text == shown_) return;
-  shown_ = text;
-  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) t->setText(text);
+  // The text is made again only when its key, the waiting survivor or the language changes.
+  const Vt::Essentials::LanguageId language = Vt::Essentials::currentLanguage();
+  if (key == shownKey_ && waiting == shownCharacter_ && language == shownLanguage_) return;
+  shownKey_ = key;
+  shownCharacter_ = waiting;
+  shownLanguage_ = language;
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>())
+    t->setText(Vt::Essentials::localizedText(key, waiting != nullptr ? waiting->name() : std::string()));
 }
 
 void registerTacticScreenTypes(engine::TypeRegistry& types) {
@@ -728,8 +742,7 @@ void buildTacticScreen(engine::SceneBuilder& b, const SceneFrame& f, engine::Sce
     reset.selectedCharacter = who->sceneObject().getComponent<T::CharacterRootBinding>();
   if (engine::Transform* where = services.transform().find(std::string("TacticSelection/") + kSelectedWaypointBinding))
     reset.selectedWaypoint = where->sceneObject().getComponent<T::WaypointRootBinding>();
-  auto& resume = button(b, screen, "TacticResume", "Resume", {kTacticResumeX, kTacticResumeY});
-  place(resume, {kTacticResumeX, kTacticResumeY}, {160, 60});
+  auto& resume = localizedButton(b, screen, "TacticResume", "LC_INGAME_RESUME", {kTacticResumeX, kTacticResumeY}, {160, 60});
   auto& r = resume.addComponent<T::AllCriticalDecisionsHandeledLayerButton>();
   r.layer = kIngameLayer;
   r.state = kSimulateMode;

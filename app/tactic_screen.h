@@ -6,6 +6,7 @@
 #pragma once
 #include <string>
 
+#include "core/localisation/localizer.h"
 #include "engine/core/host_behaviour.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/texts/ui_text.h"
@@ -97,9 +98,9 @@ class TacticSelectionReset : public engine::HostBehaviour {
 };
 
 // The short name of an action on a slot or an option ("Left", "Right", "Throw", "Shoot", ...).
-class WaypointActionCaptionText : public Vt::Essentials::UIText<Morn::Tactics::ActionBinding> {
+class WaypointActionCaptionText : public Vt::Essentials::UIText<Morn::Tactics::ActionBinding, Vt::Essentials::Localizer> {
   ENGINE_TYPE(WaypointActionCaptionText, "App.WaypointActionCaptionText",
-              Vt::Essentials::UIText<Morn::Tactics::ActionBinding>)
+              Vt::Essentials::UIText<Morn::Tactics::ActionBinding, Vt::Essentials::Localizer>)
 
  public:
   std::string getText() override;
@@ -107,10 +108,12 @@ class WaypointActionCaptionText : public Vt::Essentials::UIText<Morn::Tactics::A
 
 // A waiting slot's line in the waiting list: "Mira, slot 1: choose an action" (or "decided"
 // once the player has filled it).
-class InvalidSlotText
-    : public Vt::Essentials::UIText<Morn::Tactics::SlotBinding, Vt::Essentials::IBindingOf<Morn::Tactics::DecisionValidity>> {
+class InvalidSlotText : public Vt::Essentials::UIText<Morn::Tactics::SlotBinding,
+                                                     Vt::Essentials::IBindingOf<Morn::Tactics::DecisionValidity>,
+                                                     Vt::Essentials::Localizer> {
   ENGINE_TYPE(InvalidSlotText, "App.InvalidSlotText",
-              Vt::Essentials::UIText<Morn::Tactics::SlotBinding, Vt::Essentials::IBindingOf<Morn::Tactics::DecisionValidity>>)
+              Vt::Essentials::UIText<Morn::Tactics::SlotBinding, Vt::Essentials::IBindingOf<Morn::Tactics::DecisionValidity>,
+                                     Vt::Essentials::Localizer>)
 
  public:
   std::string getText() override;
@@ -134,6 +137,7 @@ class OptionAmmunitionText : public engine::HostBehaviour {
   Morn::Tactics::WaypointActionType shownType_ = Morn::Tactics::WaypointActionType::Move;
   int32_t shownAmount_ = -1;
   bool shownAny_ = false;
+  Vt::Essentials::LanguageId shownLanguage_ = Vt::Essentials::LanguageId::None;
 };
 
 class TacticPromptText : public engine::HostBehaviour {
@@ -143,7 +147,9 @@ class TacticPromptText : public engine::HostBehaviour {
   void onFrame() override;
 
  private:
-  std::string shown_;
+  const char* shownKey_ = nullptr;
+  const Morn::Tactics::Character* shownCharacter_ = nullptr;
+  Vt::Essentials::LanguageId shownLanguage_ = Vt::Essentials::LanguageId::None;
 };
 
 void registerTacticScreenTypes(engine::TypeRegistry& types);

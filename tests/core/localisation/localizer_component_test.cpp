@@ -218,7 +218,12 @@ TEST_F(LocalisationTest, TheShippedTablesLoadForEveryLanguageWithoutErrors) {
     auto* language = l.getLanguageImplementation(e.value);
     ASSERT_NE(language, nullptr) << e.name;
     EXPECT_FALSE(language->culture.isInvariant()) << e.name;
-    EXPECT_EQ(language->getText("LC_MENU_QUIT"), "Quit") << e.name;
+    // German, French and Spanish are translated; the other languages show the English texts.
+    const char* quit = e.value == LanguageId::German    ? "Beenden"
+                       : e.value == LanguageId::French  ? "Quitter"
+                       : e.value == LanguageId::Spanish ? "Salir"
+                                                        : "Quit";
+    EXPECT_EQ(language->getText("LC_MENU_QUIT"), quit) << e.name;
   }
 }
 
