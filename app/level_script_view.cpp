@@ -189,7 +189,7 @@ void buildLevelScript(engine::SceneBuilder& b, const SceneFrame& f, engine::Came
   buildGhosts(b, f);
   buildPointer(b, f, camera);
   // Right of the build menu and below the level line, so neither covers the other.
-  auto& advice = label(b, *f.canvas, "TutorialText", "", {90, 112}, {500, 60}, 20);
+  auto& advice = label(b, *f.canvas, "TutorialText", "", {90, 112}, {600, 90}, 20);
   advice.pointerTarget = false;
   advice.sceneObject().addComponent<LevelTutorialText>().states = states;
 }

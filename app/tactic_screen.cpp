@@ -300,7 +300,7 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   // gets its own rig, placed by the entry's index).
   buildSurvivorFigureTemplate(b, templates);
   addSurvivorFigureView(b, entry, {-70, 0}, {50, 70});
-  auto& name = label(b, entry, "Name", "", {22, 14}, {130, 28}, 22);
+  auto& name = label(b, entry, "Name", "", {32, 14}, {150, 28}, 18);
   name.alignment = engine::TextAnchor::MiddleLeft;
   name.sceneObject().addComponent<T::CharacterNameText>().SourceName = "Survivor";
   // Grenades left, for a survivor whose weapon has ammunition in this level.
@@ -382,7 +382,7 @@ void buildSlotRow(engine::SceneBuilder& b, engine::SceneObject& screen, engine::
   auto& indexText = index.sceneObject().addComponent<Vt::Essentials::IntBindingValueText>();
   indexText.SourceName = "SlotNumber";
   indexText.wildcardPattern = "{0}";
-  auto& caption = label(b, slot, "Caption", "", {0, -22}, {kSlotSize, 18}, 13);
+  auto& caption = label(b, slot, "Caption", "", {0, -22}, {kTacticSlotWidth, 18}, 12);
   caption.sceneObject().addComponent<WaypointActionCaptionText>().SourceName = "SlotOwnAction";
 
   auto& slots = b.create("Slots", &row.transform());
@@ -460,7 +460,7 @@ void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engi
   // The waiting survivor's portrait.
   auto& portrait = image(b, entry, "Survivor", {-130, 0}, {26, 26}, engine::Color::white(), p.head);
   portrait.sceneObject().addComponent<T::CharacterIconSetter_UI_Image>().characterBindingName = "WaitingSurvivor";
-  auto& text = label(b, entry, "Text", "", {10, 0}, {270, 34}, 17);
+  auto& text = label(b, entry, "Text", "", {10, 0}, {270, 42}, 15);
   auto& why = text.sceneObject().addComponent<InvalidSlotText>();
   why.SourceName = "WaitingSlot";
   why.Source2Name = "WaitingReason";
