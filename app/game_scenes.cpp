@@ -477,19 +477,8 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LevelsProfile>(); });
   templates.add("Localizer", [](engine::SceneObject& root) {
     using Vt::Essentials::ConfigurableLocalizer;
-    using Vt::Essentials::LanguageId;
-    auto& localizer = root.addComponent<ConfigurableLocalizer>();
-    struct Shipped {
-      LanguageId id;
-      const char* shortName;
-      const char* name;
-      const char* table;
-    };
-    // The other tables still carry the English texts; only English is offered for now.
-    const Shipped shipped[] = {{LanguageId::English, "en", "English", "Localisation/English"}};
-    for (const Shipped& l : shipped)
-      localizer.localisations.emplace_back(l.id, l.shortName, l.name,
-                                           engine::BuiltinResources::global().load(l.table));
+    // Every table; German, French and Spanish are translated, the others show the English texts.
+    root.addComponent<ConfigurableLocalizer>().localisations = ConfigurableLocalizer::builtinLocalisations();
   });
   // Progress services of the whole run; the rules report to the games service once one exists.
   templates.add("StatisticsProfile",
