@@ -300,7 +300,7 @@ void buildSurvivorList(engine::SceneBuilder& b, engine::SceneObject& screen, eng
   // gets its own rig, placed by the entry's index).
   buildSurvivorFigureTemplate(b, templates);
   addSurvivorFigureView(b, entry, {-70, 0}, {50, 70});
-  auto& name = label(b, entry, "Name", "", {32, 14}, {150, 28}, 18);
+  auto& name = label(b, entry, "Name", "", {27, 14}, {140, 28}, 17);
   name.alignment = engine::TextAnchor::MiddleLeft;
   name.sceneObject().addComponent<T::CharacterNameText>().SourceName = "Survivor";
   // Grenades left, for a survivor whose weapon has ammunition in this level.
@@ -460,7 +460,7 @@ void buildWaitingList(engine::SceneBuilder& b, engine::SceneObject& screen, engi
   // The waiting survivor's portrait.
   auto& portrait = image(b, entry, "Survivor", {-130, 0}, {26, 26}, engine::Color::white(), p.head);
   portrait.sceneObject().addComponent<T::CharacterIconSetter_UI_Image>().characterBindingName = "WaitingSurvivor";
-  auto& text = label(b, entry, "Text", "", {10, 0}, {270, 42}, 15);
+  auto& text = label(b, entry, "Text", "", {17, 0}, {256, 40}, 15);
   auto& why = text.sceneObject().addComponent<InvalidSlotText>();
   why.SourceName = "WaitingSlot";
   why.Source2Name = "WaitingReason";
