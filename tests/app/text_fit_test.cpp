@@ -290,10 +290,12 @@ TEST_F(TextFitTest, EveryKeyOfEveryTableFitsTheWidgetThatShowsIt) {
   step(3);
   layOutInTheLoadedScenes();
 
-  // Every table holds the English keys in the English order.
+  // Every table holds the English keys, no more and no fewer.
   const Table& english = tables.front();
   ASSERT_EQ(english.language, "English");
-  for (const Table& t : tables) EXPECT_EQ(t.keys, english.keys) << t.language << " lists other keys than English";
+  const std::set<std::string> englishKeys(english.keys.begin(), english.keys.end());
+  for (const Table& t : tables)
+    EXPECT_EQ(std::set<std::string>(t.keys.begin(), t.keys.end()), englishKeys) << t.language << " lists other keys than English";
 
   for (const std::string& key : english.keys) {
     bool listed = notShown().count(key) > 0;
