@@ -43,7 +43,7 @@ TEST_F(LanguageSwitchTest, MenuButtonsAndTheTutorialLineFollowTheChosenLanguage)
   choose(LanguageId::German);
   EXPECT_EQ(text("TutorialText"), "Willkommen! Die Überlebenden brauchen eine Brücke über diese Lücke.");
   choose(LanguageId::French);
-  EXPECT_EQ(text("TutorialText"), "Bienvenue ! Les survivants ont besoin d'un pont pour franchir ce vide.");
+  EXPECT_EQ(text("TutorialText"), "Bienvenue\u00a0! Les survivants ont besoin d'un pont pour franchir ce vide.");
   EXPECT_EQ(Vt::Essentials::Localizer::text("LC_TACTIC_AIM_BOW"), "Tirez la poignée jaune pour viser avec l'arc");
 }
 
