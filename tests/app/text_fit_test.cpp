@@ -6,6 +6,8 @@
 
 #include "tests/app/support/level_scene_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
