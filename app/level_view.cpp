@@ -63,6 +63,7 @@
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/handlers/vidade_joint_handler.h"
 #include "vidade/handlers/vidade_link_handler.h"
+#include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
@@ -410,6 +411,8 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   auto& linkSnapper = cursor.addComponent<V::Cursor::VidadeLinkCursorSnapper>();
   linkSnapper.activeInLayerStates = building;
   linkSnapper._priority = -1;  // a joint wins over the links that meet at it
+  // A finger's cursor is lifted before the cursor is kept on the screen.
+  cursor.addComponent<V::Cursor::CursorPositionManipulator_YOffsetTouch>()._priority = 1;
 
   auto& root = b.create("BridgeInput", &f.root->transform());
   // Fingers reach the actions as the custom touch controller.

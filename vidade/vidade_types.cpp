@@ -22,6 +22,7 @@
 #include "vidade/handlers/vidade_link_handler.h"
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
+#include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
@@ -60,6 +61,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<Cursor::AVidadeElementCursorSnapper>();
   registry.add<Cursor::VidadeJointCursorSnapper>();
   registry.add<Cursor::VidadeLinkCursorSnapper>();
+  registry.add<Cursor::CursorPositionManipulator_YOffsetTouch>();
   registry.add<ISelectableElementToVidadeJointBinding>();
   registry.add<ISelectableElementToVidadeLinkBinding>();
   registry.add<VidadePhysicsSolverManager>();
