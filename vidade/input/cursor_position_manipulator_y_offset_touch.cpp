@@ -1,5 +1,6 @@
 #include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 
+#include "engine/input/input_devices.h"
 #include "framework/ui/scaling/screen_dimension.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/pointer/pointer_type_manager.h"
@@ -17,6 +18,9 @@ bool CursorPositionManipulator_YOffsetTouch::Active() {
   using GameSDK::ElementManipulationLock;
   using GameSDK::PlayerInput::PointerTypeManager;
   if (PointerTypeManager::LastPointerType() != PointerTypeManager::PointerType::TOUCH) return false;
+  // A finger must be on the glass: the pointer type stays TOUCH for a mouse until it has moved
+  // steadily for a moment, and a mouse's cursor belongs under the pointer.
+  if (engine::InputDevices::current().touch().count() == 0) return false;
   const VidadeBuilder* b = builder.get();
   if (b && ElementManipulationLock::IsLockedBy(b) && b->buildState() == VidadeBuilder::BuildState::Building) return true;
   const VidadeConstructionElementMover* m = mover.get();

@@ -18,7 +18,7 @@ class CursorPositionManipulator_YOffsetTouch final : public GameSDK::Cursor::ACu
 
   static void reflect(engine::TypeBuilder<CursorPositionManipulator_YOffsetTouch>& t) { (void)t; }
 
-  // With a finger, while the builder drags out a link or the mover carries an element.
+  // With a finger on the screen, while the builder drags out a link or the mover carries an element.
   [[nodiscard]] bool Active() override;
   // Always changes the position: TouchYOffsetCm upwards (screen y grows upwards).
   bool Perform(engine::Vec2 cursorPosition_SS, engine::Vec2& cursorPosition_SS_Manipulated) override;

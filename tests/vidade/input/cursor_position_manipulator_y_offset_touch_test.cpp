@@ -1,9 +1,11 @@
 // The finger's cursor: 0.7 cm above the finger by the screen's dots per centimetre, while a
-// link is dragged out with a finger; under the pointer with a mouse or while nothing is dragged.
+// link is dragged out with a finger; under the pointer with a mouse (also while the pointer type
+// still reads TOUCH for it) and while nothing is dragged.
 #include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/input/input_devices.h"
 #include "engine/loop/application.h"
 #include "engine/platform/screen.h"
 #include "input/input_types.h"
@@ -94,6 +96,12 @@ TEST_F(YOffsetTouchTest, ItLiftsOnlyAFingerThatDragsOutALink) {
 
   pointers->setLastPointerType(PointerType::TOUCH);
   ASSERT_EQ(PointerTypeManager::LastPointerType(), PointerType::TOUCH);
+  builder->prepareBuildingElement(jointAt({0, 0}), woodConfig);
+  builder->updateElementEndPoint({1, 0}, true);
+  EXPECT_FALSE(lift->Active()) << "no finger on the glass: the mouse is not read as a finger yet";
+  builder->cancelBuild();
+
+  engine::InputDevices::current().touch().begin(1, {100, 100});
   EXPECT_FALSE(lift->Active()) << "nothing is dragged";
   builder->prepareBuildingElement(jointAt({0, 0}), woodConfig);
   EXPECT_EQ(builder->buildState(), V::VidadeBuilder::BuildState::BuildPrepared);
@@ -101,6 +109,8 @@ TEST_F(YOffsetTouchTest, ItLiftsOnlyAFingerThatDragsOutALink) {
   builder->updateElementEndPoint({1, 0}, true);
   ASSERT_EQ(builder->buildState(), V::VidadeBuilder::BuildState::Building);
   EXPECT_TRUE(lift->Active());
+  engine::InputDevices::current().touch().end(1);
+  EXPECT_TRUE(lift->Active()) << "the frame the finger lifts still places the link above it";
   builder->cancelBuild();
   EXPECT_FALSE(lift->Active()) << "the link is gone";
 }
