@@ -9,6 +9,7 @@
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/catalog/construction_element_list_creator.h"
 #include "vidade/catalog/construction_element_registry.h"
+#include "vidade/catalog/construction_element_widgets.h"
 #include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/catalog/selected_construction_element_config_null_selector.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
@@ -50,6 +51,10 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<ConstructionElementRegistry>();
   registry.add<ConstructionElementConfigRootBinding>();
   registry.add<ConstructionElementListCreator>();
+  registry.add<SelectConstructionElementConfig>();
+  registry.add<ConstructionElementSelectedVisibility>();
+  registry.add<ConstructionElementDisplayNameText>();
+  registry.add<::ConstructionElementConfigToSpriteBinding>();
   registry.add<ConstructionElementsAvailabilityHandler>();
   registry.add<SelectedConstructionElementConfigNullSelector>();
   registry.add<VidadeJointHandler>();
