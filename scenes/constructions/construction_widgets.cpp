@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "persistence/serializer/host_serializer.h"
 #include "simulation/stepper/physics_stepper.h"
+#include "vidade/history/change_history.h"
 
 namespace Vt::GameSDK::SceneConstruction {
 
@@ -29,7 +30,12 @@ bool anySet(Essentials::StateManager* states, const std::vector<Essentials::Laye
 }  // namespace
 
 void ClearConstructionButton::onClicked() {
-  if (SceneConstructionsService* s = Source.get()) s->handler().clearConstruction(false);
+  SceneConstructionsService* s = Source.get();
+  if (!s) return;
+  s->handler().clearConstruction(false);
+  // The history's steps name elements that are gone now: an undo would bring back links the
+  // player had deleted into the empty level, one by one.
+  Undo::ChangeHistory::clearHistory();
 }
 
 void SceneConstructionDataAvailableVisibility::onServiceChanged() {

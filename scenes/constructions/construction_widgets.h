@@ -22,7 +22,7 @@ namespace Vt::GameSDK::SceneConstruction {
 
 using SlotBinding = Essentials::IBindingOf<int>;
 
-// Empties the level's construction; no undo entry.
+// Empties the level's construction; no undo entry, and the undo history is emptied with it.
 class ClearConstructionButton final : public Essentials::VtButton<SceneConstructionsService> {
   ENGINE_TYPE(ClearConstructionButton, "Vt.GameSDK.SceneConstruction.ClearConstructionButton",
               Essentials::VtButton<>)

@@ -142,14 +142,24 @@ TEST_F(LevelConstructionSlotsTest, ABridgeIsSavedClearedAndLoadedBackAndTheSlots
   EXPECT_TRUE(usable("SlotsPanel/Slot1/LoadSlot"));
   EXPECT_FALSE(usable("SlotsPanel/Slot2/LoadSlot"));
 
-  // Clearing empties the level at once, without an undo entry to bring it back.
+  // Clearing empties the level at once, without an undo entry to bring it back; a link deleted
+  // before does not come back by an undo either.
+  mouseDrag(screenOf({0, 0}), screenOf({2, 0}));
+  ASSERT_EQ(bridge().size(), 3u);
+  Vt::Undo::ChangeHistory::undo();
+  step(2);
+  ASSERT_EQ(bridge(), kTwoPlanks);
+  ASSERT_TRUE(Vt::Undo::ChangeHistory::canRedo());
   ASSERT_TRUE(visible("SlotsPanel/ClearShown/ClearBridge"));
   clickOn("SlotsPanel/ClearShown/ClearBridge");
   EXPECT_TRUE(bridge().empty());
   EXPECT_FALSE(visible("SlotsPanel/ClearShown/ClearBridge"));
+  EXPECT_FALSE(Vt::Undo::ChangeHistory::canUndo());
+  EXPECT_FALSE(Vt::Undo::ChangeHistory::canRedo());
   Vt::Undo::ChangeHistory::undo();
+  Vt::Undo::ChangeHistory::redo();
   step(2);
-  EXPECT_TRUE(bridge().empty()) << "an undo after clearing builds nothing back";
+  EXPECT_TRUE(bridge().empty()) << "neither undo nor redo builds anything after clearing";
 
   // Another bridge in slot 2, then slot 1 back in its place, with the undo history emptied.
   mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
