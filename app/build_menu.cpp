@@ -152,7 +152,7 @@ void registerBuildMenuTypes(engine::TypeRegistry& types) {
 void buildBuildMenu(engine::SceneBuilder& b, const SceneFrame& f, V::ConstructionElementConfigRootBinding& selected) {
   const engine::Vec2 entrySize{kBuildMenuEntryWidth, kBuildMenuEntryHeight};
   // Shown while building; the entries hang from the left edge's middle, top down.
-  auto& menu = b.create("Materials", &f.canvas->transform());
+  auto& menu = b.create("BuildMenu", &f.canvas->transform());
   engine::RectTransform& menuRect = menu.addRectTransform();
   menuRect.setAnchorMin({0, 0});
   menuRect.setAnchorMax({1, 1});

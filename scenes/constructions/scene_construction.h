@@ -68,6 +68,10 @@ class SerializedSceneConstructions : public engine::HostBehaviour {
   [[nodiscard]] bool loadAllowed() const;
 
   static void reflect(engine::TypeBuilder<SerializedSceneConstructions>& t);
+
+ protected:
+  // A level file's object carries no tag: it gets the debug menu's, so the list shows there.
+  void onStart() override;
 };
 
 }  // namespace Vt::GameSDK::SceneConstruction

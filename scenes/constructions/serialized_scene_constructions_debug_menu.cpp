@@ -1,5 +1,6 @@
 // The prepared constructions of a level file in the debug menu: a button each, loading it.
 #include "core/cheats/cheat_gui_attributes.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "engine/base/log.h"
 #include "engine/gui/gui.h"
 #include "engine/gui/gui_context.h"
@@ -13,6 +14,10 @@ namespace Vt::GameSDK::SceneConstruction {
 void SerializedSceneConstructions::reflect(engine::TypeBuilder<SerializedSceneConstructions>& t) {
   t.method("ListConstructions", &SerializedSceneConstructions::ListConstructions, {"cursor"})
       .attr(Essentials::CheatGui::CheatGuiCustomContent{});
+}
+
+void SerializedSceneConstructions::onStart() {
+  if (sceneObject().tag() == "Untagged") sceneObject().setTag(Essentials::CheatGui::CheatGuiHotkey::kCheatableTag);
 }
 
 Essentials::StateManager* SerializedSceneConstructions::loadStateManager() const {

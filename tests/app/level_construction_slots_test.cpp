@@ -224,6 +224,8 @@ TEST_F(LevelConstructionSlotsTest, TheDebugMenuListsTheLevelFilesConstructionsAn
   prepared.sceneConstructions_Editor = {nothing};
   scene->handler().clearConstruction(false);
   ASSERT_TRUE(bridge().empty());
+  step(1);
+  EXPECT_EQ(holder.tag(), "Cheatable") << "the debug menu lists the components of tagged objects";
 
   const float row = Vt::Essentials::CheatGui::buttonHeight();
   Vt::Essentials::CheatGui::Cursor cursor{0, 0, 300};
