@@ -108,7 +108,8 @@ std::string BuildMenuPriceText::getText() {
   const V::ConstructionElementConfig* config = boundConfig(Source);
   if (!config) return {};
   std::string text = Vt::Essentials::Localizer::text(key);
-  if (text.empty() || text == key) text = "{0}";
+  // A table without the key answers blank or an error text: the bare price then.
+  if (text.empty() || text.rfind(std::string(Vt::Essentials::Localizer::errorPrefix) + ":", 0) == 0) text = "{0}";
   const std::string price = std::to_string(config->costs);
   for (std::size_t at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at + price.size()))
     text.replace(at, 3, price);

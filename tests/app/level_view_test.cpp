@@ -593,6 +593,15 @@ TEST_F(LevelViewTest, TheMenuNamesTheMaterialsInThePlayersLanguage) {
     step(2);
     EXPECT_EQ(menuCaptions(), c.captions) << static_cast<int>(c.language);
   }
+  // A material whose key the tables lack (one added to the material table) keeps its own name.
+  const auto& m = levelMaterials();
+  const std::string key = m.links.front()->displayNameKey;
+  m.links.front()->displayNameKey = "LC_MATERIAL_NOT_IN_ANY_TABLE";
+  ASSERT_TRUE(loc->setLanguage(LanguageId::German));
+  step(2);
+  EXPECT_EQ(menuCaptions().front(), "> Wood 100 pro Meter");
+  m.links.front()->displayNameKey = key;
+  ASSERT_TRUE(loc->setLanguage(LanguageId::English));
 }
 
 TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {

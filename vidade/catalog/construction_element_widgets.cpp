@@ -8,9 +8,10 @@ std::string ConstructionElementDisplayNameText::displayNameOf(const Construction
   if (!config) return kNotBound;
   if (!config->displayNameKey.empty()) {
     std::string text = Essentials::Localizer::text(config->displayNameKey);
-    // A table without the key gives nothing useful: the plain name is better than a blank.
+    // A table without the key answers blank or an error text: the plain name is better.
     const bool blank = std::all_of(text.begin(), text.end(), [](unsigned char c) { return c == ' ' || c == '\t'; });
-    if (!blank && text != config->displayNameKey) return text;
+    const std::string error = std::string(Essentials::Localizer::errorPrefix) + ":";
+    if (!blank && text.rfind(error, 0) != 0) return text;
   }
   return config->displayName;
 }
