@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/build_menu.h"
+#include "app/construction_slots_panel.h"
 #include "app/game_scenes.h"
 #include "app/menu_components.h"
 #include "app/level_controller_input.h"
@@ -63,6 +65,7 @@
 #include "vidade/elements/vidade_joint.h"
 #include "vidade/handlers/vidade_joint_handler.h"
 #include "vidade/handlers/vidade_link_handler.h"
+#include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
@@ -242,75 +245,6 @@ std::shared_ptr<V::VidadeLinkElementConfig> LevelMaterials::byName(const std::st
   return nullptr;
 }
 
-namespace {
-
-LevelMaterials* levelMaterials() { return engine::findObjectOfType<LevelMaterials>(); }
-// Looked up once per button: a scene walk every frame for each entry of the menu.
-LevelMaterials* levelMaterials(engine::Ref<LevelMaterials>& cache) {
-  if (LevelMaterials* m = cache.get()) return m;
-  LevelMaterials* m = levelMaterials();
-  cache = m;
-  return m;
-}
-
-bool building(engine::Ref<Vt::Essentials::StateManager>& cache) {
-  Vt::Essentials::StateManager* states = ingameStates(cache);
-  bool error = false;
-  return states && states->isSet(kIngameLayer, kBuildMode, error) && !error;
-}
-
-}  // namespace
-
-void LevelMaterialButton::onClicked() {
-  LevelMaterials* m = levelMaterials();
-  auto* own = sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
-  if (!m || !own || !m->selected) return;
-  m->selected->set(own->storedData());
-}
-
-void LevelMaterialButton::onFrame() {
-  VtButton::onFrame();
-  LevelMaterials* m = levelMaterials(materials_);
-  auto* own = sceneObject().getComponent<V::ConstructionElementConfigRootBinding>();
-  if (!m || !own) return;
-  const V::ConstructionElementConfig* config = own->storedData();
-  const int marked = m->selected && m->selected->storedData() == config ? 1 : 0;
-  // Entries are stacked by their place in the menu.
-  if (auto* rt = sceneObject().rectTransform())
-    rt->setAnchoredPosition({0.0f, kMenuStepY * static_cast<float>(transform().siblingIndex())});
-  if (config == shownConfig_ && marked == shownMarked_) return;
-  shownConfig_ = config;
-  shownMarked_ = marked;
-  if (auto* image = sceneObject().getComponent<engine::ui::Image>()) image->color = marked ? kButton : kButtonQuiet;
-  if (auto* caption = sceneObject().getComponentInChildren<engine::ui::Text>(true); caption && config)
-    caption->setText((marked ? "> " : "") + config->displayName + " " + std::to_string(config->costs));
-}
-
-void LevelMaterialCycler::cycle() {
-  LevelMaterials* m = levelMaterials();
-  if (!m || !m->selected || !V::ConstructionElementsAvailabilityHandler::doesSingletonInstanceExist()) return;
-  const auto& list = V::ConstructionElementsAvailabilityHandler::instance()->AvailabilityList();
-  if (list.empty()) return;
-  const V::ConstructionElementConfig* current = m->selected->storedData();
-  std::size_t next = 0;
-  for (std::size_t k = 0; k < list.size(); ++k)
-    if (list[k].get() == current) next = (k + 1) % list.size();
-  m->selected->set(list[next].get());
-}
-
-void LevelMaterialCycler::onFrame() {
-  const bool build = building(states_);
-  // The menu shows while building only.
-  if (engine::Transform* entries = transform().find("Entries"); entries && entries->sceneObject().activeSelf() != build)
-    entries->sceneObject().setActive(build);
-  if (!build) return;
-  for (engine::actions::Player* p : engine::actions::ActionInput::current().players())
-    if (p && p->getButtonDown("CycleMaterial")) {
-      cycle();
-      return;
-    }
-}
-
 // ---- set-up --------------------------------------------------------------------------------
 
 void registerLevelViewTypes(engine::TypeRegistry& types) {
@@ -320,8 +254,8 @@ void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
   registerLevelScriptTypes(types);
-  types.add<LevelMaterialButton>();
-  types.add<LevelMaterialCycler>();
+  registerBuildMenuTypes(types);
+  registerConstructionSlotsTypes(types);
 }
 
 namespace {
@@ -373,6 +307,8 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
         cable ? std::make_shared<V::VidadeCableElementConfig>() : std::make_shared<V::VidadeLinkElementConfig>();
     c->id = row.id;
     c->displayName = row.name;
+    c->displayNameKey = materialNameKey(row.name);
+    c->icon = buildMenuIcon(row.kind, row.color);
     c->costs = row.cost;
     c->jointConfig = m.joint;
     c->maxBuildLength = row.reach;
@@ -410,6 +346,8 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   auto& linkSnapper = cursor.addComponent<V::Cursor::VidadeLinkCursorSnapper>();
   linkSnapper.activeInLayerStates = building;
   linkSnapper._priority = -1;  // a joint wins over the links that meet at it
+  // A finger's cursor is lifted before the cursor is kept on the screen.
+  cursor.addComponent<V::Cursor::CursorPositionManipulator_YOffsetTouch>()._priority = 1;
 
   auto& root = b.create("BridgeInput", &f.root->transform());
   // Fingers reach the actions as the custom touch controller.
@@ -426,6 +364,7 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
 
   auto& selection = b.create("SelectedMaterial", &root.transform());
   auto& selected = selection.addComponent<V::ConstructionElementConfigRootBinding>();
+  selected.setInjectName(kSelectedMaterialBinding);  // the build menu's entries select into it
   selected.setImmediate(materials.road.get());
   materials.selected = &selected;
   auto& selectedLink = selection.addComponent<V::VidadeLinkElementConfigBinding>();
@@ -466,24 +405,6 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
   feed.camera = view.camera;
   feed.snapper = view.snapper;
   feed.builder = &builder;
-}
-
-// The build menu: the list creator makes one entry per buildable material under "Materials";
-// the entry template stays inactive.
-static void buildMaterialMenu(engine::SceneBuilder& b, const SceneFrame& f) {
-  auto& menu = b.create("Materials", &f.canvas->transform());
-  place(menu, {kMenuX, kMenuTopY}, {180, 40});
-  auto& entries = b.create("Entries", &menu.transform());
-  place(entries, {0, 0}, {180, 40});
-  auto& entry = button(b, menu, "MaterialEntry", "", {0, 0}, kButtonQuiet);
-  place(entry, {0, 0}, {180, 44});
-  entry.setActive(false);
-  entry.addComponent<V::ConstructionElementConfigRootBinding>();
-  entry.addComponent<LevelMaterialButton>();
-  auto& list = menu.addComponent<V::ConstructionElementListCreator>();
-  list.prefab = &entry;
-  list._instantiationParent = &entries.transform();
-  menu.addComponent<LevelMaterialCycler>();
 }
 
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
@@ -572,7 +493,8 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   place(redo, {kRedoX, kHudY}, {110, 56});
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
-  buildMaterialMenu(b, f);
+  buildBuildMenu(b, f, *materials.selected);
+  buildConstructionSlotsPanel(b, f);
   buildPlayControls(b, f, stepper);
   buildLevelFinish(b, f, scene, levelConstructions);
   buildLevelScript(b, f, view.camera);

@@ -46,10 +46,6 @@ inline constexpr float kHudY = -220.0f;
 inline constexpr float kModeButtonX = 270.0f;
 inline constexpr float kUndoX = -330.0f;
 inline constexpr float kRedoX = -210.0f;
-// The build menu: one entry per material, top down from (kMenuX, kMenuTopY).
-inline constexpr float kMenuX = -305.0f;
-inline constexpr float kMenuTopY = 170.0f;
-inline constexpr float kMenuStepY = -50.0f;
 
 // The level's link and joint materials, with their object templates: the rows of the material
 // table in menu and toggle order; `road` is the wood every shipped bridge file names.
@@ -67,40 +63,6 @@ class LevelMaterials : public engine::HostBehaviour {
   engine::Ref<Vt::VavaveReriRIZ::ConstructionElementConfigRootBinding> selected;
   engine::Ref<Vt::VavaveReriRIZ::VidadeLinkElementConfigBinding> selectedLink;
   [[nodiscard]] std::shared_ptr<Vt::VavaveReriRIZ::VidadeLinkElementConfig> byName(const std::string& name) const;
-};
-
-// A build-menu entry: selects its material when clicked and shows "name cost" with the
-// selected entry marked.
-class LevelMaterialButton : public Vt::Essentials::VtButton<> {
-  ENGINE_TYPE(LevelMaterialButton, "App.LevelMaterialButton", Vt::Essentials::VtButton<>)
-
- public:
-  void click() { onClicked(); }
-
- protected:
-  void onClicked() override;
-  void onFrame() override;
-
- private:
-  engine::Ref<LevelMaterials> materials_;
-  const void* shownConfig_ = nullptr;
-  int shownMarked_ = -1;
-};
-
-// The "CycleMaterial" action (key or controller button) selects the next material of the menu
-// while building; the menu's entries show only then.
-class LevelMaterialCycler : public engine::HostBehaviour {
-  ENGINE_TYPE(LevelMaterialCycler, "App.LevelMaterialCycler", engine::HostBehaviour)
-
- public:
-  // Selects the entry after the selected one in the buildable list (wrapping).
-  void cycle();
-
- protected:
-  void onFrame() override;
-
- private:
-  engine::Ref<Vt::Essentials::StateManager> states_;
 };
 
 // Draws every terrain block and area of the read level as a filled shape on the plane, and

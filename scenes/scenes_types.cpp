@@ -14,6 +14,7 @@
 #include "scenes/templates/set_buildable_elements_override.h"
 
 #include "engine/core/type_registry.h"
+#include "scenes/constructions/construction_widgets.h"
 #include "scenes/constructions/level_constructions_profile.h"
 #include "scenes/constructions/level_constructions_service.h"
 #include "scenes/constructions/scene_construction.h"
@@ -53,6 +54,14 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<SceneConstruction::LevelConstructionsProfile>();
   registry.add<SceneConstruction::SceneConstructionsService>();
   registry.add<SceneConstruction::LevelConstructionsService>();
+  registry.add<SceneConstruction::ClearConstructionButton>();
+  registry.add<SceneConstruction::SceneConstructionDataAvailableVisibility>();
+  registry.add<SceneConstruction::SaveLevelConstructionButton>();
+  registry.add<SceneConstruction::LoadLevelConstructionButton>();
+  registry.add<SceneConstruction::HasLevelConstructionSavedInteractable>();
+  registry.add<SceneConstruction::LoadConstructionInteractable>();
+  registry.add<SceneConstruction::ConstructionInLevelInteractable>();
+  registry.add<SceneConstruction::UIText_LevelConstruction_Token>();
   registry.add<LoadingManager>();
   registry.add<LoadingManagerStepRegistrar>();
   registry.add<WaitForLoadingManager>();

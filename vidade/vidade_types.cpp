@@ -9,6 +9,7 @@
 #include "vidade/budget/fixed_budget_provider.h"
 #include "vidade/catalog/construction_element_list_creator.h"
 #include "vidade/catalog/construction_element_registry.h"
+#include "vidade/catalog/construction_element_widgets.h"
 #include "vidade/catalog/construction_elements_availability_handler.h"
 #include "vidade/catalog/selected_construction_element_config_null_selector.h"
 #include "vidade/configs/config_vavave_reri_riz.h"
@@ -22,6 +23,7 @@
 #include "vidade/handlers/vidade_link_handler.h"
 #include "vidade/history/change_history_service.h"
 #include "vidade/history/undo_redo_buttons.h"
+#include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "vidade/input/link_building_input_delegator_remap.h"
 #include "vidade/input/link_input_delegator_remap.h"
@@ -49,6 +51,10 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<ConstructionElementRegistry>();
   registry.add<ConstructionElementConfigRootBinding>();
   registry.add<ConstructionElementListCreator>();
+  registry.add<SelectConstructionElementConfig>();
+  registry.add<ConstructionElementSelectedVisibility>();
+  registry.add<ConstructionElementDisplayNameText>();
+  registry.add<::ConstructionElementConfigToSpriteBinding>();
   registry.add<ConstructionElementsAvailabilityHandler>();
   registry.add<SelectedConstructionElementConfigNullSelector>();
   registry.add<VidadeJointHandler>();
@@ -60,6 +66,7 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<Cursor::AVidadeElementCursorSnapper>();
   registry.add<Cursor::VidadeJointCursorSnapper>();
   registry.add<Cursor::VidadeLinkCursorSnapper>();
+  registry.add<Cursor::CursorPositionManipulator_YOffsetTouch>();
   registry.add<ISelectableElementToVidadeJointBinding>();
   registry.add<ISelectableElementToVidadeLinkBinding>();
   registry.add<VidadePhysicsSolverManager>();

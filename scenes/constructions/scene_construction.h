@@ -6,9 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/cheats/cheat_gui_cursor.h"
 #include "engine/core/host_behaviour.h"
 #include "framework/states/layer_state.h"
 #include "persistence/serializer/host_serializer.h"
+
+namespace Vt::Essentials {
+class StateManager;
+}
 
 namespace Vt::GameSDK::SceneConstruction {
 
@@ -50,6 +55,23 @@ class SerializedSceneConstructions : public engine::HostBehaviour {
 
   // The first construction of that name, or none.
   [[nodiscard]] const SceneConstruction* find(const std::string& name) const;
+
+  // The debug menu's section: in a load-allowed state one button per construction (the
+  // editor's after a label), a click loading it with the undo history emptied; else a label.
+  Essentials::CheatGui::Cursor ListConstructions(Essentials::CheatGui::Cursor cursor);
+  // What a click on a listed name does: the first construction of that name, loaded by the
+  // scene's construction handler; false when there is none of either.
+  bool loadListed(const std::vector<SceneConstruction>& list, const std::string& name);
+  // The state manager that decides whether loading is allowed: the one of `stateManagerName`,
+  // else the one the scene's constructions follow.
+  [[nodiscard]] Essentials::StateManager* loadStateManager() const;
+  [[nodiscard]] bool loadAllowed() const;
+
+  static void reflect(engine::TypeBuilder<SerializedSceneConstructions>& t);
+
+ protected:
+  // A level file's object carries no tag: it gets the debug menu's, so the list shows there.
+  void onStart() override;
 };
 
 }  // namespace Vt::GameSDK::SceneConstruction

@@ -19,6 +19,7 @@
 
 #include "app/game_scenes.h"
 #include "core/core_types.h"
+#include "core/localisation/configurable_localizer.h"
 #include "engine/core/scene_object.h"
 #include "engine/input/input_script.h"
 #include "engine/loop/engine.h"
@@ -27,6 +28,7 @@
 #include "engine/render/texture_2d.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/testing/engine_test.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_module.h"
@@ -53,6 +55,8 @@
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "vidade/mover/vidade_construction_element_mover.h"
+#include "vidade/input/cursor_position_manipulator_y_offset_touch.h"
+#include "framework/ui/scaling/screen_dimension.h"
 #include "vidade/input/joint_input_delegator_remap.h"
 #include "input/cursor/selectable_element_root_binding.h"
 #include "input/manipulation/element_manipulation_lock.h"
@@ -390,9 +394,14 @@ TEST_F(LevelViewTest, ALongPressOnAFreeJointDragsItAndUndoPutsItBack) {
 
 TEST_F(LevelViewTest, AFingerAndAControllerBuildThroughTheSameInput) {
   auto xy = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
-  // A finger: down on the anchor, swipe two units, lift.
+  // A finger: down on the anchor, swipe two units, lift. While it drags, the cursor sits 0.7 cm
+  // above the finger (so the finger does not hide the link's end): the finger stops that far
+  // below the spot it builds to.
   {
-    const engine::Vec2 from = screenOf({-4, 0}), to = screenOf({-2, 0});
+    const float lift = Vt::VavaveReriRIZ::Cursor::CursorPositionManipulator_YOffsetTouch::offsetPixels(
+        Vt::Essentials::ScreenDimension::getDotsPerCentimeter());
+    ASSERT_GT(lift, 20.0f);
+    const engine::Vec2 from = screenOf({-4, 0}), to = screenOf({-2, 0}) - engine::Vec2{0, lift};
     const long long f = app().engine().timeState().frameCount + 1;
     std::string s = std::to_string(f) + " touch begin 1 " + xy(from) + "\n";
     for (int i = 1; i <= 6; ++i)
@@ -436,13 +445,38 @@ const app::LevelMaterials& levelMaterials() {
   return m ? *m : none;
 }
 
+// The menu's entries top down, each as "name price", marked "> " while it is the selected one.
+std::vector<engine::SceneObject*> menuEntries() {
+  std::vector<engine::SceneObject*> entries;
+  auto* holder = engine::SceneObject::find("Entries");
+  if (!holder) return entries;
+  for (engine::Transform* child : holder->transform().children()) entries.push_back(&child->sceneObject());
+  return entries;
+}
+
+std::string textOf(engine::SceneObject& entry, const char* part) {
+  engine::Transform* t = entry.transform().find(part);
+  auto* text = t ? t->sceneObject().getComponent<engine::ui::Text>() : nullptr;
+  return text ? text->text() : "<no " + std::string(part) + ">";
+}
+
 std::vector<std::string> menuCaptions() {
   std::vector<std::string> captions;
-  auto* entries = engine::SceneObject::find("Entries");
-  if (!entries) return captions;
-  for (engine::Transform* child : entries->transform().children())
-    if (auto* t = child->sceneObject().getComponentInChildren<engine::ui::Text>()) captions.push_back(t->text());
+  for (engine::SceneObject* entry : menuEntries()) {
+    engine::Transform* mark = entry->transform().find("Selected/Face");
+    const bool marked = mark && mark->sceneObject().activeInHierarchy();
+    captions.push_back((marked ? "> " : "") + textOf(*entry, "Name") + " " + textOf(*entry, "Price"));
+  }
   return captions;
+}
+
+// The k-th entry's centre in pixels from the screen centre, as the fixture's click takes it.
+engine::Vec2 menuEntry(std::size_t k) {
+  const std::vector<engine::SceneObject*> entries = menuEntries();
+  if (k >= entries.size() || !entries[k]->rectTransform()) return {1e4f, 1e4f};
+  const engine::Rect r = engine::ui::screenRect(*entries[k]->rectTransform());
+  return {r.x + r.width * 0.5f - static_cast<float>(engine::Screen::width()) * 0.5f,
+          r.y + r.height * 0.5f - static_cast<float>(engine::Screen::height()) * 0.5f};
 }
 
 std::int32_t selectedId() {
@@ -460,12 +494,26 @@ std::int32_t materialOfLinkAt(float x) {
 }  // namespace
 
 TEST_F(LevelViewTest, TheBuildMenuListsTheMaterialsAndAClickSelectsWhatIsBuilt) {
-  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Wood 100", "Steel 250", "Cable 60"})) << log().dump();
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Wood 100 per metre", "Steel 250 per metre",
+                                                      "Cable 60 per metre"}))
+      << log().dump();
   EXPECT_EQ(selectedId(), 2) << "wood is picked first";
+  // Each entry shows its own picture.
+  std::vector<const engine::Sprite*> pictures;
+  for (engine::SceneObject* entry : menuEntries()) {
+    engine::Transform* icon = entry->transform().find("Icon");
+    auto* image = icon ? icon->sceneObject().getComponent<engine::ui::Image>() : nullptr;
+    pictures.push_back(image ? image->sprite.get() : nullptr);
+  }
+  ASSERT_EQ(pictures.size(), 3u);
+  for (const engine::Sprite* p : pictures) EXPECT_NE(p, nullptr);
+  EXPECT_NE(pictures[0], pictures[1]);
+  EXPECT_NE(pictures[1], pictures[2]);
   // The second entry: steel, and the next link is built in steel.
-  click({app::kMenuX, app::kMenuTopY + app::kMenuStepY});
+  click(menuEntry(1));
   EXPECT_EQ(selectedId(), 3);
-  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"Wood 100", "> Steel 250", "Cable 60"}));
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"Wood 100 per metre", "> Steel 250 per metre",
+                                                      "Cable 60 per metre"}));
   mouseDrag(screenOf({-4, 0}), screenOf({-2, 0}));
   ASSERT_EQ(links().size(), 1u);
   EXPECT_EQ(materialOfLinkAt(-4), 3);
@@ -474,7 +522,7 @@ TEST_F(LevelViewTest, TheBuildMenuListsTheMaterialsAndAClickSelectsWhatIsBuilt) 
   EXPECT_EQ(budget->currentCosts(), 2 * 250 + 10);
 
   // A cable: cheaper, reaches further, and draws as a cable (no deck to walk on).
-  click({app::kMenuX, app::kMenuTopY + 2 * app::kMenuStepY});
+  click(menuEntry(2));
   EXPECT_EQ(selectedId(), 4);
   mouseDrag(screenOf({-2, 0}), screenOf({2, 0}));
   ASSERT_EQ(links().size(), 2u) << "a four-unit cable is within its reach";
@@ -509,16 +557,51 @@ TEST_F(LevelViewTest, TheCycleKeyWalksTheMenuAndARestrictedListReplacesTheSelect
   availability->SetOverrideAvailability({m.byName("Steel"), m.byName("Cable")});
   step(2);
   EXPECT_EQ(selectedId(), 3);
-  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Steel 250", "Cable 60"}));
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Steel 250 per metre", "Cable 60 per metre"}));
   // The same length again, other materials: the menu follows.
   availability->SetOverrideAvailability({m.byName("Cable"), m.byName("Wood")});
   step(2);
   EXPECT_EQ(selectedId(), 4);
-  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Cable 60", "Wood 100"}));
+  EXPECT_EQ(menuCaptions(), (std::vector<std::string>{"> Cable 60 per metre", "Wood 100 per metre"}));
   pressTab();
   EXPECT_EQ(selectedId(), 2);
   pressTab();
   EXPECT_EQ(selectedId(), 4) << "cycling stays within the level's materials";
+}
+
+TEST_F(LevelViewTest, TheMenuNamesTheMaterialsInThePlayersLanguage) {
+  using Vt::Essentials::ConfigurableLocalizer;
+  using Vt::Essentials::LanguageId;
+  auto* loc = engine::findObjectOfType<ConfigurableLocalizer>();
+  ASSERT_NE(loc, nullptr);
+  // The tables of the languages the game does not offer yet, loaded as a later release will.
+  for (const ConfigurableLocalizer::LanguageConfig& l : ConfigurableLocalizer::builtinLocalisations())
+    if (!loc->getLanguageImplementation(l.languageId)) loc->addLanguageImplementation(l.loadLanguage(*loc));
+  struct Case {
+    LanguageId language;
+    std::vector<std::string> captions;
+  };
+  const Case cases[] = {
+      {LanguageId::German, {"> Holz 100 pro Meter", "Stahl 250 pro Meter", "Seil 60 pro Meter"}},
+      {LanguageId::French, {"> Bois 100 par mètre", "Acier 250 par mètre", "Câble 60 par mètre"}},
+      {LanguageId::Spanish, {"> Madera 100 por metro", "Acero 250 por metro", "Cable 60 por metro"}},
+      {LanguageId::Italian, {"> Wood 100 per metre", "Steel 250 per metre", "Cable 60 per metre"}},
+      {LanguageId::English, {"> Wood 100 per metre", "Steel 250 per metre", "Cable 60 per metre"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(loc->setLanguage(c.language));
+    step(2);
+    EXPECT_EQ(menuCaptions(), c.captions) << static_cast<int>(c.language);
+  }
+  // A material whose key the tables lack (one added to the material table) keeps its own name.
+  const auto& m = levelMaterials();
+  const std::string key = m.links.front()->displayNameKey;
+  m.links.front()->displayNameKey = "LC_MATERIAL_NOT_IN_ANY_TABLE";
+  ASSERT_TRUE(loc->setLanguage(LanguageId::German));
+  step(2);
+  EXPECT_EQ(menuCaptions().front(), "> Wood 100 pro Meter");
+  m.links.front()->displayNameKey = key;
+  ASSERT_TRUE(loc->setLanguage(LanguageId::English));
 }
 
 TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
@@ -543,6 +626,8 @@ TEST_F(LevelViewTest, AClickOnALinkTogglesItToTheNextMaterialItCanAfford) {
   tapLink(-4);
   EXPECT_EQ(materialOfLinkAt(-4), 3) << "wood to steel: 300 more, 370 left";
   EXPECT_EQ(budget->currentCosts(), 830 + 300);
+  EXPECT_EQ(selectedId(), 2) << "a tap changes the link, not the material new links are built in";
+  EXPECT_EQ(menuCaptions().front(), "> Wood 100 per metre");
   tapLink(-2);
   EXPECT_EQ(materialOfLinkAt(-2), 4) << "steel is out of reach now (70 left): wood goes on to cable";
   EXPECT_EQ(budget->currentCosts(), 1130 - 200 + 120);

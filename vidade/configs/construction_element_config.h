@@ -9,6 +9,7 @@
 #include "engine/base/math/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/texture_2d.h"
 #include "simulation/solver/vidade_physics_parameters.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -19,9 +20,11 @@ class ConstructionElementConfig {
 
   std::int32_t id = 0;  // stored in saved bridges
   std::string displayName;
+  // The localisation key of the name the build menu shows; blank: `displayName` as it stands.
+  std::string displayNameKey;
   std::int32_t costs = 0;  // a joint's price, or a link's price per plane unit of length
   engine::Ref<engine::SceneObject> prefab;
-  std::string icon;
+  std::shared_ptr<engine::Sprite> icon;  // the build menu's picture, or none
   std::string elementDeletedSceneEvent = "ElementDeleted";
 };
 
