@@ -151,6 +151,11 @@ const std::vector<ShownIn>& shownIn() {
       {"LC_TACTIC_AIM_*", "TacticScreen/TacticPrompt"},
       {"LC_TACTIC_WAITS_FOR", "TacticScreen/TacticPrompt",
        [](const Table& t, const std::string& k) { return t.shown(k, {longestName(t)}); }},
+      {"LC_MATERIAL_*", "BuildMenuTemplates/MaterialEntry/Name"},
+      {"LC_BUILD_MENU_PRICE", "BuildMenuTemplates/MaterialEntry/Price",
+       [](const Table& t, const std::string& k) { return t.shown(k, {"8888"}); }},
+      {"LC_BUILD_MENU_SLOT", "Slot3/Caption",
+       [](const Table& t, const std::string& k) { return t.shown(k, {"3"}) + "\n2026/12/28 23:59:59"; }},
       // The games service's own screens and the cloud conflict dialog lay out their rows themselves.
       {"LC_GAMESSERVICE_*", nullptr},
       {"LC_ACHIEVEMENT_*", nullptr},
