@@ -320,17 +320,26 @@ std::shared_ptr<engine::Mesh> waterMesh(const DrawnWater& w) {
   return m;
 }
 
-std::shared_ptr<engine::Mesh> waterFrontMesh(const DrawnWater& w) {
+std::shared_ptr<engine::Mesh> waterFrontMesh(const WorldLook& look, const DrawnWater& w) {
   auto m = std::make_shared<engine::Mesh>();
-  const Vec2 lo{w.shownLoX, w.lo.y}, hi{w.shownHiX, w.hi.y};
-  const Color top{0.22f, 0.48f, 0.68f, 0.30f}, deep{0.04f, 0.14f, 0.30f, 0.80f};
+  const float lo = w.shownLoX, hi = w.shownHiX, top = w.hi.y;
+  // A see-through veil over what stands in the water (a rock), darker with depth; the open
+  // water behind needs none, being drawn in these colours already.
+  const Color shallow{0.22f, 0.48f, 0.68f, 0.35f}, deep{0.04f, 0.14f, 0.30f, 0.80f};
   constexpr float kShallow = 7.0f;
-  const float mid = std::max(lo.y, hi.y - kShallow);
-  addQuad(*m, {lo.x, mid}, hi, deep, top);
-  if (mid > lo.y) addQuad(*m, lo, {hi.x, mid}, deep, deep);
+  const float mid = std::max(w.lo.y, top - kShallow);
+  for (const DrawnGround& g : look.ground) {
+    const float x0 = std::max(lo, g.lo.x), x1 = std::min(hi, g.hi.x);
+    if (x1 - x0 < kEps || g.hi.y <= w.lo.y || g.lo.y >= top) continue;
+    const float y1 = std::min(top, g.hi.y), y0 = std::max(w.lo.y, g.lo.y);
+    const float m0 = std::clamp(mid, y0, y1);
+    auto veil = [&](float y) { return mix(deep, shallow, std::clamp((y - mid) / (top - mid), 0.0f, 1.0f)); };
+    addQuad(*m, {x0, m0}, {x1, y1}, veil(m0), veil(y1));
+    if (m0 > y0) addQuad(*m, {x0, y0}, {x1, m0}, deep, deep);
+  }
   // The surface: a bright line with a softer glint below it.
-  addQuad(*m, {lo.x, hi.y - 0.30f}, {hi.x, hi.y - 0.10f}, {0.70f, 0.88f, 1.0f, 0.0f}, {0.70f, 0.88f, 1.0f, 0.28f});
-  addQuad(*m, {lo.x, hi.y - 0.07f}, {hi.x, hi.y}, {0.80f, 0.93f, 1.0f, 0.85f}, {0.92f, 0.98f, 1.0f, 0.95f});
+  addQuad(*m, {lo, top - 0.30f}, {hi, top - 0.10f}, {0.70f, 0.88f, 1.0f, 0.0f}, {0.70f, 0.88f, 1.0f, 0.28f});
+  addQuad(*m, {lo, top - 0.07f}, {hi, top}, {0.80f, 0.93f, 1.0f, 0.85f}, {0.92f, 0.98f, 1.0f, 0.95f});
   return m;
 }
 
@@ -467,7 +476,7 @@ void addWorldLookRenderers(engine::Transform& parent, std::span<const WorldShape
   for (const DrawnWater& w : look.water) {
     // The far side of the gap: a dim rock face a little behind the plane, below the banks' tops.
     DrawnGround back;
-    back.lo = {w.shownLoX - 3.0f, look.floorY};
+    back.lo = {w.shownLoX - 3.0f, w.hi.y - 0.5f};  // the water hides what lies lower
     back.hi = {w.shownHiX + 3.0f, gapBackTop(look, w)};
     back.surface = GroundSurface::Grass;  // soil, darkened by its material
     back.rimLeft = back.rimRight = back.rimTop = false;
@@ -485,7 +494,7 @@ void addWorldLookRenderers(engine::Transform& parent, std::span<const WorldShape
     add("Ground", groundMesh(g), kWorldGroundOrder, true);
     add("GroundRim", groundRimMesh(g), kWorldGroundOrder, false);
   }
-  for (const DrawnWater& w : look.water) add("WaterFront", waterFrontMesh(w), kWorldWaterFrontOrder, false);
+  for (const DrawnWater& w : look.water) add("WaterFront", waterFrontMesh(look, w), kWorldWaterFrontOrder, false);
   for (std::size_t i : look.rapids) add("Rapids", rapidsMesh(shapes[i]), kWorldWaterFrontOrder, false);
 }
 

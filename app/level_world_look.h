@@ -70,8 +70,8 @@ struct WorldLook {
 [[nodiscard]] std::shared_ptr<engine::Mesh> groundMesh(const DrawnGround& ground);
 [[nodiscard]] std::shared_ptr<engine::Mesh> groundRimMesh(const DrawnGround& ground);
 [[nodiscard]] std::shared_ptr<engine::Mesh> waterMesh(const DrawnWater& water);
-// The see-through front of the water over whatever stands in it, with its surface line.
-[[nodiscard]] std::shared_ptr<engine::Mesh> waterFrontMesh(const DrawnWater& water);
+// The see-through front of the water over whatever ground stands in it, with its surface line.
+[[nodiscard]] std::shared_ptr<engine::Mesh> waterFrontMesh(const WorldLook& look, const DrawnWater& water);
 [[nodiscard]] std::shared_ptr<engine::Mesh> rapidsMesh(const WorldShape& rapids);
 [[nodiscard]] std::shared_ptr<engine::Mesh> areaMesh(const WorldShape& area);
 

@@ -326,7 +326,11 @@ int main(int argc, char** argv) {
     engine::HeadlessConfig config;
     config.width = o.width;
     config.height = o.height;
-    if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
+    if (!o.screenshot.empty()) {
+      // Only the picture of the end is wanted: no frame is drawn before it.
+      config.render = engine::RenderMode::Software;
+      config.drawOnDemand = true;
+    }
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
     if (o.jobThreads && *o.jobThreads > 0) {

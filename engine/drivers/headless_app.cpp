@@ -10,7 +10,9 @@
 #include "engine/platform/screen.h"
 #include "engine/base/log.h"
 #include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
 
@@ -30,7 +32,7 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
     g->setDisplaySize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
   if (config_.render == RenderMode::Software) {
     device_ = RenderDevice::createSoftware(config_.width, config_.height);
-    ui::setPresentDevice(device_.get());
+    if (!config_.drawOnDemand) ui::setPresentDevice(device_.get());
   }
   engine_->addPhaseHook(Phase::RawInput, [this] {
     InputDevices& devices = InputDevices::current();
@@ -54,6 +56,12 @@ HeadlessApp::~HeadlessApp() {
 
 std::shared_ptr<Texture2D> HeadlessApp::lastFrame() const {
   if (!device_ || !drewFrame_) return nullptr;
+  if (config_.drawOnDemand) {
+    device_->clear(Color(0, 0, 0, 1));
+    ui::Canvas::forceUpdateCanvases();
+    renderCameras(*device_, &ui::Canvas::drawForCamera);
+    ui::Canvas::drawAll(*device_);
+  }
   return device_->readPixels();
 }
 
@@ -75,7 +83,7 @@ void HeadlessApp::start() { engine_->start(); }
 void HeadlessApp::step(int frames) {
   if (!engine_->started()) start();
   for (int i = 0; i < frames; ++i) {
-    if (device_) device_->clear(Color(0, 0, 0, 1));
+    if (device_ && !config_.drawOnDemand) device_->clear(Color(0, 0, 0, 1));
     engine_->tick(config_.frameTime);
     drewFrame_ = drewFrame_ || device_ != nullptr;
   }

@@ -66,15 +66,15 @@ std::vector<std::string> levelTemplateNames() {
 namespace {
 
 // A ridge at a depth behind the level, drawn behind everything; the fog fades it. Its outline
-// rises from about the banks' height; below that it goes on down as a skirt, so a gap between
-// the banks shows the land behind rather than sky under the horizon. `jag` adds sharp peaks
+// rises from about the banks' height; below that it goes on down `skirt` units, so a gap between
+// the banks shows the land behind rather than sky under the horizon (the level's own drawing
+// covers the rest of the gap). `jag` adds sharp peaks
 // (a far range), `crowns` round bumps (a tree line).
 std::shared_ptr<engine::Mesh> ridgeMesh(float depth, float baseY, float height, float phase, engine::Color top,
-                                        engine::Color bottom, float jag = 0.0f, float crowns = 0.0f, bool skirt = true) {
+                                        engine::Color bottom, float jag = 0.0f, float crowns = 0.0f, float skirt = 0.0f) {
   auto m = std::make_shared<engine::Mesh>();
-  constexpr int kSegments = 960;
+  constexpr int kSegments = 480;
   constexpr float kHalfWidth = 400.0f;
-  const float kSkirt = skirt ? 60.0f : 0.0f;
   for (int i = 0; i <= kSegments; ++i) {
     const float x = -kHalfWidth + 2.0f * kHalfWidth * static_cast<float>(i) / kSegments;
     float shape = 0.55f + 0.3f * std::sin(x * 0.045f + phase) + 0.15f * std::sin(x * 0.13f + phase * 2.0f);
@@ -83,7 +83,7 @@ std::shared_ptr<engine::Mesh> ridgeMesh(float depth, float baseY, float height, 
     // Pointed crowns of firs, of uneven height.
     if (crowns > 0.0f) shape += crowns * (1.0f - std::abs(std::sin(x * 1.6f + phase))) * (0.6f + 0.4f * std::sin(x * 0.37f));
     const float y = baseY + height * shape;
-    m->vertices.push_back({x, baseY - kSkirt, depth});
+    m->vertices.push_back({x, baseY - skirt, depth});
     m->vertices.push_back({x, baseY, depth});
     m->vertices.push_back({x, y, depth});
     m->colors.push_back(bottom);
@@ -140,12 +140,12 @@ void environmentTemplate(engine::SceneObject& root) {
     float depth, baseY, height, phase;
     engine::Color top, bottom;
     float jag, crowns;
-    bool skirt;
+    float skirt;
     int order;
   } ridges[] = {
-      {"FarHills", 140.0f, -1.0f, 34.0f, 0.0f, {0.36f, 0.50f, 0.42f, 1}, {0.30f, 0.42f, 0.36f, 1}, 0.35f, 0.0f, true, -20},
-      {"NearHills", 60.0f, -1.0f, 12.0f, 1.7f, {0.33f, 0.52f, 0.28f, 1}, {0.26f, 0.40f, 0.22f, 1}, 0.0f, 0.0f, true, -19},
-      {"TreeLine", 24.0f, -1.0f, 3.6f, 0.6f, {0.20f, 0.36f, 0.20f, 1}, {0.16f, 0.28f, 0.16f, 1}, 0.0f, 0.45f, false, -18},
+      {"FarHills", 140.0f, -1.0f, 34.0f, 0.0f, {0.36f, 0.50f, 0.42f, 1}, {0.30f, 0.42f, 0.36f, 1}, 0.35f, 0.0f, 0.0f, -20},
+      {"NearHills", 60.0f, -1.0f, 12.0f, 1.7f, {0.33f, 0.52f, 0.28f, 1}, {0.26f, 0.40f, 0.22f, 1}, 0.0f, 0.0f, 10.0f, -19},
+      {"TreeLine", 24.0f, -1.0f, 3.6f, 0.6f, {0.20f, 0.36f, 0.20f, 1}, {0.16f, 0.28f, 0.16f, 1}, 0.0f, 0.45f, 0.0f, -18},
   };
   auto& clouds = engine::SceneObject::createIn(space, "Clouds", &backdrop.transform());
   auto& cr = clouds.addComponent<engine::MeshRenderer>();
