@@ -458,7 +458,7 @@ void addWorldLookRenderers(engine::Transform& parent, std::span<const WorldShape
   static const auto gapBackMaterial = [] {
     auto m = std::make_shared<engine::Material>();
     m->mainTexture = groundTexture();
-    m->color = {0.66f, 0.64f, 0.66f, 1.0f};
+    m->color = {0.52f, 0.52f, 0.60f, 1.0f};  // cooler and darker than the banks in front
     return m;
   }();
   auto add = [&](const char* name, std::shared_ptr<engine::Mesh> mesh, int order, bool textured) -> engine::MeshRenderer& {

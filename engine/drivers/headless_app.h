@@ -28,10 +28,6 @@ struct HeadlessConfig {
   // Feed the UI pointer from the raw devices each frame (scripted runs of the game); tests that
   // drive the UI pointer themselves leave it off.
   bool uiPointerFromDevices = false;
-  // Software rendering draws no frame while stepping: lastFrame() draws the current one when
-  // asked (a picture of the end of a long run costs one frame, not one per step). Drawing
-  // changes nothing of the run, so the picture is the one the last step would have shown.
-  bool drawOnDemand = false;
 };
 
 class HeadlessApp {
@@ -64,7 +60,7 @@ class HeadlessApp {
   // Scripted raw input: immediate calls land in the next frame, at(frame, ...) by frame number.
   ScriptedInput& input() { return input_; }
   // Software rendering: the pixels of the last frame drawn (null before the first frame, or
-  // without a software target); with `drawOnDemand`, the current frame drawn now.
+  // without a software target).
   [[nodiscard]] std::shared_ptr<Texture2D> lastFrame() const;
   // lastFrame written as PNG; false (logged) when there is none or writing fails.
   bool saveLastFrame(const std::string& path) const;
