@@ -346,7 +346,7 @@ std::shared_ptr<engine::Mesh> waterFrontMesh(const WorldLook& look, const DrawnW
 std::shared_ptr<engine::Mesh> rapidsMesh(const WorldShape& r) {
   auto m = std::make_shared<engine::Mesh>();
   // White water: a pale veil with falling streaks and foam along its top.
-  addQuad(*m, r.lo, r.hi, {0.80f, 0.90f, 0.98f, 0.45f}, {0.90f, 0.96f, 1.0f, 0.60f});
+  addQuad(*m, r.lo, r.hi, {0.80f, 0.90f, 0.98f, 0.60f}, {0.90f, 0.96f, 1.0f, 0.72f});
   const float w = r.hi.x - r.lo.x, h = r.hi.y - r.lo.y;
   const int streaks = std::max(1, static_cast<int>(w / 0.35f));
   for (int k = 0; k < streaks; ++k) {

@@ -169,9 +169,10 @@ TEST(WorldLookPlan, TheGroundGrainTilesWithoutASeamAndTheMeshesCoverWhatIsDrawn)
 
 class LevelWorldLookTest : public app::testing::LevelSceneTest {
  protected:
+  virtual app::testing::LevelSceneOptions options() const { return {}; }
   void SetUp() override {
     EngineTest::SetUp();
-    bootToMainMenu();
+    bootToMainMenu(options());
     enterLevelFromMenu();
     camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
@@ -254,6 +255,28 @@ TEST_F(LevelWorldLookTest, TheGridShowsWhileBuildingAndHidesWhileTheRunGoes) {
   click({app::kModeButtonX, app::kHudY});
   step(3);
   EXPECT_TRUE(grid->enabled());
+}
+
+// The rapids' level, opened through the menu's Play.
+class LevelRapidsLookTest : public LevelWorldLookTest {
+ protected:
+  app::testing::LevelSceneOptions options() const override {
+    app::testing::LevelSceneOptions o;
+    o.levels = {{"Meadow_05.json", "Sandbox_01"}};
+    return o;
+  }
+};
+
+TEST_F(LevelRapidsLookTest, TheRapidsStayWhiteWaterApartFromTheRiverAndTheGap) {
+  auto shot = worldShot();
+  ASSERT_TRUE(shot);
+  if (const char* out = std::getenv("LEVEL_LOOK_SHOT")) shot->savePng(out);
+  // Rapids from x -5 to 5 down from -0.5; the river's line at -7 between the banks at -7 and 7.
+  const engine::Color32 rapids = at(shot, {0.3f, -3.0f}), river = at(shot, {6.0f, -7.8f}), gap = at(shot, {6.0f, -3.0f});
+  EXPECT_GT(std::min({rapids.r, rapids.g, rapids.b}), 160) << "pale: " << rgb(rapids);
+  EXPECT_LT(rapids.b - rapids.r, 50) << "white rather than blue: " << rgb(rapids);
+  EXPECT_TRUE(watery(river)) << rgb(river);
+  EXPECT_LT(gap.r + gap.g + gap.b, rapids.r + rapids.g + rapids.b - 200) << "the gap beside them is darker: " << rgb(gap);
 }
 
 }  // namespace
