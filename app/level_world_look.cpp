@@ -148,6 +148,22 @@ WorldLook planWorldLook(std::span<const WorldShape> shapes, const WorldLookOptio
     d.surface = bank ? GroundSurface::Grass : GroundSurface::Rock;
     look.ground.push_back(d);
   }
+  // Slits between neighbouring ground down to the floor, with no water in them.
+  for (const DrawnGround& a : look.ground)
+    for (const DrawnGround& b : look.ground) {
+      const float gap = b.lo.x - a.hi.x;
+      if (gap <= kEps || gap > o.creviceWidth || a.lo.y > look.floorY + kEps || b.lo.y > look.floorY + kEps) continue;
+      bool wet = false;
+      for (const WorldShape& t : shapes)
+        if (t.kind == WorldShapeKind::Water && t.hi.x > a.hi.x && t.lo.x < b.lo.x) wet = true;
+      if (wet) continue;
+      DrawnGround c;
+      c.lo = {a.hi.x - 0.3f, look.floorY};
+      c.hi = {b.lo.x + 0.3f, std::min(a.hi.y, b.hi.y) - 0.3f};
+      c.surface = GroundSurface::Grass;
+      c.rimLeft = c.rimRight = c.rimTop = false;
+      if (c.hi.y > c.lo.y) look.crevices.push_back(c);
+    }
 
   // Water areas at one level with nothing rising between them are one body of water.
   std::vector<std::size_t> waters;
@@ -208,7 +224,7 @@ WorldLook planWorldLook(std::span<const WorldShape> shapes, const WorldLookOptio
 
 namespace {
 
-constexpr float kCell = 3.0f;  // world units per texture tile
+constexpr float kCell = 4.0f;  // world units per texture tile
 
 struct GroundColors {
   Color top, deep;
@@ -273,21 +289,25 @@ std::shared_ptr<engine::Mesh> groundRimMesh(const DrawnGround& g) {
     for (int k : {0, 1, 2, 0, 2, 3}) m->triangles.push_back(base + k);
   }
   if (!g.rimTop) return m;
-  const float w = g.hi.x - g.lo.x;
   if (g.surface == GroundSurface::Rock) {
     // A pale worn edge over a thin shadow.
     addQuad(*m, {g.lo.x, g.hi.y - 0.22f}, {g.hi.x, g.hi.y - 0.08f}, clear, shadow);
     addQuad(*m, {g.lo.x, g.hi.y - 0.08f}, {g.hi.x, g.hi.y}, {0.70f, 0.69f, 0.66f, 1}, {0.80f, 0.79f, 0.75f, 1});
     return m;
   }
-  // Grass: a band with a ragged lower edge, a shadow of soil under it and tufts on top.
+  // Grass: a band with a ragged lower edge, a shadow of soil under it and tufts on top. Far
+  // out (seen only zoomed out, where such detail is below a pixel) a plain band.
   const Color deep{0.27f, 0.45f, 0.17f, 1}, lit{0.47f, 0.70f, 0.28f, 1}, tuft{0.55f, 0.78f, 0.33f, 1};
-  constexpr float kStep = 0.25f;
-  const int steps = std::max(1, static_cast<int>(std::ceil(w / kStep)));
-  const auto seed = static_cast<std::int32_t>(std::lround(g.lo.x * 8.0f));
+  constexpr float kStep = 0.25f, kDetail = 60.0f;
+  const float d0 = std::clamp(-kDetail, g.lo.x, g.hi.x), d1 = std::clamp(kDetail, g.lo.x, g.hi.x);
+  if (d0 > g.lo.x) addQuad(*m, {g.lo.x, g.hi.y - 0.28f}, {d0, g.hi.y}, deep, lit);
+  if (d1 < g.hi.x) addQuad(*m, {d1, g.hi.y - 0.28f}, {g.hi.x, g.hi.y}, deep, lit);
+  const float dw = d1 - d0;
+  const int steps = dw > 0.0f ? std::max(1, static_cast<int>(std::ceil(dw / kStep))) : 0;
+  const auto seed = static_cast<std::int32_t>(std::lround(d0 * 8.0f));
   for (int k = 0; k < steps; ++k) {
-    const float x0 = g.lo.x + w * static_cast<float>(k) / static_cast<float>(steps);
-    const float x1 = g.lo.x + w * static_cast<float>(k + 1) / static_cast<float>(steps);
+    const float x0 = d0 + dw * static_cast<float>(k) / static_cast<float>(steps);
+    const float x1 = d0 + dw * static_cast<float>(k + 1) / static_cast<float>(steps);
     const float d0 = 0.22f + 0.14f * hash01(seed + k, 1), d1 = 0.22f + 0.14f * hash01(seed + k + 1, 1);
     // The soil's shadow under the grass.
     const int base = static_cast<int>(m->vertices.size());
@@ -473,6 +493,7 @@ void addWorldLookRenderers(engine::Transform& parent, std::span<const WorldShape
   // front and the rapids; the grid (3) and the bridge (5) come after.
   for (std::size_t i : look.finishes) add("FinishArea", areaMesh(shapes[i]), kWorldAreaOrder, false);
   for (std::size_t i : look.waypoints) add("WaypointArea", areaMesh(shapes[i]), kWorldAreaOrder, false);
+  for (const DrawnGround& c : look.crevices) add("Crevice", groundMesh(c), kWorldGapBackOrder, true).sharedMaterial = gapBackMaterial;
   for (const DrawnWater& w : look.water) {
     // The far side of the gap: a dim rock face a little behind the plane, below the banks' tops.
     DrawnGround back;

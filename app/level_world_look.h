@@ -46,12 +46,14 @@ struct DrawnWater {
 };
 
 struct WorldLookOptions {
-  // How far below the lowest shape the ground and the beds reach, and how far the outermost
-  // ground reaches sideways: past anything the camera's region can show.
-  float floorDepth = 18.0f;
-  float sideReach = 28.0f;
+  // How far below the lowest shape the ground and the water reach, and how far the outermost
+  // ground reaches sideways: past anything the camera shows, zoomed out at a region's edge.
+  float floorDepth = 40.0f;
+  float sideReach = 90.0f;
   // A bank this close to a water area's side is met by the water.
   float bankGap = 1.5f;
+  // Dry gaps up to this wide between ground that reaches the floor show a dim inside.
+  float creviceWidth = 1.5f;
   // Narrower ground that reaches the floor is a rock, not a bank.
   float minBankWidth = 3.0f;
 };
@@ -60,6 +62,8 @@ struct WorldLook {
   float floorY = 0.0f;
   std::vector<DrawnGround> ground;  // the level's blocks
   std::vector<DrawnWater> water;
+  // Narrow dry slits between ground that reaches the floor: their dim inside, behind.
+  std::vector<DrawnGround> crevices;
   std::vector<std::size_t> rapids, finishes, waypoints;  // indexes into the shapes
 };
 

@@ -45,15 +45,20 @@ const std::vector<WorldShape> kFirstLevel = {
     box(K::Ground, -1, -7, 1, -2),  box(K::Water, -4, -7, 4, -5), box(K::Finish, 11, 0, 14, 2),
 };
 
+// The farthest the level's camera sees: zoomed out to 100 units (30 degrees high) with its
+// centre at the edge of the 64 x 36 region, in a 2.39:1 window.
+constexpr float kSeenHalfHeight = 26.8f, kSeenHalfWidth = 64.0f;
+constexpr float kSeenBottom = -18.0f - kSeenHalfHeight, kSeenSide = 32.0f + kSeenHalfWidth;
+
 TEST(WorldLookPlan, BanksReachTheFloorAndPastTheViewWhileAWallStandsOnTheBank) {
   const app::WorldLook look = app::planWorldLook(kFirstLevel);
-  EXPECT_LT(look.floorY, -7.0f - 10.0f);
+  EXPECT_LT(look.floorY, kSeenBottom) << "no sky under the ground, however far the view goes";
   const DrawnGround &left = groundOf(look, 0), &right = groundOf(look, 1), &wall = groundOf(look, 2),
                     &rock = groundOf(look, 3);
   EXPECT_FLOAT_EQ(left.lo.y, look.floorY);
   EXPECT_FLOAT_EQ(right.lo.y, look.floorY);
-  EXPECT_LT(left.lo.x, -14.0f - 20.0f) << "the outer bank goes on past the region the camera can show";
-  EXPECT_GT(right.hi.x, 15.0f + 20.0f) << "the right bank goes on under and past the wall";
+  EXPECT_LT(left.lo.x, -kSeenSide) << "the outer bank goes on past what the camera can show";
+  EXPECT_GT(right.hi.x, kSeenSide) << "the right bank goes on under and past the wall";
   EXPECT_FLOAT_EQ(left.hi.x, -4.0f) << "the inner edges stay where the level has them";
   EXPECT_FLOAT_EQ(right.lo.x, 4.0f);
   EXPECT_FLOAT_EQ(wall.lo.y, 0.0f) << "the wall stands on the bank rather than reaching down";
@@ -133,6 +138,19 @@ TEST(WorldLookPlan, LedgesFloatRocksUnderWaterAreRockAndAnIslandIsGrass) {
   EXPECT_EQ(island.surface, GroundSurface::Grass);
   ASSERT_EQ(look.rapids.size(), 1u);
   EXPECT_EQ(look.rapids[0], 6u);
+  ASSERT_EQ(look.crevices.size(), 1u) << "only the dry slit between the island and the right bank";
+  EXPECT_FLOAT_EQ(look.crevices[0].lo.x, 5.5f - 0.3f);
+}
+
+TEST(WorldLookPlan, ANarrowDrySlitBetweenBanksShowsItsInsideNotTheSky) {
+  const std::vector<WorldShape> shapes = {box(K::Ground, 4, -8, 12, 0), box(K::Ground, 12.35f, -8, 22, 0.3f),
+                                          box(K::Water, -4, -8, 4, -6)};
+  const app::WorldLook look = app::planWorldLook(shapes);
+  ASSERT_EQ(look.crevices.size(), 1u);
+  EXPECT_LT(look.crevices[0].lo.x, 12.0f);
+  EXPECT_GT(look.crevices[0].hi.x, 12.35f);
+  EXPECT_FLOAT_EQ(look.crevices[0].lo.y, look.floorY);
+  EXPECT_LT(look.crevices[0].hi.y, 0.0f) << "below the lower lip, so the slit still reads as open";
 }
 
 TEST(WorldLookPlan, TheGroundGrainTilesWithoutASeamAndTheMeshesCoverWhatIsDrawn) {
