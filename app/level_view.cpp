@@ -1,4 +1,6 @@
 #include "app/level_view.h"
+#include "app/level_world_look.h"
+#include "app/level_build_grid.h"
 
 #include "audio/events/audio_event_handler.h"
 #include <algorithm>
@@ -117,41 +119,20 @@ void LevelTerrainView::rebuild() {
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
   if (!root) return;
   for (engine::Transform* child : transform().children()) engine::destroy(child->sceneObject());
-  shown_ = 0;
+  std::vector<WorldShape> shapes;
   for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
     const engine::Vec3 p = shape->sceneObject().transform().position();
     const engine::Vec2 h{shape->size.x * 0.5f, shape->size.y * 0.5f};
     const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
-    engine::Color bottom{0.30f, 0.24f, 0.19f, 1}, top{0.38f, 0.58f, 0.27f, 1};
-    int order = 1;
-    if (area && area->kind == LevelArea::Kind::Death) {
-      bottom = {0.06f, 0.16f, 0.38f, 1};
-      top = {0.18f, 0.40f, 0.70f, 0.9f};
-      order = 0;
-    } else if (shape->sceneObject().getComponent<Morn::Tactics::Waypoint>() != nullptr) {
-      // A decision point: a faint marker, not ground.
-      bottom = top = {0.95f, 0.80f, 0.25f, 0.35f};
-      order = 0;
-    } else if (area) {
-      bottom = top = {0.35f, 0.80f, 0.40f, 0.35f};
-      order = 0;
-    } else if (shape->sceneObject().compareTag(V::VidadeLinkValidation::kDisallowBuildingTag)) {
-      // No building here: pale white water over whatever lies behind.
-      bottom = {0.75f, 0.85f, 0.95f, 0.30f};
-      top = {0.90f, 0.95f, 1.00f, 0.55f};
-      order = 0;
-    }
-    auto mesh = std::make_shared<engine::Mesh>();
-    mesh->vertices = {{p.x - h.x, p.y - h.y, 0}, {p.x - h.x, p.y + h.y, 0}, {p.x + h.x, p.y + h.y, 0},
-                      {p.x + h.x, p.y - h.y, 0}};
-    mesh->colors = {bottom, top, top, bottom};
-    mesh->triangles = {0, 1, 2, 0, 2, 3};
-    auto& o = engine::SceneObject::create("Shape " + shape->sceneObject().name(), &transform());
-    auto& r = o.addComponent<engine::MeshRenderer>();
-    r.mesh = mesh;
-    r.sortingOrder = order;
-    ++shown_;
+    WorldShapeKind kind = WorldShapeKind::Ground;
+    if (area && area->kind == LevelArea::Kind::Death) kind = WorldShapeKind::Water;
+    else if (shape->sceneObject().getComponent<Morn::Tactics::Waypoint>() != nullptr) kind = WorldShapeKind::Waypoint;
+    else if (area) kind = WorldShapeKind::Finish;
+    else if (shape->sceneObject().compareTag(V::VidadeLinkValidation::kDisallowBuildingTag)) kind = WorldShapeKind::Rapids;
+    shapes.push_back({kind, {p.x - h.x, p.y - h.y}, {p.x + h.x, p.y + h.y}});
   }
+  addWorldLookRenderers(transform(), shapes);
+  shown_ = static_cast<int>(shapes.size());
   // The level's budget, once known; a level without one keeps the provider's default.
   if (V::FixedBudgetProvider* provider = budgetProvider.get())
     for (LevelBudget* budget : root->getComponentsInChildren<LevelBudget>(true)) {
@@ -250,6 +231,7 @@ std::shared_ptr<V::VidadeLinkElementConfig> LevelMaterials::byName(const std::st
 void registerLevelViewTypes(engine::TypeRegistry& types) {
   types.add<LevelMaterials>();
   types.add<LevelTerrainView>();
+  types.add<LevelBuildGrid>();
   types.add<LevelBuilderCursorFeed>();
   types.add<LevelModeButton>();
   types.add<LevelBudgetText>();
@@ -475,6 +457,12 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
   terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;
+  // The grid over the ground and the water, under the bridge; shown while building only.
+  if (engine::Renderer* grid = view.plane->planeRenderer.get()) {
+    grid->sortingLayer = 0;
+    grid->sortingOrder = kWorldGridOrder;
+    terrain.addComponent<LevelBuildGrid>().grid = grid;
+  }
   auto& bridge = b.create("BridgeVisuals", &f.root->transform());
   bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
   bridge.addComponent<V::VidadeBridgeRenderer>();

@@ -18,6 +18,7 @@
 #include "engine/base/enum.h"
 #include "engine/base/log.h"
 #include "engine/drivers/headless_app.h"
+#include "engine/drivers/headless_drawing.h"
 #include "engine/drivers/window_app.h"
 #include "engine/input/input_script.h"
 #include "engine/jobs/parallel_for.h"
@@ -326,7 +327,11 @@ int main(int argc, char** argv) {
     engine::HeadlessConfig config;
     config.width = o.width;
     config.height = o.height;
-    if (!o.screenshot.empty()) config.render = engine::RenderMode::Software;
+    if (!o.screenshot.empty()) {
+      // Only the picture of the end is wanted: no frame is drawn before it.
+      config.render = engine::RenderMode::Software;
+      engine::setHeadlessDrawing(engine::HeadlessDrawing::OnDemand);
+    }
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
     if (o.jobThreads && *o.jobThreads > 0) {

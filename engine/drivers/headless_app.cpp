@@ -1,6 +1,7 @@
 #include "engine/actions/action_input.h"
 #include "engine/drivers/engine_layers.h"
 #include "engine/drivers/headless_app.h"
+#include "engine/drivers/headless_drawing.h"
 
 #include "engine/drivers/ui_pointer_feed.h"
 #include "engine/ui/text_input_feed.h"
@@ -10,11 +11,23 @@
 #include "engine/platform/screen.h"
 #include "engine/base/log.h"
 #include "engine/render/render_device.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_module.h"
 
 namespace engine {
+
+namespace {
+HeadlessDrawing& drawingMode() {
+  static HeadlessDrawing mode = HeadlessDrawing::EveryFrame;
+  return mode;
+}
+}  // namespace
+
+void setHeadlessDrawing(HeadlessDrawing mode) { drawingMode() = mode; }
+HeadlessDrawing headlessDrawing() { return drawingMode(); }
 
 HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
   if (!config_.dataRoot.empty()) Application::setPersistentDataDir(config_.dataRoot);
@@ -30,7 +43,7 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
     g->setDisplaySize({static_cast<float>(config_.width), static_cast<float>(config_.height)});
   if (config_.render == RenderMode::Software) {
     device_ = RenderDevice::createSoftware(config_.width, config_.height);
-    ui::setPresentDevice(device_.get());
+    if (headlessDrawing() == HeadlessDrawing::EveryFrame) ui::setPresentDevice(device_.get());
   }
   engine_->addPhaseHook(Phase::RawInput, [this] {
     InputDevices& devices = InputDevices::current();
@@ -54,6 +67,13 @@ HeadlessApp::~HeadlessApp() {
 
 std::shared_ptr<Texture2D> HeadlessApp::lastFrame() const {
   if (!device_ || !drewFrame_) return nullptr;
+  // Drawing on demand: the device is not the one the frames present to.
+  if (ui::presentDevice() != device_.get()) {
+    device_->clear(Color(0, 0, 0, 1));
+    ui::Canvas::forceUpdateCanvases();
+    renderCameras(*device_, &ui::Canvas::drawForCamera);
+    ui::Canvas::drawAll(*device_);
+  }
   return device_->readPixels();
 }
 
@@ -75,7 +95,7 @@ void HeadlessApp::start() { engine_->start(); }
 void HeadlessApp::step(int frames) {
   if (!engine_->started()) start();
   for (int i = 0; i < frames; ++i) {
-    if (device_) device_->clear(Color(0, 0, 0, 1));
+    if (device_ && ui::presentDevice() == device_.get()) device_->clear(Color(0, 0, 0, 1));
     engine_->tick(config_.frameTime);
     drewFrame_ = drewFrame_ || device_ != nullptr;
   }

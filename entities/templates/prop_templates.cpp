@@ -3,6 +3,7 @@
 #include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "entities/vehicles/vehicle_monitors.h"
 
+#include <cmath>
 #include <memory>
 
 #include "engine/anim/timeline.h"
@@ -70,28 +71,62 @@ engine::MeshRenderer& drawn(engine::SceneObject& o, std::shared_ptr<engine::Mesh
   return r;
 }
 
+// A small flatbed truck drawn over its chassis body (local +x is the front): a frame, the
+// bed with its rails behind, the cab with its window in front, bumpers, lights and dark
+// arches over the wheels.
 std::shared_ptr<engine::Mesh> chassisMesh() {
   auto m = std::make_shared<engine::Mesh>();
-  const Color paint{0.85f, 0.55f, 0.12f, 1}, light{0.95f, 0.70f, 0.25f, 1};
-  Shapes::addBox(*m, {0.0f, 0.0f}, {D::kChassisWidth, D::kChassisHeight}, paint, light);
-  // The cab sits towards the front (local +x), its window in front of it.
-  Shapes::addBox(*m, {0.35f, D::kChassisHeight * 0.5f + 0.3f}, {0.9f, 0.6f}, paint, light);
-  Shapes::addBox(*m, {0.5f, D::kChassisHeight * 0.5f + 0.35f}, {0.45f, 0.35f}, {0.55f, 0.75f, 0.85f, 1},
-                 {0.75f, 0.90f, 0.95f, 1});
-  Shapes::addBox(*m, {-D::kChassisWidth * 0.5f + 0.08f, 0.05f}, {0.16f, 0.18f}, {0.8f, 0.1f, 0.1f, 1},
-                 {0.9f, 0.2f, 0.2f, 1});
-  Shapes::addBox(*m, {D::kChassisWidth * 0.5f - 0.08f, 0.05f}, {0.16f, 0.18f}, {0.95f, 0.9f, 0.5f, 1},
-                 {1.0f, 0.95f, 0.7f, 1});
+  const Color paint{0.86f, 0.50f, 0.10f, 1}, light{0.97f, 0.68f, 0.22f, 1}, shade{0.62f, 0.34f, 0.08f, 1};
+  const Color trim{0.18f, 0.17f, 0.17f, 1}, trimLight{0.32f, 0.31f, 0.30f, 1};
+  const Color glass{0.42f, 0.62f, 0.74f, 1}, glassLight{0.78f, 0.90f, 0.96f, 1};
+  const float w = D::kChassisWidth, h = D::kChassisHeight;
+  const float axleY = D::kWheelRadius - D::kChassisAboveGround;
+  // Arches behind the wheels (the wheels draw in front of the chassis).
+  for (float x : {-D::kWheelOffsetX, D::kWheelOffsetX})
+    Shapes::addDisc(*m, {x, axleY + 0.02f}, D::kWheelRadius + 0.09f, 18, trim, trim);
+  // The frame under the body.
+  Shapes::addBox(*m, {0.0f, -h * 0.5f - 0.02f}, {w - 0.1f, 0.14f}, trim, trimLight);
+  // The body: the bed behind, the hood in front.
+  Shapes::addBox(*m, {0.0f, 0.0f}, {w, h}, shade, paint);
+  Shapes::addBox(*m, {0.0f, h * 0.5f - 0.05f}, {w, 0.1f}, light, light);
+  // A stripe along the side.
+  Shapes::addBox(*m, {-0.05f, -0.06f}, {w - 0.3f, 0.06f}, trim, trim);
+  // The bed's rails and posts.
+  const float bedL = -w * 0.5f + 0.04f, bedR = 0.12f;
+  Shapes::addBox(*m, {(bedL + bedR) * 0.5f, h * 0.5f + 0.26f}, {bedR - bedL, 0.06f}, trim, trimLight);
+  for (float x : {bedL + 0.03f, (bedL + bedR) * 0.5f, bedR - 0.03f})
+    Shapes::addBox(*m, {x, h * 0.5f + 0.13f}, {0.05f, 0.26f}, trim, trimLight);
+  // The cab.
+  Shapes::addBox(*m, {0.58f, h * 0.5f + 0.32f}, {0.82f, 0.64f}, shade, paint);
+  Shapes::addBox(*m, {0.58f, h * 0.5f + 0.62f}, {0.86f, 0.06f}, light, light);
+  Shapes::addBox(*m, {0.70f, h * 0.5f + 0.36f}, {0.44f, 0.36f}, glass, glassLight);
+  Shapes::addBox(*m, {0.36f, h * 0.5f + 0.30f}, {0.04f, 0.44f}, trim, trim);  // the door's edge
+  // Bumpers and lights.
+  Shapes::addBox(*m, {w * 0.5f + 0.03f, -0.12f}, {0.12f, 0.16f}, trim, trimLight);
+  Shapes::addBox(*m, {-w * 0.5f - 0.03f, -0.12f}, {0.12f, 0.16f}, trim, trimLight);
+  Shapes::addBox(*m, {w * 0.5f - 0.05f, 0.08f}, {0.1f, 0.14f}, {0.98f, 0.92f, 0.55f, 1}, {1.0f, 0.98f, 0.8f, 1});
+  Shapes::addBox(*m, {-w * 0.5f + 0.05f, 0.08f}, {0.1f, 0.14f}, {0.75f, 0.08f, 0.06f, 1}, {0.92f, 0.2f, 0.15f, 1});
   return m;
 }
 
 std::shared_ptr<engine::Mesh> wheelMesh() {
   auto m = std::make_shared<engine::Mesh>();
-  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kWheelRadius, 18, {0.22f, 0.22f, 0.24f, 1}, {0.1f, 0.1f, 0.11f, 1});
-  Shapes::addDisc(*m, {0.0f, 0.0f}, D::kWheelRadius * 0.45f, 12, {0.75f, 0.75f, 0.78f, 1}, {0.5f, 0.5f, 0.55f, 1});
-  // A spoke, so the turning wheel shows.
-  Shapes::addBox(*m, {0.0f, D::kWheelRadius * 0.45f}, {0.06f, D::kWheelRadius * 0.7f}, {0.5f, 0.5f, 0.55f, 1},
-                 {0.5f, 0.5f, 0.55f, 1});
+  const float r = D::kWheelRadius;
+  Shapes::addDisc(*m, {0.0f, 0.0f}, r, 24, {0.20f, 0.20f, 0.22f, 1}, {0.08f, 0.08f, 0.09f, 1});
+  // Tread blocks round the tyre.
+  for (int k = 0; k < 12; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / 12.0f;
+    Shapes::addDisc(*m, {0.9f * r * std::cos(a), 0.9f * r * std::sin(a)}, 0.05f, 6, {0.05f, 0.05f, 0.06f, 1},
+                    {0.05f, 0.05f, 0.06f, 1});
+  }
+  Shapes::addDisc(*m, {0.0f, 0.0f}, r * 0.55f, 16, {0.80f, 0.80f, 0.82f, 1}, {0.52f, 0.52f, 0.56f, 1});
+  // Three spokes and the hub, so the turning wheel shows.
+  for (int k = 0; k < 3; ++k) {
+    const float a = 6.2831853f * static_cast<float>(k) / 3.0f;
+    Shapes::addDisc(*m, {0.3f * r * std::cos(a), 0.3f * r * std::sin(a)}, 0.06f, 8, {0.35f, 0.35f, 0.38f, 1},
+                    {0.35f, 0.35f, 0.38f, 1});
+  }
+  Shapes::addDisc(*m, {0.0f, 0.0f}, r * 0.16f, 10, {0.95f, 0.62f, 0.18f, 1}, {0.70f, 0.40f, 0.08f, 1});
   return m;
 }
 

@@ -65,48 +65,96 @@ std::vector<std::string> levelTemplateNames() {
 
 namespace {
 
-// A ridge of hills at a depth behind the level, drawn behind everything; the fog fades it.
-// It rises from about the banks' height only, so the gaps below them stay open sky.
+// A ridge at a depth behind the level, drawn behind everything; the fog fades it. Its outline
+// rises from about the banks' height; below that it goes on down `skirt` units, so a gap between
+// the banks shows the land behind rather than sky under the horizon (the level's own drawing
+// covers the rest of the gap). `jag` adds sharp peaks
+// (a far range), `crowns` round bumps (a tree line).
 std::shared_ptr<engine::Mesh> ridgeMesh(float depth, float baseY, float height, float phase, engine::Color top,
-                                        engine::Color bottom) {
+                                        engine::Color bottom, float jag = 0.0f, float crowns = 0.0f, float skirt = 0.0f) {
   auto m = std::make_shared<engine::Mesh>();
-  constexpr int kSegments = 96;
+  constexpr int kSegments = 480;
   constexpr float kHalfWidth = 400.0f;
   for (int i = 0; i <= kSegments; ++i) {
     const float x = -kHalfWidth + 2.0f * kHalfWidth * static_cast<float>(i) / kSegments;
-    const float y = baseY + height * (0.55f + 0.3f * std::sin(x * 0.045f + phase) + 0.15f * std::sin(x * 0.13f + phase * 2.0f));
+    float shape = 0.55f + 0.3f * std::sin(x * 0.045f + phase) + 0.15f * std::sin(x * 0.13f + phase * 2.0f);
+    // Peaks: a folded sine gives ridges with sharp tops.
+    if (jag > 0.0f) shape += jag * (1.0f - std::abs(std::sin(x * 0.09f + phase * 3.0f))) * (0.6f + 0.4f * std::sin(x * 0.31f));
+    // Pointed crowns of firs, of uneven height.
+    if (crowns > 0.0f) shape += crowns * (1.0f - std::abs(std::sin(x * 1.6f + phase))) * (0.6f + 0.4f * std::sin(x * 0.37f));
+    const float y = baseY + height * shape;
+    m->vertices.push_back({x, baseY - skirt, depth});
     m->vertices.push_back({x, baseY, depth});
     m->vertices.push_back({x, y, depth});
     m->colors.push_back(bottom);
+    m->colors.push_back(bottom);
     m->colors.push_back(top);
     if (i > 0) {
-      const int a = 2 * (i - 1);
-      for (int k : {a, a + 1, a + 3, a, a + 3, a + 2}) m->triangles.push_back(k);
+      const int a = 3 * (i - 1);
+      for (int k : {a, a + 1, a + 4, a, a + 4, a + 3, a + 1, a + 2, a + 5, a + 1, a + 5, a + 4}) m->triangles.push_back(k);
     }
   }
   return m;
 }
 
-// The environment of a level: its sky and fog values, and hills far behind it for the fog to
-// show on.
+// Soft clouds high over the hills: a few overlapping discs each.
+std::shared_ptr<engine::Mesh> cloudsMesh(float depth) {
+  auto m = std::make_shared<engine::Mesh>();
+  const engine::Color core{1.0f, 1.0f, 1.0f, 0.55f}, rim{1.0f, 1.0f, 1.0f, 0.0f};
+  constexpr int kSlices = 20;
+  auto disc = [&](float cx, float cy, float rx, float ry) {
+    const int centre = static_cast<int>(m->vertices.size());
+    m->vertices.push_back({cx, cy, depth});
+    m->colors.push_back(core);
+    for (int k = 0; k <= kSlices; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / kSlices;
+      m->vertices.push_back({cx + rx * std::cos(a), cy + ry * std::sin(a), depth});
+      m->colors.push_back(rim);
+      if (k > 0) {
+        for (int v : {centre, centre + k, centre + k + 1}) m->triangles.push_back(v);
+      }
+    }
+  };
+  const struct {
+    float x, y, size;
+  } clouds[] = {{-120, 24, 0.5f}, {-62, 30, 0.4f}, {-14, 22, 0.6f}, {38, 28, 0.45f}, {92, 23, 0.55f}, {150, 29, 0.4f}};
+  for (const auto& c : clouds) {
+    const float s = c.size;
+    disc(c.x, c.y, 16 * s, 5 * s);
+    disc(c.x - 9 * s, c.y - 1.5f * s, 10 * s, 4 * s);
+    disc(c.x + 10 * s, c.y - 1 * s, 11 * s, 4.5f * s);
+    disc(c.x + 2 * s, c.y + 3 * s, 9 * s, 4 * s);
+  }
+  return m;
+}
+
+// The environment of a level: its sky and fog values, and layers far behind it for the fog to
+// show on: clouds, a far range, hills and a tree line, each further one moving less as the
+// view pans.
 void environmentTemplate(engine::SceneObject& root) {
   root.addComponent<EnvironmentSettings>();
-  auto& backdrop = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), "Backdrop",
-                                                  &root.transform());
+  auto& space = engine::Engine::instance().templates().space();
+  auto& backdrop = engine::SceneObject::createIn(space, "Backdrop", &root.transform());
   const struct {
+    const char* name;
     float depth, baseY, height, phase;
     engine::Color top, bottom;
+    float jag, crowns;
+    float skirt;
     int order;
   } ridges[] = {
-      {140.0f, -1.0f, 34.0f, 0.0f, {0.36f, 0.50f, 0.42f, 1}, {0.30f, 0.42f, 0.36f, 1}, -20},
-      {60.0f, -1.0f, 12.0f, 1.7f, {0.33f, 0.52f, 0.28f, 1}, {0.26f, 0.40f, 0.22f, 1}, -19},
+      {"FarHills", 140.0f, -1.0f, 34.0f, 0.0f, {0.36f, 0.50f, 0.42f, 1}, {0.30f, 0.42f, 0.36f, 1}, 0.35f, 0.0f, 0.0f, -20},
+      {"NearHills", 60.0f, -1.0f, 12.0f, 1.7f, {0.33f, 0.52f, 0.28f, 1}, {0.26f, 0.40f, 0.22f, 1}, 0.0f, 0.0f, 10.0f, -19},
+      {"TreeLine", 24.0f, -1.0f, 3.6f, 0.6f, {0.20f, 0.36f, 0.20f, 1}, {0.16f, 0.28f, 0.16f, 1}, 0.0f, 0.45f, 0.0f, -18},
   };
-  int n = 0;
+  auto& clouds = engine::SceneObject::createIn(space, "Clouds", &backdrop.transform());
+  auto& cr = clouds.addComponent<engine::MeshRenderer>();
+  cr.mesh = cloudsMesh(90.0f);
+  cr.sortingOrder = -21;
   for (const auto& r : ridges) {
-    auto& o = engine::SceneObject::createIn(engine::Engine::instance().templates().space(), n++ == 0 ? "FarHills" : "NearHills",
-                                            &backdrop.transform());
+    auto& o = engine::SceneObject::createIn(space, r.name, &backdrop.transform());
     auto& mr = o.addComponent<engine::MeshRenderer>();
-    mr.mesh = ridgeMesh(r.depth, r.baseY, r.height, r.phase, r.top, r.bottom);
+    mr.mesh = ridgeMesh(r.depth, r.baseY, r.height, r.phase, r.top, r.bottom, r.jag, r.crowns, r.skirt);
     mr.sortingOrder = r.order;
   }
 }
