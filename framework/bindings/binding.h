@@ -251,16 +251,15 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
     const bool wasDead = lifeCurrent_.dead();
     if (!wasDead && equals(value, dataCurrent_)) return;
     // A destroyed datum took its subscriber list with it.
-    if (!wasDead) {
-      if (IDependencyObject* old = detail::asDependencyObject(dataCurrent_))
-        old->unsubscribeChanged(delegateOnDataCalledSetChanged_);
-    }
+    if (!wasDead)
+      if (IDependencyObject* old = subscribedSource()) old->unsubscribeChanged(delegateOnDataCalledSetChanged_);
+    subscribedTo_ = nullptr;
     if (wasDead) isBound_ = false;  // what isBound() already answered
     dataCurrent_ = value;
     lifeCurrent_.capture(dataCurrent_);
     setIsBound(!isNullDatum(dataCurrent_));
-    if (IDependencyObject* now = detail::asDependencyObject(dataCurrent_))
-      now->subscribeChanged(delegateOnDataCalledSetChanged_);
+    subscribedTo_ = detail::asDependencyObject(dataCurrent_);
+    if (subscribedTo_) subscribedTo_->subscribeChanged(delegateOnDataCalledSetChanged_);
   }
 
   void deferredUpdateBinding() {
@@ -277,18 +276,26 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   void onDataCalledSetChanged(IDependencyObject*) { setChanged(); }
 
   // A destroyed binding leaves nothing behind that could call it.
+  // The change source we subscribed to. A raw pointer datum is not looked at again (what it
+  // points at may be gone); a reference answers null for a destroyed object by itself.
+  [[nodiscard]] IDependencyObject* subscribedSource() const {
+    if constexpr (std::is_pointer_v<TData>)
+      return subscribedTo_;
+    else
+      return detail::asDependencyObject(dataCurrent_);
+  }
+
   void withdrawQueued() noexcept {
     try {
       if (handleUpdateBinding_) Dependency::DependencySynchronizer::remove(handleUpdateBinding_);
       if (handleFinishUpdate_) Dependency::DependencySynchronizer::remove(handleFinishUpdate_);
-      if (!lifeCurrent_.dead()) {
-        if (IDependencyObject* d = detail::asDependencyObject(dataCurrent_))
-          d->unsubscribeChanged(delegateOnDataCalledSetChanged_);
-      }
+      if (!lifeCurrent_.dead())
+        if (IDependencyObject* d = subscribedSource()) d->unsubscribeChanged(delegateOnDataCalledSetChanged_);
     } catch (...) {
       // The queue is already gone (engine shut down): nothing is left to call us.
     }
     handleUpdateBinding_ = handleFinishUpdate_ = nullptr;
+    subscribedTo_ = nullptr;
   }
 
   DelegateList<void(bool)> onDataChanged_;
@@ -299,6 +306,9 @@ class Binding : public InitializationBehaviour<>, public IBindingOf<TData> {
   void* handleUpdateBinding_ = nullptr;
   void* handleFinishUpdate_ = nullptr;
   TData dataCurrent_{};
+  // A raw pointer datum as a change source, found when it was set: a datum that is no such
+  // source (a plain config freed before us, say) is never looked at again.
+  IDependencyObject* subscribedTo_ = nullptr;
   bool isChanging_ = false;
   TData dataPrevious_{};
   detail::DatumLife<TData> lifeCurrent_;
