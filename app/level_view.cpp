@@ -8,13 +8,17 @@
 #include "app/menu_components.h"
 #include "app/level_controller_input.h"
 #include "app/level_finish_view.h"
+#include "app/level_hud.h"
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
 #include "app/level_material_table.h"
 #include "app/level_physics_config.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
+#include "core/localisation/localizer.h"
 #include "engine/base/log.h"
+#include "engine/core/rect_transform.h"
+#include "framework/ui/visibility/state_visibility.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/loop/engine.h"
@@ -220,7 +224,7 @@ void LevelModeButton::onFrame() {
   if (captionSet_ && simulating == simulating_) return;
   simulating_ = simulating;
   captionSet_ = true;
-  if (auto* t = sceneObject().getComponentInChildren<engine::ui::Text>()) t->setText(simulating ? "Build" : "Simulate");
+  if (auto* t = sceneObject().getComponentInChildren<engine::ui::Text>()) t->setText(Vt::Essentials::Localizer::text(simulating ? "LC_HUD_BUILD" : "LC_HUD_SIMULATE"));
 }
 
 void LevelBudgetText::onFrame() {
@@ -230,8 +234,12 @@ void LevelBudgetText::onFrame() {
   if (left == shown_ && total == total_) return;
   shown_ = left;
   total_ = total;
-  if (auto* t = sceneObject().getComponent<engine::ui::Text>())
-    t->setText("Budget left: " + std::to_string(left) + " of " + std::to_string(total));
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) {
+    std::string s = Vt::Essentials::Localizer::text("LC_HUD_BUDGET");
+    for (const auto& [mark, value] : {std::pair{"{0}", left}, std::pair{"{1}", total}})
+      if (const std::size_t at = s.find(mark); at != std::string::npos) s.replace(at, 3, std::to_string(value));
+    t->setText(s);
+  }
 }
 
 // ---- build menu ----------------------------------------------------------------------------
@@ -489,12 +497,9 @@ static void buildMaterialMenu(engine::SceneBuilder& b, const SceneFrame& f) {
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   // Each level starts from a plain sky without fog; its environment paints its own.
   engine::ShaderGlobals::clear();
-  // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
+  // The world shows through: no paper behind the HUD.
   if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
-  if (engine::Transform* map = f.canvas->transform().find("LevelMap")) {
-    place(map->sceneObject(), {300, 255}, {160, 50});
-    if (auto* view = map->sceneObject().getComponent<LevelMapView>()) view->pixelsPerUnit = 5.0f;
-  }
+  buildLevelHud(b, f);
 
   Vt::GameSDK::ConstructionViewOptions options;
   options.regionSize = {64, 36};
@@ -558,22 +563,50 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
   bridge.addComponent<V::VidadeBridgeRenderer>();
 
-  auto& budget = label(b, *f.canvas, "BudgetLeft", "", {-170, 255}, {420, 40}, 22);
+  engine::SceneObject& bar = levelTopBar(f) ? *levelTopBar(f) : *f.canvas;
+  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {280, 40}, kFontBody);
   budget.alignment = engine::TextAnchor::MiddleLeft;
+  budget.sceneObject().rectTransform()->setAnchorMin({0, 0.5f});
+  budget.sceneObject().rectTransform()->setAnchorMax({0, 0.5f});
+  budget.sceneObject().rectTransform()->setPivot({0, 0.5f});
   budget.sceneObject().addComponent<LevelBudgetText>();
-  auto& mode = button(b, *f.canvas, "Mode", "Simulate", {kModeButtonX, kHudY});
-  place(mode, {kModeButtonX, kHudY}, {200, 56});
-  mode.addComponent<LevelModeButton>();
-  auto& undo = button(b, *f.canvas, "Undo", "Undo", {kUndoX, kHudY}, kButtonQuiet);
-  place(undo, {kUndoX, kHudY}, {110, 56});
+
+  // Building's own controls share the corner with Simulate and show only while building.
+  using Vt::Essentials::Localizer;
+  auto& buildRow = b.create("BuildControls", &f.canvas->transform());
+  engine::RectTransform& full = buildRow.addRectTransform();
+  full.setAnchorMin({0, 0});
+  full.setAnchorMax({1, 1});
+  full.setSizeDelta({0, 0});
+  buildRow.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
+      std::string(kIngameLayer) + ":" + kBuildMode;
+  auto& tools = b.create("Content", &buildRow.transform());
+  engine::RectTransform& inner = tools.addRectTransform();
+  inner.setAnchorMin({0, 0});
+  inner.setAnchorMax({1, 1});
+  inner.setSizeDelta({0, 0});
+  tools.setActive(false);
+  auto& toolsPanel = panel(b, tools, "Panel", {0, 0}, {0, 0});
+  const float left = kUndoX - 55 - 8;
+  pinTopRight(toolsPanel, {(left + 636) / 2, kHudY}, {636 - left, kPlayControlsHeight + 16});
+  const engine::Vec2 toolSize{110, kPlayControlsHeight};
+  auto& undo = button(b, tools, "Undo", Localizer::text("LC_HUD_UNDO"), {0, 0}, kButtonQuiet);
+  pinTopRight(undo, {kUndoX, kHudY}, toolSize);
+  resizeButton(undo, toolSize, kFontBody);
   undo.addComponent<Vt::Undo::UndoButton>();
   undo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::undo;
-  auto& redo = button(b, *f.canvas, "Redo", "Redo", {kRedoX, kHudY}, kButtonQuiet);
-  place(redo, {kRedoX, kHudY}, {110, 56});
+  auto& redo = button(b, tools, "Redo", Localizer::text("LC_HUD_REDO"), {0, 0}, kButtonQuiet);
+  pinTopRight(redo, {kRedoX, kHudY}, toolSize);
+  resizeButton(redo, toolSize, kFontBody);
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
-  buildMaterialMenu(b, f);
   buildPlayControls(b, f, stepper);
+  // Simulate / Build last in the row, over both panels.
+  auto& mode = button(b, *f.canvas, "Mode", Localizer::text("LC_HUD_SIMULATE"), {0, 0});
+  pinTopRight(mode, {kModeButtonX, kHudY}, {180, kPlayControlsHeight});
+  resizeButton(mode, {180, kPlayControlsHeight}, kFontBody + 2);
+  mode.addComponent<LevelModeButton>();
+  buildMaterialMenu(b, f);
   buildLevelFinish(b, f, scene, levelConstructions);
   buildLevelScript(b, f, view.camera);
   // The finish screen lies over everything else of the HUD, the tutorial's lines included.

@@ -41,11 +41,12 @@ struct SceneFrame;
 inline constexpr const char* kIngameLayer = "Ingame";
 inline constexpr const char* kBuildMode = "BuildMode";
 inline constexpr const char* kSimulateMode = "SimulateMode";
-// HUD positions (pixels from the screen centre) for scripted input.
-inline constexpr float kHudY = -220.0f;
-inline constexpr float kModeButtonX = 270.0f;
-inline constexpr float kUndoX = -330.0f;
-inline constexpr float kRedoX = -210.0f;
+// HUD positions for scripted input: the play controls' row in the top right corner (pixels from
+// the centre of the 1280x720 reference screen; see level_hud.h).
+inline constexpr float kHudY = 268.0f;
+inline constexpr float kModeButtonX = 538.0f;
+inline constexpr float kUndoX = 263.0f;
+inline constexpr float kRedoX = 383.0f;
 // The build menu: one entry per material, top down from (kMenuX, kMenuTopY).
 inline constexpr float kMenuX = -305.0f;
 inline constexpr float kMenuTopY = 170.0f;
