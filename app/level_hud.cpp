@@ -52,16 +52,22 @@ void LevelRunFailedNotice::onFrame() {
   const L::LevelFinishHandler* handler =
       L::LevelFinishHandler::doesSingletonInstanceExist() ? L::LevelFinishHandler::instance() : nullptr;
   bool enemies = false;
+  // A survivor an objective names counts as lost at once (as its red mark shows), before the
+  // objective itself is evaluated as impossible.
   if (handler)
     for (L::ILevelFinishCriteria* c : handler->finishCriterias()) {
-      if (!c || !c->mandatory() || !c->impossible()) continue;
-      failed = true;
+      if (!c || !c->mandatory() || c->achieved()) continue;
       if (auto* specific = dynamic_cast<L::FinishCriteria_Area_SpecificEntities*>(c)) {
         for (const auto& e : specific->entities())
-          if (e && specific->entityFailed(*e)) key = key * 31 + static_cast<std::uint64_t>(e->sceneObject().instanceId()) + 1;
-      } else if (dynamic_cast<L::FinishCriteria_KillCount_Enemies*>(c) || dynamic_cast<L::FinishCriteria_KillCount_Zombies*>(c)) {
-        enemies = true;
+          if (e && specific->entityFailed(*e)) {
+            failed = true;
+            key = key * 31 + static_cast<std::uint64_t>(e->sceneObject().instanceId()) + 1;
+          }
       }
+      if (!c->impossible()) continue;
+      failed = true;
+      if (dynamic_cast<L::FinishCriteria_KillCount_Enemies*>(c) || dynamic_cast<L::FinishCriteria_KillCount_Zombies*>(c))
+        enemies = true;
     }
   key = failed ? (key * 2 + (enemies ? 1 : 0)) : ~std::uint64_t{0} - 1;
   if (key == shownKey_) return;
@@ -72,7 +78,7 @@ void LevelRunFailedNotice::onFrame() {
     std::string names;
     for (L::ILevelFinishCriteria* c : handler->finishCriterias()) {
       auto* specific = dynamic_cast<L::FinishCriteria_Area_SpecificEntities*>(c);
-      if (!specific || !c->mandatory() || !c->impossible()) continue;
+      if (!specific || !c->mandatory() || c->achieved()) continue;
       for (const auto& e : specific->entities())
         if (e && specific->entityFailed(*e)) names += (names.empty() ? "" : ", ") + e->sceneObject().name();
     }

@@ -36,6 +36,7 @@
 #include "entities/templates/humanoid_templates.h"
 #include "entities/templates/prop_templates.h"
 #include "framework/states/state_manager.h"
+#include "input/camera/camera_settings.h"
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
@@ -119,9 +120,14 @@ void LevelTerrainView::rebuild() {
   if (!root) return;
   for (engine::Transform* child : transform().children()) engine::destroy(child->sceneObject());
   shown_ = 0;
+  bool any = false;
+  engine::Vec2 lo{}, hi{};
   for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
     const engine::Vec3 p = shape->sceneObject().transform().position();
     const engine::Vec2 h{shape->size.x * 0.5f, shape->size.y * 0.5f};
+    lo = any ? engine::Vec2{std::min(lo.x, p.x - h.x), std::min(lo.y, p.y - h.y)} : engine::Vec2{p.x - h.x, p.y - h.y};
+    hi = any ? engine::Vec2{std::max(hi.x, p.x + h.x), std::max(hi.y, p.y + h.y)} : engine::Vec2{p.x + h.x, p.y + h.y};
+    any = true;
     const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
     engine::Color bottom{0.30f, 0.24f, 0.19f, 1}, top{0.38f, 0.58f, 0.27f, 1};
     int order = 1;
@@ -152,6 +158,18 @@ void LevelTerrainView::rebuild() {
     r.mesh = mesh;
     r.sortingOrder = order;
     ++shown_;
+  }
+  if (auto* mover = cameraMover.get(); mover && any) {
+    lo = lo - engine::Vec2{regionMarginSides, regionMarginBelow};
+    hi = hi + engine::Vec2{regionMarginSides, regionMarginAbove};
+    mover->setPredefinedCameraRegion(engine::Rect(lo, hi - lo));
+    // The set-up's own region would replace it at its start.
+    if (auto* settings = mover->getComponent<CameraSettings>()) {
+      settings->_cameraRectSize = hi - lo;
+      settings->_cameraRectPosition = (lo + hi) * 0.5f;
+    }
+    mover->UpdateCameraRegion();
+    mover->ClampCameraToRegion();
   }
   // The level's budget, once known; a level without one keeps the provider's default.
   if (V::FixedBudgetProvider* provider = budgetProvider.get())
@@ -558,7 +576,13 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
-  terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;
+  auto& terrainView = terrain.addComponent<LevelTerrainView>();
+  terrainView.budgetProvider = &provider;
+  terrainView.cameraMover = view.mover;
+  // The wheel (and keys, sticks, pinches) zoom at the cursor, not at the view's centre.
+  view.movement->cameraZoomToSnappedCursorPositionLevelStates = {
+      LayerState(kIngameLayer, kBuildMode), LayerState(kIngameLayer, kSimulateMode), LayerState(kIngameLayer, kPauseMode),
+      LayerState(kIngameLayer, "TacticMode")};
   auto& bridge = b.create("BridgeVisuals", &f.root->transform());
   bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
   bridge.addComponent<V::VidadeBridgeRenderer>();

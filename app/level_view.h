@@ -14,6 +14,7 @@
 #include "engine/core/host_behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
+#include "input/camera/camera_mover.h"
 #include "framework/bindings/binding_of_interface.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/vt_button.h"
@@ -111,6 +112,12 @@ class LevelTerrainView : public engine::HostBehaviour {
 
  public:
   engine::Ref<Vt::VavaveReriRIZ::FixedBudgetProvider> budgetProvider;
+  // Bounded to the level's shapes (with a margin) once they are known, so panning stays over
+  // the level.
+  engine::Ref<Vt::GameSDK::CameraMovement2D::CameraMover> cameraMover;
+  float regionMarginSides = 4.0f;
+  float regionMarginBelow = 4.0f;
+  float regionMarginAbove = 6.0f;
   [[nodiscard]] int shownShapes() const { return shown_; }
 
  protected:

@@ -103,7 +103,7 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->sceneObject().getComponent<Vt::GameSDK::LevelTemplates::LevelBoxShape>()->size, (engine::Vec2{10, 4}));
 
-  click({0, app::kLevelBackY});
+  click({app::kLevelBackX, app::kLevelBackY});
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   step(3);
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
