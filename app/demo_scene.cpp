@@ -1,6 +1,5 @@
 #include "app/demo_scene.h"
 
-#include "framework/ui/scaling/screen_based_ui_scaler.h"
 #include <string>
 
 #include "app/world_demo_scene.h"
@@ -84,7 +83,6 @@ void build(engine::SceneBuilder& b) {
   engine::SceneObject& canvas = b.create("DemoCanvas");
   canvas.addRectTransform();
   canvas.addComponent<engine::ui::Canvas>();
-  Vt::Essentials::addScreenBasedScaling(canvas);
   // The state manager and everything below the canvas find each other through this.
   canvas.addComponent<Vt::Essentials::HierarchyServicesProvider>();
 

@@ -349,7 +349,7 @@ void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
 void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   // The menu's column on one panel; every screen of the menu uses the same look.
-  panel(b, *f.canvas, "MenuPanel", {0, -30}, {640, 620});
+  panel(b, *f.canvas, "MenuPanel", {0, -35}, {860, 640});
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
   label(b, *f.canvas, "Subtitle", "Build a bridge within the budget, then let them cross.", {0, 140}, {640, 40}, 20);
   // Play goes on with the next level to play; the episode and level screens choose any.
@@ -376,6 +376,12 @@ void buildMainMenu(engine::SceneBuilder& b) {
       buildOptionsScreen(b, *f.canvas);
     }
   buildQuitConfirmation(b, f);
+  // The full-canvas screens lie over every control of the main screen, whichever part of the
+  // menu made them.
+  std::vector<engine::Transform*> screens;
+  for (engine::Transform* child : f.canvas->transform().children())
+    if (child->sceneObject().getComponent<Vt::Essentials::StateVisibility>() != nullptr) screens.push_back(child);
+  for (engine::Transform* screen : screens) screen->setAsLastSibling();
   buildMenuNavigation(b, f);
 }
 

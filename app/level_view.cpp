@@ -162,6 +162,11 @@ void LevelTerrainView::rebuild() {
   if (auto* mover = cameraMover.get(); mover && any) {
     lo = lo - engine::Vec2{regionMarginSides, regionMarginBelow};
     hi = hi + engine::Vec2{regionMarginSides, regionMarginAbove};
+    // Centred where the view starts (and recentres to), so the level opens as framed.
+    const engine::Vec2 c = mover->PredefinedCameraRegion().center();
+    const engine::Vec2 lo2{std::min(lo.x, 2 * c.x - hi.x), std::min(lo.y, 2 * c.y - hi.y)};
+    hi = engine::Vec2{std::max(hi.x, 2 * c.x - lo.x), std::max(hi.y, 2 * c.y - lo.y)};
+    lo = lo2;
     mover->setPredefinedCameraRegion(engine::Rect(lo, hi - lo));
     // The set-up's own region would replace it at its start.
     if (auto* settings = mover->getComponent<CameraSettings>()) {

@@ -112,8 +112,8 @@ class LevelTerrainView : public engine::HostBehaviour {
 
  public:
   engine::Ref<Vt::VavaveReriRIZ::FixedBudgetProvider> budgetProvider;
-  // Bounded to the level's shapes (with a margin) once they are known, so panning stays over
-  // the level.
+  // Bounded to the level's shapes (with a margin, and widened to stay centred where the view
+  // starts) once they are known, so panning stays over the level.
   engine::Ref<Vt::GameSDK::CameraMovement2D::CameraMover> cameraMover;
   float regionMarginSides = 4.0f;
   float regionMarginBelow = 4.0f;

@@ -3,6 +3,7 @@
 // wheel zooming at the cursor and the view held over the level.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/level_finish_view.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/instantiate.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_module.h"
 #include "engine/input/input_devices.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/event_system.h"
@@ -80,6 +82,10 @@ class LevelHudTest : public app::testing::LevelSceneTest {
     auto* t = o ? o->getComponent<engine::ui::Text>() : nullptr;
     return t ? t->text() : "<no " + path + ">";
   }
+  // HUD_SHOTS=DIR keeps pictures of what the test shows.
+  static void keepShot(const std::string& name) {
+    if (const char* dir = std::getenv("HUD_SHOTS")) engine::ui::saveScreenshot(std::string(dir) + "/" + name);
+  }
   CameraMover& mover() {
     auto* m = engine::findObjectOfType<CameraMover>();
     EXPECT_NE(m, nullptr);
@@ -110,6 +116,7 @@ TEST_F(LevelHudTest, NothingOfTheInterfaceLeavesTheScreenAtAnySize) {
       engine::Screen::setSize(s.w, s.h);
       step(2);
       EXPECT_EQ(offScreen(), "");
+      keepShot(std::string("hud_") + state + "_" + std::to_string(s.w) + "x" + std::to_string(s.h) + ".png");
       // The corner and the bar follow the window's edges: no centred 1280x720 box.
       const engine::Rect mode = rectOf("Mode");
       EXPECT_NEAR(mode.xMax(), static_cast<float>(s.w), 0.03f * static_cast<float>(s.w));
@@ -175,6 +182,7 @@ TEST_F(LevelHudTest, ARunThatCanNoLongerBeWonSaysSoAndWhy) {
   ASSERT_TRUE(app().stepUntil([&] { return notice->failed(); }, 60)) << "the lost survivor went unnoticed";
   step(2);
   EXPECT_TRUE(shownAt("RunFailed/Content"));
+  keepShot("hud_failed.png");
   EXPECT_EQ(textAt("RunFailed/Content/Panel/Title"), "This run can no longer be won");
   const std::string reason = textAt("RunFailed/Content/Panel/Reason");
   EXPECT_EQ(reason.rfind("Lost: " + lost->sceneObject().name(), 0), 0u) << reason;

@@ -165,7 +165,7 @@ TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(bridge->drawnJoints(), 3);  // the banks' anchors and the rock's
   EXPECT_EQ(text("BudgetLeft"), "Budget left: 1200 of 1200");
-  EXPECT_EQ(text("Caption"), "Back to the menu");  // the HUD sits beside the existing back button
+  EXPECT_EQ(text("Caption"), "Menu");  // the way back to the menu ends the top bar
 }
 
 TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
@@ -206,7 +206,7 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
                         static_cast<Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService*>(
                             engine::findObjectOfType<V::VidadeLinkDissolveService>())) !=
               PhysicsStepper::instance()->consistentServices().end());
-  EXPECT_EQ(text("Caption"), "Back to the menu");
+  EXPECT_EQ(text("Caption"), "Menu");
 
   click({app::kModeButtonX, app::kHudY});
   step(5);
@@ -389,6 +389,9 @@ TEST_F(LevelViewTest, ALongPressOnAFreeJointDragsItAndUndoPutsItBack) {
 }
 
 TEST_F(LevelViewTest, AFingerAndAControllerBuildThroughTheSameInput) {
+  // The stick's cursor moves in screen pixels: the timings below are those of an 800x600 screen.
+  engine::Screen::setSize(800, 600);
+  step(2);
   auto xy = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
   // A finger: down on the anchor, swipe two units, lift.
   {
