@@ -107,6 +107,7 @@ engine::SceneObject& menuOverlayScreen(engine::SceneBuilder& b, engine::SceneObj
   auto& screen = b.create(name, &holder.transform());
   fill(screen.addRectTransform());
   screen.addComponent<engine::ui::Image>().color = kPaper;
+  panel(b, screen, "ScreenPanel", {0, -35}, {860, 640});
   screen.setActive(false);
   return screen;
 }
@@ -417,7 +418,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
       addOptionsLayer(*levelStates);
       // In the paused notice, at its right end.
       auto& whilePaused = b.create("OptionsWhilePaused", &f.canvas->transform());
-      pin(whilePaused, {0.5f, 1}, {150, kPausedY}, {120, 44});
+      pin(whilePaused, {0.5f, 0}, {150, kPausedY}, {120, 44});
       whilePaused.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
           std::string(kIngameLayer) + ":" + kPauseMode;
       auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {120, 44});

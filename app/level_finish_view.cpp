@@ -193,13 +193,13 @@ void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
   place(badge, {0, 80}, {520, 44});
   badge.addComponent<LevelFinishBadge>();
   auto& medal = b.create("Medal", &badge.transform());
-  place(medal, {-200, 0}, {36, 36});
+  place(medal, {-228, 0}, {36, 36});
   auto& medalImage = medal.addComponent<engine::ui::Image>();
   medalImage.sprite = medalSprite();
   medalImage.color = kBadge;
   medalImage.pointerTarget = false;
   medal.setActive(false);
-  auto& badgeText = label(b, badge, "Text", "", {20, 0}, {420, 44}, kFontBody - 2);
+  auto& badgeText = label(b, badge, "Text", "", {30, 0}, {420, 44}, kFontBody - 2);
   badgeText.alignment = engine::TextAnchor::MiddleLeft;
   auto& notSaved = label(b, shade, "SaveProblem", "", {0, 35}, {520, 40}, 15);
   notSaved.color = kAlert;

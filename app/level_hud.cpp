@@ -161,7 +161,7 @@ void buildLevelHud(engine::SceneBuilder& b, const SceneFrame& f) {
   pausedAt.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
       std::string(kIngameLayer) + ":" + kPauseMode;
   auto& paused = b.create("PausedNotice", &pausedAt.transform());
-  pin(paused, {0.5f, 1}, {0, kPausedY}, {440, 60});
+  pin(paused, {0.5f, 0}, {0, kPausedY}, {440, 60});
   paused.setActive(false);
   auto& pausedBox = panel(b, paused, "Panel", {0, 0}, {440, 60});
   label(b, pausedBox, "Title", Localizer::text("LC_HUD_PAUSED"), {-70, 10}, {280, 30}, kFontHeading);

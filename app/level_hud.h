@@ -26,9 +26,10 @@ inline constexpr float kTopBarHeight = 56.0f;
 // controls keep to the top right corner on any other).
 inline constexpr float kPlayControlsY = 268.0f;
 inline constexpr float kPlayControlsHeight = 52.0f;
-// The notices below the controls, centred.
+// The failed notice below the controls, the paused one at the bottom (both centred, clear of
+// the tutorial's line and of the survivors on the banks).
 inline constexpr float kRunFailedY = 200.0f;
-inline constexpr float kPausedY = 140.0f;
+inline constexpr float kPausedY = -300.0f;
 // The "Ingame" states of a run (the controls that only make sense then show only then).
 std::string runningCondition();
 
