@@ -6,6 +6,7 @@
 
 #include "app/controller_navigation.h"
 #include "app/level_finish_view.h"
+#include "app/level_hud.h"
 #include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
 #include "app/level_view.h"
@@ -42,6 +43,7 @@
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/state_button.h"
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
 #include "framework/ui/visibility/state_visibility.h"
 #include "levels/achievements/achievement_sound_player.h"
 #include "levels/achievements/achievements_manager.h"
@@ -88,7 +90,7 @@ const char* const kServiceTemplates[] = {
     "VtSceneMetaDataCache", "PointerType",      "LevelsProfile",     "LevelsManager",    "LevelConstructionsProfile",
     "StatisticsProfile",   "StatisticsManager", "SequencesProfile",  "SequencesHandler", "AchievementsManager",
     "LeaderboardsManager", "Rating",           "Audio",             "LanguageSelector",  "ControllerGlyphs",
-    "CheatMenu"};
+    "CheatMenu",           "ScreenBasedUIScaler"};
 
 // A full-canvas screen of the menu, shown over the main one while the menu layer is in
 // `state` ("<name>Visibility" holds it).
@@ -105,6 +107,7 @@ engine::SceneObject& menuOverlayScreen(engine::SceneBuilder& b, engine::SceneObj
   auto& screen = b.create(name, &holder.transform());
   fill(screen.addRectTransform());
   screen.addComponent<engine::ui::Image>().color = kPaper;
+  panel(b, screen, "ScreenPanel", {0, -35}, {860, 640});
   screen.setActive(false);
   return screen;
 }
@@ -222,9 +225,9 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   manager.selectedLevelBindingName = kSelectedLevelBinding;
   for (const HintPage& p : kHintPages) manager.bestPractices.push_back({p.name, p.levelThreshold});
 
-  auto& open = button(b, *f.canvas, "Hints", "Hints", {300, 255}, kButtonQuiet);
-  place(open, {300, 255}, {150, 48});
-  if (engine::Transform* caption = open.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {150, 48});
+  auto& open = button(b, *f.canvas, "Hints", Vt::Essentials::Localizer::text("LC_HUD_HINTS"), {kMenuHintsX, kMenuRowY},
+                      kButtonQuiet);
+  resizeButton(open, {kMenuRowButtonWidth, 52});
   auto& toHints = open.addComponent<Vt::Essentials::StateButton>();
   toHints.layer = kMenuLayer;
   toHints.state = kMenuHints;
@@ -346,6 +349,8 @@ void buildMenuNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
 
 void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
+  // The menu's column on one panel; every screen of the menu uses the same look.
+  panel(b, *f.canvas, "MenuPanel", {0, -35}, {860, 640});
   label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
   label(b, *f.canvas, "Subtitle", "Build a bridge within the budget, then let them cross.", {0, 140}, {640, 40}, 20);
   // Play goes on with the next level to play; the episode and level screens choose any.
@@ -355,7 +360,8 @@ void buildMainMenu(engine::SceneBuilder& b) {
   info.sceneObject().addComponent<LevelMetaText>();
   auto& sandbox = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, kMenuSandboxY}, kButtonQuiet);
   sandbox.addComponent<LevelPlayButton>().levelSceneFile = kPlaygroundLevel;
-  auto& quit = button(b, *f.canvas, "Quit", "Quit", {0, kMenuSandboxY - 70}, kButtonQuiet).addComponent<Vt::Essentials::StateButton>();
+  auto& quit = button(b, *f.canvas, "Quit", Vt::Essentials::Localizer::text("LC_MENU_QUIT"), {0, kMenuQuitY}, kButtonQuiet)
+                   .addComponent<Vt::Essentials::StateButton>();
   quit.layer = kMenuLayer;
   quit.state = kMenuQuit;
   auto& notice = label(b, *f.canvas, "SaveNotice", "", {0, 95}, {700, 30}, 16);
@@ -367,10 +373,16 @@ void buildMainMenu(engine::SceneBuilder& b) {
   if (engine::Transform* statesAt = f.root->transform().find("MenuStates"))
     if (auto* menuStates = statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>()) {
       addOptionsLayer(*menuStates);
-      buildOptionsButton(b, *f.canvas, {-300, 255}, {150, 48});
+      buildOptionsButton(b, *f.canvas, {kMenuOptionsX, kMenuRowY}, {kMenuRowButtonWidth, 52});
       buildOptionsScreen(b, *f.canvas);
     }
   buildQuitConfirmation(b, f);
+  // The full-canvas screens lie over every control of the main screen, whichever part of the
+  // menu made them.
+  std::vector<engine::Transform*> screens;
+  for (engine::Transform* child : f.canvas->transform().children())
+    if (child->sceneObject().getComponent<Vt::Essentials::StateVisibility>() != nullptr) screens.push_back(child);
+  for (engine::Transform* screen : screens) screen->setAsLastSibling();
   buildMenuNavigation(b, f);
 }
 
@@ -390,12 +402,13 @@ void buildLevelScene(engine::SceneBuilder& b) {
   reader.addComponent<CheatGUIUpdaterOnLevelDeserialized>();
   b.create("ConsistentPhysicsScene", &f.root->transform())
       .addComponent<ConsistentPhysics::ConsistentPhysicsScene>();
-  auto& status = label(b, *f.canvas, "LevelStatus", "Reading the level ...", {0, 200}, {700, 60}, 26);
+  auto& status = label(b, *f.canvas, "LevelStatus", Vt::Essentials::Localizer::text("LC_HUD_READING_LEVEL"), {0, 200},
+                       {700, 60}, 26);
   status.sceneObject().addComponent<LevelStatusText>();
   auto& map = b.create("LevelMap", &f.canvas->transform());
   place(map, {0, 0}, {760, 300});
   map.addComponent<LevelMapView>();
-  auto& back = button(b, *f.canvas, "Back", "Back to the menu", {0, kLevelBackY}, kButtonQuiet);
+  auto& back = button(b, *f.canvas, "Back", Vt::Essentials::Localizer::text("LC_HUD_MENU"), {0, 0}, kButtonQuiet);
   back.addComponent<SceneFader_LoadSceneButton>().sceneName = kMainMenuSceneName;
   buildLevelView(b, f);
   Vt::GameSDK::Audio::buildLevelAudio(b, *f.root);
@@ -403,11 +416,12 @@ void buildLevelScene(engine::SceneBuilder& b) {
   if (engine::Transform* statesAt = f.root->transform().find("StateManager"))
     if (auto* levelStates = statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>()) {
       addOptionsLayer(*levelStates);
+      // In the paused notice, at its right end.
       auto& whilePaused = b.create("OptionsWhilePaused", &f.canvas->transform());
-      place(whilePaused, {kPlayControlsX, kNextY + 3 * kPlayControlsStep}, {140, 56});
+      pin(whilePaused, {0.5f, 0}, {150, kPausedY}, {120, 44});
       whilePaused.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
           std::string(kIngameLayer) + ":" + kPauseMode;
-      auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {140, 56});
+      auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {120, 44});
       open.setActive(false);
       buildOptionsScreen(b, *f.canvas);
     }
@@ -420,6 +434,7 @@ void faderTemplate(engine::SceneObject& root) {
   overlay.addRectTransform();
   auto& canvas = overlay.addComponent<engine::ui::Canvas>();
   canvas.sortingOrder = 1000;
+  Vt::Essentials::addScreenBasedScaling(overlay, kReferenceSize);
   auto& group = overlay.addComponent<engine::ui::CanvasGroup>();
   group.alpha = 0.0f;
   group.blocksPointer = false;
@@ -447,6 +462,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   registerLevelViewTypes(types);
   registerLevelSelectionTypes(types);
   registerLevelFinishTypes(types);
+  registerLevelHudTypes(types);
   registerLevelTacticsTypes(types);
   registerPlatformMenuTypes(types);
 }
@@ -498,10 +514,16 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
     root.addComponent<Vt::GameSDK::Levels::AchievementsManager>();
     root.addComponent<Vt::GameSDK::Levels::AchievementSoundPlayer>();
   });
-  // The rating prompt opens after the third won level and again after the first episode.
+  // The rating prompt opens after the third won level and again after the first episode, in
+  // the next level's build mode (never over the finish screen).
   templates.add("Rating", [](engine::SceneObject& root) {
-    root.addComponent<Vt::GameSDK::Levels::Rating>().occurrancesOnFinishedLevels = {3, 8};
+    auto& rating = root.addComponent<Vt::GameSDK::Levels::Rating>();
+    rating.occurrancesOnFinishedLevels = {3, 8};
+    rating.openInLayerStates = {LayerState(kIngameLayer, kBuildMode)};
   });
+  // The screen-based UI factors every canvas's scaler applies.
+  templates.add("ScreenBasedUIScaler",
+                [](engine::SceneObject& root) { root.addComponent<Vt::Essentials::ScreenBasedUIScaler>(); });
   templates.add("LeaderboardsManager",
                 [](engine::SceneObject& root) { root.addComponent<Vt::GameSDK::Levels::LeaderboardsManager>(); });
   templates.add("LevelsManager", [](engine::SceneObject& root) {

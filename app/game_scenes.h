@@ -29,6 +29,16 @@ void registerGameScenes(engine::SceneRegistry& scenes);
 inline constexpr float kMenuPlayY = 20.0f;
 inline constexpr float kMenuLevelsY = -90.0f;
 inline constexpr float kMenuSandboxY = -160.0f;
-inline constexpr float kLevelBackY = -220.0f;
+// Options and Hints side by side under the column, Quit below them.
+inline constexpr float kMenuRowY = -230.0f;
+inline constexpr float kMenuOptionsX = -95.0f;
+inline constexpr float kMenuHintsX = 95.0f;
+inline constexpr float kMenuRowButtonWidth = 180.0f;
+inline constexpr float kMenuQuitY = -300.0f;
+// The level's way back to the menu, at the right end of its top bar (from the centre of the
+// 1280x720 reference screen).
+inline constexpr float kLevelBackWidth = 130.0f;
+inline constexpr float kLevelBackX = 640.0f - 12.0f - kLevelBackWidth / 2;
+inline constexpr float kLevelBackY = 360.0f - 28.0f;
 
 }  // namespace app

@@ -12,6 +12,8 @@
 #include "engine/ui/canvas.h"
 #include "engine/render/texture_2d.h"
 #include "engine/ui/graphic.h"
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
+#include "scenes/loading/vt_scene_meta_data_cache.h"
 #include "entities/registry/physics_entities_counters.h"
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
@@ -80,12 +82,29 @@ std::shared_ptr<engine::Sprite> survivorGlyph() {
   return engine::Sprite::create(tex, engine::Rect(0, 0, n, n));
 }
 
+std::string withNumber(std::string text, int value) {
+  const std::size_t at = text.find("{0}");
+  if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
+  return text;
+}
+
+// The badge's medal: a disc with a ring.
+std::shared_ptr<engine::Sprite> medalSprite() {
+  constexpr int n = 32;
+  auto tex = std::make_shared<engine::Texture2D>(n, n, engine::Color32{0, 0, 0, 0});
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float fx = (static_cast<float>(x) + 0.5f) / n * 2 - 1, fy = (static_cast<float>(y) + 0.5f) / n * 2 - 1;
+      const float r = fx * fx + fy * fy;
+      if (r < 1.0f) {
+        const std::uint8_t v = (r > 0.55f && r < 0.7f) ? 170 : 255;
+        tex->setPixel(x, y, {v, v, v, 255});
+      }
+    }
+  return engine::Sprite::create(tex, engine::Rect(0, 0, n, n));
+}
+
 L::LevelFinishAreasSetup::InfoTemplates buildObjectives(engine::SceneBuilder& b, const SceneFrame& f) {
-  // The level's status line moves aside to make room for the objectives below the budget.
-  if (engine::Transform* status = f.canvas->transform().find("LevelStatus")) {
-    place(status->sceneObject(), {150, 180}, {460, 30});
-    if (auto* t = status->sceneObject().getComponent<engine::ui::Text>()) t->fontSize = 16;
-  }
   engine::SceneObject& shown =
       shownWhile(b, *f.canvas, "ObjectivesVisibility", std::string(kIngameLayer) + ":" + kBuildMode + "|" +
                                                            kIngameLayer + ":" + kSimulateMode + "|" + kIngameLayer +
@@ -98,13 +117,13 @@ L::LevelFinishAreasSetup::InfoTemplates buildObjectives(engine::SceneBuilder& b,
   auto& row = b.create("Objective", &templates.transform());
   place(row, {0, 0}, {420, 30});
   row.addComponent<L::ILevelFinishCriteriaRootBinding>();
-  auto& what = label(b, row, "What", "Bring every survivor to the green area", {-20, 0}, {380, 30}, 18);
+  auto& what = label(b, row, "What", Vt::Essentials::Localizer::text("LC_HUD_OBJECTIVE_FINISH"), {-20, 0}, {380, 30}, 18);
   what.alignment = engine::TextAnchor::MiddleLeft;
   auto& doneHolder = b.create("Done", &row.transform());
   place(doneHolder, {200, 0}, {60, 30});
   doneHolder.addComponent<L::LevelFinishCriteriaAchievedVisibility>();
-  auto& done = label(b, doneHolder, "Label", "done", {0, 0}, {60, 30}, 18);
-  done.color = engine::Color{0.10f, 0.45f, 0.20f, 1};
+  auto& done = label(b, doneHolder, "Label", Vt::Essentials::Localizer::text("LC_HUD_OBJECTIVE_DONE"), {0, 0}, {60, 30}, 18);
+  done.color = kGood;
   done.sceneObject().setActive(false);
   // One mark per survivor the criterion names: grey on the way, green inside, red once lost.
   auto& marks = b.create("Survivors", &row.transform());
@@ -137,15 +156,16 @@ L::LevelFinishAreasSetup::InfoTemplates buildObjectives(engine::SceneBuilder& b,
   lost.addComponent<L::LevelFinishCriteriaSpecificEntityFailedVisibility>();
   mark("Mark", {0.78f, 0.14f, 0.10f, 1}).transform().setParent(&lost.transform(), false);
 
+  // In the top bar, right of the budget.
   auto& list = b.create("ObjectiveList", &panel.transform());
-  place(list, {-170, 218}, {420, 30});
+  pin(list, {0.5f, 1}, {kObjectiveX, 360 - 28}, {420, 30});
   list.addComponent<L::LevelFinishCriteriaUIListCreator>().objectivePrefab = &row;
 
   // The way to the finish screen, once every mandatory criterion is met.
   auto& finishHolder = b.create("FinishButtonVisibility", &panel.transform());
   place(finishHolder, {0, kFinishButtonY}, {320, 64});
   finishHolder.addComponent<L::LevelFinishHandlerCanGetFinishedVisibility>();
-  auto& finish = button(b, finishHolder, "FinishLevel", "Finish the level", {0, 0});
+  auto& finish = button(b, finishHolder, "FinishLevel", Vt::Essentials::Localizer::text("LC_HUD_FINISH_LEVEL"), {0, 0});
   place(finish, {0, 0}, {320, 64});
   finish.addComponent<L::FinishLevelButton>();
   finish.setActive(false);
@@ -163,23 +183,34 @@ void buildFinishScreen(engine::SceneBuilder& b, const SceneFrame& f) {
   full.setAnchorMax({1, 1});
   full.setSizeDelta({0, 0});
   backdrop.addComponent<engine::ui::Image>().color = engine::Color{0.12f, 0.14f, 0.18f, 0.55f};
-  auto& shade = b.create("Panel", &screen.transform());
-  shade.addRectTransform();
-  place(shade, {0, 0}, {520, 470});
-  shade.addComponent<engine::ui::Image>().color = kPaper;
-  label(b, shade, "Title", "Level complete!", {0, 150}, {500, 60}, 36);
-  auto& summary = label(b, shade, "Summary", "", {0, 85}, {500, 60}, 20);
+  using Vt::Essentials::Localizer;
+  auto& shade = panel(b, screen, "Panel", {0, 40}, {560, 500});
+  label(b, shade, "Title", Localizer::text("LC_HUD_LEVEL_COMPLETE"), {0, 200}, {520, 60}, kFontTitle);
+  auto& summary = label(b, shade, "Summary", "", {0, 140}, {520, 60}, kFontBody);
   summary.sceneObject().addComponent<LevelFinishSummaryText>();
-  auto& notSaved = label(b, shade, "SaveProblem", "", {0, 35}, {500, 40}, 15);
-  notSaved.color = engine::Color{0.66f, 0.16f, 0.12f, 1};
+  // The badge: a gold medal with its line when this bridge earned it, the line alone otherwise.
+  auto& badge = b.create("Badge", &shade.transform());
+  place(badge, {0, 80}, {520, 44});
+  badge.addComponent<LevelFinishBadge>();
+  auto& medal = b.create("Medal", &badge.transform());
+  place(medal, {-228, 0}, {36, 36});
+  auto& medalImage = medal.addComponent<engine::ui::Image>();
+  medalImage.sprite = medalSprite();
+  medalImage.color = kBadge;
+  medalImage.pointerTarget = false;
+  medal.setActive(false);
+  auto& badgeText = label(b, badge, "Text", "", {30, 0}, {420, 44}, kFontBody - 2);
+  badgeText.alignment = engine::TextAnchor::MiddleLeft;
+  auto& notSaved = label(b, shade, "SaveProblem", "", {0, 35}, {520, 40}, 15);
+  notSaved.color = kAlert;
   notSaved.sceneObject().addComponent<LevelFinishSaveText>();
-  auto& next = button(b, screen, "NextLevel", "Next level", {0, kFinishNextY});
+  auto& next = button(b, screen, "NextLevel", Localizer::text("LC_HUD_NEXT_LEVEL"), {0, kFinishNextY});
   next.addComponent<L::NextButton>();
-  auto& retry = button(b, screen, "BuildAgain", "Build again", {0, kFinishRetryY}, kButtonQuiet);
+  auto& retry = button(b, screen, "BuildAgain", Localizer::text("LC_HUD_BUILD_AGAIN"), {0, kFinishRetryY}, kButtonQuiet);
   auto& toBuild = retry.addComponent<Vt::Essentials::StateButton>();
   toBuild.layer = kIngameLayer;
   toBuild.state = kBuildMode;
-  auto& menu = button(b, screen, "ToMenu", "Main menu", {0, kFinishMenuY}, kButtonQuiet);
+  auto& menu = button(b, screen, "ToMenu", Localizer::text("LC_HUD_MAIN_MENU"), {0, kFinishMenuY}, kButtonQuiet);
   menu.addComponent<Vt::GameSDK::SceneFader_LoadSceneButton>().sceneName = "MainMenu";
 }
 
@@ -198,27 +229,26 @@ void buildRatingWindow(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& overlay = b.create("RatingCanvas", &f.root->transform());
   overlay.addRectTransform();
   overlay.addComponent<engine::ui::Canvas>().sortingOrder = 10;
+  Vt::Essentials::addScreenBasedScaling(overlay, kReferenceSize);
   engine::SceneObject& shown =
       shownWhile(b, overlay, "RatingWindowVisibility", std::string(kWindowsLayer) + ":" + kRatingWindow);
   engine::SceneObject& window = fullScreen(b, shown, "RatingWindow");
   // A veil over the finish screen takes its clicks while the window is open.
   auto& veil = window.addComponent<engine::ui::Image>();
   veil.color = engine::Color{0.05f, 0.05f, 0.07f, 0.45f};
-  auto& panel = b.create("Panel", &window.transform());
-  place(panel, {0, 10}, {560, 330});
-  panel.addComponent<engine::ui::Image>().color = kPaper;
-  label(b, panel, "Title", "Enjoying the bridges?", {0, 115}, {520, 50}, 30);
-  label(b, panel, "Text", "If you like the game, a rating where you got it\nhelps other builders find it.", {0, 45},
-        {520, 70}, 19);
+  using Vt::Essentials::Localizer;
+  auto& box = panel(b, window, "Panel", {0, 10}, {560, 330});
+  label(b, box, "Title", Localizer::text("LC_HUD_RATING_TITLE"), {0, 115}, {520, 50}, kFontHeading + 4);
+  label(b, box, "Text", Localizer::text("LC_HUD_RATING_TEXT"), {0, 45}, {520, 70}, kFontBody - 1);
   auto close = [](engine::SceneObject& o) {
     auto& back = o.addComponent<Vt::Essentials::StateButton>();
     back.layer = kWindowsLayer;
     back.setFromStack = true;
   };
-  auto& rated = button(b, window, "RatingDone", "I have rated it", {0, -45});
+  auto& rated = button(b, window, "RatingDone", Localizer::text("LC_HUD_RATING_DONE"), {0, -45});
   rated.addComponent<L::Rating_SetRatedButton>();
   close(rated);
-  auto& later = button(b, window, "RatingLater", "Not now", {0, -110}, kButtonQuiet);
+  auto& later = button(b, window, "RatingLater", Localizer::text("LC_HUD_RATING_LATER"), {0, -110}, kButtonQuiet);
   close(later);
 }
 
@@ -230,14 +260,58 @@ void LevelFinishSummaryText::onEnable() {
   const auto* budget = Vt::VavaveReriRIZ::ConstructionBudgetHandler::doesSingletonInstanceExist()
                            ? Vt::VavaveReriRIZ::ConstructionBudgetHandler::instance()
                            : nullptr;
-  std::string s = "Bridge cost: " + std::to_string(budget ? budget->currentCosts() : 0);
+  using Vt::Essentials::Localizer;
+  std::string s = withNumber(Localizer::text("LC_HUD_FINISH_COST"), budget ? budget->currentCosts() : 0);
   const L::LevelsManager* levels = L::LevelsManager::doesSingletonInstanceExist() ? L::LevelsManager::instance() : nullptr;
   if (const L::Level* level = levels ? levels->selectedLevel() : nullptr)
     if (levels->hasLevelResourcesHighscore(*level))
-      s += "   Best: " + std::to_string(levels->getLevelResourcesHighscore(*level));
+      s += "   " + withNumber(Localizer::text("LC_HUD_FINISH_BEST"), levels->getLevelResourcesHighscore(*level));
   const int kills = L::runKills();
-  s += "\nEnemies stopped: " + std::to_string(kills);
+  s += "\n" + withNumber(Localizer::text("LC_HUD_FINISH_KILLS"), kills);
   text->setText(s);
+}
+
+void LevelFinishBadge::onEnable() {
+  const L::LevelsManager* levels = L::LevelsManager::doesSingletonInstanceExist() ? L::LevelsManager::instance() : nullptr;
+  const L::Level* level = levels ? levels->selectedLevel() : nullptr;
+  const auto* budget = Vt::VavaveReriRIZ::ConstructionBudgetHandler::doesSingletonInstanceExist()
+                           ? Vt::VavaveReriRIZ::ConstructionBudgetHandler::instance()
+                           : nullptr;
+  const int cost = budget ? budget->currentCosts() : -1;
+  const int best = level && levels->hasLevelResourcesHighscore(*level) ? levels->getLevelResourcesHighscore(*level) : -1;
+  show(-1, cost, best);
+  if (!level) return;
+  engine::Ref<LevelFinishBadge> self(this);
+  auto apply = [self, cost, best](const std::string&, const std::optional<Vt::Serializer::MetaData>& meta) {
+    LevelFinishBadge* b = self.get();
+    if (!b) return;
+    const auto value = Vt::Serializer::VtSceneMetaDataCache::valueOf(meta, "BadgeThreshold");
+    int threshold = -1;
+    if (value) {
+      try {
+        threshold = std::stoi(*value);
+      } catch (const std::exception&) {
+        threshold = -1;  // a malformed header shows no badge line
+      }
+    }
+    b->show(threshold, cost, best);
+  };
+  if (auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(level->sceneFileName(), apply))
+    apply(level->sceneFileName(), meta);
+}
+
+void LevelFinishBadge::show(int threshold, int cost, int best) {
+  using Vt::Essentials::Localizer;
+  earned_ = threshold >= 0 && ((cost >= 0 && cost <= threshold) || (best >= 0 && best <= threshold));
+  std::string line;
+  if (threshold >= 0)
+    line = withNumber(Localizer::text(earned_ ? "LC_HUD_BADGE_EARNED" : "LC_HUD_BADGE_MISSED"), threshold);
+  if (engine::Transform* medal = transform().find("Medal")) medal->sceneObject().setActive(earned_);
+  if (engine::Transform* text = transform().find("Text"))
+    if (auto* t = text->sceneObject().getComponent<engine::ui::Text>()) {
+      t->setText(line);
+      t->color = earned_ ? kGood : kInk;
+    }
 }
 
 void LevelFinishSaveText::refresh() {
@@ -288,6 +362,7 @@ void ObjectiveMarksRow::onLateFrame() {
 void registerLevelFinishTypes(engine::TypeRegistry& types) {
   types.add<LevelFinishSummaryText>();
   types.add<LevelFinishSaveText>();
+  types.add<LevelFinishBadge>();
   types.add<ObjectiveMarksRow>();
 }
 

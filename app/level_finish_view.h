@@ -22,6 +22,8 @@ inline constexpr float kFinishButtonY = -118.0f;
 inline constexpr float kFinishNextY = -20.0f;
 inline constexpr float kFinishRetryY = -90.0f;
 inline constexpr float kFinishMenuY = -160.0f;
+// The objective's row in the top bar (its centre, from the screen centre).
+inline constexpr float kObjectiveX = 110.0f;
 
 // What the won run cost, the level's best and the enemies killed; read when it is shown.
 class LevelFinishSummaryText : public engine::HostBehaviour {
@@ -29,6 +31,24 @@ class LevelFinishSummaryText : public engine::HostBehaviour {
 
  protected:
   void onEnable() override;
+};
+
+// The level's badge on the finish screen: the medal and "Badge earned" when this bridge or the
+// level's best costs at most the level's badge threshold, else what it would take; nothing
+// for a level without one.
+class LevelFinishBadge : public engine::HostBehaviour {
+  ENGINE_TYPE(LevelFinishBadge, "App.LevelFinishBadge", engine::HostBehaviour)
+
+ public:
+  [[nodiscard]] bool earned() const { return earned_; }
+  // Threshold -1: no badge in this level; cost or best -1: not known.
+  void show(int threshold, int cost, int best);
+
+ protected:
+  void onEnable() override;
+
+ private:
+  bool earned_ = false;
 };
 
 // A line under the summary while the win could not be saved; empty otherwise.

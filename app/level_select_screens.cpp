@@ -91,6 +91,8 @@ engine::SceneObject& panel(engine::SceneBuilder& b, engine::SceneObject& canvas,
   rt.setSizeDelta({0, 0});
   auto& img = screen.addComponent<engine::ui::Image>();
   img.color = kPaper;  // covers the main screen and takes its clicks
+  // The menu's one look: the screen's content on the same panel as the main screen's.
+  app::panel(b, screen, "ScreenPanel", {0, -35}, {860, 640});
   screen.setActive(false);
   return screen;
 }

@@ -12,13 +12,17 @@
 #include "app/menu_components.h"
 #include "app/level_controller_input.h"
 #include "app/level_finish_view.h"
+#include "app/level_hud.h"
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
 #include "app/level_material_table.h"
 #include "app/level_physics_config.h"
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
+#include "core/localisation/localizer.h"
 #include "engine/base/log.h"
+#include "engine/core/rect_transform.h"
+#include "framework/ui/visibility/state_visibility.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/type_registry.h"
 #include "engine/loop/engine.h"
@@ -36,6 +40,7 @@
 #include "entities/templates/humanoid_templates.h"
 #include "entities/templates/prop_templates.h"
 #include "framework/states/state_manager.h"
+#include "input/camera/camera_settings.h"
 #include "input/cursor/cursor_position.h"
 #include "input/manipulation/element_manipulation_lock.h"
 #include "input/plane/construction_plane.h"
@@ -120,9 +125,14 @@ void LevelTerrainView::rebuild() {
   if (!root) return;
   for (engine::Transform* child : transform().children()) engine::destroy(child->sceneObject());
   std::vector<WorldShape> shapes;
+  bool any = false;
+  engine::Vec2 lo{}, hi{};
   for (LevelBoxShape* shape : root->getComponentsInChildren<LevelBoxShape>(true)) {
     const engine::Vec3 p = shape->sceneObject().transform().position();
     const engine::Vec2 h{shape->size.x * 0.5f, shape->size.y * 0.5f};
+    lo = any ? engine::Vec2{std::min(lo.x, p.x - h.x), std::min(lo.y, p.y - h.y)} : engine::Vec2{p.x - h.x, p.y - h.y};
+    hi = any ? engine::Vec2{std::max(hi.x, p.x + h.x), std::max(hi.y, p.y + h.y)} : engine::Vec2{p.x + h.x, p.y + h.y};
+    any = true;
     const LevelArea* area = shape->sceneObject().getComponent<LevelArea>();
     WorldShapeKind kind = WorldShapeKind::Ground;
     if (area && area->kind == LevelArea::Kind::Death) kind = WorldShapeKind::Water;
@@ -133,6 +143,23 @@ void LevelTerrainView::rebuild() {
   }
   addWorldLookRenderers(transform(), shapes);
   shown_ = static_cast<int>(shapes.size());
+  if (auto* mover = cameraMover.get(); mover && any) {
+    lo = lo - engine::Vec2{regionMarginSides, regionMarginBelow};
+    hi = hi + engine::Vec2{regionMarginSides, regionMarginAbove};
+    // Centred where the view starts (and recentres to), so the level opens as framed.
+    const engine::Vec2 c = mover->PredefinedCameraRegion().center();
+    const engine::Vec2 lo2{std::min(lo.x, 2 * c.x - hi.x), std::min(lo.y, 2 * c.y - hi.y)};
+    hi = engine::Vec2{std::max(hi.x, 2 * c.x - lo.x), std::max(hi.y, 2 * c.y - lo.y)};
+    lo = lo2;
+    mover->setPredefinedCameraRegion(engine::Rect(lo, hi - lo));
+    // The set-up's own region would replace it at its start.
+    if (auto* settings = mover->getComponent<CameraSettings>()) {
+      settings->_cameraRectSize = hi - lo;
+      settings->_cameraRectPosition = (lo + hi) * 0.5f;
+    }
+    mover->UpdateCameraRegion();
+    mover->ClampCameraToRegion();
+  }
   // The level's budget, once known; a level without one keeps the provider's default.
   if (V::FixedBudgetProvider* provider = budgetProvider.get())
     for (LevelBudget* budget : root->getComponentsInChildren<LevelBudget>(true)) {
@@ -204,7 +231,7 @@ void LevelModeButton::onFrame() {
   if (captionSet_ && simulating == simulating_) return;
   simulating_ = simulating;
   captionSet_ = true;
-  if (auto* t = sceneObject().getComponentInChildren<engine::ui::Text>()) t->setText(simulating ? "Build" : "Simulate");
+  if (auto* t = sceneObject().getComponentInChildren<engine::ui::Text>()) t->setText(Vt::Essentials::Localizer::text(simulating ? "LC_HUD_BUILD" : "LC_HUD_SIMULATE"));
 }
 
 void LevelBudgetText::onFrame() {
@@ -214,8 +241,12 @@ void LevelBudgetText::onFrame() {
   if (left == shown_ && total == total_) return;
   shown_ = left;
   total_ = total;
-  if (auto* t = sceneObject().getComponent<engine::ui::Text>())
-    t->setText("Budget left: " + std::to_string(left) + " of " + std::to_string(total));
+  if (auto* t = sceneObject().getComponent<engine::ui::Text>()) {
+    std::string s = Vt::Essentials::Localizer::text("LC_HUD_BUDGET");
+    for (const auto& [mark, value] : {std::pair{"{0}", left}, std::pair{"{1}", total}})
+      if (const std::size_t at = s.find(mark); at != std::string::npos) s.replace(at, 3, std::to_string(value));
+    t->setText(s);
+  }
 }
 
 // ---- build menu ----------------------------------------------------------------------------
@@ -392,12 +423,9 @@ void buildBridgeInput(engine::SceneBuilder& b, const SceneFrame& f, const Vt::Ga
 void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   // Each level starts from a plain sky without fog; its environment paints its own.
   engine::ShaderGlobals::clear();
-  // The world shows through: no paper behind the HUD, the outline map becomes a small overview.
+  // The world shows through: no paper behind the HUD.
   if (engine::Transform* bg = f.canvas->transform().find("Background")) bg->sceneObject().setActive(false);
-  if (engine::Transform* map = f.canvas->transform().find("LevelMap")) {
-    place(map->sceneObject(), {300, 255}, {160, 50});
-    if (auto* view = map->sceneObject().getComponent<LevelMapView>()) view->pixelsPerUnit = 5.0f;
-  }
+  buildLevelHud(b, f);
 
   Vt::GameSDK::ConstructionViewOptions options;
   options.regionSize = {64, 36};
@@ -456,34 +484,68 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& levelConstructions = constructions.addComponent<C::LevelConstructionsService>();
 
   auto& terrain = b.create("LevelTerrain", &f.root->transform());
-  terrain.addComponent<LevelTerrainView>().budgetProvider = &provider;
+  auto& terrainView = terrain.addComponent<LevelTerrainView>();
+  terrainView.budgetProvider = &provider;
+  terrainView.cameraMover = view.mover;
   // The grid over the ground and the water, under the bridge; shown while building only.
   if (engine::Renderer* grid = view.plane->planeRenderer.get()) {
     grid->sortingLayer = 0;
     grid->sortingOrder = kWorldGridOrder;
     terrain.addComponent<LevelBuildGrid>().grid = grid;
   }
+  // The wheel (and keys, sticks, pinches) zoom at the cursor, not at the view's centre.
+  view.movement->cameraZoomToSnappedCursorPositionLevelStates = {
+      LayerState(kIngameLayer, kBuildMode), LayerState(kIngameLayer, kSimulateMode), LayerState(kIngameLayer, kPauseMode),
+      LayerState(kIngameLayer, "TacticMode")};
   auto& bridge = b.create("BridgeVisuals", &f.root->transform());
   bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
   bridge.addComponent<V::VidadeBridgeRenderer>();
 
-  auto& budget = label(b, *f.canvas, "BudgetLeft", "", {-170, 255}, {420, 40}, 22);
+  engine::SceneObject& bar = levelTopBar(f) ? *levelTopBar(f) : *f.canvas;
+  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {280, 40}, kFontBody);
   budget.alignment = engine::TextAnchor::MiddleLeft;
+  budget.sceneObject().rectTransform()->setAnchorMin({0, 0.5f});
+  budget.sceneObject().rectTransform()->setAnchorMax({0, 0.5f});
+  budget.sceneObject().rectTransform()->setPivot({0, 0.5f});
   budget.sceneObject().addComponent<LevelBudgetText>();
-  auto& mode = button(b, *f.canvas, "Mode", "Simulate", {kModeButtonX, kHudY});
-  place(mode, {kModeButtonX, kHudY}, {200, 56});
-  mode.addComponent<LevelModeButton>();
-  auto& undo = button(b, *f.canvas, "Undo", "Undo", {kUndoX, kHudY}, kButtonQuiet);
-  place(undo, {kUndoX, kHudY}, {110, 56});
+
+  // Building's own controls share the corner with Simulate and show only while building.
+  using Vt::Essentials::Localizer;
+  auto& buildRow = b.create("BuildControls", &f.canvas->transform());
+  engine::RectTransform& full = buildRow.addRectTransform();
+  full.setAnchorMin({0, 0});
+  full.setAnchorMax({1, 1});
+  full.setSizeDelta({0, 0});
+  buildRow.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
+      std::string(kIngameLayer) + ":" + kBuildMode;
+  auto& tools = b.create("Content", &buildRow.transform());
+  engine::RectTransform& inner = tools.addRectTransform();
+  inner.setAnchorMin({0, 0});
+  inner.setAnchorMax({1, 1});
+  inner.setSizeDelta({0, 0});
+  tools.setActive(false);
+  auto& toolsPanel = panel(b, tools, "Panel", {0, 0}, {0, 0});
+  const float left = kUndoX - 55 - 8;
+  pinTopRight(toolsPanel, {(left + 636) / 2, kHudY}, {636 - left, kPlayControlsHeight + 16});
+  const engine::Vec2 toolSize{110, kPlayControlsHeight};
+  auto& undo = button(b, tools, "Undo", Localizer::text("LC_HUD_UNDO"), {0, 0}, kButtonQuiet);
+  pinTopRight(undo, {kUndoX, kHudY}, toolSize);
+  resizeButton(undo, toolSize, kFontBody);
   undo.addComponent<Vt::Undo::UndoButton>();
   undo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::undo;
-  auto& redo = button(b, *f.canvas, "Redo", "Redo", {kRedoX, kHudY}, kButtonQuiet);
-  place(redo, {kRedoX, kHudY}, {110, 56});
+  auto& redo = button(b, tools, "Redo", Localizer::text("LC_HUD_REDO"), {0, 0}, kButtonQuiet);
+  pinTopRight(redo, {kRedoX, kHudY}, toolSize);
+  resizeButton(redo, toolSize, kFontBody);
   redo.addComponent<Vt::Undo::RedoButton>();
   redo.addComponent<Vt::Undo::UndoRedoInteractable>().undoRedo = Vt::Undo::UndoRedoInteractable::UndoRedo::redo;
   buildBuildMenu(b, f, *materials.selected);
   buildConstructionSlotsPanel(b, f);
   buildPlayControls(b, f, stepper);
+  // Simulate / Build last in the row, over both panels.
+  auto& mode = button(b, *f.canvas, "Mode", Localizer::text("LC_HUD_SIMULATE"), {0, 0});
+  pinTopRight(mode, {kModeButtonX, kHudY}, {180, kPlayControlsHeight});
+  resizeButton(mode, {180, kPlayControlsHeight}, kFontBody + 2);
+  mode.addComponent<LevelModeButton>();
   buildLevelFinish(b, f, scene, levelConstructions);
   buildLevelScript(b, f, view.camera);
   // The finish screen lies over everything else of the HUD, the tutorial's lines included.

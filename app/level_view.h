@@ -14,6 +14,7 @@
 #include "engine/core/host_behaviour.h"
 #include "engine/core/ref.h"
 #include "engine/render/camera.h"
+#include "input/camera/camera_mover.h"
 #include "framework/bindings/binding_of_interface.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/vt_button.h"
@@ -41,11 +42,12 @@ struct SceneFrame;
 inline constexpr const char* kIngameLayer = "Ingame";
 inline constexpr const char* kBuildMode = "BuildMode";
 inline constexpr const char* kSimulateMode = "SimulateMode";
-// HUD positions (pixels from the screen centre) for scripted input.
-inline constexpr float kHudY = -220.0f;
-inline constexpr float kModeButtonX = 270.0f;
-inline constexpr float kUndoX = -330.0f;
-inline constexpr float kRedoX = -210.0f;
+// HUD positions for scripted input: the play controls' row in the top right corner (pixels from
+// the centre of the 1280x720 reference screen; see level_hud.h).
+inline constexpr float kHudY = 268.0f;
+inline constexpr float kModeButtonX = 538.0f;
+inline constexpr float kUndoX = 263.0f;
+inline constexpr float kRedoX = 383.0f;
 
 // The level's link and joint materials, with their object templates: the rows of the material
 // table in menu and toggle order; `road` is the wood every shipped bridge file names.
@@ -72,6 +74,12 @@ class LevelTerrainView : public engine::HostBehaviour {
 
  public:
   engine::Ref<Vt::VavaveReriRIZ::FixedBudgetProvider> budgetProvider;
+  // Bounded to the level's shapes (with a margin, and widened to stay centred where the view
+  // starts) once they are known, so panning stays over the level.
+  engine::Ref<Vt::GameSDK::CameraMovement2D::CameraMover> cameraMover;
+  float regionMarginSides = 4.0f;
+  float regionMarginBelow = 4.0f;
+  float regionMarginAbove = 6.0f;
   [[nodiscard]] int shownShapes() const { return shown_; }
 
  protected:

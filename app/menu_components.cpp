@@ -99,14 +99,9 @@ void LevelStatusText::onEnable() {
         if (!text) return;
         engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
         if (!root) return;
-        int budget = -1;
-        root->visitPreOrder(true, [&](const engine::SceneObject& o) {
-          if (auto* b = o.getComponent<Vt::GameSDK::LevelTemplates::LevelBudget>()) budget = b->budget;
-          return true;
-        });
+        // The level's name only: the budget has its own place in the level's top bar.
         const auto& level = Vt::GameSDK::SceneDeserializer_Morn::selectedLevel();
-        text->setText((level ? levelTitle(*level) : std::string("Level")) +
-                      (budget >= 0 ? ", budget " + std::to_string(budget) : std::string("")));
+        text->setText(level ? levelTitle(*level) : std::string());
       },
       this);
 }

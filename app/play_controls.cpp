@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "app/level_hud.h"
 #include "app/level_view.h"
 #include "app/scene_ui.h"
+#include "core/localisation/localizer.h"
+#include "engine/core/rect_transform.h"
 #include "engine/scene/scene_registry.h"
+#include "framework/ui/visibility/state_visibility.h"
 #include "framework/states/layer_definition.h"
 #include "framework/states/state_manager.h"
 #include "levels/play/auto_unpause_simulation_when_paused_in_step0.h"
@@ -52,8 +56,27 @@ void buildPlayControls(engine::SceneBuilder& b, const SceneFrame& f,
   stepper.pauseLayerStates.push_back(pause);
   stepper.resetLayerStateTransitions.push_back(LayerStateTransition(kIngameLayer, kSimulateMode, kSimulateMode));
 
-  auto& pauseButton = button(b, *f.canvas, "Pause", "Pause", {kPlayControlsX, kNextY + 2 * kPlayControlsStep}, kButtonQuiet);
-  place(pauseButton, {kPlayControlsX, kNextY + 2 * kPlayControlsStep}, {140, 56});
+  // Only while a run goes: the holder shows its row then, behind Build.
+  using Vt::Essentials::Localizer;
+  auto& row = b.create("RunControls", &f.canvas->transform());
+  engine::RectTransform& full = row.addRectTransform();
+  full.setAnchorMin({0, 0});
+  full.setAnchorMax({1, 1});
+  full.setSizeDelta({0, 0});
+  row.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition = runningCondition();
+  auto& content = b.create("Content", &row.transform());
+  engine::RectTransform& inner = content.addRectTransform();
+  inner.setAnchorMin({0, 0});
+  inner.setAnchorMax({1, 1});
+  inner.setSizeDelta({0, 0});
+  content.setActive(false);
+  auto& back = panel(b, content, "Panel", {0, 0}, {0, 0});
+  pinTopRight(back, {(kPauseX - 68 + 636) / 2, kPlayControlsY}, {636 - (kPauseX - 68), kPlayControlsHeight + 16});
+
+  const engine::Vec2 size{120, kPlayControlsHeight};
+  auto& pauseButton = button(b, content, "Pause", Localizer::text("LC_HUD_PAUSE"), {0, 0}, kButtonQuiet);
+  pinTopRight(pauseButton, {kPauseX, kPlayControlsY}, size);
+  resizeButton(pauseButton, size, kFontBody);
   auto& p = pauseButton.addComponent<L::PauseButton>();
   p.pauseState = pause;
   p.simulateState = simulate;
@@ -64,12 +87,14 @@ void buildPlayControls(engine::SceneBuilder& b, const SceneFrame& f,
     return h == nullptr || h->allOutstandingDecisionsHandled();
   };
 
-  auto& resetButton = button(b, *f.canvas, "Reset", "Restart", {kPlayControlsX, kNextY + kPlayControlsStep}, kButtonQuiet);
-  place(resetButton, {kPlayControlsX, kNextY + kPlayControlsStep}, {140, 56});
+  auto& resetButton = button(b, content, "Reset", Localizer::text("LC_HUD_RESTART"), {0, 0}, kButtonQuiet);
+  pinTopRight(resetButton, {kRestartX, kPlayControlsY}, size);
+  resizeButton(resetButton, size, kFontBody);
   resetButton.addComponent<L::ResetButton>().simulateState = simulate;
 
-  auto& nextButton = button(b, *f.canvas, "Next", "Next", {kPlayControlsX, kNextY}, kButtonQuiet);
-  place(nextButton, {kPlayControlsX, kNextY}, {140, 56});
+  auto& nextButton = button(b, content, "Next", Localizer::text("LC_HUD_NEXT"), {0, 0}, kButtonQuiet);
+  pinTopRight(nextButton, {kNextX, kPlayControlsY}, {110, kPlayControlsHeight});
+  resizeButton(nextButton, {110, kPlayControlsHeight}, kFontBody);
   nextButton.addComponent<L::NextButton>();
 
   auto& controls = b.create("PlayControls", &f.root->transform());

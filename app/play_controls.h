@@ -12,10 +12,12 @@ namespace app {
 struct SceneFrame;
 
 inline constexpr const char* kPauseMode = "Pause";
-// A column at the right edge of the HUD, Next at the bottom (pixels from the screen centre).
-inline constexpr float kPlayControlsX = 555.0f;
-inline constexpr float kNextY = -220.0f;
-inline constexpr float kPlayControlsStep = 66.0f;
+// The run's controls, in the row of the top right corner left of Build (pixels from the
+// centre of the 1280x720 reference screen, at the height kPlayControlsY); they show only while
+// a run goes.
+inline constexpr float kPauseX = 128.0f;
+inline constexpr float kRestartX = 258.0f;
+inline constexpr float kNextX = 383.0f;
 
 // Adds the "Pause" state to the "Ingame" layer and lets the simulate state be set again (the
 // restart); the stepper pauses in it and restarts on that transition.

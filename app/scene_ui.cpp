@@ -7,6 +7,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "framework/lookup/top_down_services_provider.h"
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
 
 namespace app {
 
@@ -19,6 +20,7 @@ SceneFrame makeFrame(engine::SceneBuilder& b, const std::string& rootName, bool 
   f.canvas = &b.create("Canvas", &f.root->transform());
   f.canvas->addRectTransform();
   f.canvas->addComponent<engine::ui::Canvas>();
+  Vt::Essentials::addScreenBasedScaling(*f.canvas, kReferenceSize);
   engine::SceneObject& bg = b.create("Background", &f.canvas->transform());
   engine::RectTransform& rt = bg.addRectTransform();
   rt.setAnchorMin({0, 0});
@@ -35,6 +37,39 @@ engine::RectTransform& place(engine::SceneObject& o, engine::Vec2 pos, engine::V
   rt.setAnchoredPosition(pos);
   rt.setSizeDelta(size);
   return rt;
+}
+
+engine::RectTransform& pin(engine::SceneObject& o, engine::Vec2 anchor, engine::Vec2 centre, engine::Vec2 size) {
+  const engine::Vec2 fromAnchor{centre.x - (anchor.x - 0.5f) * kReferenceSize.x, centre.y - (anchor.y - 0.5f) * kReferenceSize.y};
+  engine::RectTransform& rt = place(o, fromAnchor, size);
+  rt.setAnchorMin(anchor);
+  rt.setAnchorMax(anchor);
+  return rt;
+}
+
+engine::SceneObject& panel(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& name,
+                           engine::Vec2 pos, engine::Vec2 size, engine::Color color) {
+  engine::SceneObject& edge = b.create(name, &parent.transform());
+  place(edge, pos, size);
+  // A panel takes the clicks over it: nothing is built under the interface.
+  edge.addComponent<engine::ui::Image>().color = kPanelEdge;
+  engine::SceneObject& fill = b.create("Fill", &edge.transform());
+  engine::RectTransform& rt = fill.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({1, 1});
+  rt.setSizeDelta({-4, -4});
+  auto& img = fill.addComponent<engine::ui::Image>();
+  img.color = color;
+  img.pointerTarget = false;
+  return edge;
+}
+
+void resizeButton(engine::SceneObject& o, engine::Vec2 size, int fontSize) {
+  if (engine::RectTransform* rt = o.rectTransform()) rt->setSizeDelta(size);
+  if (engine::Transform* caption = o.transform().find("Caption")) {
+    place(caption->sceneObject(), {0, 0}, size);
+    if (auto* t = caption->sceneObject().getComponent<engine::ui::Text>()) t->fontSize = fontSize;
+  }
 }
 
 engine::ui::Text& label(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& name,

@@ -727,7 +727,7 @@ void buildTacticScreen(engine::SceneBuilder& b, const SceneFrame& f, engine::Sce
   auto& templates = b.create("TacticTemplates", &f.root->transform());
   templates.setActive(false);
 
-  auto& prompt = label(b, screen, "TacticPrompt", "", {0, 300}, {760, 36}, 24);
+  auto& prompt = label(b, screen, "TacticPrompt", "", {0, 215}, {760, 36}, 24);
   prompt.sceneObject().addComponent<TacticPromptText>();
   buildSurvivorList(b, screen, templates, pictures);
   buildSlotRow(b, screen, templates, pictures);

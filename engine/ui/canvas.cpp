@@ -309,6 +309,7 @@ void CanvasScaler::reflect(TypeBuilder<CanvasScaler>& t) {
   t.field("uiScaleMode", &CanvasScaler::uiScaleMode);
   t.field("scaleFactor", &CanvasScaler::scaleFactor);
   t.field("referenceResolution", &CanvasScaler::referenceResolution);
+  t.field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   t.field("referencePixelsPerUnit", &CanvasScaler::referencePixelsPerUnit);
 }
@@ -319,6 +320,9 @@ float CanvasScaler::computeScale(int w, int h, float dpi) const {
       return scaleFactor > 0 ? scaleFactor : 1.0f;
     case ScaleMode::ReferenceResolution: {
       if (referenceResolution.x <= 0 || referenceResolution.y <= 0 || w <= 0 || h <= 0) return 1.0f;
+      const float rw = static_cast<float>(w) / referenceResolution.x, rh = static_cast<float>(h) / referenceResolution.y;
+      if (screenMatchMode == ScreenMatchMode::Expand) return std::min(rw, rh);
+      if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(rw, rh);
       float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
       float lw = std::log2(w / referenceResolution.x), lh = std::log2(h / referenceResolution.y);
       return std::pow(2.0f, lw + (lh - lw) * m);

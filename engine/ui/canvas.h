@@ -21,6 +21,9 @@ namespace engine::ui {
 
 ENGINE_ENUM(CanvasRenderMode, (Overlay, 0), (CameraSpace, 1), (World, 2))
 ENGINE_ENUM(ScaleMode, (FixedPixels, 0), (ReferenceResolution, 1), (PhysicalSize, 2))
+// How a reference resolution meets a screen of another aspect: blend the two ratios, or keep
+// the whole reference area on screen (Expand), or fill the screen with it (Shrink).
+ENGINE_ENUM(ScreenMatchMode, (MatchWidthOrHeight, 0), (Expand, 1), (Shrink, 2))
 
 class Graphic;
 
@@ -87,6 +90,7 @@ class CanvasScaler : public HostBehaviour {
   ScaleMode uiScaleMode = ScaleMode::FixedPixels;
   float scaleFactor = 1.0f;                 // FixedPixels
   Vec2 referenceResolution{800, 600};       // ReferenceResolution
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
   float matchWidthOrHeight = 0.0f;          // 0 width, 1 height (log-space blend)
   float referencePixelsPerUnit = 100.0f;
   float fallbackScreenDpi = 96.0f;          // PhysicalSize when the screen reports 0

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/instantiate.h"
 #include "framework/states/state_manager.h"
 #include "levels/instruction_machine/instruction_machine_handler_csv.h"
 #include "levels/progress/levels_profile.h"
@@ -38,20 +39,45 @@ void Rating::highestSucceededLevelChanged() {
   if (std::find(occurrancesOnFinishedLevels.begin(), occurrancesOnFinishedLevels.end(), highest) ==
       occurrancesOnFinishedLevels.end())
     return;
+  // Once per number: raised again for it (or a lower one), it stays closed.
+  if (highest <= promptedFor_ || waiting_) return;
+  promptedFor_ = highest;
   startCoroutine(ShowRatingDialog());
 }
 
 engine::Routine Rating::ShowRatingDialog() {
+  waiting_ = true;
   co_yield nullptr;
-  // Not while a tutorial or story sequence runs.
+  // Not while a tutorial or story sequence runs, and only where the window may open.
+  Essentials::StateManager* states = nullptr;
   for (;;) {
     co_yield nullptr;
-    if (!::InstructionMachineHandler_CSV::doesSingletonInstanceExist() ||
-        ::InstructionMachineHandler_CSV::instance()->idle())
-      break;
+    if (rated_) {
+      waiting_ = false;
+      co_return;
+    }
+    if (::InstructionMachineHandler_CSV::doesSingletonInstanceExist() &&
+        !::InstructionMachineHandler_CSV::instance()->idle())
+      continue;
+    states = openingStates();
+    if (states) break;
   }
-  auto* states = getService<Essentials::StateManager>();
-  if (states && !states->isSet(ratingWindowState)) states->set(ratingWindowState, true);
+  waiting_ = false;
+  if (!states->isSet(ratingWindowState)) states->set(ratingWindowState, true);
+}
+
+Essentials::StateManager* Rating::openingStates() {
+  if (openInLayerStates.empty()) return getService<Essentials::StateManager>();
+  for (Essentials::StateManager* m : engine::findObjectsOfType<Essentials::StateManager>()) {
+    if (std::none_of(m->layerDefinitions.begin(), m->layerDefinitions.end(),
+                     [&](const Essentials::LayerDefinition& d) { return d.layer() == ratingWindowState.Layer; }))
+      continue;
+    for (const Essentials::LayerState& s : openInLayerStates) {
+      bool error = false;
+      if (m->isSet(s.Layer, s.State, error) && !error) return m;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace Vt::GameSDK::Levels

@@ -1,5 +1,6 @@
 #include "persistence/filesystem/cloud_conflict_scene.h"
 
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/ui/canvas.h"
@@ -39,6 +40,7 @@ void buildCloudConflictScene(engine::SceneBuilder& b) {
   engine::SceneObject& canvas = b.create("Canvas", &root.transform());
   canvas.addRectTransform();
   canvas.addComponent<engine::ui::Canvas>().sortingOrder = 100;
+  Essentials::addScreenBasedScaling(canvas);
   engine::SceneObject& shade = place(b, canvas, "Shade", {0, 0}, {0, 0});
   shade.rectTransform()->setAnchorMin({0, 0});
   shade.rectTransform()->setAnchorMax({1, 1});

@@ -1,5 +1,6 @@
 #include "platform/gamers_network/local_games_screen.h"
 
+#include "framework/ui/scaling/screen_based_ui_scaler.h"
 #include "core/localisation/localizer.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/ref.h"
@@ -94,6 +95,7 @@ void openLocalGamesScreen(const LocalGamesServicesPlugin& plugin, LocalGamesServ
   engine::SceneObject& root = engine::SceneObject::create(kLocalGamesScreenName);
   root.addRectTransform();
   root.addComponent<engine::ui::Canvas>().sortingOrder = 100;
+  Vt::Essentials::addScreenBasedScaling(root);
   // The shade takes every click meant for the screen below.
   stretched(root, "Shade", kShade);
   engine::SceneObject& panel = engine::SceneObject::create("Panel", &root.transform());

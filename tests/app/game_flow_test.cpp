@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/level_view.h"
 #include "app/game_scenes.h"
 #include "app/level_select_screens.h"
 #include "app/menu_components.h"
@@ -89,12 +90,16 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
   // Seven level objects and the far wall; three humanoids of ten body and setup objects
   // and a drawn model of seven each, the zombie with two dangling arms.
-  EXPECT_EQ(text("LevelStatus").rfind("1-1 First Planks, budget ", 0), 0u) << text("LevelStatus");
+  // The top bar: the level's name, the budget beside it.
+  EXPECT_EQ(text("LevelStatus"), "1-1 First Planks");
+  EXPECT_EQ(text("BudgetLeft").rfind("Budget left: ", 0), 0u) << text("BudgetLeft");
   // The two bank anchors and the rock's are grounded joints the bridge can start from.
   int anchors = 0;
   for (auto* j : Vt::VavaveReriRIZ::VidadeJoint::jointsRegistry().elements) anchors += j && j->grounded();
   EXPECT_EQ(anchors, 3);
-  EXPECT_EQ(engine::SceneObject::find("LevelMap")->getComponent<app::LevelMapView>()->shownShapes(), 6);
+  // The level's own view draws its shapes; the flat preview is not shown over it.
+  EXPECT_EQ(engine::findObjectOfType<app::LevelTerrainView>()->shownShapes(), 6);
+  EXPECT_FALSE(shown("LevelMap"));
   // The level root moved into the separate physics scene, with the terrain sized from the file.
   engine::SceneObject* root = Vt::Serializer::VtSceneSerialization::getDeserializationRootObject();
   ASSERT_NE(root, nullptr);
@@ -103,7 +108,7 @@ TEST_F(GameFlowTest, PlayReadsTheLevelThroughTheFaderAndBackReturnsToTheMenu) {
   ASSERT_NE(left, nullptr);
   EXPECT_EQ(left->sceneObject().getComponent<Vt::GameSDK::LevelTemplates::LevelBoxShape>()->size, (engine::Vec2{10, 4}));
 
-  click({0, app::kLevelBackY});
+  click({app::kLevelBackX, app::kLevelBackY});
   ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
   step(3);
   EXPECT_EQ(SceneFader::instance()->fadeState(), SceneFader::FadeState::FadedIn);
@@ -179,7 +184,7 @@ TEST_F(GameFlowTest, TheEpisodeAndLevelScreensStartTheChosenLevel) {
   ASSERT_TRUE(reach(app::kLevelSceneName)) << log().dump();
   ASSERT_TRUE(app().stepUntil([] { return Vt::GameSDK::SceneDeserializer::deSerialized(); }, 120)) << log().dump();
   step(5);
-  EXPECT_EQ(text("LevelStatus").rfind("1-3 From Below, budget ", 0), 0u) << text("LevelStatus");
+  EXPECT_EQ(text("LevelStatus"), "1-3 From Below") << text("LevelStatus");
 }
 
 // Winning a later level first leaves the earlier ones done (the highest level won counts) but

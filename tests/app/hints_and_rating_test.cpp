@@ -1,6 +1,6 @@
 // The hint pages in the main menu and the rating prompt on the finish screen, driven by
 // clicks: paging through the offered pages, more pages for a later level, and the prompt that
-// opens over a won level and closes either way.
+// opens after a won level once the player builds again, never over the finish screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -128,7 +128,7 @@ TEST_F(HintsAndRatingTest, HintPagesPageThroughWhatTheSelectedLevelHasReached) {
   EXPECT_TRUE(menuStates()->isSet("Menu", "Main"));
 }
 
-TEST_F(HintsAndRatingTest, RatingPromptOpensOverTheWonLevelAndClosesEitherWay) {
+TEST_F(HintsAndRatingTest, RatingPromptWaitsForBuildModeAndOpensOncePerNumber) {
   bootToMainMenu();
   auto* rating = engine::findObjectOfType<Rating>();
   ASSERT_NE(rating, nullptr) << "the prompt is one of the run's services";
@@ -137,26 +137,36 @@ TEST_F(HintsAndRatingTest, RatingPromptOpensOverTheWonLevelAndClosesEitherWay) {
   enterLevelFromMenu();
   EXPECT_FALSE(shown("RatingWindow"));
   winTheLevel();
+  // Never over the finish screen: it waits.
+  step(120);
+  EXPECT_FALSE(shown("RatingWindow")) << "the prompt opened over the finish screen";
+  EXPECT_TRUE(shown("FinishScreen"));
+  click({0, app::kFinishRetryY});
+  ASSERT_TRUE(states->isSet(app::kIngameLayer, app::kBuildMode));
   ASSERT_TRUE(app().stepUntil([] { return shown("RatingWindow"); }, 120)) << "the prompt never opened";
   EXPECT_TRUE(states->isSet("Windows", "Rating"));
-  EXPECT_TRUE(shown("FinishScreen")) << "the window lies over the finish screen";
   step(2);
   keepShot("rating_prompt.png");
 
-  // Not now: the window closes, the prompt may come again.
+  // Not now: the window closes and stays closed for this number, whatever raises it again.
   press("RatingLater");
   EXPECT_FALSE(shown("RatingWindow"));
   EXPECT_EQ(states->getState("Windows"), "");
   EXPECT_FALSE(rating->Rated());
-
-  // The next time it opens, the player rates; that is what the section stores.
   Vt::GameSDK::Levels::LevelsProfile::HighestSucceededLevelChanged.invoke();
-  ASSERT_TRUE(app().stepUntil([] { return shown("RatingWindow"); }, 60));
-  press("RatingDone");
-  EXPECT_FALSE(shown("RatingWindow"));
+  step(60);
+  EXPECT_FALSE(shown("RatingWindow")) << "the prompt came again within its interval";
+
+  // The rated button is what the section stores.
+  engine::SceneObject* done = engine::SceneObject::find("RatingWindowVisibility");
+  ASSERT_NE(done, nullptr);
+  engine::Transform* button = done->transform().find("RatingWindow/RatingDone");
+  ASSERT_NE(button, nullptr);
+  auto* rated = button->sceneObject().getComponent<Vt::GameSDK::Levels::Rating_SetRatedButton>();
+  ASSERT_NE(rated, nullptr);
+  rated->click();
   EXPECT_TRUE(rating->Rated());
   EXPECT_EQ(rating->serialize(), (Vt::Serializer::HostBytes{std::vector<std::uint8_t>{1}}));
-  EXPECT_TRUE(states->isSet(app::kIngameLayer, app::kFinishMode)) << "the finish screen stays";
 }
 
 }  // namespace

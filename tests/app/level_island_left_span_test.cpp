@@ -85,7 +85,7 @@ TEST_F(LevelIslandLeftSpanTest, AStepOnTheIslandIsClimbedOnTheWayToTheWaypoint) 
             *survivor->capsule()->bottomCapsuleCollider(), Morn::Entities::Humanoid::Extremum::Minimum);
         stoodOnTop |= survivor->grounded() && feet.x > kLeft && feet.x < kRight && std::abs(feet.y - kStep) < 0.03f;
         if (shots && PhysicsStepper::step() > 0 && ++frame % 4 == 0 && frame <= 160)
-          if (auto shot = engine::ui::renderCanvases(800, 600))
+          if (auto shot = engine::ui::renderCanvases(1280, 720))
             shot->savePng((fs::path(shots) / ("climb_" + std::to_string(1000 + frame) + ".png")).string());
         return ingame() == app::kTacticMode;
       },

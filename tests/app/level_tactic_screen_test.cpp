@@ -314,7 +314,7 @@ TEST_F(LevelTacticScreenTest, TheAimedGrenadeComesBackWithTheAutoConstruction) {
   // Back to building, and out of the level.
   click({app::kModeButtonX, app::kHudY});
   ASSERT_EQ(ingame(), app::kBuildMode);
-  click({0, app::kLevelBackY});
+  click({app::kLevelBackX, app::kLevelBackY});
   ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240));
   enterLevel();
   ASSERT_NE(handler, nullptr);

@@ -79,8 +79,11 @@ class LevelTacticWorldTest : public LevelTacticsTest {
 
 TEST_F(LevelTacticWorldTest, TheStopPansToTheWaypointAndHoldsTheCursorOnItUntilBuilding) {
   ASSERT_NE(camera(), nullptr);
-  // Looking at the left bank: the island's waypoint lies outside the view when the run stops.
+  // A little nearer, on the left bank (the view keeps to the level and its margin): the
+  // island's waypoint lies outside the view when the run stops.
   auto* mover = engine::findObjectOfType<CameraMover>();
+  mover->setCameraDistance(26);
+  mover->UpdateCameraRegion();
   mover->setCameraCenterOnPlane({-16, 0});
   step(2);
   ASSERT_FALSE(insideBorder(*waypoint));

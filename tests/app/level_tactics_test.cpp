@@ -2,6 +2,7 @@
 // run stops in the tactic state, the decisions send them on (right over the second span into
 // the finish, or back left), Pause cannot skip an open decision, and the decisions stay with
 // the level's "auto" construction.
+#include "app/level_hud.h"
 #include "tests/app/level_tactics_fixture.h"
 
 #include "engine/ui/graphic.h"
@@ -35,7 +36,7 @@ TEST_F(LevelTacticsTest, WithoutTheGrenadeTheZombiesHoldTheSurvivorsBack) {
   EXPECT_NEAR(survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x, waypoint->transform().position().x, 1.0f);
   // Un-pausing does not skip the open decision: it goes back to the tactic state.
   states->set(app::kIngameLayer, app::kPauseMode);
-  click({app::kPlayControlsX, app::kNextY + 2 * app::kPlayControlsStep});
+  click({app::kPauseX, app::kPlayControlsY});
   EXPECT_EQ(ingame(), app::kTacticMode);
 
   // Both go right as soon as they arrive.
@@ -43,7 +44,7 @@ TEST_F(LevelTacticsTest, WithoutTheGrenadeTheZombiesHoldTheSurvivorsBack) {
   handler->setWaypointDecision(slotOf("Mira", 0), move(Direction::Right), false);
   EXPECT_TRUE(handler->allOutstandingDecisionsHandled());
   states->set(app::kIngameLayer, app::kPauseMode);
-  click({app::kPlayControlsX, app::kNextY + 2 * app::kPlayControlsStep});
+  click({app::kPauseX, app::kPlayControlsY});
   EXPECT_EQ(ingame(), app::kSimulateMode);
   EXPECT_FALSE(app().stepUntil([] { return LevelFinishHandler::instance()->canFinishLevel(); }, 1500))
       << "Tom at " << survivorNamed("Tom")->capsule()->bottomRigidbody()->position().x;
@@ -86,7 +87,7 @@ TEST_F(LevelTacticsTest, TheDecisionComesBackWithTheAutoConstruction) {
   // The reset keeps the decision.
   ASSERT_TRUE(handler->hasAnyDecisionSaved());
 
-  click({0, app::kLevelBackY});
+  click({app::kLevelBackX, app::kLevelBackY});
   ASSERT_TRUE(app().stepUntil([&] { return app().sceneManager().activeScene().name() == app::kMainMenuSceneName; }, 240))
       << log().dump();
   enterLevel();

@@ -151,7 +151,7 @@ class LevelViewTest : public app::testing::LevelSceneTest {
   }
   // Back to the menu and Play again: the level scene is built anew and reads "auto".
   void reenterLevel() {
-    click({0, app::kLevelBackY});
+    click({app::kLevelBackX, app::kLevelBackY});
     ASSERT_TRUE(reach(app::kMainMenuSceneName)) << log().dump();
     step(5);
     enterLevelFromMenu();
@@ -169,7 +169,7 @@ TEST_F(LevelViewTest, TheLevelIsDrawnWithItsAnchorsAndTheBudget) {
   ASSERT_NE(bridge, nullptr);
   EXPECT_EQ(bridge->drawnJoints(), 3);  // the banks' anchors and the rock's
   EXPECT_EQ(text("BudgetLeft"), "Budget left: 1200 of 1200");
-  EXPECT_EQ(text("Caption"), "Back to the menu");  // the HUD sits beside the existing back button
+  EXPECT_EQ(text("Caption"), "Menu");  // the way back to the menu ends the top bar
 }
 
 TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
@@ -203,14 +203,14 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
   EXPECT_GT(middle->getBodyPosition().y, -1.0f);
   for (auto* l : links()) EXPECT_FALSE(l->isBroken());
   if (const char* out = std::getenv("LEVEL_VIEW_RUN_SHOT"))
-    if (auto shot = engine::ui::renderCanvases(800, 600)) shot->savePng(out);
+    if (auto shot = engine::ui::renderCanvases(1280, 720)) shot->savePng(out);
   // Broken links are taken out of the run by the level's dissolve service.
   EXPECT_TRUE(std::find(PhysicsStepper::instance()->consistentServices().begin(),
                         PhysicsStepper::instance()->consistentServices().end(),
                         static_cast<Vt::GameSDK::ConsistentPhysics::IConsistentPhysicsService*>(
                             engine::findObjectOfType<V::VidadeLinkDissolveService>())) !=
               PhysicsStepper::instance()->consistentServices().end());
-  EXPECT_EQ(text("Caption"), "Back to the menu");
+  EXPECT_EQ(text("Caption"), "Menu");
 
   click({app::kModeButtonX, app::kHudY});
   step(5);
@@ -227,12 +227,12 @@ TEST_F(LevelViewTest, ADragFromAnAnchorBuildsAndSimulateKeepsTheBridge) {
 TEST_F(LevelViewTest, TheDrawnLinkAndJointShowInThePixels) {
   mouseDrag(screenOf({-4, 0}), screenOf({-1, 0}));
   ASSERT_EQ(links().size(), 1u);
-  auto shot = engine::ui::renderCanvases(800, 600);
+  auto shot = engine::ui::renderCanvases(1280, 720);
   ASSERT_TRUE(shot);
   if (const char* out = std::getenv("LEVEL_VIEW_SHOT")) shot->savePng(out);
   auto at = [&](engine::Vec2 plane) {
     const engine::Vec2 s = screenOf(plane);
-    return shot->pixel(static_cast<int>(s.x), 600 - static_cast<int>(s.y));
+    return shot->pixel(static_cast<int>(s.x), 720 - static_cast<int>(s.y));
   };
   // The link: wood brown (red over blue); the free joint: a light disc; the anchor: red.
   const engine::Color32 link = at({-2.5f, 0}), joint = at({-1, 0}), anchor = at({-4, 0}), sky = at({0, 6});
@@ -393,6 +393,9 @@ TEST_F(LevelViewTest, ALongPressOnAFreeJointDragsItAndUndoPutsItBack) {
 }
 
 TEST_F(LevelViewTest, AFingerAndAControllerBuildThroughTheSameInput) {
+  // The stick's cursor moves in screen pixels: the timings below are those of an 800x600 screen.
+  engine::Screen::setSize(800, 600);
+  step(2);
   auto xy = [](engine::Vec2 p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
   // A finger: down on the anchor, swipe two units, lift. While it drags, the cursor sits 0.7 cm
   // above the finger (so the finger does not hide the link's end): the finger stops that far
@@ -728,10 +731,10 @@ TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
   // Steel is drawn grey-blue, not in the wood's brown (seen as built: under load every link
   // shades towards red).
   {
-    auto built = engine::ui::renderCanvases(800, 600);
+    auto built = engine::ui::renderCanvases(1280, 720);
     ASSERT_TRUE(built);
     const engine::Vec2 deck = screenOf({-3, 0});
-    const engine::Color32 steel = built->pixel(static_cast<int>(deck.x), 600 - static_cast<int>(deck.y));
+    const engine::Color32 steel = built->pixel(static_cast<int>(deck.x), 720 - static_cast<int>(deck.y));
     EXPECT_GE(steel.b, steel.r) << int(steel.r) << "," << int(steel.g) << "," << int(steel.b);
   }
 
@@ -741,7 +744,7 @@ TEST_F(LevelViewTest, ASteelDeckOnACableChordCarriesItsLoad) {
   auto* middle = V::VidadeJointRegistry::getVidadeJointAtPosition(V::VidadeJoint::jointsRegistry().elements, engine::Vec2{0, 0});
   ASSERT_NE(middle, nullptr);
   EXPECT_GT(middle->getBodyPosition().y, -0.3f) << "the chord holds the deck up";
-  auto shot = engine::ui::renderCanvases(800, 600);
+  auto shot = engine::ui::renderCanvases(1280, 720);
   ASSERT_TRUE(shot);
   if (const char* out = std::getenv("LEVEL_MIXED_SHOT")) shot->savePng(out);
   // The menu is away while the run goes.

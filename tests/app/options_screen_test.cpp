@@ -11,6 +11,7 @@
 
 #include "tests/app/support/level_scene_test.h"
 
+#include "app/game_scenes.h"
 #include "app/options_screen.h"
 #include "core/app/config_essentials.h"
 #include "core/app/config_game_sdk.h"
@@ -37,7 +38,7 @@ class OptionsScreenTest : public app::testing::LevelSceneTest {
  protected:
   static O::OptionsManager& options() { return *O::OptionsManager::instance(); }
   void openFromMenu() {
-    click({-300, 255});
+    click({app::kMenuOptionsX, app::kMenuRowY});
     step(3);
   }
   static O::OptionsViewCreator* view() {
@@ -120,7 +121,7 @@ TEST_F(OptionsScreenTest, TheMenuOpensTheScreenWithTheRowsOfThePlatformAndBackCl
   const fs::path folder = keep ? fs::path(keep) : dataDir();
   ASSERT_TRUE(engine::ui::saveScreenshot((folder / "options.png").string()));
   EXPECT_GT(fs::file_size(folder / "options.png"), 1000u);
-  click({-140, -300 + 48});  // Back
+  click({-140, -360 + 48});  // Back
   EXPECT_FALSE(shown("OptionsScreen"));
 }
 
@@ -165,7 +166,7 @@ TEST_F(OptionsScreenTest, ADropdownWaitsForApplyAndBackLeavesTheAppliedValue) {
   // A choice left without Apply is dropped: the next showing has the applied one.
   d->setValue(3);
   step(3);
-  click({-140, -300 + 48});  // Back
+  click({-140, -360 + 48});  // Back
   EXPECT_EQ(Vt::Essentials::Config_Essentials::getHighFPS(), 30);
   openFromMenu();
   EXPECT_EQ(d->value(), 0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 
 namespace Vt::Essentials {
@@ -128,7 +129,7 @@ void ScreenBasedCanvasScaler::reflect(engine::TypeBuilder<ScreenBasedCanvasScale
 }
 
 engine::Routine ScreenBasedCanvasScaler::awakeEx() {
-  co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(screenBasedUIScaler, {}, false, true, true)};
+  co_yield WaitAll{InitializationBehaviour<>::awakeEx(), getService(screenBasedUIScaler, {}, false, false, true)};
   canvasScaler = getComponent<engine::ui::CanvasScaler>();
   if (auto* s = canvasScaler.get()) {
     initialReferenceResolution = s->referenceResolution;
@@ -162,6 +163,21 @@ void ScreenBasedCanvasScaler::onServiceChanged() {
 
 void ScreenBasedCanvasScaler::onFrame() {
   if (refreshEachFrame) updateScale();
+}
+
+}  // namespace Vt::Essentials
+
+namespace Vt::Essentials {
+
+engine::ui::CanvasScaler& addScreenBasedScaling(engine::SceneObject& canvas, engine::Vec2 reference) {
+  engine::ui::CanvasScaler* scaler = canvas.getComponent<engine::ui::CanvasScaler>();
+  if (!scaler) scaler = &canvas.addComponent<engine::ui::CanvasScaler>();
+  scaler->uiScaleMode = engine::ui::ScaleMode::ReferenceResolution;
+  scaler->screenMatchMode = engine::ui::ScreenMatchMode::Expand;
+  scaler->referenceResolution = reference;
+  if (!canvas.getComponent<ScreenBasedCanvasScaler>())
+    canvas.addComponent<ScreenBasedCanvasScaler>().mode = ScreenBasedUIScaler::Mode::VisualElements;
+  return *scaler;
 }
 
 }  // namespace Vt::Essentials

@@ -95,4 +95,10 @@ class ScreenBasedCanvasScaler : public InitializationBehaviour<> {
   engine::Ref<ScreenBasedUIScaler> screenBasedUIScaler;
 };
 
+// Makes `canvas` (a root canvas object) scale with the screen: its layout keeps the whole
+// `reference` area on any window size and aspect (1280x720 units fill a 1920x1080 screen and
+// fit a 1024x600 one), and the screen-based factor, when the service runs, enlarges it on small
+// devices.
+engine::ui::CanvasScaler& addScreenBasedScaling(engine::SceneObject& canvas, engine::Vec2 reference = {1280, 720});
+
 }  // namespace Vt::Essentials

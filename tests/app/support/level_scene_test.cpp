@@ -46,7 +46,7 @@ void LevelSceneTest::compileLevel(const std::string& text, const std::string& so
 }
 
 void LevelSceneTest::bootToMainMenu(const LevelSceneOptions& options) {
-  engine::Screen::setSize(800, 600);
+  engine::Screen::setSize(1280, 720);
   levelsDir_ = dataDir() / "levels";
   fs::create_directories(levelsDir_);
   app::registerGameTypes(app().types());
@@ -101,7 +101,7 @@ bool LevelSceneTest::reach(const std::string& scene, int frames) {
 
 void LevelSceneTest::click(engine::Vec2 fromCentre) {
   auto& in = engine::ui::PointerInput::current();
-  in.mouseMove(engine::Vec2{400, 300} + fromCentre);
+  in.mouseMove(engine::Vec2{640, 360} + fromCentre);
   step();
   in.mouseButton(0, true);
   step();

@@ -49,7 +49,7 @@ class LevelSceneTest : public engine::testing::EngineTest {
 
   [[nodiscard]] std::string activeScene();
   [[nodiscard]] bool reach(const std::string& scene, int frames = 240);
-  // A left click at pixels from the centre of the 800x600 test screen.
+  // A left click at pixels from the centre of the 1280x720 test screen (the interface's reference).
   void click(engine::Vec2 fromCentre);
   // The text of a UI text object by name, or "<no NAME>".
   [[nodiscard]] static std::string text(const char* object);

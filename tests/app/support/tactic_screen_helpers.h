@@ -25,8 +25,8 @@ namespace app::testing {
 
 class TacticScreenTest : public LevelSceneTest {
  protected:
-  // Tests of the whole tactic screen use the game's own window size.
-  [[nodiscard]] virtual engine::Vec2 screenSize() const { return {800, 600}; }
+  // Tests of the whole tactic screen use the interface's reference size (the game's window).
+  [[nodiscard]] virtual engine::Vec2 screenSize() const { return {1280, 720}; }
   [[nodiscard]] engine::Vec2 centre() const { return screenSize() * 0.5f; }
   void TearDown() override;
 

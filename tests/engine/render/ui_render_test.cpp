@@ -44,6 +44,7 @@ TEST_F(UiRenderTest, ScalerModesComputeTheirFactor) {
     ScaleMode mode;
     int w, h;
     float dpi, match, expected;
+    ScreenMatchMode screen = ScreenMatchMode::MatchWidthOrHeight;
   };
   const Case cases[] = {
       {ScaleMode::ReferenceResolution, 1600, 1200, 96, 0, 2},
@@ -51,12 +52,18 @@ TEST_F(UiRenderTest, ScalerModesComputeTheirFactor) {
       {ScaleMode::ReferenceResolution, 1600, 600, 96, 0.5f, std::sqrt(2.0f)},
       {ScaleMode::PhysicalSize, 800, 600, 0, 0, 1},  // unknown dpi: the fallback
       {ScaleMode::PhysicalSize, 800, 600, 192, 0, 2},
+      // Expand keeps the whole reference on screen, Shrink fills the screen with it.
+      {ScaleMode::ReferenceResolution, 1600, 600, 96, 0, 1, ScreenMatchMode::Expand},
+      {ScaleMode::ReferenceResolution, 1024, 1200, 96, 1, 1.28f, ScreenMatchMode::Expand},
+      {ScaleMode::ReferenceResolution, 1600, 600, 96, 0, 2, ScreenMatchMode::Shrink},
+      {ScaleMode::ReferenceResolution, 0, 600, 96, 0, 1, ScreenMatchMode::Expand},
   };
   CanvasScaler s;
   s.referenceResolution = {800, 600};
   for (const Case& k : cases) {
     s.uiScaleMode = k.mode;
     s.matchWidthOrHeight = k.match;
+    s.screenMatchMode = k.screen;
     EXPECT_NEAR(s.computeScale(k.w, k.h, k.dpi), k.expected, 1e-4) << k.w << "x" << k.h << " dpi " << k.dpi;
   }
 }
