@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/controller_navigation.h"
+#include "app/level_controller_input.h"
 #include "app/level_finish_view.h"
 #include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
@@ -410,6 +411,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
       auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {140, 56});
       open.setActive(false);
       buildOptionsScreen(b, *f.canvas);
+      buildLevelOptionsNavigation(b, f);
     }
 }
 
@@ -535,6 +537,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   Vt::GamersNetwork::registerPlatformTemplates(templates);
   registerOptionsTemplates(templates);
+  makeOptionRowsNavigable(templates);
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
   Morn::Entities::Templates::registerPropTemplates(templates);
