@@ -74,7 +74,7 @@ class DatumLife {
   }
   [[nodiscard]] bool dead() const { return life_ && !life_->alive; }
   static const std::shared_ptr<const engine::Liveness>& deadLife() {
-    static const std::shared_ptr<const engine::Liveness> dead = std::make_shared<const engine::Liveness>(false);
+    static const std::shared_ptr<const engine::Liveness> dead = std::make_shared<const engine::Liveness>(engine::Liveness{false});
     return dead;
   }
   // The datum, or null once its object was destroyed.
