@@ -7,6 +7,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/input/input_devices.h"
 #include "engine/scene/scene_registry.h"
+#include "engine/scene/template_registry.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/graphic.h"
@@ -122,16 +123,15 @@ Remap::RemapButton& navigable(engine::SceneBuilder& b, engine::SceneObject& butt
   return *remap;
 }
 
-void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames) {
+namespace {
+void makeNavigable(engine::SceneObject& root, const std::vector<std::string>& focusNames) {
   for (engine::ui::Selectable* control : root.getComponentsInChildren<engine::ui::Selectable>(true)) {
     engine::SceneObject& o = control->sceneObject();
     if (o.getComponent<Remap::RemapSelectable>() != nullptr) continue;
     Remap::RemapSelectable* remap = nullptr;
     if (dynamic_cast<engine::ui::Button*>(control) != nullptr) {
-      navigable(b, o, focusNames);
-      continue;
-    }
-    if (dynamic_cast<engine::ui::Toggle*>(control) != nullptr) {
+      remap = &o.addComponent<Remap::RemapButton>();
+    } else if (dynamic_cast<engine::ui::Toggle*>(control) != nullptr) {
       remap = &o.addComponent<Remap::RemapToggle>();
     } else if (dynamic_cast<engine::ui::Dropdown*>(control) != nullptr) {
       remap = &o.addComponent<Remap::RemapDropdown>();
@@ -148,6 +148,20 @@ void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, c
     remap->highlightFitsControl = true;
     remap->_handling = Remap::RemapSelectable::HandlingEnum::Navigateable;
   }
+}
+}  // namespace
+
+void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames) {
+  (void)b;  // no shortcut glyphs here
+  makeNavigable(root, focusNames);
+}
+
+void makeOptionRowsNavigable(engine::TemplateRegistry& templates) {
+  for (const char* row : {"OptionRow_Language", "OptionRow_MusicVolume", "OptionRow_EffectsVolume",
+                          "OptionRow_VoiceVolume", "OptionRow_CursorSensitivity", "OptionRow_PanSensitivity",
+                          "OptionRow_ZoomSensitivity", "OptionRow_FrameRate", "OptionRow_AntiAliasing",
+                          "OptionRow_Shadows", "OptionRow_Resolution", "OptionRow_ScreenMode"})
+    templates.extend(row, [](engine::SceneObject& root) { makeNavigable(root, {kFocusOptions}); });
 }
 
 void addBackButton(engine::SceneBuilder& b, const SceneFrame& f,

@@ -14,6 +14,7 @@
 
 namespace engine {
 class SceneBuilder;
+class TemplateRegistry;
 class TypeRegistry;
 }  // namespace engine
 
@@ -29,6 +30,7 @@ inline constexpr const char* kFocusLevel = "Level";    // "Construction"
 inline constexpr const char* kFocusPause = "Pause";    // "Menu"
 inline constexpr const char* kFocusTactic = "Tactic";  // "Tactic"
 inline constexpr const char* kFocusFinish = "Finish";  // "Menu"
+inline constexpr const char* kFocusOptions = "OptionsScreen";  // "Menu"
 
 // The shared selection, the navigator (active while one of `focusNames` holds the focus) and
 // the highlight frame over the selection.
@@ -44,6 +46,9 @@ Vt::GameSDK::PlayerInput::Remap::RemapButton& navigable(engine::SceneBuilder& b,
 // Every control below `root` (inactive ones and templates included) that has no selectable yet:
 // buttons, toggles, dropdowns and sliders.
 void makeControlsNavigable(engine::SceneBuilder& b, engine::SceneObject& root, const std::vector<std::string>& focusNames);
+// The options screen's rows are made from templates: their controls are walked while the
+// options screen holds the focus.
+void makeOptionRowsNavigable(engine::TemplateRegistry& templates);
 // The back button ("Cancel") of the scene, by the scene's layer states.
 void addBackButton(engine::SceneBuilder& b, const SceneFrame& f,
                    std::vector<Vt::GameSDK::PlayerInput::Remap::AndroidBackButtonHandling::AndroidBackButtonCondition> entries);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/controller_navigation.h"
+#include "app/level_controller_input.h"
 #include "app/level_finish_view.h"
 #include "app/level_hud.h"
 #include "app/level_tactics_view.h"
@@ -424,6 +425,7 @@ void buildLevelScene(engine::SceneBuilder& b) {
       auto& open = buildOptionsButton(b, whilePaused, {0, 0}, {120, 44});
       open.setActive(false);
       buildOptionsScreen(b, *f.canvas);
+      buildLevelOptionsNavigation(b, f);
     }
 }
 
@@ -546,6 +548,7 @@ void registerGameTemplates(engine::TemplateRegistry& templates) {
   });
   Vt::GamersNetwork::registerPlatformTemplates(templates);
   registerOptionsTemplates(templates);
+  makeOptionRowsNavigable(templates);
   registerScenesTemplates(templates);
   Morn::Entities::Templates::registerHumanoidTemplates(templates);
   Morn::Entities::Templates::registerPropTemplates(templates);

@@ -38,7 +38,7 @@ void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f) {
     addFocus(b, *tactic, kFocusTactic, "Tactic");
   if (engine::SceneObject* finish = child(*f.canvas, "FinishScreenVisibility/FinishScreen"))
     addFocus(b, *finish, kFocusFinish, "Menu");
-  addControllerNavigation(b, f, {kFocusPause, kFocusTactic, kFocusFinish});
+  addControllerNavigation(b, f, {kFocusPause, kFocusTactic, kFocusFinish, kFocusOptions});
 
   struct Hud {
     const char* name;
@@ -77,6 +77,14 @@ void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f) {
   // Back in the pause resumes the run.
   addBackButton(b, f, {Back{std::string(kIngameLayer) + ":" + kPauseMode, Back::Action::SetState, "",
                             Vt::Essentials::LayerState(kIngameLayer, kSimulateMode)}});
+}
+
+void buildLevelOptionsNavigation(engine::SceneBuilder& b, const SceneFrame& f) {
+  if (engine::SceneObject* open = child(*f.canvas, "OptionsWhilePaused")) makeControlsNavigable(b, *open, {kFocusPause});
+  if (engine::SceneObject* screen = child(*f.canvas, "OptionsScreenVisibility/OptionsScreen")) {
+    addFocus(b, *screen, kFocusOptions, "Menu");
+    makeControlsNavigable(b, *screen, {kFocusOptions});
+  }
 }
 
 }  // namespace app

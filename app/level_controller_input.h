@@ -12,5 +12,7 @@ namespace app {
 struct SceneFrame;
 
 void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f);
+// The options opened from the pause: their button in the pause and the screen's own controls.
+void buildLevelOptionsNavigation(engine::SceneBuilder& b, const SceneFrame& f);
 
 }  // namespace app

@@ -54,6 +54,8 @@ struct Options {
   std::optional<int> jobThreads;
   std::string audioOut;
   bool reportScreenPoints = false;
+  // Test hook: the input script's pads become SDL virtual controllers.
+  bool virtualPad = false;
   // Headless: the screen; window: the window's first size.
   int width = 1280;
   int height = 720;
@@ -88,6 +90,8 @@ void usage(std::FILE* to) {
                "  --audio-out FILE    headless: write the run's mixed sound to a WAV file\n"
                "  --report-screen-points  log where buttons and anchors are on screen (for\n"
                "                      scripts that play the game through its window)\n"
+               "  --virtual-pad       with --input-script (tests): the script's pads are SDL virtual\n"
+               "                      controllers, read back as a plugged-in pad is\n"
                "  --size WxH          the screen (headless) or the window's first size, e.g. 1024x768\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
@@ -167,6 +171,8 @@ std::optional<int> parse(int argc, char** argv, Options& o) {
       if (!needValue(o.audioOut)) return bad("--audio-out needs a file");
     } else if (arg == "--report-screen-points") {
       o.reportScreenPoints = true;
+    } else if (arg == "--virtual-pad") {
+      o.virtualPad = true;
     } else if (arg == "--size") {
       std::string v;
       if (!needValue(v)) return bad("--size needs WIDTHxHEIGHT");
@@ -258,6 +264,7 @@ int main(int argc, char** argv) {
   if (auto code = parse(argc, argv, o)) return *code;
   // Arguments that do not go together are refused before anything is made on disk.
   if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+  if (o.virtualPad && o.inputScript.empty()) return bad("--virtual-pad needs --input-script");
   if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
   if (!o.audioOut.empty() && !o.headless) return bad("--audio-out needs --headless");
   if (!o.verifyLevel.empty() && !o.headless) return bad("--verify-level needs --headless");
@@ -334,6 +341,7 @@ int main(int argc, char** argv) {
     }
     // A scripted run reaches the menus too: its mouse and touches also drive the UI pointer.
     config.uiPointerFromDevices = !o.inputScript.empty();
+    config.virtualPads = o.virtualPad;
     if (o.jobThreads && *o.jobThreads > 0) {
       config.jobs = engine::JobMode::Tbb;
       engine::jobs::setMaxThreads(*o.jobThreads);

@@ -6,6 +6,7 @@
 #include "engine/drivers/ui_pointer_feed.h"
 #include "engine/ui/text_input_feed.h"
 #include "engine/input/input_devices.h"
+#include "engine/input/virtual_pads.h"
 #include "engine/loop/application.h"
 #include "engine/gui/gui_context.h"
 #include "engine/platform/screen.h"
@@ -45,11 +46,16 @@ HeadlessApp::HeadlessApp(HeadlessConfig config) : config_(std::move(config)) {
     device_ = RenderDevice::createSoftware(config_.width, config_.height);
     if (headlessDrawing() == HeadlessDrawing::EveryFrame) ui::setPresentDevice(device_.get());
   }
+  if (config_.virtualPads) {
+    virtualPads_ = std::make_unique<VirtualPads>();
+    input_.setPadSink([this](const InputEvent& e) { virtualPads_->apply(e); });
+  }
   engine_->addPhaseHook(Phase::RawInput, [this] {
     InputDevices& devices = InputDevices::current();
     devices.beginFrame(static_cast<float>(ticksToSeconds(engine_->timeState().unscaledDelta)));
     const std::int64_t frame = engine_->timeState().frameCount;
     input_.pump(frame, devices);
+    if (virtualPads_) virtualPads_->pump(devices);
     if (script_) script_(frame);
     if (config_.uiPointerFromDevices) {
       feedUiPointer(devices, ui::PointerInput::current());
@@ -62,6 +68,7 @@ HeadlessApp::~HeadlessApp() {
   if (device_ && ui::presentDevice() == device_.get()) ui::setPresentDevice(nullptr);
   engine_.reset();
   device_.reset();
+  virtualPads_.reset();
   jobs::setMode(previousJobMode_);
 }
 

@@ -14,6 +14,7 @@ namespace engine {
 
 class RenderDevice;
 class Texture2D;
+class VirtualPads;
 
 enum class RenderMode { None, Software };
 
@@ -28,6 +29,9 @@ struct HeadlessConfig {
   // Feed the UI pointer from the raw devices each frame (scripted runs of the game); tests that
   // drive the UI pointer themselves leave it off.
   bool uiPointerFromDevices = false;
+  // Test hook: scripted pad events play SDL virtual controllers, read back through SDL's
+  // game-controller events (the path of a real pad) instead of going to the devices directly.
+  bool virtualPads = false;
 };
 
 class HeadlessApp {
@@ -76,6 +80,7 @@ class HeadlessApp {
   bool drewFrame_ = false;
   std::function<void(std::int64_t)> script_;
   ScriptedInput input_;
+  std::unique_ptr<VirtualPads> virtualPads_;
   JobMode previousJobMode_ = JobMode::Tbb;
 };
 

@@ -47,13 +47,23 @@ void ScriptedInput::append(const std::vector<Timed>& events) {
 
 void ScriptedInput::pump(std::int64_t frame, InputDevices& devices) {
   // Events of frames already gone (added late) apply now rather than never.
-  while (cursor_ < timeline_.size() && timeline_[cursor_].frame <= frame) timeline_[cursor_++].event.applyTo(devices);
+  while (cursor_ < timeline_.size() && timeline_[cursor_].frame <= frame) apply(timeline_[cursor_++].event, devices);
   if (cursor_ == timeline_.size() && cursor_ > 0) {
     timeline_.clear();
     cursor_ = 0;
   }
-  for (const auto& e : next_) e.applyTo(devices);
+  for (const auto& e : next_) apply(e, devices);
   next_.clear();
+}
+
+void ScriptedInput::apply(const InputEvent& e, InputDevices& devices) const {
+  const bool pad = e.kind == InputEventKind::PadConnect || e.kind == InputEventKind::PadDisconnect ||
+                   e.kind == InputEventKind::PadAxis || e.kind == InputEventKind::PadButtonDown ||
+                   e.kind == InputEventKind::PadButtonUp;
+  if (pad && padSink_)
+    padSink_(e);
+  else
+    e.applyTo(devices);
 }
 
 std::int64_t ScriptedInput::lastFrame() const { return timeline_.empty() ? 0 : timeline_.back().frame; }

@@ -6,6 +6,7 @@
 //   app.input().at(10, engine::InputEvent::touchBegin(0, {100, 200}));
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/input/input_event.h"
@@ -42,11 +43,16 @@ class ScriptedInput {
   [[nodiscard]] bool empty() const { return timeline_.empty() && next_.empty(); }
   // The last frame that has an event, 0 when none.
   [[nodiscard]] std::int64_t lastFrame() const;
+  // Pad events go to `sink` instead of the devices (a virtual controller plays them).
+  void setPadSink(std::function<void(const InputEvent&)> sink) { padSink_ = std::move(sink); }
 
  private:
   std::vector<Timed> timeline_;  // kept sorted by frame (stable)
   std::size_t cursor_ = 0;
   std::vector<InputEvent> next_;
+  std::function<void(const InputEvent&)> padSink_;
+
+  void apply(const InputEvent& e, InputDevices& devices) const;
 };
 
 }  // namespace engine

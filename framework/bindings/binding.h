@@ -49,8 +49,9 @@ IDependencyObject* asDependencyObject(const T& value) {
   }
 }
 
-// Whether a raw pointer datum still points at a live engine object. Captured while the object
-// is alive, so a destroyed one is recognised without touching it; other data are always live.
+// Whether a raw pointer or engine reference datum still stands for a live engine object.
+// Captured while the object is alive, so a destroyed one is recognised without touching it
+// (and a new object at its address is not taken for it); other data are always live.
 template <class T>
 class DatumLife {
  public:
@@ -62,10 +63,20 @@ class DatumLife {
         life_ = o ? o->liveness() : nullptr;
         return;
       }
+    } else if constexpr (IsRef<T>::value) {
+      if (const auto* o = value.get())
+        life_ = static_cast<const engine::Object*>(o)->liveness();
+      else
+        life_ = value.isSet() ? deadLife() : nullptr;
+      return;
     }
     (void)value;
   }
   [[nodiscard]] bool dead() const { return life_ && !life_->alive; }
+  static const std::shared_ptr<const engine::Liveness>& deadLife() {
+    static const std::shared_ptr<const engine::Liveness> dead = std::make_shared<const engine::Liveness>(engine::Liveness{false});
+    return dead;
+  }
   // The datum, or null once its object was destroyed.
   [[nodiscard]] const T& live(const T& value) const {
     if constexpr (std::is_pointer_v<T>) {

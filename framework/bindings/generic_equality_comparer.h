@@ -194,7 +194,8 @@ class GenericEqualityComparer {
     if constexpr (std::is_pointer_v<T> || detail::IsSharedPtr<T>::value) {
       return a == b;
     } else if constexpr (detail::IsRef<T>::value) {
-      return a.getUnchecked() == b.getUnchecked();
+      // The address alone is no identity: a new object may live where a destroyed one did.
+      return a.getUnchecked() == b.getUnchecked() && a.alive() == b.alive();
     } else if constexpr (detail::HasEqualityOperator<T>) {
       return a == b;
     } else {

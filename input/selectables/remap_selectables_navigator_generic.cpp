@@ -262,6 +262,11 @@ bool RemapSelectablesNavigator_Generic::TryNavigate(Vec2 input) {
   if (selectedRemapSelectableBinding == nullptr) return false;
   RemapSelectable* current = SelectedSelectable();
   if (current == nullptr) return false;
+  // A slider keeps left and right for its value: holding them changes it, never walks away.
+  if (const auto* slider = dynamic_cast<const RemapSlider*>(current);
+      slider != nullptr && std::fabs(input.x) > std::fabs(input.y) &&
+      (!slider->remapButtonAction_Increase.empty() || !slider->remapButtonAction_Decrease.empty()))
+    return false;
   if (eventSystemNavigation) {
     Direction d;
     if (std::fabs(input.x) > std::fabs(input.y))

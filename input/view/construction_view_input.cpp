@@ -34,18 +34,20 @@ ConstructionViewInput::KeyboardCamera ConstructionViewInput::keyboardCamera() {
   auto& input = engine::actions::ActionInput::current();
   const engine::actions::Player* player = input.ready() ? input.player(0) : nullptr;
   const int ids[3] = {input.actionId("ScrollHorizontal"), input.actionId("ScrollVertical"), input.actionId("Zoom")};
-  // The enabled keyboard maps decide which keys move the camera; without any that bind a
-  // camera action (a scene without controller maps) the arrows and +/- do.
+  // The enabled keyboard maps decide which keys move the camera: while a screen's maps hold the
+  // keys (the pause's menu), none do. Only without any map that binds a camera action (a scene
+  // without controller maps) the arrows and +/- do.
   float positive[3] = {0, 0, 0}, negative[3] = {0, 0, 0};
   bool mapped = false;
   if (player != nullptr)
     for (const engine::actions::ControllerMap& m : player->maps()) {
-      if (m.controllerKind != engine::actions::ControllerKind::Keyboard || !m.enabled || !m.layoutActive) continue;
+      if (m.controllerKind != engine::actions::ControllerKind::Keyboard) continue;
+      const bool active = m.enabled && m.layoutActive;
       for (const engine::actions::MapElement& e : m.elements) {
         for (int axis = 0; axis < 3; ++axis) {
-          if (ids[axis] < 0 || e.actionId != ids[axis] || !e.enabled) continue;
+          if (ids[axis] < 0 || e.actionId != ids[axis]) continue;
           mapped = true;
-          if (!kb.held(static_cast<engine::Key>(e.elementId))) continue;
+          if (!active || !e.enabled || !kb.held(static_cast<engine::Key>(e.elementId))) continue;
           const bool negativeSide = (e.contribution == engine::actions::AxisContribution::Negative) != e.invert;
           (negativeSide ? negative : positive)[axis] = 1.0f;
         }
@@ -61,6 +63,29 @@ ConstructionViewInput::KeyboardCamera ConstructionViewInput::keyboardCamera() {
     negative[2] = kb.held(engine::Key::Minus) ? 1.0f : 0.0f;
   }
   return {{positive[0] - negative[0], positive[1] - negative[1]}, positive[2] - negative[2]};
+}
+
+ConstructionViewInput::PadCamera ConstructionViewInput::padCamera() {
+  auto& input = engine::actions::ActionInput::current();
+  const engine::actions::Player* player = input.ready() ? input.player(0) : nullptr;
+  // Cursor, pan, zoom: the actions of each of the pad's camera uses.
+  const int ids[3][2] = {{input.actionId("CursorHorizontal"), input.actionId("CursorVertical")},
+                         {input.actionId("ScrollHorizontal"), input.actionId("ScrollVertical")},
+                         {input.actionId("Zoom"), -1}};
+  bool mapped = false, active[3] = {false, false, false};
+  if (player != nullptr)
+    for (const engine::actions::ControllerMap& m : player->maps()) {
+      if (m.controllerKind != engine::actions::ControllerKind::Joystick) continue;
+      for (const engine::actions::MapElement& e : m.elements)
+        for (int use = 0; use < 3; ++use) {
+          if (e.actionId < 0 || (e.actionId != ids[use][0] && e.actionId != ids[use][1])) continue;
+          mapped = true;
+          if (m.enabled && m.layoutActive && e.enabled) active[use] = true;
+        }
+    }
+  // As with the keys: the sticks do what the enabled maps give them, all of it without maps.
+  if (!mapped) return {true, true, true};
+  return {active[0], active[1], active[2]};
 }
 
 void ConstructionViewInput::onFrame() {
@@ -120,12 +145,19 @@ void ConstructionViewInput::onFrame() {
   engine::Vec2 keys = k.pan;
   if (k.zoom != 0.0f) movement->ZoomCamera(-k.zoom * triggerZoom * dt);
 
+  const PadCamera uses = in.gamepads().connectedCount() > 0 ? padCamera() : PadCamera{};
   for (int slot = 0; slot < engine::Gamepads::kMaxGamepads; ++slot) {
     const engine::Gamepad& pad = in.gamepads().pad(slot);
     if (!pad.connected) continue;
-    const engine::Vec2 move{dead(pad.axis(engine::GamepadAxis::LeftX)), -dead(pad.axis(engine::GamepadAxis::LeftY))};
-    const engine::Vec2 look{dead(pad.axis(engine::GamepadAxis::RightX)), -dead(pad.axis(engine::GamepadAxis::RightY))};
-    const float zoom = dead(pad.axis(engine::GamepadAxis::TriggerLeft)) - dead(pad.axis(engine::GamepadAxis::TriggerRight));
+    const engine::Vec2 move = uses.cursor ? engine::Vec2{dead(pad.axis(engine::GamepadAxis::LeftX)),
+                                                         -dead(pad.axis(engine::GamepadAxis::LeftY))}
+                                          : engine::Vec2{};
+    const engine::Vec2 look = uses.pan ? engine::Vec2{dead(pad.axis(engine::GamepadAxis::RightX)),
+                                                      -dead(pad.axis(engine::GamepadAxis::RightY))}
+                                       : engine::Vec2{};
+    const float zoom = uses.zoom ? dead(pad.axis(engine::GamepadAxis::TriggerLeft)) -
+                                       dead(pad.axis(engine::GamepadAxis::TriggerRight))
+                                 : 0.0f;
     if (move.x != 0 || move.y != 0) {
       CursorPointerSource::set(CursorPointer::Controller);
       cursor->UpdatePosition(move * (cursorSpeed * screenScale * dt), true);

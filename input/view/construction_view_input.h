@@ -1,6 +1,8 @@
 // Direct device input for a construction view: the mouse, a finger or the left stick move the
 // cursor; a drag (not starting on blocking UI), the arrow keys or the right stick pan; the
-// wheel, a pinch or the triggers zoom. It also tells the cursor which pointer is in use.
+// wheel, a pinch or the triggers zoom. Keys and sticks do so only while the enabled controller
+// maps give them those actions (not while a menu holds them). It also tells the cursor which
+// pointer is in use.
 #pragma once
 #include <cstdint>
 
@@ -38,6 +40,11 @@ class ConstructionViewInput final : public Vt::Essentials::InitializationBehavio
     float zoom = 0.0f;
   };
   [[nodiscard]] static KeyboardCamera keyboardCamera();
+  // What the sticks and triggers may do now: move the cursor, pan, zoom.
+  struct PadCamera {
+    bool cursor = false, pan = false, zoom = false;
+  };
+  [[nodiscard]] static PadCamera padCamera();
   engine::Ref<CameraMovement2D::CameraMovement> movement_;
   engine::Ref<Cursor::CursorPosition> cursor_;
   bool dragging_ = false;

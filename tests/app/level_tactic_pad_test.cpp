@@ -25,6 +25,12 @@ namespace Remap = Vt::GameSDK::PlayerInput::Remap;
 
 class LevelTacticPadTest : public app::testing::PadWalking<LevelTacticsTest> {
  protected:
+  // The pad is SDL's virtual controller, read back as a plugged-in one is.
+  engine::HeadlessConfig config() const override {
+    engine::HeadlessConfig c;
+    c.virtualPads = true;
+    return c;
+  }
   engine::Vec2 screenSize() const override { return {1280, 720}; }
   // Pictures of the stop for a look, when LEVEL_TACTICS_SHOTS names a folder.
   void shot(const char* name) {

@@ -20,6 +20,12 @@ namespace fs = std::filesystem;
 
 class PadMenuFlowTest : public app::testing::PadWalking<app::testing::LevelSceneTest> {
  protected:
+  // The pad is SDL's virtual controller, read back as a plugged-in one is.
+  engine::HeadlessConfig config() const override {
+    engine::HeadlessConfig c;
+    c.virtualPads = true;
+    return c;
+  }
   void SetUp() override {
     EngineTest::SetUp();
     fs::create_directories(dataDir() / "Resources" / "Levels");

@@ -349,3 +349,51 @@ TEST_F(BindingTest, DestroyedStoredObjectIsNotRepublishedOnEnable) {
 
 }  // namespace
 }  // namespace Vt::Essentials
+
+namespace Vt::Essentials {
+namespace {
+
+struct Target : engine::Object {
+  using engine::Object::Object;
+};
+
+class TargetRefRootBinding : public RootBinding<engine::Ref<Target>> {
+  ENGINE_TYPE(TargetRefRootBinding, "Test.TargetRefRootBinding", RootBinding<engine::Ref<Target>>)
+};
+
+// A new object made where a destroyed one lived (as the allocator often does) is another datum.
+TEST_F(BindingTest, ReferenceToANewObjectAtADestroyedOnesAddressIsAChange) {
+  auto [b, c] = bindingWithConsumer<TargetRefRootBinding, engine::Ref<Target>>();
+  alignas(Target) unsigned char storage[sizeof(Target)];
+  auto* first = new (storage) Target("first");
+  b->setImmediate(engine::Ref<Target>(first));
+  drain();
+  ChangeRecorder<engine::Ref<Target>> rec;
+  rec.attach(*b);
+  c->seen.clear();
+
+  engine::ObjectLifetime::markDead(*first);
+  first->~Target();
+  auto* second = new (storage) Target("second");
+  ASSERT_EQ(static_cast<void*>(second), static_cast<void*>(first));
+  b->setImmediate(engine::Ref<Target>(second));
+  EXPECT_EQ(rec.calls, (Strings{"data dead->second changing", "untyped wasBound=0"}));
+  EXPECT_TRUE(b->isBound());
+  EXPECT_EQ(b->data().get(), second);
+  drain();
+  EXPECT_EQ(c->seen, (Strings{"before dead", "after second"}));
+
+  // The same live object again is no change.
+  rec.calls.clear();
+  b->setImmediate(engine::Ref<Target>(second));
+  EXPECT_TRUE(rec.calls.empty());
+  // A destroyed one reads unbound at once, and clearing it is heard.
+  engine::ObjectLifetime::markDead(*second);
+  EXPECT_FALSE(b->isBound());
+  b->setImmediate(nullptr);
+  EXPECT_EQ(rec.calls, (Strings{"data dead->null changing", "untyped wasBound=0"}));
+  second->~Target();
+}
+
+}  // namespace
+}  // namespace Vt::Essentials

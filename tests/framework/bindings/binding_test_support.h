@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/scene/instantiate.h"
 #include "engine/testing/engine_test.h"
@@ -46,6 +47,10 @@ std::string text(T* p) {
 template <class T>
 std::string text(const std::shared_ptr<T>& p) {
   return text(p.get());
+}
+template <class T>
+std::string text(const engine::Ref<T>& r) {
+  return r ? text(r.get()) : (r.isSet() ? "dead" : "null");
 }
 
 // Reads one typed binding in its refresh hooks and writes what it saw to `seen`.

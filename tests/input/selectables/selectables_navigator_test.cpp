@@ -287,3 +287,46 @@ TEST_F(NavigatorTest, AHeldStickMovesOnceAndSubmitPerformsTheSelection) {
 
 }  // namespace
 }  // namespace remaptest
+
+namespace remaptest {
+namespace {
+
+using Vt::GameSDK::PlayerInput::Remap::RemapSlider;
+
+// A slider's row has its label on the left: left and right belong to the slider's value, up and
+// down walk on.
+TEST_F(NavigatorTest, ASliderKeepsLeftAndRightUpAndDownWalkOn) {
+  for (const auto& [name, at] : std::vector<std::pair<std::string, Vec2>>{
+           {"left", {300, 300}}, {"right", {700, 300}}, {"above", {500, 450}}, {"below", {500, 150}}})
+    control(name, at);
+  SceneObject& o = SceneObject::create("slider", &canvas->transform());
+  o.setActive(false);
+  RectTransform& rt = o.addRectTransform();
+  rt.setAnchorMin({0, 0});
+  rt.setAnchorMax({0, 0});
+  rt.setAnchoredPosition({500, 300});
+  rt.setSizeDelta({200, 30});
+  auto& s = o.addComponent<ui::Slider>();
+  s.navigation.mode = ui::NavigationMode::Off;
+  auto& r = o.addComponent<RemapSlider>();
+  r.useInjectedInputFocusStack = false;
+  r.inputFocusStacksNames = {"Screen"};
+  r._handling = Handling::Navigateable;
+  r.selectablesNavigatorName = "Navigator";
+  o.setActive(true);
+  focus();
+  struct Case {
+    Vec2 dir;
+    const char* to;
+  };
+  for (const Case& c : {Case{{-1, 0}, "slider"}, Case{{1, 0}, "slider"}, Case{{0, 1}, "above"}, Case{{0, -1}, "below"}}) {
+    drain();
+    selection->setImmediate(&r);
+    drain();
+    step();
+    EXPECT_EQ(push(c.dir, true), c.to) << "(" << c.dir.x << ", " << c.dir.y << ")";
+  }
+}
+
+}  // namespace
+}  // namespace remaptest

@@ -136,43 +136,64 @@ TEST_F(ConstructionViewInputTest, ADragPansUnlessItStartsOnBlockingUi) {
   EXPECT_NEAR(view.mover->CameraCenterOnPlane().x, start.x + 100 / ppu(), 1e-2);
 }
 
+// Under the construction maps the keys, sticks, wheel and triggers pan and zoom; while a menu's
+// maps hold the keys and sticks (the pause), those walk the menu and leave the camera alone.
 TEST_F(ConstructionViewInputTest, KeysSticksWheelAndTriggersPanAndZoom) {
   struct Case {
     const char* name;
     std::function<void(engine::InputDevices&)> hold;
     int panX;      // sign of the centre's x change
     int zoomOut;   // sign of the distance change
+    bool inMenu;   // also while the menu's maps are on
   };
   const Case cases[] = {
-      {"right arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Right, true); }, 1, 0},
-      {"left arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Left, true); }, -1, 0},
+      {"right arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Right, true); }, 1, 0, false},
+      {"left arrow", [](engine::InputDevices& in) { in.keyboard().setKey(engine::Key::Left, true); }, -1, 0, false},
       {"right stick", [](engine::InputDevices& in) {
-         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::RightX), 1.0f); }, 1, 0},
-      {"wheel up", [](engine::InputDevices& in) { in.mouse().addWheel({0, 1}); }, 0, -1},
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::RightX), 1.0f); }, 1, 0, false},
+      {"wheel up", [](engine::InputDevices& in) { in.mouse().addWheel({0, 1}); }, 0, -1, true},
       {"right trigger", [](engine::InputDevices& in) {
-         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerRight), 1.0f); }, 0, -1},
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerRight), 1.0f); }, 0, -1, false},
       {"left trigger", [](engine::InputDevices& in) {
-         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerLeft), 1.0f); }, 0, 1},
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::TriggerLeft), 1.0f); }, 0, 1, false},
+      {"left stick", [](engine::InputDevices& in) {
+         in.gamepads().setAxis(0, static_cast<int>(engine::GamepadAxis::LeftX), 1.0f); }, 0, 0, false},
   };
   engine::InputDevices::current().gamepads().connect(0, "Pad");
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    view.mover->setCameraDistance(40);
-    view.mover->setCameraCenterOnPlane({0, 0});
-    const float d0 = view.mover->CameraDistance();
-    const Case* now = &c;
-    app().setInputScript([&](std::int64_t) { now->hold(engine::InputDevices::current()); });
-    step(5);
-    app().setInputScript(nullptr);
-    engine::InputDevices& in = engine::InputDevices::current();
-    in.keyboard().setKey(engine::Key::Right, false);
-    in.keyboard().setKey(engine::Key::Left, false);
-    for (auto a : {engine::GamepadAxis::RightX, engine::GamepadAxis::TriggerLeft, engine::GamepadAxis::TriggerRight})
-      in.gamepads().setAxis(0, static_cast<int>(a), 0.0f);
-    step(1);
-    const float dx = view.mover->CameraCenterOnPlane().x, dd = view.mover->CameraDistance() - d0;
-    EXPECT_EQ((dx > 1e-3f) - (dx < -1e-3f), c.panX) << dx;
-    EXPECT_EQ((dd > 1e-3f) - (dd < -1e-3f), c.zoomOut) << dd;
+  step(1);
+  auto& input = engine::actions::ActionInput::current();
+  ASSERT_TRUE(input.ready());
+  for (const char* category : {"Construction", "Menu"}) {
+    for (engine::actions::Player* p : input.players()) {
+      p->disableAllMaps();
+      p->enableCategory(category);
+    }
+    const bool menu = std::string(category) == "Menu";
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(category) + ": " + c.name);
+      view.mover->setCameraDistance(40);
+      view.mover->setCameraCenterOnPlane({0, 0});
+      const float d0 = view.mover->CameraDistance();
+      const engine::Vec2 cursor0 = view.cursor->RawCursorPosition_SS();
+      const Case* now = &c;
+      app().setInputScript([&](std::int64_t) { now->hold(engine::InputDevices::current()); });
+      step(5);
+      app().setInputScript(nullptr);
+      engine::InputDevices& in = engine::InputDevices::current();
+      in.keyboard().setKey(engine::Key::Right, false);
+      in.keyboard().setKey(engine::Key::Left, false);
+      for (auto a : {engine::GamepadAxis::RightX, engine::GamepadAxis::LeftX, engine::GamepadAxis::TriggerLeft,
+                     engine::GamepadAxis::TriggerRight})
+        in.gamepads().setAxis(0, static_cast<int>(a), 0.0f);
+      step(1);
+      const bool takes = !menu || c.inMenu;
+      const float dx = view.mover->CameraCenterOnPlane().x, dd = view.mover->CameraDistance() - d0;
+      EXPECT_EQ((dx > 1e-3f) - (dx < -1e-3f), takes ? c.panX : 0) << dx;
+      EXPECT_EQ((dd > 1e-3f) - (dd < -1e-3f), takes ? c.zoomOut : 0) << dd;
+      if (std::string(c.name) == "left stick") {
+        EXPECT_EQ(view.cursor->RawCursorPosition_SS().x > cursor0.x + 1e-3f, !menu) << "the stick moves the cursor";
+      }
+    }
   }
 }
 
