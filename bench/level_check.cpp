@@ -2,10 +2,12 @@
 // `game --headless --verify-level` runs it: loading is left out, the run from the first
 // simulation step to the verdict is measured. Reports per level the steps per wall second,
 // the simulated seconds per wall second ("x real time", one core) and the heap allocations
-// per simulation step.
+// per simulation step. The check runs inline on one thread, so its thread's CPU time is given
+// too ("x_real_time_cpu"): on a shared machine it is steadier than the wall clock.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -46,8 +48,15 @@ constexpr Shipped kLevels[] = {
     {"Meadow_07", "Meadow_07"}, {"Meadow_08", nullptr}, {"Playground", "Playground"},
 };
 
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;
   long long steps = 0;
   long long frames = 0;
   long long allocations = 0;
@@ -108,12 +117,14 @@ Run check(const Shipped& s, std::string& error) {
     const int startStep = PhysicsStepper::step();
     const long long allocationsBefore = engine::testing::totalAllocations();
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = threadSeconds();
     while (going && !app.quitting()) {
       app.step(1);
       ++run.frames;
       going = verifier.update();
     }
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.cpuSeconds = threadSeconds() - cpuStart;
     run.allocations = engine::testing::totalAllocations() - allocationsBefore;
     run.steps = PhysicsStepper::step() - startStep;
     run.finished = verifier.result().finished;
@@ -138,6 +149,7 @@ void BM_LevelCheck(benchmark::State& state) {
     }
     state.SetIterationTime(r.seconds);
     total.seconds += r.seconds;
+    total.cpuSeconds += r.cpuSeconds;
     total.steps += r.steps;
     total.frames += r.frames;
     total.allocations += r.allocations;
@@ -147,6 +159,7 @@ void BM_LevelCheck(benchmark::State& state) {
   state.counters["steps"] = steps / static_cast<double>(state.iterations());
   state.counters["steps_per_s"] = steps / total.seconds;
   state.counters["x_real_time"] = steps * kStep / total.seconds;
+  state.counters["x_real_time_cpu"] = steps * kStep / total.cpuSeconds;
   state.counters["us_per_frame"] = 1e6 * total.seconds / static_cast<double>(total.frames);
   state.counters["allocs_per_step"] = static_cast<double>(total.allocations) / steps;
   state.counters["finished"] = total.finished ? 1 : 0;

@@ -1,7 +1,8 @@
 // The game in its window driver (SDL's dummy video driver unless SDL_VIDEODRIVER says
-// otherwise): heap allocations and CPU time of one steady frame of the idle main menu and of a
-// level in build mode (a meadow level and the playground), every frame ticked, laid out and
-// drawn into the held screen frame.
+// otherwise): heap allocations and CPU time of one steady frame of the idle main menu, of a
+// level in build mode (a meadow level and the playground) and of a running level (its shipped
+// bridge built and simulated as the level check does), every frame ticked, laid out and drawn
+// into the held screen frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,8 +26,11 @@
 #include "framework/states/state_manager.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "levels/manager/levels_manager.h"
+#include "levels/verification/bridge_file.h"
+#include "levels/verification/level_verifier.h"
 #include "scenes/loading/scene_data_provider.h"
 #include "scenes/scenes_types.h"
+#include "simulation/stepper/physics_stepper.h"
 
 namespace {
 
@@ -36,16 +40,36 @@ using Vt::GameSDK::Levels::LevelsManager;
 constexpr int kWarmFrames = 240;   // settling after the screen showed
 constexpr int kMeasuredFrames = 120;
 
+constexpr int kRunWarmSteps = 25;       // a running level: steps before measuring
+constexpr int kRunMeasuredSteps = 100;  // and measured for these
+
 struct Measured {
   long long allocations = 0;
   long long worstFrame = 0;
   double seconds = 0;
   int frames = 0;
+  int steps = 0;
   bool reached = false;
 };
 
-// Runs the game in a window until `level` (empty: the main menu) is idle, then measures.
-Measured measure(const std::string& level) {
+using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
+using Vt::GameSDK::Levels::LevelVerifier;
+
+// The level check's driver over the shipped bridge of `level`, or null when it cannot be read.
+std::unique_ptr<LevelVerifier> runner(const std::string& level) {
+  std::vector<std::string> errors;
+  auto bridge = Vt::GameSDK::Levels::BridgeFile::load(
+      std::string(GAME_SOURCE_DIR) + "/content/bridges/" + level + ".bridge", errors);
+  if (!bridge) return nullptr;
+  Vt::GameSDK::Levels::LevelVerifyOptions o;
+  o.levelName = level;
+  o.bridge = std::move(*bridge);
+  return std::make_unique<LevelVerifier>(std::move(o));
+}
+
+// Runs the game in a window until `level` (empty: the main menu) is idle, or with `run` until
+// its shipped bridge runs, then measures.
+Measured measure(const std::string& level, bool run = false) {
   Measured m;
   engine::StaticReset::resetAll();
   engine::InitHooks::clear();
@@ -71,11 +95,13 @@ Measured measure(const std::string& level) {
     Vt::GameSDK::installLevelSceneSource();
     Vt::Serializer::VtSceneDeserializerDataProvider_StreamingAssets::extraSearchFolders() = {
         std::string(GAME_BINARY_DIR) + "/SerializedScenes"};
-    enum class Step { Menu, Loading, Settle, Measure } step = Step::Menu;
-    int frame = 0, settled = 0;
+    enum class Step { Menu, Loading, Settle, Measure, Run, MeasureRun } step = run ? Step::Run : Step::Menu;
+    int frame = 0, settled = 0, startStep = 0;
     long long before = 0;
     std::chrono::steady_clock::time_point start;
     engine::Engine& engine = app.engine();
+    std::unique_ptr<LevelVerifier> verifier = run ? runner(level) : nullptr;
+    if (run && !verifier) return m;
     auto ingameBuildMode = [] {
       for (auto* s : engine::findObjectsOfType<Vt::Essentials::StateManager>())
         if (s->findLayer("Ingame")) return s->getState("Ingame") == "BuildMode";
@@ -109,6 +135,33 @@ Measured measure(const std::string& level) {
           before = engine::testing::totalAllocations();
           start = std::chrono::steady_clock::now();
           return;
+        case Step::Run:
+          if (!verifier->update()) {
+            engine.requestQuit();  // ended before it was measured
+            return;
+          }
+          if (PhysicsStepper::step() < kRunWarmSteps) return;
+          step = Step::MeasureRun;
+          m.reached = true;
+          startStep = PhysicsStepper::step();
+          before = engine::testing::totalAllocations();
+          start = std::chrono::steady_clock::now();
+          return;
+        case Step::MeasureRun: {
+          const long long now = engine::testing::totalAllocations();
+          m.worstFrame = std::max(m.worstFrame, now - before);
+          m.allocations += now - before;
+          ++m.frames;
+          // The verifier's own allocations are left out of the count.
+          const bool going = verifier->update();
+          before = engine::testing::totalAllocations();
+          m.steps = PhysicsStepper::step() - startStep;
+          if (going && m.steps < kRunMeasuredSteps) return;
+          m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+          if (!going) m.reached = m.steps >= kRunMeasuredSteps;
+          engine.requestQuit();
+          return;
+        }
         case Step::Measure: {
           const long long now = engine::testing::totalAllocations();
           m.worstFrame = std::max(m.worstFrame, now - before);
@@ -131,10 +184,10 @@ Measured measure(const std::string& level) {
   return m;
 }
 
-void report(benchmark::State& state, const std::string& level) {
+void report(benchmark::State& state, const std::string& level, bool run = false) {
   Measured total;
   for (auto _ : state) {
-    Measured m = measure(level);
+    Measured m = measure(level, run);
     if (!m.reached || m.frames == 0) {
       state.SkipWithError("the screen was not reached");
       return;
@@ -144,7 +197,9 @@ void report(benchmark::State& state, const std::string& level) {
     total.frames += m.frames;
     total.seconds += m.seconds;
     total.worstFrame = std::max(total.worstFrame, m.worstFrame);
+    total.steps += m.steps;
   }
+  if (run) state.counters["allocs_per_step"] = static_cast<double>(total.allocations) / std::max(total.steps, 1);
   state.counters["allocs_per_frame"] = static_cast<double>(total.allocations) / total.frames;
   state.counters["worst_frame_allocs"] = static_cast<double>(total.worstFrame);
   state.counters["us_per_frame"] = 1e6 * total.seconds / total.frames;
@@ -153,9 +208,13 @@ void report(benchmark::State& state, const std::string& level) {
 void BM_WindowMainMenu(benchmark::State& state) { report(state, ""); }
 void BM_WindowBuildMode(benchmark::State& state) { report(state, "Meadow_03"); }
 void BM_WindowPlaygroundBuildMode(benchmark::State& state) { report(state, "Playground"); }
+void BM_WindowLevelRun(benchmark::State& state) { report(state, "Meadow_03", true); }
+void BM_WindowPlaygroundRun(benchmark::State& state) { report(state, "Playground", true); }
 BENCHMARK(BM_WindowMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowPlaygroundBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowLevelRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowPlaygroundRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

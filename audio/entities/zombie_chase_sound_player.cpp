@@ -5,6 +5,7 @@
 #include "audio/entities/humanoid_sound.h"
 #include "audio/sonbox/audio_random.h"
 #include "engine/base/log.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/scene/instantiate.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "simulation/stepper/physics_stepper.h"
@@ -30,14 +31,19 @@ void ZombieChaseSoundPlayer::onFixedStep() {
   if (!PhysicsStepper::simulationStarted()) return;
   const int step = PhysicsStepper::step();
   if (step == lastStep_) return;
-  if (step < lastStep_) stepsSinceLookup_ = 0;  // a new run
+  if (step < lastStep_) {  // a new run
+    stepsSinceLookup_ = 0;
+    lookupVersion_ = 0;
+  }
   lastStep_ = step;
   Handle(PhysicsStepper::time());
 }
 
 void ZombieChaseSoundPlayer::Handle(float now) {
-  // The level's hostile agents, looked up again now and then (not every step).
-  if (stepsSinceLookup_++ % 50 == 0) {
+  // The level's hostile agents, looked up again now and then (not every step) and only when
+  // objects were made, destroyed or (de)activated since.
+  if (stepsSinceLookup_++ % 50 == 0 && lookupVersion_ != engine::HierarchyVersion::current()) {
+    lookupVersion_ = engine::HierarchyVersion::current();
     agents_.clear();
     for (StimulusSystem::StimulusAgent* a : engine::findObjectsOfType<StimulusSystem::StimulusAgent>())
       agents_.emplace_back(a);

@@ -1,6 +1,7 @@
 // While zombies chase a target, a random one of them cries "ZombieChasing" every few seconds
 // of simulation time.
 #pragma once
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -45,6 +46,7 @@ class ZombieChaseSoundPlayer : public engine::HostBehaviour {
   std::vector<Entities::Humanoid::PhysicsEntity_Humanoid*> aliveAndChasing_;
   std::vector<engine::Ref<StimulusSystem::StimulusAgent>> agents_;
   int stepsSinceLookup_ = 0;
+  std::uint64_t lookupVersion_ = 0;  // the hierarchy's version at the last look-up
   int lastStep_ = -1;
 };
 

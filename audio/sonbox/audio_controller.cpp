@@ -23,6 +23,20 @@ using Essentials::PoolableReference;
 
 namespace {
 
+// The playing (and with includePaused the paused) audio objects, in registration order, without
+// building a list: asked on every play of an item with an instance limit.
+template <class F>
+void forEachPlaying(bool includePaused, F&& fn) {
+  for (AudioObject* o : AudioObject::registered()) {
+    if (o->isInactive()) continue;
+    if (o->IsPaused(false)) {
+      if (includePaused) fn(o);
+    } else if (o->IsPlaying()) {
+      fn(o);
+    }
+  }
+}
+
 struct Statics {
   PoolableReference<AudioObject> currentMusic;
   PoolableReference<AudioObject> currentAmbience;
@@ -330,15 +344,14 @@ AudioObject* AudioController::_PlayEx(const std::string& id, AudioChannelType ch
   if (dspTime == 0.0 && item->_lastPlayedTime > 0.0 && now - item->_lastPlayedTime < item->MinTimeBetweenPlayCalls)
     return nullptr;
   if (item->MaxInstanceCount > 0) {
-    std::vector<AudioObject*> playing = GetPlayingAudioObjects(id, false);
-    const int n = static_cast<int>(playing.size());
+    const int n = GetPlayingAudioObjectsCount(id, false);
     if (n >= item->MaxInstanceCount) {
       const bool over = n > item->MaxInstanceCount;
       AudioObject* victim = nullptr;
-      for (AudioObject* o : playing) {
-        if (!over && o->isFadingOut()) continue;
+      forEachPlaying(false, [&](AudioObject* o) {
+        if (o->audioID != id || (!over && o->isFadingOut())) return;
         if (!victim || o->startedPlayingAtTime() < victim->startedPlayingAtTime()) victim = o;
-      }
+      });
       if (victim) victim->Stop(over ? 0.0f : 0.2f);
     }
   }
@@ -670,18 +683,11 @@ void AudioController::FadeInCategory(const std::string& name, float len, bool st
   if (!found) engine::Log::warning("No audio category with name " + name);
 }
 
-bool AudioController::IsPlaying(const std::string& id) { return !GetPlayingAudioObjects(id, false).empty(); }
+bool AudioController::IsPlaying(const std::string& id) { return GetPlayingAudioObjectsCount(id, false) > 0; }
 
 std::vector<AudioObject*> AudioController::GetPlayingAudioObjects(bool includePaused) {
   std::vector<AudioObject*> out;
-  for (AudioObject* o : AudioObject::registered()) {
-    if (o->isInactive()) continue;
-    if (o->IsPaused(false)) {
-      if (includePaused) out.push_back(o);
-    } else if (o->IsPlaying()) {
-      out.push_back(o);
-    }
-  }
+  forEachPlaying(includePaused, [&](AudioObject* o) { out.push_back(o); });
   return out;
 }
 
@@ -699,7 +705,9 @@ std::vector<AudioObject*> AudioController::GetPlayingAudioObjectsInCategory(cons
 }
 
 int AudioController::GetPlayingAudioObjectsCount(const std::string& id, bool includePaused) {
-  return static_cast<int>(GetPlayingAudioObjects(id, includePaused).size());
+  int n = 0;
+  forEachPlaying(includePaused, [&](AudioObject* o) { n += o->audioID == id; });
+  return n;
 }
 
 // --- categories and volumes ---

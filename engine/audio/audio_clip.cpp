@@ -2,13 +2,77 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
 #include "engine/audio/audio_system.h"
 #include "engine/base/log.h"
 
 namespace engine::audio {
 
-std::shared_ptr<ClipData> decodeFile(const std::string& path, std::string& error) {
-  SF_INFO info{};
+// The open file of a streamed clip and how far it is decoded into the clip's samples.
+class ClipStream {
+ public:
+  ClipStream(SNDFILE* file, float* dest, int channels, std::int64_t frames)
+      : file_(file), dest_(dest), channels_(channels), frames_(frames) {}
+  ~ClipStream() {
+    if (file_) sf_close(file_);
+  }
+  ClipStream(const ClipStream&) = delete;
+  ClipStream& operator=(const ClipStream&) = delete;
+
+  [[nodiscard]] std::int64_t ready() const { return ready_.load(std::memory_order_acquire); }
+  // The file gave no sound at all.
+  [[nodiscard]] bool empty() const { return empty_.load(std::memory_order_acquire); }
+
+  std::int64_t decodeTo(std::int64_t frame) {
+    if (std::int64_t have = ready(); have >= frame) return have;
+    std::lock_guard lock(mutex_);
+    std::int64_t have = ready_.load(std::memory_order_relaxed);
+    if (have >= frame || !file_) return have;
+    // A good piece at a time, so the renderer decodes in few reads.
+    const std::int64_t want = std::min(frames_, std::max(frame, have + kPieceFrames));
+    while (have < want) {
+      const sf_count_t got = sf_readf_float(file_, dest_ + have * channels_, want - have);
+      if (got <= 0) {
+        if (have == 0) empty_ = true;
+        have = frames_;  // ended early or damaged: the rest stays silent, as a whole decode leaves it
+        break;
+      }
+      have += got;
+    }
+    ready_.store(have, std::memory_order_release);
+    if (have >= frames_) {
+      sf_close(file_);
+      file_ = nullptr;
+    }
+    return have;
+  }
+
+ private:
+  static constexpr std::int64_t kPieceFrames = 16384;
+  std::mutex mutex_;
+  SNDFILE* file_;
+  float* dest_;
+  int channels_;
+  std::int64_t frames_;
+  std::atomic<std::int64_t> ready_{0};
+  std::atomic<bool> empty_{false};
+};
+
+ClipData::ClipData() = default;
+ClipData::~ClipData() = default;
+
+std::int64_t ClipData::ready() const { return stream ? stream->ready() : frames; }
+
+std::int64_t ClipData::decodeTo(std::int64_t frame) const {
+  return stream ? stream->decodeTo(std::min(frame, frames)) : frames;
+}
+
+namespace {
+
+SNDFILE* openChecked(const std::string& path, SF_INFO& info, std::string& error) {
   SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
   if (!f) {
     error = sf_strerror(nullptr);
@@ -23,6 +87,10 @@ std::shared_ptr<ClipData> decodeFile(const std::string& path, std::string& error
             std::to_string(info.samplerate) + ")";
     return nullptr;
   }
+  return f;
+}
+
+std::shared_ptr<ClipData> decodeOpened(SNDFILE* f, const SF_INFO& info, std::string& error) {
   auto data = std::make_shared<ClipData>();
   data->channels = info.channels;
   data->frequency = info.samplerate;
@@ -35,6 +103,34 @@ std::shared_ptr<ClipData> decodeFile(const std::string& path, std::string& error
   }
   data->frames = got;
   data->samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
+  return data;
+}
+
+}  // namespace
+
+std::shared_ptr<ClipData> decodeFile(const std::string& path, std::string& error) {
+  SF_INFO info{};
+  SNDFILE* f = openChecked(path, info, error);
+  return f ? decodeOpened(f, info, error) : nullptr;
+}
+
+std::shared_ptr<ClipData> openFile(const std::string& path, std::string& error, double wholeBelowSeconds) {
+  SF_INFO info{};
+  SNDFILE* f = openChecked(path, info, error);
+  if (!f) return nullptr;
+  if (static_cast<double>(info.frames) < wholeBelowSeconds * info.samplerate) return decodeOpened(f, info, error);
+  auto data = std::make_shared<ClipData>();
+  data->channels = info.channels;
+  data->frequency = info.samplerate;
+  data->frames = info.frames;
+  data->samples.resize(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+  data->stream = std::make_unique<ClipStream>(f, data->samples.data(), info.channels, info.frames);
+  // The first piece now, so a file that decodes to nothing is refused as a whole decode would.
+  data->decodeTo(1);
+  if (data->stream->empty()) {
+    error = "no samples could be decoded";
+    return nullptr;
+  }
   return data;
 }
 
@@ -63,7 +159,9 @@ bool AudioClip::load() {
   if (data_) return true;
   if (failed_ || path_.empty()) return false;
   std::string error;
-  auto data = decodeFile(path_, error);
+  // Music and ambience stream as they play: loading them does not wait for the whole file.
+  constexpr double kStreamFromSeconds = 4.0;
+  auto data = openFile(path_, error, kStreamFromSeconds);
   if (!data) {
     failed_ = true;
     Log::warning("[Audio] clip '" + name_ + "' could not be read (" + error + "); it plays as silence");

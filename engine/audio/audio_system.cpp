@@ -106,7 +106,8 @@ void AudioSystem::advanceNull(double realSeconds) {
   std::int64_t left = owed;
   while (left > 0) {
     const int n = static_cast<int>(std::min<std::int64_t>(left, kChunk));
-    mixer_.render(scratch_.data(), n);
+    // Without a recording the mix is heard by nobody: the voices only move on.
+    mixer_.render(recorder_ ? scratch_.data() : nullptr, n);
     if (recorder_) recorder_->write(scratch_.data(), n);
     left -= n;
   }

@@ -32,7 +32,7 @@ void Mixer::render(float* out, int frames) {
   }
   const Snapshot& s = *buffers_[front_];
   consumedSerial_.store(s.serial, std::memory_order_release);
-  std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
+  if (out) std::memset(out, 0, sizeof(float) * 2 * static_cast<std::size_t>(frames));
   const std::int64_t dspStart = dspFrames_.load(std::memory_order_relaxed);
   for (int v = 0; v < s.voiceCount; ++v) {
     const VoiceParams& p = s.voices[static_cast<std::size_t>(v)];
@@ -71,7 +71,8 @@ void Mixer::render(float* out, int frames) {
     if (rt.ended) fb.endedSerial.store(rt.serial, std::memory_order_release);
   }
   const float master = s.masterGain;
-  for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+  if (out)
+    for (int i = 0; i < frames * 2; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
   dspFrames_.store(dspStart + frames, std::memory_order_release);
 }
 
@@ -82,13 +83,35 @@ void Mixer::mixVoice(const VoiceParams& p, Runtime& rt, float* out, int from, in
     rt.ended = !p.loop;
     return;
   }
-  const float* s = c.samples.data();
   const int ch = c.channels;
   const double len = static_cast<double>(n);
   double pos = rt.position;
   if (pos < 0.0) pos = 0.0;
+  if (!out) {
+    // Nobody listens: only the position moves, by the same sums as when mixing.
+    for (int i = from; i < frames; ++i) {
+      if (pos >= len) {
+        if (!p.loop) {
+          rt.ended = true;
+          break;
+        }
+        pos = std::fmod(pos, len);
+      }
+      pos += p.step;
+    }
+    rt.lastL = p.gainL;
+    rt.lastR = p.gainR;
+    rt.position = pos;
+    return;
+  }
   // A gain change ramps over this block so volume steps do not click.
   const int count = frames - from;
+  // A streamed clip is decoded here as far as this block reads (all of it when it wraps).
+  if (c.stream) {
+    const double last = pos + static_cast<double>(count) * p.step + 2.0;
+    c.decodeTo(last >= len ? n : static_cast<std::int64_t>(last));
+  }
+  const float* s = c.samples.data();
   const float dl = (p.gainL - rt.lastL) / static_cast<float>(count);
   const float dr = (p.gainR - rt.lastR) / static_cast<float>(count);
   float gl = rt.lastL, gr = rt.lastR;

@@ -57,7 +57,8 @@ class Mixer {
   // Main thread: hands the back snapshot to the audio thread (keeps a copy to fill on).
   void publish();
 
-  // Audio thread: renders `frames` stereo frames into `out` (interleaved, overwritten).
+  // Audio thread: renders `frames` stereo frames into `out` (interleaved, overwritten); with a
+  // null `out` the voices only advance as if rendered.
   void render(float* out, int frames);
 
   // Any thread.

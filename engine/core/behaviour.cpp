@@ -1,5 +1,6 @@
 #include "engine/core/behaviour.h"
 
+#include "engine/core/enable_version.h"
 #include "engine/core/lifecycle.h"
 
 namespace engine {
@@ -7,6 +8,7 @@ namespace engine {
 void Behaviour::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  EnableVersion::bump();
   Lifecycle::enabledChanged(*this);
 }
 

@@ -39,4 +39,9 @@ T* componentCast(Component* c) {
   }
 }
 
+template <class T>
+const T* componentCast(const Component* c) {
+  return componentCast<const T>(const_cast<Component*>(c));
+}
+
 }  // namespace engine

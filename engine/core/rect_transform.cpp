@@ -1,5 +1,6 @@
 #include "engine/core/rect_transform.h"
 
+#include "engine/core/component_cast.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ void RectTransform::setOffsetMax(Vec2 v) {
 
 Rect RectTransform::rect() const {
   Vec2 size = sizeDelta_;
-  if (auto* p = dynamic_cast<const RectTransform*>(parent())) {
+  if (const RectTransform* p = parent() ? componentCast<RectTransform>(parent()) : nullptr) {
     Rect pr = p->rect();
     size.x += pr.width * (anchorMax_.x - anchorMin_.x);
     size.y += pr.height * (anchorMax_.y - anchorMin_.y);

@@ -11,6 +11,7 @@
 #include "engine/core/tags_layers.h"
 #include "engine/loop/engine.h"
 #include "engine/scene/instantiate.h"
+#include "engine/scene/scene_manager.h"
 #include "engine/scene/scene_record.h"
 
 namespace engine {
@@ -133,31 +134,44 @@ void SceneObject::setTag(std::string tag) {
 Scene SceneObject::scene() const { return scene_ && !scene_->isTemplateSpace ? scene_->handleValue() : Scene(); }
 bool SceneObject::isTemplate() const { return scene_ && scene_->isTemplateSpace; }
 
+namespace {
+// The active objects of every loaded scene in the engine's order, until `fn` returns false;
+// builds no list (looked up by name every frame while a tutorial's target is missing).
+template <class F>
+void visitLoaded(F&& fn) {
+  Engine* e = Engine::current();
+  if (!e) return;
+  for (SceneRecord* r : e->scenes().loaded())
+    for (SceneObject* root : r->roots())
+      if (!root->visitPreOrder(false, fn)) return;
+}
+}  // namespace
+
 SceneObject* SceneObject::find(std::string_view name) {
   SceneObject* found = nullptr;
-  for (SceneObject* r : detail::loadedRoots()) {
-    r->visitPreOrder(false, [&](const SceneObject& o) {
-      if (o.name() == name) found = const_cast<SceneObject*>(&o);
-      return found == nullptr;
-    });
-    if (found) break;
-  }
+  visitLoaded([&](const SceneObject& o) {
+    if (o.name() == name) found = const_cast<SceneObject*>(&o);
+    return found == nullptr;
+  });
   return found;
 }
 
 std::vector<SceneObject*> SceneObject::findObjectsWithTag(std::string_view tag) {
   std::vector<SceneObject*> out;
-  for (SceneObject* r : detail::loadedRoots())
-    r->visitPreOrder(false, [&](const SceneObject& o) {
-      if (o.tag_ == tag) out.push_back(const_cast<SceneObject*>(&o));
-      return true;
-    });
+  visitLoaded([&](const SceneObject& o) {
+    if (o.tag_ == tag) out.push_back(const_cast<SceneObject*>(&o));
+    return true;
+  });
   return out;
 }
 
 SceneObject* SceneObject::findWithTag(std::string_view tag) {
-  auto all = findObjectsWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  SceneObject* found = nullptr;
+  visitLoaded([&](const SceneObject& o) {
+    if (o.tag_ == tag) found = const_cast<SceneObject*>(&o);
+    return found == nullptr;
+  });
+  return found;
 }
 
 }  // namespace engine

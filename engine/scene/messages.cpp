@@ -1,5 +1,6 @@
 #include "engine/scene/messages.h"
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,38 @@ bool deliver(Component& c, std::string_view name, const std::any& arg) {
   return false;
 }
 
+// Lists kept between calls, one per depth of nested sends (a handler may send again), so a
+// warm send allocates nothing. A deque: a deeper list never moves the outer ones.
+template <class T>
+class ScratchList {
+ public:
+  ScratchList() {
+    if (pool().size() <= depth()) pool().emplace_back();
+    list_ = &pool()[depth()++];
+  }
+  ~ScratchList() {
+    list_->clear();
+    --depth();
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+  std::vector<T>& operator*() { return *list_; }
+
+ private:
+  static std::deque<std::vector<T>>& pool() {
+    thread_local std::deque<std::vector<T>> lists;
+    return lists;
+  }
+  static std::size_t& depth() {
+    thread_local std::size_t d = 0;
+    return d;
+  }
+  std::vector<T>* list_;
+};
+
 void sendTo(SceneObject& o, std::string_view name, const std::any& arg) {
-  std::vector<std::pair<Component*, std::shared_ptr<Liveness>>> list;
+  ScratchList<std::pair<Component*, std::shared_ptr<Liveness>>> scratch;
+  auto& list = *scratch;
   for (auto& c : o.components()) list.emplace_back(c.get(), c->liveness());
   for (auto& [c, life] : list)
     if (life->alive) deliver(*c, name, arg);
@@ -40,7 +71,8 @@ void sendMessage(SceneObject& object, std::string_view name, const std::any& arg
 }
 
 void broadcastMessage(SceneObject& object, std::string_view name, const std::any& arg, bool includeInactive) {
-  std::vector<std::pair<SceneObject*, std::shared_ptr<Liveness>>> objects;
+  ScratchList<std::pair<SceneObject*, std::shared_ptr<Liveness>>> scratch;
+  auto& objects = *scratch;
   object.visitPreOrder(includeInactive, [&](const SceneObject& o) {
     objects.emplace_back(const_cast<SceneObject*>(&o), o.liveness());
     return true;

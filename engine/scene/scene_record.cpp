@@ -22,8 +22,25 @@ SceneRecord::~SceneRecord() {
   slots_.clear();
 }
 
+namespace {
+// The slot entry of the object released last, kept for the next one owned: an object moved
+// between scenes (pools do it on every take and return) then needs no new map node.
+using SlotNode = std::unordered_map<const SceneObject*, std::size_t>::node_type;
+SlotNode& spareSlot() {
+  thread_local SlotNode node;
+  return node;
+}
+}  // namespace
+
 void SceneRecord::own(std::unique_ptr<SceneObject> o) {
-  slots_[o.get()] = objects_.size();
+  if (SlotNode& spare = spareSlot(); !spare.empty()) {
+    spare.key() = o.get();
+    spare.mapped() = objects_.size();
+    slots_.insert(std::move(spare));
+    spare = SlotNode();
+  } else {
+    slots_[o.get()] = objects_.size();
+  }
   objects_.push_back(std::move(o));
 }
 
@@ -48,7 +65,7 @@ std::unique_ptr<SceneObject> SceneRecord::release(SceneObject& o) {
   auto at = slots_.find(&o);
   if (at == slots_.end()) return nullptr;
   const std::size_t slot = at->second;
-  slots_.erase(at);
+  spareSlot() = slots_.extract(at);
   std::unique_ptr<SceneObject> out = std::move(objects_[slot]);
   if (slot + 1 != objects_.size()) {
     objects_[slot] = std::move(objects_.back());
@@ -137,10 +154,12 @@ void Hierarchy::markPendingDestroy(Component& c) { c.pendingDestroy_ = true; }
 
 void Hierarchy::moveSubtree(SceneObject& root, SceneRecord& from, SceneRecord& to) {
   if (&from == &to) return;
-  for (SceneObject* o : subtree(root)) {
-    auto owned = from.release(*o);
-    if (owned) to.adopt(std::move(owned));
-  }
+  // Pre-order as subtree() lists it, without the list; ownership moves, children stay.
+  auto move = [&](auto& self, SceneObject& o) -> void {
+    if (auto owned = from.release(o)) to.adopt(std::move(owned));
+    for (Transform* t : o.transform().children()) self(self, t->sceneObject());
+  };
+  move(move, root);
 }
 
 }  // namespace engine

@@ -4,13 +4,16 @@
 #include <cmath>
 
 #include "engine/base/static_reset.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/scene_object.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
+#include "engine/ui/canvas_on.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/layout_controller.h"
+#include "engine/ui/ui_change_counts.h"
 
 namespace engine::ui {
 
@@ -25,6 +28,8 @@ std::vector<Canvas*>& canvasList() {
   (void)registered;
   return list;
 }
+
+std::uint64_t layouts = 0;
 
 std::optional<Rect> intersect(const std::optional<Rect>& a, Rect b) {
   if (!a) return b;
@@ -158,7 +163,7 @@ void walk(Transform& t, WalkState st, std::vector<Canvas::DrawItem>& out) {
 
 }  // namespace
 
-RectTransform* rectOf(const SceneObject& o) { return dynamic_cast<RectTransform*>(&o.transform()); }
+RectTransform* rectOf(const SceneObject& o) { return componentCast<RectTransform>(&o.transform()); }
 
 Rect screenRect(const RectTransform& rt) {
   auto c = rt.worldCorners();
@@ -184,9 +189,16 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
   t.field("sortingOrder", &Canvas::sortingOrder);
 }
 
+Canvas* canvasOn(const SceneObject& o) {
+  static const TypeInfo& canvasType = typeOf<Canvas>();
+  for (const auto& c : o.components())
+    if (!c->isDestroying() && c->type().isSubclassOf(canvasType)) return static_cast<Canvas*>(c.get());
+  return nullptr;
+}
+
 bool Canvas::isRootCanvas() const {
   for (const Transform* t = transform().parent(); t; t = t->parent())
-    if (auto* c = t->sceneObject().getComponent<Canvas>(); c && c->enabled()) return false;
+    if (auto* c = canvasOn(t->sceneObject()); c && c->enabled()) return false;
   return true;
 }
 
@@ -196,7 +208,10 @@ void Canvas::onEnable() { canvasList().push_back(this); }
 
 void Canvas::onDisable() { std::erase(canvasList(), this); }
 
+std::uint64_t canvasLayoutCount() { return layouts; }
+
 void Canvas::layout(int w, int h) {
+  ++layouts;
   SceneObject& o = sceneObject();
   RectTransform* rt = asRect(o.transform());
   if (!rt) rt = &o.addRectTransform();

@@ -3,10 +3,13 @@
 #include <algorithm>
 
 #include "engine/base/static_reset.h"
+#include "engine/core/enable_version.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_change_counts.h"
 
 namespace engine::ui {
 
@@ -236,11 +239,30 @@ void EventSystem::processDrag(PointerData& p) {
   }
 }
 
+const std::vector<RaycastResult>* EventSystem::mouseHitsAt(Vec2 position) const {
+  const MouseHits& m = mouseHits_;
+  const bool fresh = m.frame == Time::frameCount() && m.position.x == position.x && m.position.y == position.y &&
+                     m.layouts == canvasLayoutCount() &&
+                     m.hierarchy == HierarchyVersion::current() && m.enables == EnableVersion::current() &&
+                     m.events == executedEventCount();
+  return fresh ? &m.hits : nullptr;
+}
+
 void EventSystem::processMove(PointerData& p) {
-  std::vector<RaycastResult>& hits = moveHits_;
+  const bool mouse = p.pointerId == -1;
+  std::vector<RaycastResult>& hits = mouse ? mouseHits_.hits : moveHits_;
   raycastAll(p, hits);
   p.currentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-  hits.clear();
+  if (mouse) {
+    mouseHits_.position = p.position;
+    mouseHits_.frame = Time::frameCount();
+    mouseHits_.layouts = canvasLayoutCount();
+    mouseHits_.hierarchy = HierarchyVersion::current();
+    mouseHits_.enables = EnableVersion::current();
+    mouseHits_.events = executedEventCount();
+  } else {
+    hits.clear();
+  }
   updateHover(p, p.currentRaycast.object.get());
 }
 

@@ -72,6 +72,12 @@ class EventSystem : public HostBehaviour {
 
   // Hits of every enabled canvas at the pointer position, topmost first.
   void raycastAll(const PointerData& data, std::vector<RaycastResult>& results) const;
+  // The mouse pointer's hits of this frame's update when `position` is where it was cast and
+  // no layout, hierarchy change, (de)activation or event handler came since; else null. A
+  // second cast at the same place in the same frame is spared, and the asker sees what the
+  // UI's events went to this frame (an element a script moved later in the frame counts from
+  // the next one).
+  [[nodiscard]] const std::vector<RaycastResult>* mouseHitsAt(Vec2 position) const;
   // True when the mouse pointer (or any touch) is over a UI graphic.
   bool isPointerOverUi(int pointerId = -1) const;
 
@@ -95,6 +101,17 @@ class EventSystem : public HostBehaviour {
   std::array<bool, 3> prevHeld_{};
   bool selecting_ = false;
   std::vector<RaycastResult> moveHits_;  // reused by every pointer move
+  // The mouse's last hits and what they were cast under.
+  struct MouseHits {
+    std::vector<RaycastResult> hits;
+    Vec2 position;
+    std::int64_t frame = -1;
+    std::uint64_t layouts = 0;
+    std::uint64_t hierarchy = 0;
+    std::uint64_t enables = 0;
+    std::uint64_t events = 0;
+  };
+  MouseHits mouseHits_;
 };
 
 // Callbacks per event kind on one object (it then takes every kind from its children).

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/base/math/plane.h"
-#include "engine/core/component_cast.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/scene_object.h"
 #include "engine/render/render_device.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_on.h"
 
 namespace engine::ui {
 
@@ -21,11 +21,9 @@ Canvas* Graphic::canvas() const {
   Canvas* found = nullptr;
   // Asked per graphic for every pointer test of every frame.
   for (const Transform* t = &transform(); t; t = t->parent())
-    for (const auto& comp : t->sceneObject().components())
-      if (auto* c = componentCast<Canvas>(comp.get()); c && !comp->isDestroying()) {
-        if (c->enabled()) found = c;
-        break;
-      }
+    if (Canvas* c = canvasOn(t->sceneObject())) {
+      if (c->enabled()) found = c;
+    }
   return found;
 }
 

@@ -77,8 +77,10 @@ RenderDevice* presentDevice() { return deviceSlot(); }
 
 void install(Engine& engine) {
   engine.addPhaseHook(Phase::Present, [] {
-    Canvas::forceUpdateCanvases();
+    // Without a device nothing is drawn: the event system lays the canvases out at the start
+    // of the next frame anyway.
     if (RenderDevice* d = presentDevice()) {
+      Canvas::forceUpdateCanvases();
       renderCameras(*d, &Canvas::drawForCamera);
       Canvas::drawAll(*d);
       d->collectGarbage();

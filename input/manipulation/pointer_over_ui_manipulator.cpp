@@ -51,9 +51,14 @@ bool PointerOverUIManipulator::evaluate() {
   if (!eventSystem_) eventSystem_ = engine::ui::EventSystem::current();
   if (!eventSystem_) return false;
   ++evaluations_;
-  raycastHelper_.clear();
-  eventSystem_->raycastAll(pointerEventData_, raycastHelper_);
-  for (const engine::ui::RaycastResult& r : raycastHelper_) {
+  // The event system's own cast of this frame when it still holds, else one of our own.
+  const std::vector<engine::ui::RaycastResult>* hits = eventSystem_->mouseHitsAt(pointerEventData_.position);
+  if (!hits) {
+    raycastHelper_.clear();
+    eventSystem_->raycastAll(pointerEventData_, raycastHelper_);
+    hits = &raycastHelper_;
+  }
+  for (const engine::ui::RaycastResult& r : *hits) {
     if (!r.isValid()) continue;
     if (isManipulating_ || blockingLayers.contains(r.object->layer())) return true;
   }

@@ -28,6 +28,7 @@ TEST(ShippedAudioTest, TheTableIsCleanItsClipsDecodeAndPeakUnderMinusOneDb) {
       for (auto& s : it->subItems) {
         if (s.Clip) {
           ASSERT_TRUE(s.Clip->load()) << it->Name << ": " << s.Clip->path();
+          s.Clip->data()->decodeAll();  // long clips stream
           float peak = 0.0f;
           for (float v : s.Clip->data()->samples) peak = std::max(peak, std::fabs(v));
           EXPECT_LT(20.0f * std::log10(peak), -1.0f) << s.Clip->path();

@@ -1,9 +1,11 @@
 // The engine's audio through the null output: the DSP clock follows the frame time, scheduled
 // starts land on their exact sample, pitch, pan, groups, pause and seeking act on what the
-// mixer renders, and a clip that cannot be read logs once and stays silent.
+// mixer renders, a long clip streamed as it plays sounds exactly like its whole decode, and a
+// clip that cannot be read logs once and stays silent.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -205,6 +207,60 @@ TEST_F(AudioSystemTest, AClipThatCannotBeReadLogsOnceAndPlaysSilence) {
   auto missing = std::make_shared<AudioClip>("Missing", (dataDir() / "nope.ogg").string());
   EXPECT_FALSE(missing->load());
   EXPECT_EQ(log().count("'Missing' could not be read"), 1);
+}
+
+TEST_F(AudioSystemTest, AStreamedClipIsDecodedAsItPlaysAndSoundsLikeItsWholeDecode) {
+  const char* src = std::getenv("GAME_SOURCE_DIR");
+  ASSERT_NE(src, nullptr);
+  const std::string path = std::string(src) + "/content/audio/music/menu_loop.ogg";
+  std::string error;
+  auto whole = decodeFile(path, error);
+  ASSERT_TRUE(whole) << error;
+  auto streamed = std::make_shared<AudioClip>("Loop", path);
+  ASSERT_TRUE(streamed->load());
+  auto data = streamed->data();
+  ASSERT_TRUE(data->stream) << "a long clip streams";
+  EXPECT_EQ(data->frames, whole->frames);
+  EXPECT_LT(data->ready(), data->frames / 4) << "loading decodes only the start";
+  // Each clip alone, looped at an odd pitch so reads straddle pieces and the wrap; rendered
+  // into its own recording and compared sample for sample from its first sound.
+  auto render = [&](std::shared_ptr<AudioClip> clip, const char* name, int frames) {
+    const auto out = dataDir() / name;
+    system().stopRecording();
+    EXPECT_TRUE(system().recordTo(out.string()));
+    AudioSource& a = source();
+    a.setClip(std::move(clip));
+    a.loop = true;
+    a.setPitch(1.37f);
+    a.play();
+    step(frames);
+    a.stop();
+    step(2);
+    system().stopRecording();
+    std::string e;
+    auto d = decodeFile(out.string(), e);
+    EXPECT_TRUE(d) << e;
+    return d ? d->samples : std::vector<float>{};
+  };
+  const float seconds = static_cast<float>(whole->frames) / static_cast<float>(whole->frequency);
+  const int partFrames = 25;  // half a second
+  render(streamed, "part.wav", partFrames);
+  EXPECT_LT(data->ready(), data->frames) << "half a second played decodes only so far";
+  const int frames = static_cast<int>(seconds / 1.37f * 50.0f) + 40;  // past the wrap
+  auto a = render(AudioClip::fromSamples("Whole", whole->samples, whole->channels, whole->frequency), "whole.wav",
+                  frames);
+  auto b = render(std::make_shared<AudioClip>("Loop2", path), "streamed.wav", frames);
+  ASSERT_GT(a.size(), 1000u);
+  ASSERT_EQ(a.size(), b.size());
+  const auto fa = firstSound(a), fb = firstSound(b);
+  ASSERT_GE(fa, 0);
+  ASSERT_EQ(fa, fb);
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+  EXPECT_EQ(differing, 0u);
+  data->decodeAll();
+  EXPECT_EQ(data->ready(), data->frames);
+  EXPECT_TRUE(std::equal(whole->samples.begin(), whole->samples.end(), data->samples.begin()));
 }
 
 TEST_F(AudioSystemTest, ADestroyedSourceFreesItsVoiceAndFallsSilent) {
