@@ -449,6 +449,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   registerLevelFinishTypes(types);
   registerLevelTacticsTypes(types);
   registerPlatformMenuTypes(types);
+  registerOptionsAppTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {
