@@ -265,7 +265,7 @@ void warningLightTemplate(engine::SceneObject& root) {
   engine::SceneObject& glow = child(lamp, "Glow");
   glow.transform().setLocalScale({2.2f, 2.2f, 1.0f});
   auto& light = glow.addComponent<Vt::GameSDK::PointLight>();
-  light.color = {1.0f, 0.4f, 0.12f, 0.55f};
+  light.color = {1.0f, 0.45f, 0.15f, 0.32f};
   lamp.setActive(false);
   auto timeline = std::make_shared<engine::Timeline>();
   timeline->fixedDuration = 1.0;
