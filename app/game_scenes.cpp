@@ -467,6 +467,7 @@ void registerAppTypes(engine::TypeRegistry& types) {
   registerLevelHudTypes(types);
   registerLevelTacticsTypes(types);
   registerPlatformMenuTypes(types);
+  registerOptionsAppTypes(types);
 }
 
 void registerGameTemplates(engine::TemplateRegistry& templates) {

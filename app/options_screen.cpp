@@ -1,11 +1,15 @@
 #include "app/options_screen.h"
 
+#include <algorithm>
+
 #include "app/scene_ui.h"
 #include "audio/setup/game_audio_services.h"
+#include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "core/localisation/language_selector.h"
 #include "core/ui_texts/ui_text_localized.h"
 #include "engine/core/rect_transform.h"
 #include "engine/loop/engine.h"
+#include "engine/ui/blurred_image.h"
 #include "engine/ui/dropdown.h"
 #include "engine/ui/fit_to_content.h"
 #include "engine/ui/layout_element.h"
@@ -24,7 +28,9 @@
 #include "scenes/options/options_manager.h"
 #include "scenes/options/options_profile.h"
 #include "scenes/options/options_view_creator.h"
+#include "scenes/options/presentation/language_fallback_font_order.h"
 #include "scenes/options/presentation/render_scale.h"
+#include "scenes/presentation/material_setters.h"
 #include "scenes/options/quality/preset_option_entries.h"
 #include "scenes/options/slider_option_entry.h"
 
@@ -35,6 +41,7 @@ namespace {
 namespace O = Vt::GameSDK::Options;
 using Platform = Vt::Essentials::PlatformHelper::Platform;
 
+constexpr const char* kCheatable = Vt::Essentials::CheatGui::CheatGuiHotkey::kCheatableTag;
 constexpr float kRowWidth = 700.0f;
 constexpr float kRowHeight = 50.0f;
 constexpr engine::Color kControl{0.80f, 0.77f, 0.70f, 1};
@@ -69,6 +76,8 @@ engine::ui::Text& text(engine::SceneObject& o, int size, engine::TextAnchor alig
 
 // A row: the entry's label on the left, its control on the right.
 engine::SceneObject& rowRoot(engine::SceneObject& root) {
+  // Each entry is listed in the debug menu under its row's name.
+  root.setTag(kCheatable);
   root.addRectTransform().setSizeDelta({kRowWidth, kRowHeight});
   root.addComponent<engine::ui::LayoutElement>().preferredHeight = kRowHeight;
   auto& label = templateChild(root, "Label");
@@ -209,7 +218,34 @@ std::vector<O::DefaultPresetRow> shippedShadowDefaults() {
           {Platform::Windows, "High", false}, {Platform::Mac, "High", false}};
 }
 
-void registerOptionsAppTypes(engine::TypeRegistry& types) { (void)types; }
+std::vector<O::LanguageFallbackFontOrder::FallbackMapping> shippedFallbackFontOrders(const engine::FontAsset& font) {
+  // The Chinese, Japanese and Korean tables take the glyphs the main font lacks from the CJK
+  // font first; the other languages keep the font's own order.
+  using Vt::Essentials::LanguageId;
+  std::vector<std::shared_ptr<engine::FontAsset>> cjkFirst = font.fallbacks;
+  std::stable_partition(cjkFirst.begin(), cjkFirst.end(), [](const std::shared_ptr<engine::FontAsset>& f) {
+    return f && f->path() == engine::FontSettings::fallbackFontPath();
+  });
+  std::vector<O::LanguageFallbackFontOrder::FallbackMapping> out;
+  for (LanguageId id : {LanguageId::ChineseSimplified, LanguageId::ChineseTraditional, LanguageId::Japanese,
+                        LanguageId::Korean})
+    out.push_back({id, cjkFirst});
+  return out;
+}
+
+void OptionsScreenLayout::apply() {
+  engine::RectTransform *s = screen.get(), *l = list.get(), *c = content.get();
+  if (!s || !l || !c) return;
+  const float room = std::max(kRowHeight, s->rect().height - kTop - kBottom);
+  const float height = std::min(room, std::max(kRowHeight, c->rect().height));
+  if (l->sizeDelta().y != height) l->setSizeDelta({l->sizeDelta().x, height});
+  const float buttonsY = s->rect().height - kTop - height - kButtonGap;  // from the screen's bottom
+  for (const engine::Ref<engine::RectTransform>& b : buttons)
+    if (engine::RectTransform* r = b.get(); r && r->anchoredPosition().y != buttonsY)
+      r->setAnchoredPosition({r->anchoredPosition().x, buttonsY});
+}
+
+void registerOptionsAppTypes(engine::TypeRegistry& types) { types.add<OptionsScreenLayout>(); }
 
 void registerOptionsTemplates(engine::TemplateRegistry& templates) {
   templates.add("OptionRow_Language",
@@ -242,7 +278,10 @@ void registerOptionsTemplates(engine::TemplateRegistry& templates) {
                      {engine::FullScreenMode::ExclusiveFullScreen, "LC_OPTIONS_FULLSCREEN"}};
   });
 
-  templates.add("OptionsProfile", [](engine::SceneObject& root) { root.addComponent<O::OptionsProfile>(); });
+  templates.add("OptionsProfile", [](engine::SceneObject& root) {
+    root.addComponent<O::OptionsProfile>();
+    root.setTag(kCheatable);
+  });
   templates.add("LanguageSelector",
                 [](engine::SceneObject& root) { root.addComponent<Vt::Essentials::LanguageSelector>(); });
   templates.add("OptionsManager", [](engine::SceneObject& root) {
@@ -263,6 +302,7 @@ void registerOptionsTemplates(engine::TemplateRegistry& templates) {
                         row(t, "OptionRow_ZoomSensitivity", kEverywhere)};
   });
   templates.add("QualityPresets", [](engine::SceneObject& root) {
+    root.setTag(kCheatable);
     root.addComponent<O::SetRenderScaleDependingOnDevice>();
     auto& aa = root.addComponent<O::AAOptionsManager>();
     aa.presets = shippedAAPresets();
@@ -274,7 +314,21 @@ void registerOptionsTemplates(engine::TemplateRegistry& templates) {
     shadows.presets = shippedShadowPresets();
     shadows.defaults = shippedShadowDefaults();
   });
-  templates.add("ResolutionManager", [](engine::SceneObject& root) { root.addComponent<O::ResolutionManager>(); });
+  templates.add("ResolutionManager", [](engine::SceneObject& root) {
+    root.addComponent<O::ResolutionManager>();
+    root.setTag(kCheatable);
+  });
+  // The look's switches of the run: the edition's shadows, the debug menu's rendering switches
+  // and render scale, and the fallback font order of the default font by language.
+  templates.add("PresentationSettings", [](engine::SceneObject& root) {
+    root.setTag(kCheatable);
+    root.addComponent<Vt::GameSDK::Config_Morn>();
+    root.addComponent<Vt::GameSDK::DebugPerformance>();
+    root.addComponent<O::CheatSetRenderScale>();
+    auto& fonts = root.addComponent<O::LanguageFallbackFontOrder>();
+    fonts.fontAsset = engine::FontAsset::defaultAsset();
+    fonts.overrides = shippedFallbackFontOrders(*fonts.fontAsset);
+  });
 }
 
 void addOptionsLayer(Vt::Essentials::StateManager& states) {
@@ -301,7 +355,11 @@ void buildOptionsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
       std::string(kOptionsLayer) + ":" + kOptionsOpen;
   auto& screen = b.create("OptionsScreen", &holder.transform());
   anchored(screen, {0, 0}, {1, 1});
-  screen.addComponent<engine::ui::Image>().color = kPaper;  // takes every click meant for what lies under it
+  // The scene behind shows blurred under a veil of paper; the panel takes every click meant for
+  // what lies under it. A fresh blurred copy is made each time the screen opens (and after a
+  // resolution change).
+  screen.addComponent<engine::ui::BlurredImage>().color = engine::Color{kPaper.r, kPaper.g, kPaper.b, 0.55f};
+  screen.addComponent<Vt::GameSDK::UIBlur>();
   screen.setActive(false);
 
   auto& title = localizedLabel(b, screen, "OptionsTitle", "LC_MENU_OPTIONS", {0, 0}, {600, 56}, 34);
@@ -310,13 +368,15 @@ void buildOptionsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   tr.setAnchorMax({0.5f, 1});
   tr.setAnchoredPosition({0, -42});
 
-  // The rows scroll inside a frame that grows with the screen's height.
+  // The rows scroll inside a frame under the title, as tall as they are while the screen has
+  // the room (OptionsScreenLayout sets its height and puts the buttons under it).
   auto& view = b.create("OptionsList", &screen.transform());
   engine::RectTransform& vr = view.addRectTransform();
-  vr.setAnchorMin({0.5f, 0});
+  vr.setAnchorMin({0.5f, 1});
   vr.setAnchorMax({0.5f, 1});
-  vr.setSizeDelta({kRowWidth + 40, -176});
-  vr.setAnchoredPosition({0, 4});
+  vr.setPivot({0.5f, 1});
+  vr.setSizeDelta({kRowWidth + 40, 400});
+  vr.setAnchoredPosition({0, -OptionsScreenLayout::kTop});
   view.addComponent<engine::ui::Image>().color = engine::Color{0.97f, 0.96f, 0.92f, 1};
   view.addComponent<engine::ui::RectMask>();
   auto& scroll = view.addComponent<engine::ui::ScrollView>();
@@ -366,6 +426,11 @@ void buildOptionsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   auto& close = back.addComponent<Vt::Essentials::StateButton>();
   close.layer = kOptionsLayer;
   close.state = kOptionsClosed;
+  auto& layout = screen.addComponent<OptionsScreenLayout>();
+  layout.screen = screen.rectTransform();
+  layout.list = &vr;
+  layout.content = &cr;
+  layout.buttons = {&ar, &br};
 }
 
 }  // namespace app

@@ -84,6 +84,7 @@ void registerScenesTypes(engine::TypeRegistry& registry) {
   registry.add<OverlayGradient>();
   registry.add<PositionToShaderParameter>();
   registry.add<SetMaterialAlpha>();
+  registry.add<ControlTextMask>();
   registry.add<LayerStateRendererMaterialSetter>();
   registry.add<ApplyProceduralTextureProperties>();
   registry.add<UIBlur>();

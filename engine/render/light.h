@@ -1,5 +1,6 @@
-// Light component: its settings are kept for whoever reads them (the renderer is unlit; the
-// environment turns its directional light with the scene).
+// Light component: its settings are kept for whoever reads them (the environment turns its
+// directional light with the scene). The renderer's own lights are the point lights of
+// point_lights.h.
 #pragma once
 #include "engine/base/enum.h"
 #include "engine/base/math/color.h"

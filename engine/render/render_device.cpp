@@ -190,7 +190,15 @@ void RenderDevice::drawTriangles(const RenderTexture& texture, const std::vector
   }
 }
 
-void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices, const std::vector<int>& indices) {
+void RenderDevice::drawAdditive(const std::vector<UiVertex>& vertices, const std::vector<int>& indices) {
+  if (vertices.empty() || indices.size() < 3) return;
+  drawnTextureId_ = drawnTextureRevision_ = 0;
+  drawSdl(nullptr, vertices, indices, true);
+}
+
+void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices, const std::vector<int>& indices,
+                           bool additive) {
+  ++drawCalls_;
   const float h = static_cast<float>(height());
   scratchVertices_.resize(vertices.size() * sizeof(SDL_Vertex));
   auto* out = reinterpret_cast<SDL_Vertex*>(scratchVertices_.data());
@@ -216,14 +224,17 @@ void RenderDevice::drawSdl(SDL_Texture* t, const std::vector<UiVertex>& vertices
     op.vertexCount = static_cast<std::uint32_t>(vertices.size());
     op.firstIndex = static_cast<std::uint32_t>(frame_.indices.size());
     op.indexCount = static_cast<std::uint32_t>(indices.size());
+    op.additive = additive;
     frame_.vertices.insert(frame_.vertices.end(), scratchVertices_.begin(), scratchVertices_.end());
     frame_.indices.insert(frame_.indices.end(), indices.begin(), indices.end());
     frame_.ops.push_back(op);
     return;
   }
+  if (additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
   if (SDL_RenderGeometry(renderer_, t, out, static_cast<int>(vertices.size()), indices.data(),
                          static_cast<int>(indices.size())) != 0)
     Log::error(std::string("[RenderDevice] Drawing failed: ") + SDL_GetError());
+  if (additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void RenderDevice::drawQuad(const std::shared_ptr<Texture2D>& texture, const std::array<Vec2, 4>& c, Color color,
@@ -263,6 +274,7 @@ void RenderDevice::replaceRect(Rect r, Color color) {
 }
 
 void RenderDevice::setClip(std::optional<Rect> r) {
+  clip_ = r;
   if (!r) {
     if (holdingScreen()) {
       ScreenOp op;
@@ -374,9 +386,11 @@ bool RenderDevice::replayScreenFrame(bool force) {
           SDL_RenderClear(renderer_);
           break;
         case ScreenOp::Kind::Geometry:
+          if (op.additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_ADD);
           if (SDL_RenderGeometry(renderer_, op.texture, vertices + op.firstVertex, static_cast<int>(op.vertexCount),
                                  frame_.indices.data() + op.firstIndex, static_cast<int>(op.indexCount)) != 0)
             Log::error(std::string("[RenderDevice] Drawing failed: ") + SDL_GetError());
+          if (op.additive) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
           break;
         case ScreenOp::Kind::Replace: {
           const SDL_Rect px{op.x, op.y, op.w, op.h};

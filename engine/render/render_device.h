@@ -63,11 +63,16 @@ class RenderDevice {
                      const std::vector<int>& indices);
   void drawQuad(const RenderTexture& texture, const std::array<Vec2, 4>& corners, Color color,
                 Rect uv = Rect(0, 0, 1, 1));
+  // Untextured triangles added onto what is there (rgb x alpha added, the target's alpha kept):
+  // light.
+  void drawAdditive(const std::vector<UiVertex>& vertices, const std::vector<int>& indices);
   void fillRect(Rect screenRect, Color color);
   // Sets every pixel of the rectangle to `color`, alpha included (no blending).
   void replaceRect(Rect screenRect, Color color);
   // Clip rectangle in screen pixels (y up); nullopt turns clipping off.
   void setClip(std::optional<Rect> screenRect);
+  // The clip rectangle set last (nullopt: none).
+  [[nodiscard]] const std::optional<Rect>& clip() const { return clip_; }
 
   // While set, every vertex position is a world (x, y) at depth `worldZ` and is projected
   // through the camera (world-space canvases). Null turns it off.
@@ -93,6 +98,8 @@ class RenderDevice {
   // presents then. The list's buffers are reused: a steady frame allocates nothing.
   void holdScreenFrames(bool on);
   bool replayScreenFrame(bool force);
+  // Geometry submissions so far (each drawTriangles or drawQuad that reached the device).
+  [[nodiscard]] std::uint64_t drawCalls() const { return drawCalls_; }
   std::size_t uploadedTextureCount() const { return uploads_.size(); }
   std::size_t targetTextureCount() const { return targets_.size(); }
 
@@ -110,7 +117,8 @@ class RenderDevice {
   // The device texture of a render texture; null when it never was a target here.
   SDL_Texture* existingTarget(const RenderTexture& tex) const;
   std::shared_ptr<Texture2D> readPixels(int width, int height) const;
-  void drawSdl(SDL_Texture* texture, const std::vector<UiVertex>& vertices, const std::vector<int>& indices);
+  void drawSdl(SDL_Texture* texture, const std::vector<UiVertex>& vertices, const std::vector<int>& indices,
+               bool additive = false);
   [[nodiscard]] bool holdingScreen() const { return holding_ && !target_; }
   void collectGarbageNow();
 
@@ -124,6 +132,7 @@ class RenderDevice {
     std::uint64_t textureId = 0;
     std::uint64_t textureRevision = 0;
     std::uint32_t firstVertex = 0, vertexCount = 0, firstIndex = 0, indexCount = 0;
+    bool additive = false;
     bool operator==(const ScreenOp&) const = default;
   };
   struct ScreenFrame {
@@ -140,6 +149,8 @@ class RenderDevice {
     }
   };
   bool holding_ = false;
+  std::optional<Rect> clip_;
+  std::uint64_t drawCalls_ = 0;
   std::uint64_t drawnTextureId_ = 0, drawnTextureRevision_ = 0;
   bool garbagePending_ = false;
   bool sentOnce_ = false;

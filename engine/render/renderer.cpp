@@ -12,6 +12,8 @@
 #include "engine/core/transform.h"
 #include "engine/render/camera.h"
 #include "engine/render/global_shader_values.h"
+#include "engine/render/point_lights.h"
+#include "engine/render/render_features.h"
 #include "engine/render/sky_background.h"
 
 namespace engine {
@@ -379,6 +381,7 @@ void renderOneCamera(RenderDevice& device, Camera& cam, std::vector<SortEntry>& 
     return a.index < c.index;
   });
   for (const SortEntry& e : entries) HookCaller::guarded(*e.renderer, [&] { e.renderer->draw(device, cam, buffers); });
+  PointLights::draw(device, cam, buffers);
   if (afterCamera) afterCamera(device, cam);
   device.setClip(std::nullopt);
 }
@@ -439,6 +442,26 @@ void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Came
     if (afterCamera) afterCamera(device, *cam);
     device.setClip(std::nullopt);
   }
+}
+
+void renderScreenCamerasInto(RenderDevice& device, const std::shared_ptr<RenderTexture>& target,
+                             void (*afterCamera)(RenderDevice&, Camera&)) {
+  static std::vector<Camera*> cameras;
+  static std::vector<SortEntry> entries;
+  static WorldDrawBuffers buffers;
+  if (!target || !device.setRenderTarget(target)) return;
+  device.replaceRect(Rect(0, 0, static_cast<float>(target->width()), static_cast<float>(target->height())),
+                     Color{0, 0, 0, 1});
+  cameras.assign(Camera::all().begin(), Camera::all().end());
+  for (std::size_t i = 1; i < cameras.size(); ++i)
+    for (std::size_t j = i; j > 0 && cameras[j]->depth < cameras[j - 1]->depth; --j) std::swap(cameras[j], cameras[j - 1]);
+  for (Camera* cam : cameras) {
+    if (!cam->isActiveAndEnabled() || cam->targetTexture) continue;
+    cam->targetTexture = target;
+    renderOneCamera(device, *cam, entries, buffers, afterCamera);
+    cam->targetTexture = nullptr;
+  }
+  target->markRendered();
 }
 
 }  // namespace engine

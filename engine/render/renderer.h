@@ -158,5 +158,9 @@ class GridRenderer : public Renderer {
 // calling `afterCamera` for each screen camera (canvases bound to that camera draw there).
 // The device draws to the screen again afterwards.
 void renderCameras(RenderDevice& device, void (*afterCamera)(RenderDevice&, Camera&) = nullptr);
+// The screen's cameras (by depth) drawn into `target` as they would draw on a screen of its
+// size, over opaque black; the device keeps drawing into `target` afterwards.
+void renderScreenCamerasInto(RenderDevice& device, const std::shared_ptr<RenderTexture>& target,
+                             void (*afterCamera)(RenderDevice&, Camera&) = nullptr);
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/ui/canvas.h"
 
+#include "engine/ui/blurred_image.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -249,12 +251,31 @@ void Canvas::layout(int w, int h) {
   walk(*rt, st, drawList_);
 }
 
+namespace {
+struct BelowBlur {
+  bool only = false;
+  bool reached = false;
+};
+BelowBlur& belowBlur() {
+  static BelowBlur b;
+  return b;
+}
+}  // namespace
+
+void Canvas::setDrawBelowBlurOnly(bool on) { belowBlur() = BelowBlur{on, false}; }
+
 void Canvas::draw(RenderDevice& device) {
+  BelowBlur& below = belowBlur();
+  if (below.only && below.reached) return;
   Camera* cam = drawingCamera();
   const bool world = cam && renderMode == CanvasRenderMode::World;
   const std::optional<Rect> area = cam ? std::optional<Rect>(cam->pixelRect()) : std::nullopt;
   if (world) device.setWorldProjection(cam, transform().position().z);
   for (const DrawItem& item : drawList_) {
+    if (below.only && dynamic_cast<const BlurredImage*>(item.graphic)) {
+      below.reached = true;
+      break;
+    }
     if (item.alpha <= 0) continue;
     // Clip rectangles of a world canvas are in world units; only the camera area clips there.
     device.setClip(world ? area : (area ? intersect(item.clip, *area) : item.clip));

@@ -57,6 +57,9 @@ class Canvas : public HostBehaviour {
   static void drawAll(RenderDevice& device);
   // Draws the root canvases bound to `camera` (called after that camera's world pass).
   static void drawForCamera(RenderDevice& device, Camera& camera);
+  // While on, drawing stops at the first graphic that shows the blurred screen (and draws
+  // nothing after it): what lies behind the panel, for the blur pass's copy.
+  static void setDrawBelowBlurOnly(bool on);
 
   // Graphics in draw order with their clip rectangles and alphas (filled by the layout).
   struct DrawItem {

@@ -9,6 +9,7 @@
 #include "engine/render/render_device.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_on.h"
+#include "engine/ui/text_mask.h"
 
 namespace engine::ui {
 
@@ -211,7 +212,26 @@ void Text::draw(RenderDevice& device, float canvasScale, float alpha) {
   }
   Color col = color * tint;
   col.a *= alpha;
-  drawTextLayout(device, c.layout, screenRect(*rt), alignment, 1.0f, col);
+  const Rect area = screenRect(*rt);
+  if (const std::optional<Rect> shown = textMaskArea(fontMaterial_.get(), c.layout, area, alignment)) {
+    const std::optional<Rect> outer = device.clip();
+    Rect clip = *shown;
+    if (outer) {
+      const float x0 = std::max(outer->xMin(), clip.xMin()), y0 = std::max(outer->yMin(), clip.yMin());
+      clip = Rect::minMax(x0, y0, std::max(x0, std::min(outer->xMax(), clip.xMax())),
+                          std::max(y0, std::min(outer->yMax(), clip.yMax())));
+    }
+    device.setClip(clip);
+    drawTextLayout(device, c.layout, area, alignment, 1.0f, col);
+    device.setClip(outer);
+    return;
+  }
+  drawTextLayout(device, c.layout, area, alignment, 1.0f, col);
+}
+
+const std::shared_ptr<Material>& Text::fontSharedMaterial() {
+  if (!fontMaterial_) fontMaterial_ = std::make_shared<Material>("UI/Text");
+  return fontMaterial_;
 }
 
 }  // namespace engine::ui

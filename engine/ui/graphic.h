@@ -11,6 +11,7 @@
 #include "engine/base/math/color.h"
 #include "engine/base/math/rect.h"
 #include "engine/core/host_behaviour.h"
+#include "engine/render/material.h"
 #include "engine/render/render_texture.h"
 #include "engine/render/texture_2d.h"
 #include "engine/text/font_asset.h"
@@ -108,6 +109,11 @@ class Text : public Graphic {
     laidOut_.valid = false;
     preferred_.valid = false;
   }
+  // The text's font material, shared with its copies; made on first use. Its wipe mask
+  // values (ui/text_mask.h) hide part of the text.
+  [[nodiscard]] const std::shared_ptr<Material>& fontSharedMaterial();
+  void setFontSharedMaterial(std::shared_ptr<Material> material) { fontMaterial_ = std::move(material); }
+
   int fontSize = 14;
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool richText = true;
@@ -152,6 +158,7 @@ class Text : public Graphic {
 
   std::string text_;
   std::shared_ptr<FontAsset> font_;
+  std::shared_ptr<Material> fontMaterial_;
   LaidOut laidOut_;
   mutable Preferred preferred_;
 };

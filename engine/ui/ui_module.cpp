@@ -8,8 +8,10 @@
 #include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_device.h"
+#include "engine/render/render_features.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_2d.h"
+#include "engine/ui/blurred_image.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
@@ -39,6 +41,7 @@ void registerRenderTypes(TypeRegistry& r) {
   r.add<ui::RectMask>();
   r.add<ui::Image>();
   r.add<ui::RawImage>();
+  r.add<ui::BlurredImage>();
   r.add<ui::Text>();
   r.add<ui::LegacyText>();
   r.add<ui::Selectable>();
@@ -75,12 +78,29 @@ RenderDevice*& deviceSlot() {
 void setPresentDevice(RenderDevice* device) { deviceSlot() = device; }
 RenderDevice* presentDevice() { return deviceSlot(); }
 
+// The blur pass's copy: the screen cameras and the UI below the first blurred panel, drawn
+// into a texture of the screen's size, read back, shrunk and blurred.
+static void captureBlurCopy(RenderDevice& device) {
+  const int w = device.width(), h = device.height();
+  if (w <= 0 || h <= 0) return;
+  auto full = std::make_shared<RenderTexture>(w, h);
+  full->setName("ScreenBlurSource");
+  Canvas::setDrawBelowBlurOnly(true);
+  renderScreenCamerasInto(device, full, &Canvas::drawForCamera);
+  if (device.renderTarget() == full.get()) Canvas::drawAll(device);
+  Canvas::setDrawBelowBlurOnly(false);
+  device.setRenderTarget(nullptr);
+  const std::shared_ptr<Texture2D> pixels = device.readPixels(*full);
+  BlurPass::store(BlurPass::blur(*BlurPass::downsample(*pixels, BlurPass::kDownsample)));
+}
+
 void install(Engine& engine) {
   engine.addPhaseHook(Phase::Present, [] {
     // Without a device nothing is drawn: the event system lays the canvases out at the start
     // of the next frame anyway.
     if (RenderDevice* d = presentDevice()) {
       Canvas::forceUpdateCanvases();
+      if (BlurPass::execute()) captureBlurCopy(*d);
       renderCameras(*d, &Canvas::drawForCamera);
       Canvas::drawAll(*d);
       d->collectGarbage();
@@ -97,6 +117,7 @@ std::shared_ptr<Texture2D> renderCanvases(int width, int height, Color clear) {
   if (sw != width || sh != height) Screen::setSize(width, height);
   device->clear(clear);
   Canvas::forceUpdateCanvases();
+  if (BlurPass::execute()) captureBlurCopy(*device);
   renderCameras(*device, &Canvas::drawForCamera);
   Canvas::drawAll(*device);
   auto out = device->readPixels();

@@ -38,6 +38,7 @@
 #include "entities/vehicles/vehicles_handler.h"
 #include "scenes/presentation/consistent_particle_systems.h"
 #include "scenes/presentation/consistent_timeline_stepper.h"
+#include "scenes/presentation/environment_settings.h"
 #include "simulation/snapshots/physics/rigidbody2d_snapshot.h"
 
 namespace Morn::Entities::Templates {
@@ -295,6 +296,11 @@ void warningLightTemplate(engine::SceneObject& root) {
   engine::SceneObject& lamp = child(root, "Lamp");
   lamp.transform().setLocalPosition({0.0f, D::kWarningLightHeight, 0.0f});
   drawn(lamp, Shapes::disc(0.16f, 16, {1.0f, 0.25f, 0.1f, 1}, {1.0f, 0.55f, 0.2f, 0.8f}), 4);
+  // While lit it throws a warm light on the rock and the barrel (its range is the glow's scale).
+  engine::SceneObject& glow = child(lamp, "Glow");
+  glow.transform().setLocalScale({2.2f, 2.2f, 1.0f});
+  auto& light = glow.addComponent<Vt::GameSDK::PointLight>();
+  light.color = {1.0f, 0.45f, 0.15f, 0.32f};
   lamp.setActive(false);
   auto timeline = std::make_shared<engine::Timeline>();
   timeline->fixedDuration = 1.0;

@@ -33,10 +33,7 @@ class AOptionEntry : public Essentials::InitializationBehaviour<> {
   // The control shows a value other than the applied one.
   [[nodiscard]] virtual bool SomethingToApply() = 0;
 
-  static void reflect(engine::TypeBuilder<AOptionEntry>& t) {
-    t.notAddable();
-    t.field("_fieldNameLokaString", &AOptionEntry::_fieldNameLokaString);
-  }
+  static void reflect(engine::TypeBuilder<AOptionEntry>& t);
 
  protected:
   engine::Routine awakeEx() override;

@@ -26,6 +26,10 @@ class OptionsProfile : public Profiles::AProfileDataHandler {
   // Unreadable bytes leave the defaults (logged); values out of range are brought into it.
   bool deserialize(const Serializer::HostBytes& data) override;
 
+  // The engine's vertical-sync count (shown in the debug menu).
+  [[nodiscard]] static int VSyncDebug();
+  static void reflect(engine::TypeBuilder<OptionsProfile>& t);
+
   [[nodiscard]] float EffectVolume() const { return options_.effectVolume; }
   [[nodiscard]] float MusicVolume() const { return options_.musicVolume; }
   [[nodiscard]] float VoiceVolume() const { return options_.voiceVolume; }

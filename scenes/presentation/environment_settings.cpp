@@ -75,6 +75,10 @@ void PointLight::SetValues() {
   ShaderGlobals::setColor(colorName_, color);
 }
 
+void PointLight::onDisable() {
+  if (!rangeName_.empty()) ShaderGlobals::setFloat(rangeName_, 0.0f);
+}
+
 void OverlayGradient::onCreate() {
   ShaderGlobals::setVector("FocusPosition", engine::Vec4(transform().position(), 0.0f));
   ShaderGlobals::setVector("FocusScale", engine::Vec4(transform().localScale(), 0.0f));

@@ -62,8 +62,9 @@ class EnvironmentSettings : public engine::HostBehaviour {
   engine::StencilShadowRenderer* stencilShadowRenderer_ = nullptr;
 };
 
-// A point light faked through the global values "<name>Position", "<name>Range" (the x of
-// its local scale) and "<name>Color".
+// A point light through the global values "<name>Position", "<name>Range" (the x of its
+// local scale) and "<name>Color" (alpha the strength), which the renderer adds to the picture
+// for the names "PointLight1" .. "PointLight4". Disabled, it leaves its range at 0 (no light).
 class PointLight : public engine::HostBehaviour {
   ENGINE_TYPE(PointLight, "Vt.GameSDK.PointLight", engine::HostBehaviour)
 
@@ -79,6 +80,9 @@ class PointLight : public engine::HostBehaviour {
 
  protected:
   void onCreate() override { SetValues(); }
+  // A light shines while its object is active: a lamp switched off goes dark.
+  void onEnable() override { SetValues(); }
+  void onDisable() override;
   void onFrame() override {
     if (animated) SetValues();
   }

@@ -2,13 +2,17 @@
 
 #include <algorithm>
 
+#include "core/cheats/cheat_gui_attributes.h"
 #include "engine/base/log.h"
 #include "engine/base/math/mathf.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/loop/time.h"
 #include "engine/render/render_features.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_mask.h"
 #include "framework/states/logical_expression_parser.h"
+#include "scenes/options/display/resolution_manager.h"
 #include "scenes/presentation/mesh_utilities.h"
 
 namespace Vt::GameSDK {
@@ -50,6 +54,20 @@ void SetMaterialAlpha::apply() {
     for (auto& m : r->additionalMaterials)
       if (m) m->setFloat("_Alpha", alpha);
   }
+}
+
+// ---- text mask -----------------------------------------------------------------------------
+
+void ControlTextMask::onCreate() {
+  if (auto* text = sceneObject().getComponent<engine::ui::Text>()) fontMaterial_ = text->fontSharedMaterial();
+}
+
+void ControlTextMask::apply() {
+  if (!fontMaterial_) return;
+  // Named once: a per-frame write allocates nothing.
+  static const std::string inverseName = engine::ui::kMaskInverse, wipeName = engine::ui::kMaskWipeControl;
+  fontMaterial_->setFloat(inverseName, inverse ? 0.0f : 1.0f);
+  fontMaterial_->setFloat(wipeName, wipePosition);
 }
 
 // ---- layer-state materials ------------------------------------------------------------------
@@ -145,6 +163,18 @@ void ApplyProceduralTextureProperties::SyncMatWithProceduralTextureAsset() {
 void UIBlur::onEnable() {
   frameCnt = 0;
   engine::BlurPass::requestBlurOnNextExecute();
+  using Options::ResolutionManager;
+  if (ResolutionManager::doesSingletonInstanceExist()) {
+    ResolutionManager* manager = ResolutionManager::instance();
+    manager->ResolutionChanged.add(this, &UIBlur::onResolutionChanged);
+    listenedManager_ = manager;
+  }
+}
+
+void UIBlur::onDisable() {
+  if (auto* manager = dynamic_cast<Options::ResolutionManager*>(listenedManager_.get()))
+    manager->ResolutionChanged.remove(this, &UIBlur::onResolutionChanged);
+  listenedManager_ = nullptr;
 }
 
 void UIBlur::onResolutionChanged() { resolutionChangedFrame_ = engine::Time::frameCount(); }
@@ -173,5 +203,20 @@ void DebugPerformance::setDynamicBatching(bool on) { engine::RenderPipelineSwitc
 bool DebugPerformance::StencilShadows() { return engine::StencilShadowRenderer::current().active; }
 void DebugPerformance::setStencilShadows(bool on) { engine::StencilShadowRenderer::current().active = on; }
 void DebugPerformance::DoStaticBatching() { MornStaticBatcher::BatchStaticEnvironment(); }
+
+void Config_Morn::reflect(engine::TypeBuilder<Config_Morn>& t) {
+  t.field("umbra_active", &Config_Morn::umbra_active).attr(Essentials::CheatGui::CheatGuiDisplayable(true));
+}
+
+void DebugPerformance::reflect(engine::TypeBuilder<DebugPerformance>& t) {
+  using Essentials::CheatGui::CheatGuiDisplayable;
+  t.staticProperty("SRPBatcher", &DebugPerformance::SRPBatcher, &DebugPerformance::setSRPBatcher)
+      .attr(CheatGuiDisplayable(true));
+  t.staticProperty("DynamicBatching", &DebugPerformance::DynamicBatching, &DebugPerformance::setDynamicBatching)
+      .attr(CheatGuiDisplayable(true));
+  t.staticProperty("StencilShadows", &DebugPerformance::StencilShadows, &DebugPerformance::setStencilShadows)
+      .attr(CheatGuiDisplayable(true));
+  t.staticMethod("DoStaticBatching", &DebugPerformance::DoStaticBatching).attr(Essentials::CheatGui::CheatGuiInvokable());
+}
 
 }  // namespace Vt::GameSDK

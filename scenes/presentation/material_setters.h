@@ -71,6 +71,35 @@ class SetMaterialAlpha : public engine::HostBehaviour {
   std::vector<const engine::Renderer*> instanced_;
 };
 
+// Wipes its text in or out: once per frame it writes "_MaskInverse" (0 when `inverse`, else 1)
+// and "_MaskWipeControl" (`wipePosition`, 0..1 across the text) to the text's font material,
+// which it takes from the text on its object at creation.
+class ControlTextMask : public engine::HostBehaviour {
+  ENGINE_TYPE(ControlTextMask, "Vt.GameSDK.ControlTextMask", engine::HostBehaviour)
+
+ public:
+  static void reflect(engine::TypeBuilder<ControlTextMask>& t) {
+    t.field("inverse", &ControlTextMask::inverse);
+    t.field("wipePosition", &ControlTextMask::wipePosition);
+  }
+
+  ControlTextMask() = default;
+  ControlTextMask(const ControlTextMask& o) : HostBehaviour(o), inverse(o.inverse), wipePosition(o.wipePosition) {}
+
+  bool inverse = false;
+  float wipePosition = 1.0f;  // 0..1
+
+  void apply();
+  [[nodiscard]] const std::shared_ptr<engine::Material>& fontMaterial() const { return fontMaterial_; }
+
+ protected:
+  void onCreate() override;
+  void onFrame() override { apply(); }
+
+ private:
+  std::shared_ptr<engine::Material> fontMaterial_;
+};
+
 struct MaterialDefinition {
   // A layer-state expression ("Ingame:BuildMode|!Ingame:Pause").
   std::string stateCondition;
@@ -151,10 +180,13 @@ class UIBlur : public engine::HostBehaviour {
 
  protected:
   void onEnable() override;
+  void onDisable() override;
   void onFrame() override;
 
  private:
   std::int64_t resolutionChangedFrame_ = -1;
+  // The manager it listens to while enabled (it may be gone before this is disabled).
+  engine::Ref<engine::Component> listenedManager_;
 };
 
 // The edition's configuration: whether stencil shadows are used.
@@ -166,6 +198,7 @@ class Config_Morn : public Essentials::SingletonInitializationBehaviour<Config_M
   Config_Morn(const Config_Morn& o) : SingletonInitializationBehaviour(o), umbra_active(o.umbra_active) {}
 
   bool umbra_active = true;
+  static void reflect(engine::TypeBuilder<Config_Morn>& t);
   // True when there is no instance.
   [[nodiscard]] static bool Umbra_active();
 };
@@ -185,6 +218,7 @@ class DebugPerformance : public engine::HostBehaviour {
   [[nodiscard]] static bool StencilShadows();
   static void setStencilShadows(bool on);
   static void DoStaticBatching();
+  static void reflect(engine::TypeBuilder<DebugPerformance>& t);
 };
 
 }  // namespace Vt::GameSDK

@@ -9,49 +9,53 @@
 #include "engine/core/transform.h"
 #include "engine/loop/time.h"
 #include "engine/render/render_features.h"
+#include "engine/render/static_batching.h"
 #include "engine/scene/instantiate.h"
 
 namespace Vt::GameSDK {
 
 namespace {
 
-int combine(const std::vector<engine::SceneObject*>& objects, double started, const char* what) {
-  (void)engine::SceneObject::create("static_mesh_root");
+int combine(const std::vector<engine::MeshRenderer*>& renderers, double started, const char* what) {
+  engine::SceneObject& root = engine::SceneObject::create("static_mesh_root");
+  const engine::StaticBatchResult batched = engine::combineStaticMeshes(renderers, root.transform());
   engine::RenderPipelineSwitches& s = engine::RenderPipelineSwitches::current();
   ++s.staticBatchRuns;
-  s.lastStaticBatchObjects = static_cast<std::int64_t>(objects.size());
+  s.lastStaticBatchObjects = static_cast<std::int64_t>(renderers.size());
   std::ostringstream line;
-  line << "combined " << objects.size() << " " << what << " in "
+  line << "combined " << renderers.size() << " " << what << " in "
        << engine::Time::realtimeSinceStartupAsDouble() - started << " seconds";
   engine::Log::info(line.str());
-  return static_cast<int>(objects.size());
+  engine::Log::info("[StaticBatching] " + std::to_string(batched.combinedRenderers) + " renderers now draw as " +
+                    std::to_string(batched.batches) + " batches");
+  return static_cast<int>(renderers.size());
 }
 
 }  // namespace
 
 int StaticBatchingUtilityExtensions::CombineEntireScene(const std::string& tag) {
   const double started = engine::Time::realtimeSinceStartupAsDouble();
-  std::vector<engine::SceneObject*> objects;
+  std::vector<engine::MeshRenderer*> renderers;
   if (tag.empty()) {
     for (engine::MeshRenderer* r : engine::findObjectsOfType<engine::MeshRenderer>())
-      if (r->isActiveAndEnabled()) objects.push_back(&r->sceneObject());
+      if (r->isActiveAndEnabled()) renderers.push_back(r);
   } else {
     for (engine::SceneObject* root : engine::SceneObject::findObjectsWithTag(tag))
       for (engine::MeshRenderer* r : root->getComponentsInChildren<engine::MeshRenderer>())
-        if (r->isActiveAndEnabled()) objects.push_back(&r->sceneObject());
+        if (r->isActiveAndEnabled()) renderers.push_back(r);
   }
-  return combine(objects, started, "meshes");
+  return combine(renderers, started, "meshes");
 }
 
 int StaticBatchingUtilityExtensions::CombineAllLighmappedObjects() {
   const double started = engine::Time::realtimeSinceStartupAsDouble();
-  std::vector<engine::SceneObject*> objects;
+  std::vector<engine::MeshRenderer*> renderers;
   for (engine::MeshRenderer* r : engine::findObjectsOfType<engine::MeshRenderer>()) {
     if (!r->isActiveAndEnabled()) continue;
     const auto* index = r->sceneObject().getComponent<MeshLightmapIndex>();
-    if (index && index->lightmapIndex >= 0 && index->lightmapIndex <= 253) objects.push_back(&r->sceneObject());
+    if (index && index->lightmapIndex >= 0 && index->lightmapIndex <= 253) renderers.push_back(r);
   }
-  return combine(objects, started, "lightmapped meshes");
+  return combine(renderers, started, "lightmapped meshes");
 }
 
 // ---- wires ---------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "scenes/serialization/former_scene_type_names.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -196,8 +197,9 @@ const SceneDataPrefabComponentField* findField(const SceneDataPrefabComponent& r
   return nullptr;
 }
 
-void componentValuePass(engine::Component& component, const engine::SceneObject& instanceRoot,
-                        const SceneDataPrefab& data) {
+// Reads the record of `component`, if the object's data has one; returns the record used.
+const SceneDataPrefabComponent* componentValuePass(engine::Component& component, const engine::SceneObject& instanceRoot,
+                                                   const SceneDataPrefab& data) {
   const std::string path =
       VtSceneSerialization::getRelativePathFromOutermostPrefabRoot(component.sceneObject(), instanceRoot);
   const std::string fullPath = path + component.type().fullName + VtSceneSerialization::getPostFixValue(component);
@@ -231,10 +233,10 @@ void componentValuePass(engine::Component& component, const engine::SceneObject&
         break;
       }
   }
-  if (!record) return;
+  if (!record) return nullptr;
 
   const ResolvedSceneMembers* members = SceneMembers::resolve(component.type());
-  if (!members) return;
+  if (!members) return record;
   for (const auto* list : {&members->valueFields, &members->valueProperties})
     for (const SceneMember* m : *list) {
       const SceneDataPrefabComponentField* f = findField(*record, m->internalID);
@@ -271,15 +273,26 @@ void componentValuePass(engine::Component& component, const engine::SceneObject&
       engine::Log::error("Property \"RefID\" on Component \"" + component.sceneObject().name() +
                              "\" must have \"SerializeDataWithSceneAttribute\". References to this Component will be null!",
                          &component);
-      return;
+      return record;
     }
     VtSceneReferences::cacheReference(referenceable->getRefID(), *referenceable);
   }
+  return record;
 }
 
 void templateTreePass(Prefab& prefab) {
+  const SceneDataPrefab& data = *prefab.serializedPrefabData;
+  std::vector<const SceneDataPrefabComponent*> used;
   for (auto& c : prefab.componentsWithDeserializeAttribute)
-    componentValuePass(*c.component, *prefab.prefabRootObject, *prefab.serializedPrefabData);
+    if (const SceneDataPrefabComponent* r = componentValuePass(*c.component, *prefab.prefabRootObject, data))
+      used.push_back(r);
+  // Data no component of the template took would be lost without a word: say which.
+  for (const SceneDataPrefabComponent& r : data.prefabComponentsWithSerializedFields)
+    if (std::find(used.begin(), used.end(), &r) == used.end())
+      engine::Log::error("[VtSceneDeserializer] " + objectName(data) + " has data for the component \"" +
+                             r.internalComponentPath.value_or("") +
+                             "\", which its template does not have; that data is left out",
+                         prefab.prefabRootObject);
   for (Prefab& child : prefab.childPrefabs) templateTreePass(child);
   ReadState& st = state();
   for (IVtSceneDeserializationListener* l : prefab.deserializationListeners) {

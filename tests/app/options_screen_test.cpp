@@ -16,6 +16,8 @@
 #include "core/app/config_essentials.h"
 #include "core/app/config_game_sdk.h"
 #include "engine/platform/screen.h"
+#include "engine/render/render_features.h"
+#include "engine/render/texture_2d.h"
 #include "engine/ui/ui_module.h"
 #include "framework/states/state_manager.h"
 #include "framework/ui/buttons/state_button.h"
@@ -271,6 +273,68 @@ TEST_F(OptionsScreenTest, TheResolutionManagerRefusesWhatTheDisplayLacksAndAdopt
   EXPECT_EQ(rm->lastFullScreenMode(), engine::FullScreenMode::ExclusiveFullScreen);
   EXPECT_EQ(log().count("[ResolutionManager] Detected external fullscreenMode change"), detected + 1);
   EXPECT_EQ(rm->SupportedResolutions().size(), 2u);  // 1920 x 1080 and 1024 x 768 at their rate
+}
+
+TEST_F(OptionsScreenTest, TheListIsAsTallAsItsRowsWhileTheScreenHasTheRoomAndScrollsWhenNot) {
+  bootToMainMenu();
+  openFromMenu();
+  ASSERT_TRUE(shown("OptionsScreen"));
+  struct Case {
+    int width, height;
+    bool fitsAll;
+  } cases[] = {{1920, 1080, true}, {1280, 720, false}, {1024, 768, false}, {1920, 1080, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    engine::Screen::setSize(c.width, c.height);
+    step(3);
+    const engine::RectTransform* screen = engine::SceneObject::find("OptionsScreen")->rectTransform();
+    const engine::RectTransform* list = engine::SceneObject::find("OptionsList")->rectTransform();
+    const engine::RectTransform* content = engine::SceneObject::find("OptionsContent")->rectTransform();
+    const engine::RectTransform* back = engine::SceneObject::find("OptionsBack")->rectTransform();
+    const float room = screen->rect().height - app::OptionsScreenLayout::kTop - app::OptionsScreenLayout::kBottom;
+    if (c.fitsAll) {
+      EXPECT_FLOAT_EQ(list->rect().height, content->rect().height) << "no empty frame under the rows";
+      EXPECT_LT(list->rect().height, room);
+    } else {
+      EXPECT_FLOAT_EQ(list->rect().height, room) << "as tall as the screen allows";
+      EXPECT_GT(content->rect().height, room) << "the rest scrolls";
+    }
+    // Back sits just under the frame.
+    const float listBottom = screen->rect().height - app::OptionsScreenLayout::kTop - list->rect().height;
+    EXPECT_FLOAT_EQ(back->anchoredPosition().y, listBottom - app::OptionsScreenLayout::kButtonGap);
+  }
+}
+
+// Drawn by the software renderer, so the blur pass runs.
+class OptionsScreenDrawnTest : public OptionsScreenTest {
+ protected:
+  engine::HeadlessConfig config() const override {
+    engine::HeadlessConfig c = OptionsScreenTest::config();
+    c.render = engine::RenderMode::Software;
+    c.width = 1280;
+    c.height = 720;
+    return c;
+  }
+};
+
+TEST_F(OptionsScreenDrawnTest, TheOpenScreenBlursAgainAFewFramesAfterAResolutionChange) {
+  engine::Screen::setResolutions({{1280, 720, 60}, {1024, 768, 60}});
+  bootToMainMenu();
+  const std::int64_t closed = engine::BlurPass::blurCount();
+  openFromMenu();
+  EXPECT_EQ(engine::BlurPass::blurCount(), closed + 1) << "a fresh copy when the screen opens";
+  ASSERT_TRUE(engine::BlurPass::texture());
+  EXPECT_EQ(engine::BlurPass::texture()->width(), 1280 / engine::BlurPass::kDownsample);
+  step(10);
+  const std::int64_t open = engine::BlurPass::blurCount();
+  EXPECT_EQ(open, closed + 1) << "a still screen makes no new copy";
+  O::ResolutionManager::instance()->SetResolution({1024, 768, 0}, engine::FullScreenMode::Windowed);
+  step(4);
+  EXPECT_EQ(engine::BlurPass::blurCount(), open) << "not while the new size settles";
+  step(4);
+  EXPECT_EQ(engine::BlurPass::blurCount(), open + 1) << "then once";
+  step(10);
+  EXPECT_EQ(engine::BlurPass::blurCount(), open + 1);
 }
 
 TEST(ShippedPresetsTest, EachPlatformStartsWithItsDefaults) {

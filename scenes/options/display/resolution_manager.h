@@ -49,7 +49,12 @@ class ResolutionManager : public Essentials::SingletonInitializationBehaviour<Re
   // Where the game keeps the screen to a supported resolution itself (desktop platforms).
   [[nodiscard]] static bool enforcesResolution();
 
-  static void reflect(engine::TypeBuilder<ResolutionManager>& t) { (void)t; }
+  // The debug menu's read-only views.
+  [[nodiscard]] static std::string CurrentAppResolutionDebug();
+  [[nodiscard]] static std::string FullScreenModeDebug();
+  [[nodiscard]] static engine::Vec2 DisplaySize();
+  [[nodiscard]] static bool Fullscreen() { return engine::Screen::fullScreen(); }
+  static void reflect(engine::TypeBuilder<ResolutionManager>& t);
 
  protected:
   engine::Routine awakeEx() override;

@@ -37,7 +37,8 @@ class LanguageFallbackFontOrder : public Essentials::InitializationBehaviour<> {
   // The order for `language`: its override, else the font's own order from start-up.
   [[nodiscard]] const FallbackMapping* mappingFor(Essentials::LanguageId language) const;
 
-  static void reflect(engine::TypeBuilder<LanguageFallbackFontOrder>& t) { (void)t; }
+  // Starts before ordinary components, so texts lay out with the language's order at once.
+  static void reflect(engine::TypeBuilder<LanguageFallbackFontOrder>& t) { t.executionOrder(-300); }
 
  protected:
   engine::Routine awakeEx() override;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/host_behaviour.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 
 namespace Vt::GameSDK::Options {
@@ -37,10 +38,17 @@ class SetRenderScaleDependingOnDevice : public Essentials::InitializationBehavio
   engine::Routine awakeEx() override;
 };
 
-// The render scale as a debug value: reads the current scale, writes are clamped.
-struct CheatSetRenderScale {
+// The render scale as a debug-menu value: reads the current scale, writes are clamped.
+class CheatSetRenderScale : public engine::HostBehaviour {
+  ENGINE_TYPE(CheatSetRenderScale, "Vt.GameSDK.Options.CheatSetRenderScale", engine::HostBehaviour)
+
+ public:
+  CheatSetRenderScale() = default;
+  CheatSetRenderScale(const CheatSetRenderScale& o) : HostBehaviour(o) {}
+
   [[nodiscard]] static float RenderScale();
   static void setRenderScale(float scale);
+  static void reflect(engine::TypeBuilder<CheatSetRenderScale>& t);
 };
 
 }  // namespace Vt::GameSDK::Options

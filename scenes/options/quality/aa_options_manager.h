@@ -23,7 +23,11 @@ class AAOptionsManager : public PresetOptionsManager<AAOptionsManager, AAPreset>
   [[nodiscard]] static int MSAA();
   static void setMSAA(int value);
 
-  static void reflect(engine::TypeBuilder<AAOptionsManager>& t) { (void)t; }
+  // A render pipeline is in use, and it is of the kind whose multisampling and render scale the
+  // game sets (ours always is).
+  [[nodiscard]] static bool IsUsingSRP() { return true; }
+  [[nodiscard]] static bool IsSettablePipeline() { return true; }
+  static void reflect(engine::TypeBuilder<AAOptionsManager>& t);
 
  protected:
   void applyToEngine() override;

@@ -4,6 +4,8 @@
 // the flash that the timers remove.
 #include <gtest/gtest.h>
 
+#include "engine/render/global_shader_values.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -164,8 +166,10 @@ TEST_F(PropTemplatesTest, EachTemplateBuildsThePartsOfItsKind) {
          // Bound to this copy's own lamp, which is on during the first 0.4 s of each second.
          stepper->setStep(5);
          EXPECT_TRUE(lamp->sceneObject().activeSelf());
+         EXPECT_FLOAT_EQ(engine::ShaderGlobals::floatOr("PointLight1Range", 0.0f), 2.2f) << "the lit lamp shines";
          stepper->setStep(30);
          EXPECT_FALSE(lamp->sceneObject().activeSelf());
+         EXPECT_FLOAT_EQ(engine::ShaderGlobals::floatOr("PointLight1Range", -1.0f), 0.0f) << "and goes dark";
          stepper->setStep(55);
          EXPECT_TRUE(lamp->sceneObject().activeSelf()) << "looped";
        }},

@@ -1,7 +1,8 @@
 // The presentation setters: the environment's shader values, fog modes and shadow hand-back;
 // layer-state materials (the last true definition of a slot wins); alpha on shared or own
 // materials; blur requests by rate and after a resolution change; sagging wires; static
-// batching by tag; canvas cameras by tag; world scale under a scaled parent.
+// batching by tag into one draw per material; the text mask's wipe values; canvas cameras by
+// tag; world scale under a scaled parent.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +10,9 @@
 #include "engine/render/camera.h"
 #include "engine/render/global_shader_values.h"
 #include "engine/render/render_features.h"
+#include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/canvas.h"
 #include "scenes/presentation/environment_settings.h"
 #include "scenes/presentation/material_setters.h"
@@ -188,15 +191,56 @@ TEST_F(PresentationSettersTest, WiresSagByTheirCurvatureAndALoopCloses) {
 
 TEST_F(PresentationSettersTest, StaticBatchingTakesOnlyTheTaggedEnvironment) {
   engine::Tags::add("StaticEnvironment");
+  auto stone = std::make_shared<engine::Material>();
+  auto quad = std::make_shared<engine::Mesh>();
+  quad->vertices = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+  quad->triangles = {0, 1, 2, 0, 2, 3};
+  auto rock = [&](const char* name, engine::Transform* parent) -> engine::MeshRenderer& {
+    auto& r = engine::SceneObject::create(name, parent).addComponent<engine::MeshRenderer>();
+    r.mesh = quad;
+    r.sharedMaterial = stone;
+    return r;
+  };
   auto& env = engine::SceneObject::create("Rocks");
   env.setTag("StaticEnvironment");
-  engine::SceneObject::create("Rock", &env.transform()).addComponent<engine::MeshRenderer>();
-  engine::SceneObject::create("Rock2", &env.transform()).addComponent<engine::MeshRenderer>();
-  engine::SceneObject::create("Loose").addComponent<engine::MeshRenderer>();
+  engine::MeshRenderer& a = rock("Rock", &env.transform());
+  engine::MeshRenderer& b = rock("Rock2", &env.transform());
+  engine::MeshRenderer& loose = rock("Loose", nullptr);
   EXPECT_EQ(MornStaticBatcher::BatchStaticEnvironment(), 2);
   EXPECT_TRUE(log().contains("combined 2 meshes in "));
-  EXPECT_NE(engine::SceneObject::find("static_mesh_root"), nullptr);
-  EXPECT_EQ(StaticBatchingUtilityExtensions::CombineEntireScene(""), 3);
+  EXPECT_TRUE(log().contains("[StaticBatching] 2 renderers now draw as 1 batches"));
+  engine::SceneObject* root = engine::SceneObject::find("static_mesh_root");
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(root->transform().childCount(), 1);
+  auto* batch = root->transform().child(0).sceneObject().getComponent<engine::MeshRenderer>();
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->mesh->vertices.size(), 8u) << "both rocks in one mesh";
+  EXPECT_EQ(batch->sharedMaterial, stone);
+  EXPECT_FALSE(a.enabled());
+  EXPECT_FALSE(b.enabled());
+  EXPECT_TRUE(loose.enabled()) << "untagged objects stay as they are";
+  // Without a tag every active mesh renderer of the scene: the loose rock and the batch.
+  EXPECT_EQ(StaticBatchingUtilityExtensions::CombineEntireScene(""), 2);
+}
+
+TEST_F(PresentationSettersTest, ATextMaskWritesItsWipeToTheTextsMaterialEveryFrame) {
+  app().types().add<ControlTextMask>();
+  auto& o = engine::SceneObject::create("Title");
+  o.addRectTransform();
+  auto& text = o.addComponent<engine::ui::Text>();
+  auto& mask = o.addComponent<ControlTextMask>();
+  ASSERT_TRUE(mask.fontMaterial());
+  EXPECT_EQ(mask.fontMaterial(), text.fontSharedMaterial()) << "the text's own material";
+  mask.inverse = true;
+  mask.wipePosition = 0.3f;
+  step(1);
+  EXPECT_FLOAT_EQ(text.fontSharedMaterial()->getFloat("_MaskInverse"), 0.0f);
+  EXPECT_FLOAT_EQ(text.fontSharedMaterial()->getFloat("_MaskWipeControl"), 0.3f);
+  mask.inverse = false;
+  mask.wipePosition = 0.8f;
+  step(1);
+  EXPECT_FLOAT_EQ(text.fontSharedMaterial()->getFloat("_MaskInverse"), 1.0f);
+  EXPECT_FLOAT_EQ(text.fontSharedMaterial()->getFloat("_MaskWipeControl"), 0.8f);
 }
 
 TEST_F(PresentationSettersTest, CanvasCamerasByTagAndWorldScaleUnderAScaledParent) {

@@ -125,6 +125,30 @@ TEST_F(SceneFileTest, ARecordOfAMovedTypeIsUsedThroughTheShortNameWithAWarning) 
                        "but there was data for componenent Crate which is in another namespace (/Tests.OldPlace.Crate).");
 }
 
+TEST_F(SceneFileTest, DataNoComponentOfTheTemplateTakesIsNamedInTheLogAndTheRestStillReads) {
+  // One object with data for a child its template lacks and for a type it does not carry,
+  // between two objects that read as usual.
+  SceneData d;
+  SceneDataPrefab first = prefab("Props/Crate", "First");
+  withComponent(first, "/Tests.Crates.Crate", {field(0, encode(int32_t{11}))});
+  SceneDataPrefab odd = prefab("Props/Crate", "Odd");
+  withComponent(odd, "/Hinge/Tests.Crates.Crate", {field(0, encode(int32_t{5}))});
+  withComponent(odd, "/Tests.Nowhere.Lamp", {field(0, encode(int32_t{1}))});
+  withComponent(odd, "/Tests.Crates.Crate", {field(0, encode(int32_t{12}))});
+  SceneDataPrefab last = prefab("Props/Crate", "Last");
+  withComponent(last, "/Tests.Crates.Crate", {field(0, encode(int32_t{13}))});
+  d.sceneObjects = {first, odd, last};
+  ASSERT_TRUE(readData(d)) << log().dump();
+  engine::SceneObject* props = child(*VtSceneSerialization::getDeserializationRootObject(), "Props");
+  ASSERT_NE(props, nullptr);
+  EXPECT_EQ(child(*props, "First")->getComponent<Crate>()->count, 11);
+  EXPECT_EQ(child(*props, "Odd")->getComponent<Crate>()->count, 12);
+  EXPECT_EQ(child(*props, "Last")->getComponent<Crate>()->count, 13);
+  EXPECT_LOGGED(log(), "[VtSceneDeserializer] the object \"Odd\" (Props/Crate) has data for the component "
+                       "\"/Hinge/Tests.Crates.Crate\", which its template does not have; that data is left out");
+  EXPECT_LOGGED(log(), "the object \"Odd\" (Props/Crate) has data for the component \"/Tests.Nowhere.Lamp\"");
+}
+
 TEST_F(SceneFileTest, AnEmptyFileReplacesThePreviousLevelWithAnEmptyRoot) {
   SceneData one;
   one.sceneObjects.push_back(prefab("Crate", "Old"));
