@@ -13,12 +13,14 @@
 #include "entities/humanoid/body_parts/body_parts_mapping_ragdoll.h"
 #include "entities/humanoid/damage/humanoid_combat_setup.h"
 #include "entities/humanoid/entity_state_machines.h"
+#include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
 #include "entities/humanoid/setups/ragdoll.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/visuals/capsule_visual_updater.h"
 #include "entities/visuals/event_handler_animator.h"
 #include "entities/visuals/humanoid_figure.h"
@@ -231,6 +233,7 @@ void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsul
   combat.obstacles = GameLayers::ground();
   combat.attackOrder = order;
   const HumanoidCombatParts parts = equipHumanoidForCombat(root, h, capsule, combat);
+  if (parts.melee) parts.melee->meleeEffectPrefab = engine::Engine::instance().templates().get(kMeleeStrikeEffect);
   if (auto* mapping = root.getComponent<BodyPartsMapping_Ragdoll>()) mapping->_bodyParts = parts.bodyParts;
 }
 

@@ -1,15 +1,21 @@
-// A blast next to a zombie on the game's templates: the lying model shows what it destroyed
+// The humanoids' visual updaters on the game's templates. A blast next to a zombie on the game's templates: the lying model shows what it destroyed
 // (the head's objects go with the head, a destroyed torso or legs turn their half to the
-// damaged material), and a new run shows the body whole again.
+// damaged material), and a new run shows the body whole again; the upright model runs the
+// controller drawn from its override set.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
+#include "engine/anim/anim_controller.h"
+#include "engine/loop/engine.h"
 #include "entities/explosives/explosive_object.h"
 #include "entities/humanoid/body_parts/body_part.h"
 #include "entities/humanoid/body_parts/body_parts.h"
 #include "entities/humanoid/physics_entity_ai.h"
+#include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/templates/prop_templates.h"
+#include "entities/visuals/capsule_visual_updater.h"
 #include "entities/visuals/humanoid_figure.h"
 #include "entities/visuals/ragdoll_visual_updater.h"
 #include "tests/entities/templates/template_humanoid_test.h"
@@ -106,6 +112,26 @@ TEST_F(HumanoidDismembermentTest, WithDismembermentOffNothingChanges) {
   EXPECT_FALSE(shown(*updater).head);
   EXPECT_TRUE(shown(*updater).torsoDamaged);
   EXPECT_TRUE(shown(*updater).legsDamaged);
+}
+
+// A weighted set of alternative controllers: the upright model runs the one drawn for it.
+TEST_F(HumanoidDismembermentTest, TheCapsulesAnimatorTakesItsOverrideController) {
+  makeHumanoidLevel();
+  auto alternative = std::make_shared<engine::AnimController>(*HumanoidAnimator::controller());
+  auto* templateUpdater =
+      engine::Engine::instance().templates().get("Survivor.prefab")->getComponentInChildren<CapsuleVisualUpdater>(true);
+  ASSERT_NE(templateUpdater, nullptr);
+  templateUpdater->overrideAnimatorProbabilities =
+      std::make_shared<Vt::Essentials::Math::ProbabilityList<std::shared_ptr<const engine::AnimController>>>();
+  templateUpdater->overrideAnimatorProbabilities->add(alternative, 1.0);
+  auto& s = spawn<PhysicsEntity_Protagonist>("Survivor.prefab", 0.0f);
+  templateUpdater->overrideAnimatorProbabilities.reset();
+  auto& plain = spawn<PhysicsEntity_Protagonist>("Survivor.prefab", 3.0f);
+  engine::AnimStateMachine* a = s.sceneObject().getComponentInChildren<CapsuleVisualUpdater>()->animator();
+  engine::AnimStateMachine* b = plain.sceneObject().getComponentInChildren<CapsuleVisualUpdater>()->animator();
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->controller().get(), alternative.get());
+  EXPECT_EQ(b->controller(), HumanoidAnimator::controller());
 }
 
 }  // namespace
