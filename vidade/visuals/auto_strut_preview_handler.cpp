@@ -8,6 +8,7 @@
 #include "framework/objects/scene_object_helper.h"
 #include "vidade/configs/construction_element_config.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
+#include "vidade/visuals/strut_preview_line_renderer_feeder.h"
 #include "vidade/visuals/vidade_joint_root_binding.h"
 
 namespace Vt::VavaveReriRIZ {
@@ -27,12 +28,21 @@ void AutoStrutPreviewHandler::rebuild() {
   const VidadeLinkElementConfig* config = VidadeJointReachHandler::LinkElementConfig;
   VidadeJoint* reference = VidadeJointReachHandler::ReferenceJoint;
   const auto& inReach = VidadeJointReachHandler::inReachJoints();
-  if (config == shownConfig_ && reference == shownReference_ &&
-      std::equal(inReach.begin(), inReach.end(), shownJoints_.begin(), shownJoints_.end()))
+  // The same joints as shown: only the loose end moved, the lines follow it.
+  const auto same = [](const engine::Ref<VidadeJoint>& shown, const VidadeJoint* now) {
+    return shown.get() == now && (now != nullptr || !shown);
+  };
+  if (config == shownConfig_ && same(shownReference_, reference) &&
+      std::equal(inReach.begin(), inReach.end(), shownJoints_.begin(), shownJoints_.end(),
+                 [&](const VidadeJoint* now, const engine::Ref<VidadeJoint>& shown) { return same(shown, now); })) {
+    for (engine::Transform* child : transform().children())
+      if (auto* f = child->sceneObject().getComponent<StrutPreviewLineRendererFeeder>()) f->refreshLine();
     return;
+  }
   shownConfig_ = config;
   shownReference_ = reference;
-  shownJoints_.assign(inReach.begin(), inReach.end());
+  shownJoints_.clear();
+  for (VidadeJoint* j : inReach) shownJoints_.emplace_back(j);
 
   const std::vector<engine::Transform*> old = transform().children();
   for (engine::Transform* child : old) Essentials::SceneObjectHelper::destroyImmediate(child->sceneObject());

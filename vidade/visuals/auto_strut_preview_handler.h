@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "vidade/elements/vidade_joint.h"
 #include "framework/lifecycle/initialization_behaviour.h"
 
 namespace Vt::VavaveReriRIZ {
 
-class VidadeJoint;
 class VidadeJointReachHandler;
 class VidadeLinkElementConfig;
 
@@ -35,10 +35,11 @@ class AutoStrutPreviewHandler : public Essentials::InitializationBehaviour<> {
   void rebuild();
 
   engine::Ref<VidadeJointReachHandler> jointReachHandler_;
-  // What the children show, so an unchanged reach builds nothing again.
+  // What the children show, so an unchanged reach builds nothing again (references, so a
+  // joint destroyed and another made at its address count as a change).
   const VidadeLinkElementConfig* shownConfig_ = nullptr;
-  const VidadeJoint* shownReference_ = nullptr;
-  std::vector<const VidadeJoint*> shownJoints_;
+  engine::Ref<VidadeJoint> shownReference_;
+  std::vector<engine::Ref<VidadeJoint>> shownJoints_;
 };
 
 }  // namespace Vt::VavaveReriRIZ

@@ -14,6 +14,10 @@ engine::Routine StrutPreviewLineRendererFeeder::awakeEx() {
 
 void StrutPreviewLineRendererFeeder::onServiceChanged() {
   InitializationBehaviour<>::onServiceChanged();
+  refreshLine();
+}
+
+void StrutPreviewLineRendererFeeder::refreshLine() {
   engine::LineRenderer* line = lineRenderer.get();
   if (!line) return;
   line->positions.clear();  // keeps the capacity

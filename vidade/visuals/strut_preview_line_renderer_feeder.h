@@ -30,6 +30,9 @@ class StrutPreviewLineRendererFeeder : public Essentials::InitializationBehaviou
   std::string startJointBindingName = "StartJoint";
   std::string endJointBindingName = "EndJoint";
 
+  // Reads the two joints' build positions again (a joint moved while its bindings stayed).
+  void refreshLine();
+
  protected:
   engine::Routine awakeEx() override;
   void onServiceChanged() override;
