@@ -336,13 +336,12 @@ TEST_F(VidadeBridgeRendererTest, AStrutPreviewPerJointInReachWithItsLineBetweenT
   ASSERT_EQ(ends.size(), 2u);
   EXPECT_TRUE((ends[0] == engine::Vec3{2, 1, 0} && ends[1] == engine::Vec3{-2, 1, 0}) ||
               (ends[1] == engine::Vec3{2, 1, 0} && ends[0] == engine::Vec3{-2, 1, 0}));
-  // The loose end moves with the same joints in reach: the same previews, their lines follow.
-  const engine::SceneObject* first = &previews.transform().children()[0]->sceneObject();
+  // The loose end moves (the builder makes a new end joint) with the same joints in reach:
+  // the lines start at the new end.
   builder.updateElementEndPoint({0, 1}, true);
   step(1);
   drain();
   ASSERT_EQ(previews.previewCount(), 2);
-  EXPECT_EQ(&previews.transform().children()[0]->sceneObject(), first);
   for (engine::LineRenderer* line : previews.sceneObject().getComponentsInChildren<engine::LineRenderer>()) {
     ASSERT_EQ(line->positions.size(), 2u);
     EXPECT_EQ(line->positions[0], (engine::Vec3{0, 1, 0}));
