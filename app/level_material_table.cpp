@@ -16,10 +16,13 @@ const std::vector<LinkMaterialRow>& builtInLinkMaterials() {
   // The shipped table's rows (content/materials/link_materials.txt): the shipped bridges and
   // levels are calibrated on them.
   static const std::vector<LinkMaterialRow> rows{
-      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 0.5f, 100000.0f, 100000.0f, 550.0f, 550.0f, 5000.0f, std::nullopt},
+      {2, "Wood", LinkMaterialKind::Deck, 100, 3.0f, 0.5f, 100000.0f, 100000.0f, 550.0f, 550.0f, 5000.0f, std::nullopt,
+       LinkMaterialLook::Planks},
       {3, "Steel", LinkMaterialKind::Deck, 250, 4.0f, 1.5f, 150000.0f, 150000.0f, 1000.0f, 1000.0f, 2000.0f,
-       std::array<float, 3>{0x8c / 255.0f, 0x99 / 255.0f, 0xad / 255.0f}},
-      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 60000.0f, 0.0f, 500.0f, 1.0f, 10000.0f, std::nullopt},
+       std::array<float, 3>{0x8c / 255.0f, 0x99 / 255.0f, 0xad / 255.0f},
+       LinkMaterialLook::Girder},
+      {4, "Cable", LinkMaterialKind::Cable, 60, 5.0f, 0.3f, 60000.0f, 0.0f, 500.0f, 1.0f, 10000.0f, std::nullopt,
+       LinkMaterialLook::Line},
   };
   return rows;
 }
@@ -63,9 +66,9 @@ std::optional<std::vector<LinkMaterialRow>> parseLinkMaterials(const std::string
     std::vector<std::string> w;
     for (std::string s; words >> s;) w.push_back(s);
     if (w.empty()) continue;
-    if (w.size() != 11 && w.size() != 12) {
-      fail("expected 11 or 12 fields (id name kind cost reach mass stretch compress breakStretch breakCompress damping "
-           "[colour]), found " + std::to_string(w.size()));
+    if (w.size() < 11 || w.size() > 13) {
+      fail("expected 11 to 13 fields (id name kind cost reach mass stretch compress breakStretch breakCompress damping "
+           "[colour] [look]), found " + std::to_string(w.size()));
       continue;
     }
     LinkMaterialRow r;
@@ -98,14 +101,24 @@ std::optional<std::vector<LinkMaterialRow>> parseLinkMaterials(const std::string
       }
     }
     if (!ok) continue;
-    if (w.size() == 12) {
-      std::array<float, 3> color{};
-      if (!readColor(w[11], color)) {
-        fail("bad colour '" + w[11] + "' (six hex digits)");
+    r.look = r.kind == LinkMaterialKind::Cable ? LinkMaterialLook::Line : LinkMaterialLook::Planks;
+    bool haveColor = false, haveLook = false;
+    for (std::size_t k = 11; k < w.size() && ok; ++k) {
+      if (!haveLook && (w[k] == "planks" || w[k] == "girder" || w[k] == "line")) {
+        r.look = w[k] == "planks" ? LinkMaterialLook::Planks : w[k] == "girder" ? LinkMaterialLook::Girder : LinkMaterialLook::Line;
+        haveLook = true;
         continue;
       }
+      std::array<float, 3> color{};
+      if (haveColor || haveLook || !readColor(w[k], color)) {
+        fail("bad field '" + w[k] + "' (a colour of six hex digits, then planks, girder or line)");
+        ok = false;
+        break;
+      }
       r.color = color;
+      haveColor = true;
     }
+    if (!ok) continue;
     // A material that breaks under no load or cannot reach a grid step cannot be built with.
     if (r.reach < 1.0f || r.massPerLength <= 0 || r.stretch <= 0 || r.breakStretch <= 0 || r.breakCompress <= 0) {
       fail("reach below 1, or mass, stretch or a break force not above 0");

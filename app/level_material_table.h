@@ -11,6 +11,8 @@
 namespace app {
 
 enum class LinkMaterialKind { Deck, Cable };
+// How a material is drawn: boards, a steel girder or a thin line.
+enum class LinkMaterialLook { Planks, Girder, Line };
 
 struct LinkMaterialRow {
   std::int32_t id = 0;
@@ -26,6 +28,8 @@ struct LinkMaterialRow {
   float damping = 0.0f;
   // Optional last field: the drawn colour as six hex digits ("8c99ad"); none keeps the kind's look.
   std::optional<std::array<float, 3>> color;
+  // Optional after the colour: "planks", "girder" or "line"; a deck draws as planks, a cable as a line.
+  LinkMaterialLook look = LinkMaterialLook::Planks;
 };
 
 // Wood, steel and cable, as shipped.

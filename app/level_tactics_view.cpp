@@ -23,6 +23,8 @@
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
+#include "entities/visuals/humanoid_palette.h"
+#include "entities/visuals/humanoid_visualization.h"
 #include "framework/states/layer_state_transition.h"
 #include "scenes/constructions/scene_constructions_service.h"
 #include "scenes/serialization/vt_scene_serialization.h"
@@ -46,9 +48,6 @@ using Morn::Entities::Humanoid::PhysicsEntity_Humanoid;
 using Morn::Entities::Humanoid::PhysicsEntity_Protagonist;
 
 namespace {
-// The survivors' colours on the tactic screen, in the order the level lists them.
-constexpr engine::Color kSurvivorColors[] = {
-    {0.93f, 0.55f, 0.2f, 1}, {0.25f, 0.5f, 0.9f, 1}, {0.75f, 0.3f, 0.7f, 1}, {0.2f, 0.65f, 0.45f, 1}};
 
 // A survivor's portrait for lists: a face under a cap in the survivor's colour.
 std::shared_ptr<engine::Sprite> survivorIcon(engine::Color colour) {
@@ -110,7 +109,7 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
   std::size_t n = 0;
   for (PhysicsEntity_Protagonist* s : survivors) {
     const std::string& id = s->sceneObject().name();
-    const std::size_t colour = n++ % std::size(kSurvivorColors);
+    const std::size_t colour = n++;
     if (all->getCharacter(id) != nullptr) continue;
     std::string key = "LC_SURVIVOR_";
     for (char ch : id) key += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -118,7 +117,8 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
         id, key,
         std::vector<T::WaypointActionType>{T::WaypointActionType::Throw_Grenade, T::WaypointActionType::Shoot_Crossbow,
                                            T::WaypointActionType::Operate});
-    c._mainColor = kSurvivorColors[colour];
+    // One colour for the survivor's shirt in the world, its marks and its portraits.
+    c._mainColor = Morn::Entities::Visuals::HumanoidPalette::survivorShirt(colour);
     c._icon = survivorIcon(c._mainColor);
     // The figure the tactic screen's list shows.
     if (engine::SceneObject* figure = findSurvivorFigureTemplate(root.scene()))
@@ -132,6 +132,9 @@ int LevelTacticsSetup::equip(engine::SceneObject& root) {
   const std::shared_ptr<engine::Sprite> mark = engine::Sprite::create(tex, engine::Rect(0, 0, 16, 16), {0.5f, 0.0f}, 16.0f / 0.35f);
   for (PhysicsEntity_Protagonist* s : survivors) {
     const T::Character* c = all->getCharacter(s->sceneObject().name());
+    if (c != nullptr)
+      if (auto* look = s->sceneObject().getComponent<Morn::Entities::Visuals::HumanoidVisualization>())
+        look->setShirtColor(c->mainColor());
     engine::RigidBody2D* body = s->capsule() ? s->capsule()->bottomRigidbody() : nullptr;
     if (c == nullptr || body == nullptr || body->sceneObject().transform().find("Mark") != nullptr) continue;
     engine::SceneObject& o = engine::SceneObject::create("Mark", &body->sceneObject().transform());

@@ -85,8 +85,13 @@
 #include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/registries/vidade_joint_registry.h"
 #include "vidade/registries/vidade_link_registry.h"
+#include "vidade/visuals/auto_strut_preview_handler.h"
+#include "vidade/visuals/strut_preview_line_renderer_feeder.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_joint_root_binding.h"
+#include "vidade/visuals/vidade_link_color_handler.h"
 #include "vidade/visuals/vidade_link_dissolver.h"
+#include "vidade/visuals/vidade_link_dissolver_material_property.h"
 
 namespace app {
 
@@ -291,6 +296,9 @@ engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& 
   lt.addComponent<V::VidadeLinkComponent>().elementConfig = config;
   if (deck) lt.addComponent<V::VidadeLinkColliderForcesHandler>();
   lt.addComponent<V::VidadeLinkDissolver>();
+  // The link's own material carries its fade; the bridge renderer draws the link itself.
+  lt.addComponent<engine::MeshRenderer>();
+  lt.addComponent<V::VidadeLinkDissolverMaterialProperty>();
   // A blast that reaches the link with more than this damage breaks it.
   lt.addComponent<Morn::Entities::Explosives::LinkExplosionTarget>().damageThreshold = kLinkBlastDamageThreshold;
   // Dust and splinters from the middle of the link when it breaks (the link's x scale is its length).
@@ -299,6 +307,20 @@ engine::SceneObject& linkTemplate(engine::SceneBuilder& b, engine::SceneObject& 
   breakPoint.addComponent<Vt::GameSDK::VidadeLinkBrokeEffectSpawner>().prefab =
       engine::Engine::instance().templates().get(Morn::Entities::Templates::kLinkBreakEffect);
   return lt;
+}
+
+// A faint strut from the dragged link's start joint to a joint in reach.
+engine::SceneObject& strutPreviewTemplate(engine::SceneBuilder& b, engine::SceneObject& parent) {
+  auto& st = b.create("StrutPreviewTemplate", &parent.transform());
+  st.setActive(false);
+  auto& line = st.addComponent<engine::LineRenderer>();
+  line.startWidth = line.endWidth = 0.05f;
+  line.startColor = line.endColor = {1.0f, 1.0f, 1.0f, 0.35f};
+  line.sortingOrder = 5;
+  st.addComponent<V::VidadeJointRootBinding>().setInjectName(V::AutoStrutPreviewHandler::kStartJoint);
+  st.addComponent<V::VidadeJointRootBinding>().setInjectName(V::AutoStrutPreviewHandler::kEndJoint);
+  st.addComponent<V::StrutPreviewLineRendererFeeder>();
+  return st;
 }
 
 void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMaterials& m) {
@@ -314,6 +336,7 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
   m.joint->prefab = &jt;
 
   m.links.clear();
+  engine::SceneObject& strut = strutPreviewTemplate(b, parent);
   for (const LinkMaterialRow& row : loadLinkMaterials(linkMaterialTablePath())) {
     const bool cable = row.kind == LinkMaterialKind::Cable;
     std::shared_ptr<V::VidadeLinkElementConfig> c =
@@ -334,6 +357,10 @@ void makeMaterials(engine::SceneBuilder& b, engine::SceneObject& parent, LevelMa
     p.forceLinearCompressing = row.compress;
     p.velocityDamping = row.damping;
     if (row.color) c->drawColor = engine::Color{(*row.color)[0], (*row.color)[1], (*row.color)[2], 1.0f};
+    c->drawStyle = row.look == LinkMaterialLook::Girder ? V::VidadeLinkElementConfig::DrawStyle::Girder
+                   : row.look == LinkMaterialLook::Line ? V::VidadeLinkElementConfig::DrawStyle::Cable
+                                                        : V::VidadeLinkElementConfig::DrawStyle::Planks;
+    c->previewPrefab = &strut;
     c->prefab = &linkTemplate(b, parent, c, !cable);
     m.links.push_back(c);
   }
@@ -456,6 +483,11 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   manager.setAvailableLinkElements(materials.links);
   manager.physicsConfig = levelSolverConfig();
   services.addComponent<V::VidadeLinkDissolveService>();
+  // Links show their load while a run goes and while it waits; building shows them plain.
+  auto& colours = services.addComponent<V::VidadeLinkColorHandler>();
+  colours.activeLayerStates = {LayerState(kIngameLayer, kSimulateMode), LayerState(kIngameLayer, "TacticMode"),
+                               LayerState(kIngameLayer, "Pause")};
+  colours.resetTransitions = {LayerStateTransition(kIngameLayer, Sel::Any, Sel::Specific, "", kBuildMode)};
   Morn::Entities::Templates::addHumanoidServices(services);
   Morn::Entities::Templates::addPropServices(services);
   auto& builder = services.addComponent<V::VidadeBuilder>();
@@ -500,6 +532,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   auto& bridge = b.create("BridgeVisuals", &f.root->transform());
   bridge.addComponent<engine::MeshRenderer>().sortingOrder = 5;
   bridge.addComponent<V::VidadeBridgeRenderer>();
+  b.create("StrutPreviews", &bridge.transform()).addComponent<V::AutoStrutPreviewHandler>();
 
   engine::SceneObject& bar = levelTopBar(f) ? *levelTopBar(f) : *f.canvas;
   auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {280, 40}, kFontBody);

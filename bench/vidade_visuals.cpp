@@ -22,6 +22,7 @@
 #include "vidade/registries/vidade_link_registry.h"
 #include "vidade/vidade_types.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/vidade_link_color_handler.h"
 
 namespace {
 
@@ -107,6 +108,26 @@ void BM_BridgeMeshRebuild(benchmark::State& state) {
   state.counters["joints"] = b.renderer->drawnJoints();
 }
 BENCHMARK(BM_BridgeMeshRebuild)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
+
+// The load colours of every link as the colour handler writes them at the end of a frame, the
+// load changing each time (so each link is rewritten), then the mesh built from them.
+void BM_LinkColoursAndRebuild(benchmark::State& state) {
+  Bridge b(static_cast<int>(state.range(0)));
+  auto& links = V::VidadeLinkComponent::linksRegistry().elements;
+  for (V::VidadeLinkComponent* l : links) V::VidadeLinkColorHandler::setLinkColor(*l, 0.0f);  // the arrays, once
+  b.renderer->rebuild();
+  engine::testing::AllocationCounter allocations;
+  float load = 0.0f;
+  for (auto _ : state) {
+    load = load >= 0.9f ? 0.0f : load + 0.05f;
+    for (V::VidadeLinkComponent* l : links) V::VidadeLinkColorHandler::setLinkColor(*l, load);
+    b.renderer->rebuild();
+    benchmark::DoNotOptimize(b.renderer->mesh().colors.data());
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(allocations.count()) / static_cast<double>(state.iterations());
+  state.counters["links"] = static_cast<double>(links.size());
+}
+BENCHMARK(BM_LinkColoursAndRebuild)->Arg(100)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -31,7 +31,12 @@
 #include "vidade/input/vidade_element_cursor_snappers.h"
 #include "vidade/registries/vidade_joint_reach_handler.h"
 #include "vidade/visuals/vidade_bridge_renderer.h"
+#include "vidade/visuals/auto_strut_preview_handler.h"
+#include "vidade/visuals/strut_preview_line_renderer_feeder.h"
+#include "vidade/visuals/vidade_joint_root_binding.h"
+#include "vidade/visuals/vidade_link_color_handler.h"
 #include "vidade/visuals/vidade_link_dissolver.h"
+#include "vidade/visuals/vidade_link_dissolver_material_property.h"
 
 void registerVidadeTypes(engine::TypeRegistry& registry) {
   using namespace Vt::VavaveReriRIZ;
@@ -79,5 +84,10 @@ void registerVidadeTypes(engine::TypeRegistry& registry) {
   registry.add<VidadeBridgeRenderer>();
   registry.add<VidadeLinkDissolver>();
   registry.add<VidadeLinkDissolveService>();
+  registry.add<VidadeLinkDissolverMaterialProperty>();
+  registry.add<VidadeLinkColorHandler>();
+  registry.add<AutoStrutPreviewHandler>();
+  registry.add<StrutPreviewLineRendererFeeder>();
+  registry.add<VidadeJointRootBinding>();
   registry.add<VidadeConstructionElementMover>();
 }

@@ -30,4 +30,11 @@ class HostWebRequestAwaiter {
   std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
+namespace ExtensionMethods {
+// `co_await getAwaiter(request)` waits for a web request to finish.
+[[nodiscard]] inline HostWebRequestAwaiter getAwaiter(std::shared_ptr<engine::AsyncOperation> operation) {
+  return HostWebRequestAwaiter(std::move(operation));
+}
+}  // namespace ExtensionMethods
+
 }  // namespace Vt::Essentials

@@ -140,6 +140,13 @@ void crateSplinters(engine::SceneObject& root) {
   makeSteppedEffect(root, 2.0f);
 }
 
+// A quick puff where a strike lands.
+void meleeStrike(engine::SceneObject& root) {
+  engine::SceneObject& puff = child(root, "Puff");
+  dust(puff, 41, 6, {0.92f, 0.9f, 0.85f, 0.7f}, 0.8f, 0.35f);
+  makeSteppedEffect(root, 0.8f);
+}
+
 }  // namespace
 
 void makeSteppedEffect(engine::SceneObject& root, float seconds) {
@@ -162,6 +169,7 @@ void addExplosionParticles(engine::SceneObject& root, float radius) {
 void registerEffectTemplates(engine::TemplateRegistry& templates) {
   templates.add(kLinkBreakEffect, linkBreakDust);
   templates.add(kCrateSplintersEffect, crateSplinters);
+  templates.add(kMeleeStrikeEffect, meleeStrike);
 }
 
 }  // namespace Morn::Entities::Templates

@@ -14,6 +14,7 @@ namespace Morn::Entities::Templates {
 
 inline constexpr const char* kLinkBreakEffect = "LinkBreakDust.prefab";
 inline constexpr const char* kCrateSplintersEffect = "CrateSplinters.prefab";
+inline constexpr const char* kMeleeStrikeEffect = "MeleeStrike.prefab";
 
 void registerEffectTemplates(engine::TemplateRegistry& templates);
 // Smoke and debris of an explosion of the given radius, under `root`.

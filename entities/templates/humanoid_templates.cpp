@@ -13,15 +13,18 @@
 #include "entities/humanoid/body_parts/body_parts_mapping_ragdoll.h"
 #include "entities/humanoid/damage/humanoid_combat_setup.h"
 #include "entities/humanoid/entity_state_machines.h"
+#include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
 #include "entities/hinge_bars/jiggle_hinge_bar_handler.h"
 #include "entities/humanoid/setups/ragdoll.h"
+#include "entities/templates/effect_templates.h"
 #include "entities/visuals/capsule_visual_updater.h"
 #include "entities/visuals/event_handler_animator.h"
 #include "entities/visuals/humanoid_figure.h"
+#include "entities/visuals/humanoid_palette.h"
 #include "entities/visuals/humanoid_state_visibility.h"
 #include "entities/visuals/humanoid_visualization.h"
 #include "entities/visuals/ragdoll_visual_updater.h"
@@ -160,9 +163,7 @@ void showOn(engine::SceneObject& o, std::vector<PhysicsSetup> setups, bool activ
   v.childrenActiveByDefault = activeByDefault;
 }
 
-struct Look {
-  engine::Color skin, shirt, trousers;
-};
+using Look = Visuals::HumanoidLook;
 
 // A model: the animator on its root, the upright figure and the two lying halves.
 engine::SceneObject& modelTemplate(engine::TemplateRegistry& templates, const std::string& name, const Look& look,
@@ -183,9 +184,15 @@ engine::SceneObject& modelTemplate(engine::TemplateRegistry& templates, const st
     whole.armsForward = zombie;
     engine::SceneObject& lying = child(root, "Lying");
     showOn(lying, {PhysicsSetup::Ragdoll, PhysicsSetup::Gibbed}, false);
-    auto& upper = child(lying, "Ragdoll_Top").addComponent<Visuals::HumanoidFigure>();
+    engine::SceneObject& upperHalf = child(lying, "Ragdoll_Top");
+    auto& upper = upperHalf.addComponent<Visuals::HumanoidFigure>();
     paint(upper);
     upper.part = Visuals::HumanoidFigure::Part::UpperHalf;
+    // The head apart, so a blast can take it.
+    upper.drawHead = false;
+    auto& head = child(upperHalf, "Head").addComponent<Visuals::HumanoidFigure>();
+    paint(head);
+    head.part = Visuals::HumanoidFigure::Part::Head;
     auto& lower = child(lying, "Ragdoll_Bottom").addComponent<Visuals::HumanoidFigure>();
     paint(lower);
     lower.part = Visuals::HumanoidFigure::Part::LowerHalf;
@@ -226,6 +233,7 @@ void equipForCombat(engine::SceneObject& root, PhysicsEntity_Humanoid& h, Capsul
   combat.obstacles = GameLayers::ground();
   combat.attackOrder = order;
   const HumanoidCombatParts parts = equipHumanoidForCombat(root, h, capsule, combat);
+  if (parts.melee) parts.melee->meleeEffectPrefab = engine::Engine::instance().templates().get(kMeleeStrikeEffect);
   if (auto* mapping = root.getComponent<BodyPartsMapping_Ragdoll>()) mapping->_bodyParts = parts.bodyParts;
 }
 
@@ -268,20 +276,18 @@ std::vector<std::string> humanoidTemplateNames() { return {"Survivor.prefab", "Z
 
 void registerHumanoidTemplates(engine::TemplateRegistry& templates) {
   GameLayers::name();
-  const engine::Color skin{0.93f, 0.76f, 0.62f}, darkSkin{0.62f, 0.45f, 0.33f};
+  using P = Visuals::HumanoidPalette;
   auto survivors = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
-  survivors->prefabs = {
-      &modelTemplate(templates, "SurvivorModel_0.prefab", {skin, {0.2f, 0.7f, 0.3f}, {0.25f, 0.3f, 0.45f}}, false),
-      &modelTemplate(templates, "SurvivorModel_1.prefab", {darkSkin, {0.15f, 0.6f, 0.55f}, {0.35f, 0.3f, 0.25f}}, false),
-      &modelTemplate(templates, "SurvivorModel_2.prefab", {skin, {0.45f, 0.75f, 0.2f}, {0.2f, 0.2f, 0.25f}}, false)};
+  for (std::size_t k = 0; k < P::survivors.size(); ++k)
+    survivors->prefabs.push_back(
+        &modelTemplate(templates, "SurvivorModel_" + std::to_string(k) + ".prefab", P::survivors[k], false));
   auto zombies = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
-  zombies->prefabs = {
-      &modelTemplate(templates, "ZombieModel_0.prefab", {{0.55f, 0.68f, 0.5f}, {0.45f, 0.42f, 0.38f}, {0.3f, 0.28f, 0.3f}}, true),
-      &modelTemplate(templates, "ZombieModel_1.prefab", {{0.6f, 0.62f, 0.55f}, {0.38f, 0.4f, 0.45f}, {0.35f, 0.3f, 0.25f}}, true)};
+  for (std::size_t k = 0; k < P::zombies.size(); ++k)
+    zombies->prefabs.push_back(&modelTemplate(templates, "ZombieModel_" + std::to_string(k) + ".prefab", P::zombies[k], true));
   auto enemies = std::make_shared<Visuals::HumanoidVisualizationConfiguration>();
-  enemies->prefabs = {
-      &modelTemplate(templates, "EnemyHumanModel_0.prefab", {skin, {0.8f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.22f}}, false),
-      &modelTemplate(templates, "EnemyHumanModel_1.prefab", {darkSkin, {0.7f, 0.15f, 0.25f}, {0.3f, 0.25f, 0.2f}}, false)};
+  for (std::size_t k = 0; k < P::hostileHumans.size(); ++k)
+    enemies->prefabs.push_back(
+        &modelTemplate(templates, "EnemyHumanModel_" + std::to_string(k) + ".prefab", P::hostileHumans[k], false));
   templates.add("Survivor.prefab", [survivors](engine::SceneObject& root) {
     humanoidTemplate<PhysicsEntity_Protagonist>(root, survivors, false);
   });

@@ -4,11 +4,13 @@
 
 #include "engine/base/math/mathf.h"
 #include "engine/core/scene_object.h"
+#include "entities/humanoid/melee/melee_agent.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/physics_entity_protagonist.h"
 #include "entities/humanoid/setups/capsule.h"
 #include "entities/visuals/humanoid_figure.h"
 #include "entities/visuals/humanoid_visualization.h"
+#include "framework/objects/scene_object_helper.h"
 #include "simulation/snapshots/component_snapshot_attribute.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "utils/random_helper.h"
@@ -48,7 +50,13 @@ engine::Transform* CapsuleVisualUpdater::bottomTransform() {
 
 engine::AnimStateMachine* CapsuleVisualUpdater::animator() {
   engine::Transform* b = bottomTransform();
-  return findAnimator(animator_, b ? &b->sceneObject() : nullptr);
+  engine::AnimStateMachine* a = findAnimator(animator_, b ? &b->sceneObject() : nullptr);
+  if (a && !overrideApplied_) {
+    overrideApplied_ = true;
+    if (overrideAnimatorProbabilities && overrideAnimatorProbabilities->count() > 0)
+      if (auto controller = overrideAnimatorProbabilities->getRandomElement()) a->setController(std::move(controller));
+  }
+  return a;
 }
 
 engine::Routine CapsuleVisualUpdater::awakeEx() {
@@ -111,7 +119,24 @@ void CapsuleVisualUpdater::setFlagsFrom(Intent intent) {
 }
 
 void CapsuleVisualUpdater::onStateChanged(Humanoid::HumanoidState, Humanoid::HumanoidState toState) {
-  if (Vt::GameSDK::ConsistentPhysics::PhysicsStepper::simulationStarted()) setFlagsFrom(toState.intent());
+  if (!Vt::GameSDK::ConsistentPhysics::PhysicsStepper::simulationStarted()) return;
+  const bool wasAttacking = meleeAttacking_;
+  setFlagsFrom(toState.intent());
+  if (!wasAttacking && meleeAttacking_) spawnMeleeEffect();
+}
+
+void CapsuleVisualUpdater::spawnMeleeEffect() {
+  Humanoid::PhysicsEntity_Humanoid* h = humanoid();
+  Humanoid::Capsule* c = h ? h->capsule() : nullptr;
+  Humanoid::MeleeAgent* melee = h ? h->sceneObject().getComponentInChildren<Humanoid::MeleeAgent>(true) : nullptr;
+  if (!c || !c->bottomRigidbody() || !melee || !melee->meleeEffectPrefab) return;
+  engine::SceneObject& effect = Vt::Essentials::SceneObjectHelper::instantiate(
+      *melee->meleeEffectPrefab, &c->bottomRigidbody()->transform(),
+      engine::Vec3{0.0f, 0.75f * c->getExpansion(), h->visualPositionZ()}, std::nullopt, std::nullopt, {},
+      Vt::Essentials::ActivationType::AlwaysActivate);
+  // The effect's right axis along the look direction.
+  const engine::Vec2 f = h->forward();
+  effect.transform().setRotation(engine::Quat::fromToRotation({1.0f, 0.0f, 0.0f}, {f.x, f.y, 0.0f}));
 }
 
 void CapsuleVisualUpdater::onEnableEx() {

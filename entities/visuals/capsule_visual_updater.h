@@ -2,7 +2,11 @@
 // the ground, expansion, idle phase, aim, and the falling, jumping, climbing, striking and
 // riding flags from the humanoid's intent; portal passages are smoothed for survivors.
 #pragma once
+#include <memory>
+
+#include "engine/anim/anim_controller.h"
 #include "engine/base/math/vec3.h"
+#include "utils/probability_list.h"
 #include "entities/humanoid/humanoid_state.h"
 #include "entities/visuals/visual_updater.h"
 
@@ -22,6 +26,7 @@ class CapsuleVisualUpdater : public AVisualUpdater {
         bottom(o.bottom),
         animator_(o.animator_),
         animationReferenceSpeed(o.animationReferenceSpeed),
+        overrideAnimatorProbabilities(o.overrideAnimatorProbabilities),
         maximumClimbHeight(o.maximumClimbHeight) {}
 
   engine::AnimStateMachine* animator() override;
@@ -46,6 +51,9 @@ class CapsuleVisualUpdater : public AVisualUpdater {
   engine::Ref<engine::Transform> bottom;
   engine::Ref<engine::AnimStateMachine> animator_;
   float animationReferenceSpeed = 2.0f;
+  // Weighted alternative controllers: each humanoid runs one, picked when its animator is found.
+  std::shared_ptr<Vt::Essentials::Math::ProbabilityList<std::shared_ptr<const engine::AnimController>>>
+      overrideAnimatorProbabilities;
   float maximumClimbHeight = 1.0f;
   float idleCycleOffset = 0.0f;
   engine::Vec3 currentVelocity{};
@@ -59,6 +67,9 @@ class CapsuleVisualUpdater : public AVisualUpdater {
  private:
   void onStateChanged(Humanoid::HumanoidState fromState, Humanoid::HumanoidState toState);
   void setFlagsFrom(Humanoid::Intent intent);
+  // The melee agent's strike effect at the capsule's bottom body, turned to the facing.
+  void spawnMeleeEffect();
+  bool overrideApplied_ = false;
 
   bool falling_ = false;
   bool jumping_ = false;

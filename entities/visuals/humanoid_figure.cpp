@@ -215,8 +215,9 @@ std::size_t HumanoidFigure::buildTriangles(const HumanoidPose& pose, std::size_t
   const engine::Color shade{0.78f, 0.78f, 0.78f};
   auto dark = [&](engine::Color c) { return engine::Color{c.r * shade.r, c.g * shade.g, c.b * shade.b, c.a}; };
 
-  const bool upperBody = part != Part::LowerHalf;
-  const bool lowerBody = part != Part::UpperHalf;
+  const bool upperBody = part == Part::Whole || part == Part::UpperHalf;
+  const bool lowerBody = part == Part::Whole || part == Part::LowerHalf;
+  const bool withHead = (upperBody && drawHead) || part == Part::Head;
   const float hipHeight = part == Part::Whole ? 2.0f * legSegment * (1.0f - 0.4f * pose.crouch) : 0.0f;
   const engine::Vec2 hip = fr.origin + fr.up * hipHeight;
   const engine::Vec2 torsoDir = fr.up * std::cos(pose.lean * kDeg) + fr.right * std::sin(pose.lean * kDeg);
@@ -237,8 +238,8 @@ std::size_t HumanoidFigure::buildTriangles(const HumanoidPose& pose, std::size_t
     quad(hip + torsoDir * torsoLength, hip + torsoDir * (torsoLength + 0.08f), limbWidth, skin);
   }
   if (lowerBody) limb(hip, frontLeg, legSegment, trousers, trousers);
-  if (upperBody) {
-    arm(frontArmBar, shoulder, posed.frontArm, shirt, skin);
+  if (upperBody) arm(frontArmBar, shoulder, posed.frontArm, shirt, skin);
+  if (withHead) {
     const engine::Vec2 head = hip + torsoDir * (torsoLength + 0.06f + headRadius);
     const int center = static_cast<int>(n);
     vertices[n] = {head.x, head.y, fr.z};

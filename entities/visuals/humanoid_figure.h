@@ -63,7 +63,8 @@ class HumanoidFigure : public engine::Renderer {
   ENGINE_TYPE(HumanoidFigure, "Morn.Entities.Visuals.HumanoidFigure", engine::Renderer)
 
  public:
-  enum class Part { Whole, UpperHalf, LowerHalf };
+  // Head: only the head, placed as on the upper half (shown while the head is whole).
+  enum class Part { Whole, UpperHalf, LowerHalf, Head };
 
   static void reflect(engine::TypeBuilder<HumanoidFigure>& t);
 
@@ -88,6 +89,8 @@ class HumanoidFigure : public engine::Renderer {
   float torsoWidth = 0.3f;
   // Zombies reach forward with both arms while upright.
   bool armsForward = false;
+  // The upper half of a lying body leaves its head to a separate Head figure.
+  bool drawHead = true;
   // Arms that swing on their own (hinge bars): drawn along each bar's x axis from the shoulder.
   engine::Ref<engine::Transform> frontArmBar;
   engine::Ref<engine::Transform> backArmBar;

@@ -3,6 +3,7 @@
 #include "engine/base/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/scene/instantiate.h"
+#include "entities/visuals/humanoid_figure.h"
 #include "scenes/serialization/scene_attributes.h"
 #include "utils/random_helper.h"
 
@@ -52,6 +53,17 @@ void HumanoidVisualization::initializeVisualization() {
   m.transform().setLocalScale({1.0f, 1.0f, 1.0f});
   m.setActive(true);
   model_ = &m;
+  applyShirt();
+}
+
+void HumanoidVisualization::setShirtColor(engine::Color shirt) {
+  shirt_ = shirt;
+  applyShirt();
+}
+
+void HumanoidVisualization::applyShirt() {
+  if (!shirt_ || !model_) return;
+  for (HumanoidFigure* f : model_->getComponentsInChildren<HumanoidFigure>(true)) f->shirt = *shirt_;
 }
 
 }  // namespace Morn::Entities::Visuals

@@ -3,8 +3,10 @@
 // offset per humanoid, both chosen once at start-up.
 #pragma once
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "engine/base/math/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 #include "framework/lifecycle/initialization_behaviour.h"
@@ -45,6 +47,9 @@ class HumanoidVisualization : public Vt::Essentials::InitializationBehaviour<> {
   // outside the list is logged and leaves no model.
   void initializeVisualization();
   [[nodiscard]] engine::SceneObject* model() const { return model_; }
+  // Dresses the model (this one and any chosen later) in `shirt`: a survivor wears its own colour.
+  void setShirtColor(engine::Color shirt);
+  [[nodiscard]] const std::optional<engine::Color>& shirtColor() const { return shirt_; }
 
   bool useRandomVisualization = false;
   int32_t visualizationIndex = 0;
@@ -57,7 +62,9 @@ class HumanoidVisualization : public Vt::Essentials::InitializationBehaviour<> {
   engine::Routine awakeEx() override;
 
  private:
+  void applyShirt();
   engine::SceneObject* model_ = nullptr;
+  std::optional<engine::Color> shirt_;
 };
 
 }  // namespace Morn::Entities::Visuals

@@ -7,6 +7,7 @@
 #include "engine/loop/time.h"
 #include "engine/core/scene_object.h"
 #include "entities/hinge_bars/jiggle_hinge_bar.h"
+#include "entities/humanoid/body_parts/body_part.h"
 #include "entities/humanoid/physics_entity_humanoid.h"
 #include "entities/humanoid/setups/ragdoll.h"
 #include "entities/visuals/humanoid_figure.h"
@@ -63,6 +64,75 @@ void RagdollVisualUpdater::linkArmBars(engine::Transform& upperHalf) {
     if (bar->sceneObject().name() == "FrontArm") figure->frontArmBar = &bar->transform();
     if (bar->sceneObject().name() == "BackArm") figure->backArmBar = &bar->transform();
   }
+}
+
+std::shared_ptr<engine::Material> RagdollVisualUpdater::defaultHealthyMaterial() {
+  static const auto m = std::make_shared<engine::Material>();
+  return m;
+}
+
+std::shared_ptr<engine::Material> RagdollVisualUpdater::defaultDamagedMaterial() {
+  // Torn and bloodied: the half's colours darkened towards red.
+  static const auto m = [] {
+    auto d = std::make_shared<engine::Material>();
+    d->color = {0.75f, 0.22f, 0.18f, 1.0f};
+    return d;
+  }();
+  return m;
+}
+
+void RagdollVisualUpdater::onEnableEx() {
+  AVisualUpdater::onEnableEx();
+  if (!bodyParts)
+    if (Humanoid::PhysicsEntity_Humanoid* h = humanoid()) bodyParts = h->sceneObject().getComponentInChildren<Humanoid::BodyParts>(true);
+  if (bodyParts && !bodyPartsSubscribed_) {
+    bodyParts->BodyPartDestroyedChanged.add(this, &RagdollVisualUpdater::partChanged);
+    bodyPartsSubscribed_ = true;
+  }
+  updateDismemberment();
+}
+
+void RagdollVisualUpdater::onDisableEx() {
+  if (bodyPartsSubscribed_ && bodyParts) bodyParts->BodyPartDestroyedChanged.remove(this, &RagdollVisualUpdater::partChanged);
+  bodyPartsSubscribed_ = false;
+  AVisualUpdater::onDisableEx();
+}
+
+void RagdollVisualUpdater::onServiceChanged() {
+  AVisualUpdater::onServiceChanged();
+  updateDismemberment();
+}
+
+void RagdollVisualUpdater::findDismembermentParts() {
+  if (dismembermentPartsFound_) return;
+  engine::Transform* upper = topHalf();
+  engine::Transform* lower = bottomHalf();
+  if (!upper || !lower) return;
+  dismembermentPartsFound_ = true;
+  if (headSceneObjects.empty())
+    if (engine::Transform* head = findDescendant(*upper, "Head")) headSceneObjects.emplace_back(&head->sceneObject());
+  auto figuresOf = [](engine::Transform& half, std::vector<engine::Ref<engine::Renderer>>& out, bool skipHead) {
+    if (!out.empty()) return;
+    for (HumanoidFigure* f : half.sceneObject().getComponentsInChildren<HumanoidFigure>(true))
+      if (!skipHead || f->part != HumanoidFigure::Part::Head) out.emplace_back(f);
+  };
+  figuresOf(*upper, topRenderers, true);
+  figuresOf(*lower, bottomRenderers, false);
+}
+
+void RagdollVisualUpdater::updateDismemberment() {
+  if (!dismemberment || !bodyParts) return;
+  const auto& parts = bodyParts->bodyPartsTopToBottom();
+  if (parts.size() < 3) return;
+  findDismembermentParts();
+  auto destroyed = [&](std::size_t i) { return parts[i].bodyPart() != nullptr && parts[i].bodyPart()->destroyed(); };
+  const bool head = destroyed(0), torso = destroyed(1), legs = destroyed(2);
+  for (const auto& o : headSceneObjects)
+    if (engine::SceneObject* obj = o.get(); obj && obj->activeSelf() == head) obj->setActive(!head);
+  for (const auto& r : topRenderers)
+    if (engine::Renderer* rr = r.get()) rr->sharedMaterial = torso ? damagedMaterial : healthyMaterial;
+  for (const auto& r : bottomRenderers)
+    if (engine::Renderer* rr = r.get()) rr->sharedMaterial = legs ? damagedMaterial : healthyMaterial;
 }
 
 void RagdollVisualUpdater::preAnimatorUpdate(float) {

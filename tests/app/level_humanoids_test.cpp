@@ -240,14 +240,19 @@ TEST_F(LevelHumanoidsTest, AZombieNextToASurvivorStrikesIt) {
   top->setPosition(at + headOffset);
   bool targeted = false;
   bool hurt = false;
+  bool puff = false;
   app().stepUntil(
       [&] {
+        // The strike shows a puff at the striker, a child of its bottom body.
+        for (engine::Transform* c : bottom->transform().children())
+          puff |= c->sceneObject().name().find("MeleeStrike") != std::string::npos;
         targeted |= zombie->meleeAgent.get()->target() == victim;
         hurt |= victim->bodyParts.get() && victim->bodyParts->anyBodyPartDestroyed();
         hurt |= victim->humanoidState().physicsSetup() != Morn::Entities::Humanoid::PhysicsSetup::Capsule;
-        return targeted && hurt;
+        return targeted && hurt && puff;
       },
       600);
   EXPECT_TRUE(targeted) << log().dump();
   EXPECT_TRUE(hurt);
+  EXPECT_TRUE(puff);
 }

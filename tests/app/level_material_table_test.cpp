@@ -19,7 +19,7 @@ bool sameRow(const app::LinkMaterialRow& a, const app::LinkMaterialRow& b) {
   return a.id == b.id && a.name == b.name && a.kind == b.kind && a.cost == b.cost && a.reach == b.reach &&
          a.massPerLength == b.massPerLength && a.stretch == b.stretch && a.compress == b.compress &&
          a.breakStretch == b.breakStretch && a.breakCompress == b.breakCompress && a.damping == b.damping &&
-         a.color == b.color;
+         a.color == b.color && a.look == b.look;
 }
 
 TEST(LevelMaterialTable, TheShippedTableIsTheBuiltInOneAndKeepsWood) {
@@ -68,6 +68,9 @@ TEST(LevelMaterialTable, BadRowsAreRefusedWithTheirLine) {
       {"not finite", "2 Wood deck 100 3 1 inf 20000 4000 4000 200\n", "t.txt:1:"},
       {"id twice", good + good, "t.txt:2:"},
       {"bad colour", "2 Wood deck 100 3 1 20000 20000 4000 4000 200 brown1\n", "t.txt:1:"},
+      {"unknown look", "2 Wood deck 100 3 1 20000 20000 4000 4000 200 ff8000 bricks\n", "t.txt:1:"},
+      {"colour after the look", "2 Wood deck 100 3 1 20000 20000 4000 4000 200 girder ff8000\n", "t.txt:1:"},
+      {"too many fields", "2 Wood deck 100 3 1 20000 20000 4000 4000 200 ff8000 girder line\n", "t.txt:1:"},
       {"empty", "# nothing\n", "t.txt:"},
   };
   for (const Case& c : cases) {
@@ -87,6 +90,30 @@ TEST(LevelMaterialTable, BadRowsAreRefusedWithTheirLine) {
   ASSERT_TRUE((*rows)[0].color);
   EXPECT_EQ((*(*rows)[0].color)[0], 1.0f);
   EXPECT_EQ((*(*rows)[0].color)[2], 0.0f);
+  // The look: planks for a deck and a line for a cable unless the row names one, with or
+  // without a colour before it.
+  struct LookCase {
+    const char* row;
+    app::LinkMaterialLook look;
+    bool colour;
+  } looks[] = {
+      {"3 Steel deck 250 4 2 1 1 1 1 1\n", app::LinkMaterialLook::Planks, false},
+      {"4 Rope cable 60 5 0.3 40000 0 7000 1 200\n", app::LinkMaterialLook::Line, false},
+      {"3 Steel deck 250 4 2 1 1 1 1 1 girder\n", app::LinkMaterialLook::Girder, false},
+      {"3 Steel deck 250 4 2 1 1 1 1 1 8c99ad girder\n", app::LinkMaterialLook::Girder, true},
+      {"4 Rope cable 60 5 0.3 40000 0 7000 1 200 planks\n", app::LinkMaterialLook::Planks, false},
+  };
+  for (const LookCase& c : looks) {
+    rows = app::parseLinkMaterials(c.row, "t.txt", errors);
+    ASSERT_TRUE(rows) << c.row;
+    EXPECT_EQ((*rows)[0].look, c.look) << c.row;
+    EXPECT_EQ((*rows)[0].color.has_value(), c.colour) << c.row;
+  }
+  // As shipped, each material has its own look.
+  const auto& builtIn = app::builtInLinkMaterials();
+  EXPECT_EQ(builtIn[0].look, app::LinkMaterialLook::Planks);
+  EXPECT_EQ(builtIn[1].look, app::LinkMaterialLook::Girder);
+  EXPECT_EQ(builtIn[2].look, app::LinkMaterialLook::Line);
 }
 
 TEST(LevelMaterialTable, AMissingOrBadFileGivesTheBuiltInMaterials) {

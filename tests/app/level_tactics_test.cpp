@@ -6,6 +6,7 @@
 #include "tests/app/level_tactics_fixture.h"
 
 #include "engine/ui/graphic.h"
+#include "entities/visuals/humanoid_figure.h"
 #include "vidade/elements/vidade_link_component.h"
 
 namespace {
@@ -24,6 +25,28 @@ TEST_F(LevelTacticsTest, TheLevelIsWiredForTacticMode) {
   EXPECT_NE(zombie->sceneObject().getComponent<Morn::StimulusSystem::HumanoidStimulusAdapter>(), nullptr);
   EXPECT_NE(zombie->sceneObject().getComponentInChildren<Morn::StimulusSystem::StimulusAgent>(), nullptr);
   EXPECT_NE(survivor->sceneObject().getComponent<Morn::StimulusSystem::HumanoidStimulusAdapter>(), nullptr);
+}
+
+// One colour per survivor: the shirt its figure wears in the world, the mark over it and its
+// portrait on the tactic screen (the cap), each survivor its own.
+TEST_F(LevelTacticsTest, EachSurvivorWearsTheColourOfItsPortrait) {
+  std::vector<engine::Color32> seen;
+  for (const char* name : {"Mira", "Tom"}) {
+    const T::Character* c = character(name);
+    PhysicsEntity_Protagonist* s = survivorNamed(name);
+    ASSERT_TRUE(c && s) << name;
+    const engine::Color32 own = engine::Color32::from(c->mainColor());
+    const auto figures = s->sceneObject().getComponentsInChildren<Morn::Entities::Visuals::HumanoidFigure>(true);
+    ASSERT_FALSE(figures.empty()) << name;
+    for (const auto* f : figures) EXPECT_EQ(engine::Color32::from(f->shirt), own) << name << " " << f->sceneObject().name();
+    ASSERT_TRUE(c->icon() && c->icon()->texture) << name;
+    EXPECT_EQ(c->icon()->texture->pixel(12, 2), own) << name << "'s portrait cap";
+    const engine::Transform* mark = s->capsule()->bottomRigidbody()->sceneObject().transform().find("Mark");
+    ASSERT_NE(mark, nullptr) << name;
+    EXPECT_EQ(engine::Color32::from(mark->sceneObject().getComponent<engine::SpriteRenderer>()->color), own) << name;
+    seen.push_back(own);
+  }
+  EXPECT_NE(seen[0], seen[1]) << "two survivors, two colours";
 }
 
 // The grenade is needed: without it the zombies, facing the crossing, hold both survivors

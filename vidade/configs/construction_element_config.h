@@ -49,6 +49,9 @@ class VidadeLinkElementConfig : public ConstructionElementConfig {
   VidadeLinkElementConfig* toggleTarget = nullptr;
   // The material's own colour when drawn; none draws the renderer's look for its kind.
   std::optional<engine::Color> drawColor;
+  // How the bridge renderer draws the material (a cable material is drawn as a cable).
+  enum class DrawStyle : std::int32_t { Planks, Girder, Cable };
+  DrawStyle drawStyle = DrawStyle::Planks;
   std::string linkBuiltSceneEvent = "LinkBuilt";
   std::string linkToggledToSceneEvent = "LinkToggledTo";
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/async/event.h"
+#include "engine/base/math/color.h"
 #include "engine/base/math/vec2.h"
 #include "engine/core/ref.h"
 #include "engine/physics2d/collider_2d.h"
@@ -62,6 +63,12 @@ class VidadeLinkComponent : public VidadeConstructionElement {
   float textureScaleU = 1.0f;
   float lastBreakFactor = 0.0f;
   float jointCollisionBreakFactor = 0.0f;
+  // The colour last written to the link's mesh and the per-vertex channels (created on first
+  // use, one entry per vertex of the link's mesh); the bridge renderer reads them.
+  engine::Color currentLinkBaseColor = engine::Color::white();
+  std::vector<engine::Color32> linkMeshVertexColors;
+  // Counts the writes of `linkMeshVertexColors` (changes below 1/128 are not written).
+  std::uint32_t linkMeshColorWrites = 0;
 
   [[nodiscard]] float physicsSolverMass() const;
   [[nodiscard]] VidadeJoint* getJoint(int index) const;

@@ -1,7 +1,8 @@
-// Draws the whole bridge into one reused mesh every frame: each link a shaded quad (a cable a
-// sagging strip) in its load colour, each joint a disc, the builder's preview links in their
-// valid/invalid colour with faint struts to the joints in reach, and broken links fading out.
-// Nothing is allocated once the buffers have grown to the bridge's size.
+// Draws the whole bridge into one reused mesh every frame: each link by its material (wood as
+// planks, steel as a girder, a cable as a thin sagging line) in its load colour, as the link
+// colour handler wrote it, faded by its dissolve once broken; each joint a bolted disc; the
+// builder's preview links in their valid/invalid colour. Nothing is allocated once the buffers
+// have grown to the bridge's size. The struts in reach are drawn by their own previews.
 #pragma once
 #include <memory>
 #include <vector>
@@ -20,21 +21,24 @@ namespace Vt::VavaveReriRIZ {
 class VidadeLinkComponent;
 
 struct BridgeLook {
-  float linkWidth = 0.28f;
-  float cableWidth = 0.12f;
-  float jointRadius = 0.22f;
+  float linkWidth = 0.28f;    // a plank deck's depth
+  float girderWidth = 0.32f;  // a girder's depth, flange to flange
+  float flangeWidth = 0.07f;
+  float webWidth = 0.05f;
+  float plankLength = 0.5f;   // planks per unit of length, as they are drawn
+  float plankGap = 0.04f;
+  float cableWidth = 0.06f;
+  float jointRadius = 0.2f;
   float anchorRadius = 0.32f;
   int discSegments = 14;
-  int cableSegments = 10;
-  float dissolveDuration = 1.5f;  // simulated seconds a broken link takes to vanish
   engine::Color wood{0.72f, 0.52f, 0.30f, 1};
-  engine::Color cable{0.25f, 0.25f, 0.28f, 1};
+  engine::Color steel{0.55f, 0.60f, 0.68f, 1};
+  engine::Color cable{0.18f, 0.18f, 0.2f, 1};
   engine::Color joint{0.93f, 0.91f, 0.86f, 1};
+  engine::Color jointRim{0.25f, 0.24f, 0.23f, 1};
   engine::Color anchor{0.85f, 0.30f, 0.22f, 1};
   engine::Color previewValid{0.35f, 0.85f, 0.45f, 0.85f};
   engine::Color previewInvalid{0.95f, 0.25f, 0.20f, 0.85f};
-  float strutWidth = 0.05f;
-  engine::Color strutPreview{1.0f, 1.0f, 1.0f, 0.35f};
 };
 
 class VidadeBridgeRenderer : public engine::HostBehaviour {
@@ -48,27 +52,33 @@ class VidadeBridgeRenderer : public engine::HostBehaviour {
   [[nodiscard]] const engine::Mesh& mesh() const { return *mesh_; }
   [[nodiscard]] int drawnLinks() const { return drawnLinks_; }
   [[nodiscard]] int drawnJoints() const { return drawnJoints_; }
-  // 1 while the struts in reach of the dragged link's start joint are shown.
-  [[nodiscard]] int drawnStrutPreviews() const { return drawnStrutPreviews_; }
+  // The first vertex of the last drawn link that was drawn, and its count (for tests and tools).
+  struct LinkSpan {
+    int firstVertex = 0;
+    int vertexCount = 0;
+  };
+  [[nodiscard]] LinkSpan spanOfLink(int drawnIndex) const;
+  // The colour a link is drawn in: its material's colour under its load tint and fade.
+  [[nodiscard]] engine::Color linkColor(const VidadeLinkComponent& link) const;
+  // 1 shown .. 0 faded out.
+  [[nodiscard]] static float visibilityOf(const VidadeLinkComponent& link);
 
  protected:
   void onEnable() override;
   void onLateFrame() override { rebuild(); }
 
  private:
-  void updateLoads();
-  void quad(engine::Vec2 a, engine::Vec2 b, float width, engine::Color color, float z);
-  void cableStrip(engine::Vec2 a, engine::Vec2 b, float sag, float width, engine::Color color, float z);
-  void disc(engine::Vec2 c, float radius, engine::Color color, float z);
-  [[nodiscard]] float dissolveOf(const VidadeLinkComponent& link);
+  void quad(engine::Vec2 a, engine::Vec2 b, float width, engine::Color color, bool shaded = true);
+  void planks(engine::Vec2 a, engine::Vec2 b, engine::Color color);
+  void girder(engine::Vec2 a, engine::Vec2 b, engine::Color color);
+  void cableStrip(engine::Vec2 a, engine::Vec2 b, float sag, float width, engine::Color color);
+  void disc(engine::Vec2 c, float radius, engine::Color color);
 
   std::shared_ptr<engine::Mesh> mesh_ = std::make_shared<engine::Mesh>();
   engine::MeshRenderer* renderer_ = nullptr;
-  std::vector<float> loads_;        // by link registry index
-  std::vector<float> brokenSince_;  // by link registry index; < 0: not broken
+  std::vector<LinkSpan> linkSpans_;
   int drawnLinks_ = 0;
   int drawnJoints_ = 0;
-  int drawnStrutPreviews_ = 0;
 };
 
 }  // namespace Vt::VavaveReriRIZ

@@ -44,3 +44,12 @@ engine::Color displayColor(engine::Color material, const engine::Color& base, fl
 }
 
 }  // namespace Vt::VavaveReriRIZ
+
+namespace Vt::VavaveReriRIZ {
+
+float cableVertexHeight(int j, float sag) {
+  const float t = static_cast<float>(j / 2) / static_cast<float>(kCableMeshSegments);
+  return sag * (1.0f - 4.0f * t * (1.0f - t));
+}
+
+}  // namespace Vt::VavaveReriRIZ

@@ -33,3 +33,14 @@ struct LinkColorInput {
 [[nodiscard]] engine::Color displayColor(engine::Color material, const engine::Color& base, float dissolve);
 
 }  // namespace Vt::VavaveReriRIZ
+
+namespace Vt::VavaveReriRIZ {
+
+// The link mesh the colours are written for: a beam is one quad (4 vertices); a cable a strip
+// of kCableMeshSegments segments, two vertices per sample along it.
+inline constexpr int kCableMeshSegments = 10;
+[[nodiscard]] constexpr int linkMeshVertexCount(bool cable) { return cable ? 2 * (kCableMeshSegments + 1) : 4; }
+// Height of cable vertex `j` above the sag's lowest point (ends at `sag`, the middle at 0).
+[[nodiscard]] float cableVertexHeight(int j, float sag);
+
+}  // namespace Vt::VavaveReriRIZ

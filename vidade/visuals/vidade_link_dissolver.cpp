@@ -43,7 +43,8 @@ void VidadeLinkDissolver::updateDissolve(float stepLength) {
   const VidadeLinkComponent* link = sceneObject().getComponent<VidadeLinkComponent>();
   if (!link || !link->isBroken() || curDissolveDuration_ >= dissolveDuration) return;
   curDissolveDuration_ = std::min(dissolveDuration, curDissolveDuration_ + stepLength);
-  if (!collisionDeactivated_ && curDissolveDuration_ >= disableCollisionAfter) {
+  // A collision delay past the dissolve ends collisions with the simulation.
+  if (!collisionDeactivated_ && curDissolveDuration_ >= std::min(disableCollisionAfter, dissolveDuration)) {
     collisionDeactivated_ = true;
     const int layer = engine::Layers::nameToLayer(noCollisionLayerName);
     if (layer >= 0)

@@ -42,6 +42,7 @@ MeleeAgent::MeleeAgent(const MeleeAgent& o)
       attackOrder(o.attackOrder),
       lookahead(o.lookahead),
       damage(o.damage),
+      meleeEffectPrefab(o.meleeEffectPrefab),
       durationUntilDamage(o.durationUntilDamage),
       duration(o.duration),
       staminaCost(o.staminaCost),

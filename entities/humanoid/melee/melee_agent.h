@@ -53,6 +53,8 @@ class MeleeAgent : public Vt::Snapshots::ASnapshotComponent {
   MeleeAttackOrder attackOrder = MeleeAttackOrder::Protagonist;
   float lookahead = 1.0f;
   int32_t damage = 0;
+  // Shown at the attacker as a strike begins (the capsule's visual updater places it).
+  engine::Ref<engine::SceneObject> meleeEffectPrefab;
   float durationUntilDamage = 0.0f;
   float duration = 0.0f;
   int32_t staminaCost = 0;
