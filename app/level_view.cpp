@@ -502,7 +502,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   bridge.addComponent<V::VidadeBridgeRenderer>();
 
   engine::SceneObject& bar = levelTopBar(f) ? *levelTopBar(f) : *f.canvas;
-  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {400, 40}, kFontBody);
+  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {274, 40}, kFontBody);
   budget.alignment = engine::TextAnchor::MiddleLeft;
   budget.sceneObject().rectTransform()->setAnchorMin({0, 0.5f});
   budget.sceneObject().rectTransform()->setAnchorMax({0, 0.5f});
