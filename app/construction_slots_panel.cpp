@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/level_hud.h"
 #include "app/scene_ui.h"
 #include "core/ui_texts/ui_text_localized.h"
 #include "engine/core/type_registry.h"
@@ -79,11 +80,13 @@ void buildConstructionSlotsPanel(engine::SceneBuilder& b, const SceneFrame& f) {
 
   auto& toggle = localizedButton(b, holder, "SavedBridges", "LC_BUILD_MENU_SAVED_BRIDGES", {0, 0}, {200, 36},
                                  kButtonQuiet);
-  topLeft(toggle, {10, -10}, {200, 36});
+  // Below the level's top bar, clear of the level's name at its left end.
+  constexpr float kBelowBar = kTopBarHeight + 8;
+  topLeft(toggle, {10, -kBelowBar}, {200, 36});
 
   const float panelHeight = (kConstructionSlots + 1) * (kRowHeight + 6) + 10;
   auto& panel = b.create("SlotsPanel", &holder.transform());
-  topLeft(panel, {10, -52}, {kPanelWidth, panelHeight});
+  topLeft(panel, {10, -(kBelowBar + 42)}, {kPanelWidth, panelHeight});
   auto& back = panel.addComponent<engine::ui::Image>();
   back.color = kPaper;
   panel.setActive(false);

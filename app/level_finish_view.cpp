@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/level_view.h"
+#include "core/ui_texts/localized_format.h"
 #include "core/localisation/localizer.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/ref.h"
@@ -120,9 +121,9 @@ L::LevelFinishAreasSetup::InfoTemplates buildObjectives(engine::SceneBuilder& b,
   auto& what = label(b, row, "What", Vt::Essentials::Localizer::text("LC_HUD_OBJECTIVE_FINISH"), {-20, 0}, {380, 30}, 18);
   what.alignment = engine::TextAnchor::MiddleLeft;
   auto& doneHolder = b.create("Done", &row.transform());
-  place(doneHolder, {200, 0}, {60, 30});
+  place(doneHolder, {208, 0}, {76, 30});
   doneHolder.addComponent<L::LevelFinishCriteriaAchievedVisibility>();
-  auto& done = label(b, doneHolder, "Label", Vt::Essentials::Localizer::text("LC_HUD_OBJECTIVE_DONE"), {0, 0}, {60, 30}, 18);
+  auto& done = label(b, doneHolder, "Label", Vt::Essentials::Localizer::text("LC_HUD_OBJECTIVE_DONE"), {0, 0}, {76, 30}, 18);
   done.color = kGood;
   done.sceneObject().setActive(false);
   // One mark per survivor the criterion names: grey on the way, green inside, red once lost.
@@ -239,7 +240,7 @@ void buildRatingWindow(engine::SceneBuilder& b, const SceneFrame& f) {
   using Vt::Essentials::Localizer;
   auto& box = panel(b, window, "Panel", {0, 10}, {560, 330});
   label(b, box, "Title", Localizer::text("LC_HUD_RATING_TITLE"), {0, 115}, {520, 50}, kFontHeading + 4);
-  label(b, box, "Text", Localizer::text("LC_HUD_RATING_TEXT"), {0, 45}, {520, 70}, kFontBody - 1);
+  label(b, box, "Text", Vt::Essentials::localizedText("LC_HUD_RATING_TEXT"), {0, 45}, {520, 70}, kFontBody - 1);
   auto close = [](engine::SceneObject& o) {
     auto& back = o.addComponent<Vt::Essentials::StateButton>();
     back.layer = kWindowsLayer;

@@ -150,22 +150,22 @@ void buildLevelHud(engine::SceneBuilder& b, const SceneFrame& f) {
   failed.setActive(false);
   failed.addComponent<LevelRunFailedNotice>();
   auto& content = b.create("Content", &failed.transform());
-  pin(content, {0.5f, 1}, {0, kRunFailedY}, {640, 64});
+  pin(content, {0.5f, 1}, {0, kRunFailedY}, {720, 64});
   content.setActive(false);
-  auto& box = panel(b, content, "Panel", {0, 0}, {640, 64}, engine::Color{0.99f, 0.90f, 0.87f, 0.96f});
-  auto& title = label(b, box, "Title", Localizer::text("LC_HUD_RUN_FAILED"), {0, 13}, {620, 28}, kFontBody);
+  auto& box = panel(b, content, "Panel", {0, 0}, {720, 64}, engine::Color{0.99f, 0.90f, 0.87f, 0.96f});
+  auto& title = label(b, box, "Title", Localizer::text("LC_HUD_RUN_FAILED"), {0, 13}, {700, 28}, kFontBody);
   title.color = kAlert;
-  label(b, box, "Reason", "", {0, -14}, {620, 26}, kFontSmall);
+  label(b, box, "Reason", "", {0, -14}, {700, 26}, kFontSmall);
 
   auto& pausedAt = fullScreenHolder(b, canvas, "PausedVisibility");
   pausedAt.addComponent<Vt::Essentials::StateVisibility>().visibilityCondition =
       std::string(kIngameLayer) + ":" + kPauseMode;
   auto& paused = b.create("PausedNotice", &pausedAt.transform());
-  pin(paused, {0.5f, 0}, {0, kPausedY}, {440, 60});
+  pin(paused, {0.5f, 0}, {0, kPausedY}, {440, 76});
   paused.setActive(false);
-  auto& pausedBox = panel(b, paused, "Panel", {0, 0}, {440, 60});
-  label(b, pausedBox, "Title", Localizer::text("LC_HUD_PAUSED"), {-70, 10}, {280, 30}, kFontHeading);
-  label(b, pausedBox, "Hint", Localizer::text("LC_HUD_PAUSED_HINT"), {-70, -16}, {280, 22}, kFontSmall);
+  auto& pausedBox = panel(b, paused, "Panel", {0, 0}, {440, 76});
+  label(b, pausedBox, "Title", Localizer::text("LC_HUD_PAUSED"), {-70, 18}, {280, 34}, kFontHeading);
+  label(b, pausedBox, "Hint", Localizer::text("LC_HUD_PAUSED_HINT"), {-70, -17}, {280, 38}, kFontSmall);
 }
 
 engine::SceneObject* levelTopBar(const SceneFrame& f) {

@@ -535,7 +535,7 @@ void buildLevelView(engine::SceneBuilder& b, const SceneFrame& f) {
   b.create("StrutPreviews", &bridge.transform()).addComponent<V::AutoStrutPreviewHandler>();
 
   engine::SceneObject& bar = levelTopBar(f) ? *levelTopBar(f) : *f.canvas;
-  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {280, 40}, kFontBody);
+  auto& budget = label(b, bar, "BudgetLeft", "", {262, 0}, {274, 40}, kFontBody);
   budget.alignment = engine::TextAnchor::MiddleLeft;
   budget.sceneObject().rectTransform()->setAnchorMin({0, 0.5f});
   budget.sceneObject().rectTransform()->setAnchorMax({0, 0.5f});

@@ -11,6 +11,7 @@
 
 #include "app/level_build_grid.h"
 #include "app/level_view.h"
+#include "engine/platform/screen.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/instantiate.h"
@@ -202,7 +203,8 @@ class LevelWorldLookTest : public app::testing::LevelSceneTest {
   static std::string rgb(engine::Color32 c) {
     return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
   }
-  // The world alone: the interface moves with its own layout and may lie over any spot.
+  // The world alone, at the screen's size the camera frames: the interface moves with its own
+  // layout and may lie over any spot.
   static std::shared_ptr<engine::Texture2D> worldShot() {
     std::vector<engine::ui::Canvas*> hidden;
     for (auto* c : engine::findObjectsOfType<engine::ui::Canvas>())
@@ -210,7 +212,7 @@ class LevelWorldLookTest : public app::testing::LevelSceneTest {
         c->setEnabled(false);
         hidden.push_back(c);
       }
-    auto shot = engine::ui::renderCanvases(800, 600);
+    auto shot = engine::ui::renderCanvases(engine::Screen::width(), engine::Screen::height());
     for (auto* c : hidden) c->setEnabled(true);
     return shot;
   }
@@ -235,8 +237,16 @@ TEST_F(LevelWorldLookTest, TheWaterMeetsTheBanksAndGoesOnBelowTheDeathArea) {
     EXPECT_FALSE(watery(bank)) << "the bank in front of the water at " << x << ": " << rgb(bank);
     EXPECT_GT(bank.r, bank.b) << "soil";
   }
-  // The surface line is brighter than the water just under it.
-  const engine::Color32 line = at(shot, {-2.5f, -5.03f}), under = at(shot, {-2.5f, -5.5f});
+  // The surface line is brighter than the water just under it. It is a few hundredths of a unit
+  // thick, so a pixel or two at the camera's zoom: the brightest row where it falls.
+  engine::Color32 line = at(shot, {-2.5f, -5.03f});
+  const engine::Vec3 top = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, {-2.5f, -5.0f}),
+                     foot = Vt::GameSDK::Cursor::ConstructionPlane::PlaneToScreenPosition(camera, {-2.5f, -5.07f});
+  for (int y = static_cast<int>(foot.y) - 1; y <= static_cast<int>(top.y) + 1; ++y) {
+    const engine::Color32 c = shot->pixel(static_cast<int>(top.x), shot->height() - y);
+    if (c.r + c.g + c.b > line.r + line.g + line.b) line = c;
+  }
+  const engine::Color32 under = at(shot, {-2.5f, -5.5f});
   EXPECT_GT(line.r + line.g + line.b, under.r + under.g + under.b + 60) << rgb(line) << " over " << rgb(under);
   // Grass on top of the bank, soil below it.
   const engine::Color32 grass = at(shot, {-6.5f, -0.08f}), soil = at(shot, {-6.5f, -2.0f});
