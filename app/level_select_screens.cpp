@@ -2,6 +2,8 @@
 
 #include "core/localisation/localizer.h"
 
+#include "app/localized_ui.h"
+
 #include <string>
 
 #include "engine/base/log.h"
@@ -126,7 +128,7 @@ V& markedLabel(engine::SceneBuilder& b, engine::SceneObject& parent, const char*
 
 void buildEpisodesScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   engine::SceneObject& screen = panel(b, canvas, "EpisodesScreen", kMenuEpisodes);
-  label(b, screen, "Title", "Choose an episode", {0, 220}, {600, 60}, 34);
+  localizedLabel(b, screen, "Title", "LC_EPISODES_CHOOSE", {0, 220}, {600, 60}, 34);
   const LevelsManager* levels = LevelsManager::doesSingletonInstanceExist() ? LevelsManager::instance() : nullptr;
   const int episodes = levels && levels->levelPackagesCount() > 0 ? levels->levelPackagesCount() : 1;
   for (int k = 1; k <= episodes; ++k) {
@@ -146,7 +148,8 @@ void buildEpisodesScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
     auto& marker = markedLabel<EpisodeSelectedVisibility>(b, item, "Current", "<", {230, 0}, {30, 56}, 26, kInk);
     marker.Source2Name = kSelectedEpisodeBinding;
   }
-  auto& back = button(b, screen, "Back", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& back = button(b, screen, "Back", "", {0, kScreenBackY}, kButtonQuiet);
+  localizeCaption(back, "LC_MENU_BACK");
   stateButton(back, kMenuMain);
 }
 
@@ -166,8 +169,10 @@ engine::SceneObject& levelItemTemplate(engine::SceneBuilder& b, engine::SceneObj
   auto& nameText = name.sceneObject().addComponent<LevelText>();
   nameText.baseString = "{1}";
   nameText.baseStringLocalized = false;
-  markedLabel<LevelFinishedVisibility>(b, item, "Done", "done", {50, 32}, {50, 20}, 13,
-                                       engine::Color{0.10f, 0.35f, 0.15f, 1});
+  auto& done = markedLabel<LevelFinishedVisibility>(b, item, "Done", "", {50, 32}, {50, 20}, 13,
+                                                   engine::Color{0.10f, 0.35f, 0.15f, 1});
+  if (engine::Transform* mark = done.sceneObject().transform().find("Label"))
+    if (auto* t = mark->sceneObject().getComponent<engine::ui::Text>()) localize(*t, "LC_LEVEL_DONE_MARK");
   // A bar under the chosen item.
   auto& selectedHolder = b.create("Selected", &item.transform());
   place(selectedHolder, {0, -50}, {150, 6});
@@ -213,9 +218,11 @@ void buildLevelsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   auto& best = label(b, screen, "LevelBest", "", {0, -138}, {600, 26}, 16);
   best.sceneObject().addComponent<LevelBestText>().SourceName = kSelectedLevelBinding;
 
-  auto& play = button(b, screen, "PlayLevel", "Play", {0, kLevelPlayY});
+  auto& play = button(b, screen, "PlayLevel", "", {0, kLevelPlayY});
+  localizeCaption(play, "LC_MENU_PLAY");
   play.addComponent<PlaySelectedLevelButton>();
-  auto& back = button(b, screen, "Back", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& back = button(b, screen, "Back", "", {0, kScreenBackY}, kButtonQuiet);
+  localizeCaption(back, "LC_MENU_BACK");
   stateButton(back, kMenuEpisodes);
 }
 
@@ -246,7 +253,8 @@ void buildLevelSelection(engine::SceneBuilder& b, const SceneFrame& f, float lev
   s.allowedStates = {kMenuMain, kMenuEpisodes, kMenuLevels};
   m.layerDefinitions = {Vt::Essentials::LayerDefinition(s)};
 
-  auto& open = button(b, *f.canvas, "Levels", "Episodes and levels", {0, levelsButtonY});
+  auto& open = button(b, *f.canvas, "Levels", "", {0, levelsButtonY});
+  localizeCaption(open, "LC_MENU_EPISODES_AND_LEVELS");
   place(open, {0, levelsButtonY}, {300, 56});
   if (engine::Transform* caption = open.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {300, 56});
   stateButton(open, kMenuEpisodes);

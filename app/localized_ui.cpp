@@ -13,6 +13,11 @@ void localize(engine::ui::Text& text, const std::string& key) {
   l->key = key;
 }
 
+void localizeCaption(engine::SceneObject& button, const std::string& key) {
+  if (engine::Transform* caption = button.transform().find("Caption"))
+    if (auto* t = caption->sceneObject().getComponent<engine::ui::Text>()) localize(*t, key);
+}
+
 engine::ui::Text& localizedLabel(engine::SceneBuilder& b, engine::SceneObject& parent, const std::string& name,
                                  const std::string& key, engine::Vec2 pos, engine::Vec2 size, int fontSize) {
   engine::ui::Text& t = label(b, parent, name, "", pos, size, fontSize);

@@ -19,4 +19,7 @@ engine::SceneObject& localizedButton(engine::SceneBuilder& b, engine::SceneObjec
 // Makes an existing text widget show the localized text of `key` (replacing what it shows).
 void localize(engine::ui::Text& text, const std::string& key);
 
+// Makes a button's caption (see `button`) show the localized text of `key`.
+void localizeCaption(engine::SceneObject& button, const std::string& key);
+
 }  // namespace app
