@@ -9,6 +9,7 @@
 #include "app/play_controls.h"
 #include "app/scene_ui.h"
 #include "core/debug/cheat_menu/cheat_gui_hotkey.h"
+#include "engine/base/log.h"
 #include "engine/core/rect_transform.h"
 #include "engine/scene/scene_registry.h"
 #include "engine/ui/selectable.h"
@@ -47,15 +48,22 @@ void buildLevelControllerInput(engine::SceneBuilder& b, const SceneFrame& f) {
   };
   const Hud hud[] = {
       {"Mode", {kFocusLevel, kFocusPause, kFocusTactic}, "Simulate"},
-      {"Undo", {kFocusLevel}, "Undo"},
-      {"Redo", {kFocusLevel}, "Redo"},
-      {"Pause", {kFocusLevel, kFocusPause}, "Pause"},
-      {"Reset", {kFocusLevel, kFocusPause}, "Restart"},
-      {"Next", {kFocusPause}, ""},
-      {"Back", {kFocusPause}, ""},
+      {"BuildControls/Content/Undo", {kFocusLevel}, "Undo"},
+      {"BuildControls/Content/Redo", {kFocusLevel}, "Redo"},
+      {"RunControls/Content/Pause", {kFocusLevel, kFocusPause}, "Pause"},
+      {"RunControls/Content/Reset", {kFocusLevel, kFocusPause}, "Restart"},
+      {"RunControls/Content/Next", {kFocusPause}, ""},
+      {"TopBar/Back", {kFocusPause}, ""},
   };
-  for (const Hud& h : hud)
-    if (engine::SceneObject* o = child(*f.canvas, h.name)) navigable(b, *o, h.focus, h.shortcut);
+  for (const Hud& h : hud) {
+    engine::SceneObject* o = child(*f.canvas, h.name);
+    // A control moved elsewhere would silently lose its pad shortcut.
+    if (o == nullptr) {
+      engine::Log::error(std::string("[LevelControllerInput] No HUD control at \"") + h.name + "\"");
+      continue;
+    }
+    navigable(b, *o, h.focus, h.shortcut);
+  }
   // "Finish the level" takes the pad's A (or Return) once it shows.
   for (engine::ui::Button* button : f.canvas->getComponentsInChildren<engine::ui::Button>(true))
     if (button->sceneObject().name() == "FinishLevel") navigable(b, button->sceneObject(), {kFocusLevel}, "Submit");

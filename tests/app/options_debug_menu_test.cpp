@@ -8,6 +8,7 @@
 
 #include "tests/app/support/level_scene_test.h"
 
+#include "app/game_scenes.h"
 #include "app/options_screen.h"
 #include "core/debug/cheat_menu/cheat_gui_hotkey.h"
 #include "core/debug/cheat_menu/cheatable_scene_object_finder.h"
@@ -40,7 +41,8 @@ class OptionsDebugMenuTest : public app::testing::LevelSceneTest {
 
 TEST_F(OptionsDebugMenuTest, TheOptionsAndRenderSwitchesAreListedWithTheirWritableMembers) {
   bootToMainMenu();
-  click({-300, 255});  // the options screen, so its rows exist
+  click({app::kMenuOptionsX, app::kMenuRowY});  // the options screen, so its rows exist
+  ASSERT_TRUE(shown("OptionsScreen"));
   step(3);
   const Listed l = listed();
   struct Row {

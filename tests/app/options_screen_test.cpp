@@ -279,15 +279,20 @@ TEST_F(OptionsScreenTest, TheListIsAsTallAsItsRowsWhileTheScreenHasTheRoomAndScr
   bootToMainMenu();
   openFromMenu();
   ASSERT_TRUE(shown("OptionsScreen"));
+  // The canvas scales to the 1280x720 reference, so the room is in its units, not in pixels: a
+  // wide screen is 720 units tall whatever its pixels, a squarer one taller.
   struct Case {
     int width, height;
+    float unitsHigh;
     bool fitsAll;
-  } cases[] = {{1920, 1080, true}, {1280, 720, false}, {1024, 768, false}, {1920, 1080, true}};
+  } cases[] = {{1280, 1024, 1024, true}, {1920, 1080, 720, false}, {1024, 768, 960, true},
+               {1280, 720, 720, false},  {2560, 1440, 720, false}, {1280, 1024, 1024, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
     engine::Screen::setSize(c.width, c.height);
     step(3);
     const engine::RectTransform* screen = engine::SceneObject::find("OptionsScreen")->rectTransform();
+    ASSERT_FLOAT_EQ(screen->rect().height, c.unitsHigh) << "the canvas's height in units";
     const engine::RectTransform* list = engine::SceneObject::find("OptionsList")->rectTransform();
     const engine::RectTransform* content = engine::SceneObject::find("OptionsContent")->rectTransform();
     const engine::RectTransform* back = engine::SceneObject::find("OptionsBack")->rectTransform();
