@@ -1,5 +1,6 @@
 #include "app/level_select_screens.h"
 
+#include "app/localized_ui.h"
 #include "core/localisation/localizer.h"
 
 #include <string>
@@ -26,6 +27,12 @@
 
 namespace app {
 namespace {
+
+// A button made by `button` whose caption follows the player's language.
+void localizeCaption(engine::SceneObject& button, const char* key) {
+  if (engine::Transform* caption = button.transform().find("Caption"))
+    if (auto* t = caption->sceneObject().getComponent<engine::ui::Text>()) localize(*t, key);
+}
 
 using namespace Vt::GameSDK::Levels;
 using Vt::Essentials::StateButton;
@@ -126,7 +133,7 @@ V& markedLabel(engine::SceneBuilder& b, engine::SceneObject& parent, const char*
 
 void buildEpisodesScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   engine::SceneObject& screen = panel(b, canvas, "EpisodesScreen", kMenuEpisodes);
-  label(b, screen, "Title", "Choose an episode", {0, 220}, {600, 60}, 34);
+  localizedLabel(b, screen, "Title", "LC_MENU_CHOOSE_EPISODE", {0, 220}, {600, 60}, 34);
   const LevelsManager* levels = LevelsManager::doesSingletonInstanceExist() ? LevelsManager::instance() : nullptr;
   const int episodes = levels && levels->levelPackagesCount() > 0 ? levels->levelPackagesCount() : 1;
   for (int k = 1; k <= episodes; ++k) {
@@ -146,7 +153,8 @@ void buildEpisodesScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
     auto& marker = markedLabel<EpisodeSelectedVisibility>(b, item, "Current", "<", {230, 0}, {30, 56}, 26, kInk);
     marker.Source2Name = kSelectedEpisodeBinding;
   }
-  auto& back = button(b, screen, "Back", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& back = button(b, screen, "Back", "", {0, kScreenBackY}, kButtonQuiet);
+  localizeCaption(back, "LC_MENU_BACK");
   stateButton(back, kMenuMain);
 }
 
@@ -213,9 +221,11 @@ void buildLevelsScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   auto& best = label(b, screen, "LevelBest", "", {0, -138}, {600, 26}, 16);
   best.sceneObject().addComponent<LevelBestText>().SourceName = kSelectedLevelBinding;
 
-  auto& play = button(b, screen, "PlayLevel", "Play", {0, kLevelPlayY});
+  auto& play = button(b, screen, "PlayLevel", "", {0, kLevelPlayY});
+  localizeCaption(play, "LC_MENU_PLAY");
   play.addComponent<PlaySelectedLevelButton>();
-  auto& back = button(b, screen, "Back", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& back = button(b, screen, "Back", "", {0, kScreenBackY}, kButtonQuiet);
+  localizeCaption(back, "LC_MENU_BACK");
   stateButton(back, kMenuEpisodes);
 }
 
@@ -246,9 +256,7 @@ void buildLevelSelection(engine::SceneBuilder& b, const SceneFrame& f, float lev
   s.allowedStates = {kMenuMain, kMenuEpisodes, kMenuLevels};
   m.layerDefinitions = {Vt::Essentials::LayerDefinition(s)};
 
-  auto& open = button(b, *f.canvas, "Levels", "Episodes and levels", {0, levelsButtonY});
-  place(open, {0, levelsButtonY}, {300, 56});
-  if (engine::Transform* caption = open.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {300, 56});
+  auto& open = localizedButton(b, *f.canvas, "Levels", "LC_MENU_LEVELS", {0, levelsButtonY}, {300, 56});
   stateButton(open, kMenuEpisodes);
 
   buildEpisodesScreen(b, *f.canvas);
