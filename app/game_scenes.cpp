@@ -11,6 +11,7 @@
 #include "app/level_tactics_view.h"
 #include "app/level_select_screens.h"
 #include "app/level_view.h"
+#include "app/localized_ui.h"
 #include "app/menu_components.h"
 #include "app/platform_menu.h"
 #include "app/options_screen.h"
@@ -137,7 +138,7 @@ LoadingManager& loadingManager(engine::SceneBuilder& b, engine::SceneObject& par
 
 void buildStartScene(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "StartScene");
-  label(b, *f.canvas, "Title", "Loading ...", {0, 0}, {600, 60}, 30);
+  localizedLabel(b, *f.canvas, "Title", "LC_LOADING", {0, 0}, {600, 60}, 30);
 
   // The services live for the whole run: instantiated once under a persistent provider.
   auto& services = b.create("Services");
@@ -179,24 +180,25 @@ void buildStartScene(engine::SceneBuilder& b) {
 struct HintPage {
   const char* name;
   int levelThreshold;
-  const char* title;
-  const char* body;
+  const char* titleKey;
+  const char* bodyKey;
 };
 constexpr HintPage kHintPages[] = {
-    {"Triangles", -1, "Think in triangles",
-     "A square frame folds as soon as it carries weight.\nOne diagonal turns it into two triangles that keep their shape."},
-    {"Anchors", -1, "Hold on to the anchors",
-     "Start and end the bridge on the fixed anchor points.\nA deck that only rests on itself sags and falls."},
-    {"Budget", -1, "Spend where it carries",
-     "Long links cost more and bend more.\nA few short links under the deck often carry more for less."},
-    {"Testing", 2, "Run it, then mend it",
-     "Start the run and watch where the bridge bends:\nthe links that give way first show where it needs help."},
-    {"Waypoints", 5, "Plan at the waypoints",
-     "A survivor who reaches a waypoint waits for your choice.\nThe run goes on once everyone waiting has a next move."},
+    {"Triangles", -1, "LC_HINT_TRIANGLES_TITLE", "LC_HINT_TRIANGLES_TEXT"},
+    {"Anchors", -1, "LC_HINT_ANCHORS_TITLE", "LC_HINT_ANCHORS_TEXT"},
+    {"Budget", -1, "LC_HINT_BUDGET_TITLE", "LC_HINT_BUDGET_TEXT"},
+    {"Testing", 2, "LC_HINT_TESTING_TITLE", "LC_HINT_TESTING_TEXT"},
+    {"Waypoints", 5, "LC_HINT_WAYPOINTS_TITLE", "LC_HINT_WAYPOINTS_TEXT"},
 };
 constexpr const char* kHintsLayer = "BestPractices";
 constexpr const char* kMenuHints = "Hints";
 constexpr const char* kMenuQuit = "QuitConfirm";
+
+// A button made by `button` whose caption follows the player's language.
+void localizeCaption(engine::SceneObject& button, const char* key) {
+  if (engine::Transform* caption = button.transform().find("Caption"))
+    if (auto* t = caption->sceneObject().getComponent<engine::ui::Text>()) localize(*t, key);
+}
 
 void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
   // The menu's state manager also carries the page layer, and a menu state for the screen.
@@ -235,7 +237,7 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
 
   // The screen lies over the main one while the menu shows the hints.
   auto& screen = menuOverlayScreen(b, *f.canvas, "HintsScreen", kMenuHints);
-  label(b, screen, "Title", "Hints", {0, 220}, {600, 60}, 34);
+  localizedLabel(b, screen, "Title", "LC_HUD_HINTS", {0, 220}, {600, 60}, 34);
   for (const HintPage& p : kHintPages) {
     auto& page = b.create(std::string("HintPage_") + p.name, &screen.transform());
     place(page, {0, 40}, {720, 240});
@@ -243,23 +245,20 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
     auto& content = b.create("Content", &page.transform());
     place(content, {0, 0}, {720, 240});
     content.setActive(false);
-    label(b, content, "PageTitle", p.title, {0, 70}, {700, 50}, 28);
-    label(b, content, "PageText", p.body, {0, -10}, {720, 110}, 20);
+    localizedLabel(b, content, "PageTitle", p.titleKey, {0, 70}, {700, 50}, 28);
+    localizedLabel(b, content, "PageText", p.bodyKey, {0, -10}, {720, 110}, 20);
   }
-  auto& previous = button(b, screen, "HintPrevious", "Previous", {-220, -140}, kButtonQuiet);
-  place(previous, {-220, -140}, {180, 52});
-  if (engine::Transform* caption = previous.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {180, 52});
+  auto& previous = localizedButton(b, screen, "HintPrevious", "LC_HINTS_PREVIOUS", {-220, -140}, {180, 52}, kButtonQuiet);
   previous.addComponent<Levels::BestPracticesNavigationButton>().direction =
       Levels::BestPracticesNavigationButton::Direction::Prev;
-  auto& next = button(b, screen, "HintNext", "Next", {220, -140});
-  place(next, {220, -140}, {180, 52});
-  if (engine::Transform* caption = next.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {180, 52});
+  auto& next = localizedButton(b, screen, "HintNext", "LC_HUD_NEXT", {220, -140}, {180, 52});
   next.addComponent<Levels::BestPracticesNavigationButton>().direction =
       Levels::BestPracticesNavigationButton::Direction::Next;
   label(b, screen, "HintPageCount", "", {0, -140}, {200, 52}, 22)
       .sceneObject()
       .addComponent<Levels::BestPracticesPageText>();
-  auto& back = button(b, screen, "HintsBack", "Back", {0, kScreenBackY}, kButtonQuiet);
+  auto& back = button(b, screen, "HintsBack", "", {0, kScreenBackY}, kButtonQuiet);
+  localizeCaption(back, "LC_MENU_BACK");
   auto& toMain = back.addComponent<Vt::Essentials::StateButton>();
   toMain.layer = kMenuLayer;
   toMain.state = kMenuMain;
@@ -352,14 +351,16 @@ void buildMainMenu(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "MainMenu");
   // The menu's column on one panel; every screen of the menu uses the same look.
   panel(b, *f.canvas, "MenuPanel", {0, -35}, {860, 640});
-  label(b, *f.canvas, "Title", "Bridge Builder", {0, 200}, {600, 70}, 40);
-  label(b, *f.canvas, "Subtitle", "Build a bridge within the budget, then let them cross.", {0, 140}, {640, 40}, 20);
+  localizedLabel(b, *f.canvas, "Title", "LC_MENU_TITLE", {0, 200}, {600, 70}, 40);
+  localizedLabel(b, *f.canvas, "Subtitle", "LC_MENU_SUBTITLE", {0, 140}, {640, 40}, 20);
   // Play goes on with the next level to play; the episode and level screens choose any.
-  auto& play = button(b, *f.canvas, "Play", "Play", {0, kMenuPlayY});
+  auto& play = button(b, *f.canvas, "Play", "", {0, kMenuPlayY});
+  localizeCaption(play, "LC_MENU_PLAY");
   play.addComponent<LevelPlayButton>();
   auto& info = label(b, *f.canvas, "LevelInfo", "", {0, kMenuPlayY - 45}, {600, 30}, 16);
   info.sceneObject().addComponent<LevelMetaText>();
-  auto& sandbox = button(b, *f.canvas, "Sandbox", "Sandbox world", {0, kMenuSandboxY}, kButtonQuiet);
+  auto& sandbox = button(b, *f.canvas, "Sandbox", "", {0, kMenuSandboxY}, kButtonQuiet);
+  localizeCaption(sandbox, "LC_MENU_SANDBOX");
   sandbox.addComponent<LevelPlayButton>().levelSceneFile = kPlaygroundLevel;
   auto& quit = button(b, *f.canvas, "Quit", Vt::Essentials::Localizer::text("LC_MENU_QUIT"), {0, kMenuQuitY}, kButtonQuiet)
                    .addComponent<Vt::Essentials::StateButton>();
@@ -390,7 +391,7 @@ void buildMainMenu(engine::SceneBuilder& b) {
 void buildNextLevelLoadingScene(engine::SceneBuilder& b) {
   SceneFrame f = makeFrame(b, "NextLevelLoading");
   // The levels manager moves on to the level scene once this scene is shown.
-  label(b, *f.canvas, "Title", "Loading the next level ...", {0, 0}, {600, 60}, 28);
+  localizedLabel(b, *f.canvas, "Title", "LC_LOADING_NEXT_LEVEL", {0, 0}, {600, 60}, 28);
 }
 
 void buildLevelScene(engine::SceneBuilder& b) {

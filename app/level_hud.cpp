@@ -13,6 +13,8 @@
 #include "levels/finish/finish_criteria_kill_count.h"
 #include "levels/finish/level_finish_criteria.h"
 #include "levels/finish/level_finish_handler.h"
+#include "tactics/characters/all_characters_lookup.h"
+#include "tactics/characters/character.h"
 
 namespace app {
 
@@ -33,6 +35,16 @@ engine::SceneObject& fullScreenHolder(engine::SceneBuilder& b, engine::SceneObje
   rt.setAnchorMax({1, 1});
   rt.setSizeDelta({0, 0});
   return o;
+}
+
+// A survivor as the tactic screen names it: its character's name in the player's language,
+// else the object's own name.
+std::string survivorName(const engine::SceneObject& o) {
+  namespace T = Morn::Tactics;
+  const T::AllCharactersLookup* all =
+      T::AllCharactersLookup::doesSingletonInstanceExist() ? T::AllCharactersLookup::instance() : nullptr;
+  const T::Character* c = all != nullptr ? all->getCharacter(o.name()) : nullptr;
+  return c != nullptr ? c->name() : o.name();
 }
 
 }  // namespace
@@ -80,7 +92,7 @@ void LevelRunFailedNotice::onFrame() {
       auto* specific = dynamic_cast<L::FinishCriteria_Area_SpecificEntities*>(c);
       if (!specific || !c->mandatory() || c->achieved()) continue;
       for (const auto& e : specific->entities())
-        if (e && specific->entityFailed(*e)) names += (names.empty() ? "" : ", ") + e->sceneObject().name();
+        if (e && specific->entityFailed(*e)) names += (names.empty() ? "" : ", ") + survivorName(e->sceneObject());
     }
     if (!names.empty())
       reason_ = fill(Localizer::text("LC_HUD_RUN_FAILED_LOST"), names);

@@ -1,8 +1,7 @@
 #include "app/level_select_screens.h"
 
-#include "core/localisation/localizer.h"
-
 #include "app/localized_ui.h"
+#include "core/localisation/localizer.h"
 
 #include <string>
 
@@ -128,7 +127,7 @@ V& markedLabel(engine::SceneBuilder& b, engine::SceneObject& parent, const char*
 
 void buildEpisodesScreen(engine::SceneBuilder& b, engine::SceneObject& canvas) {
   engine::SceneObject& screen = panel(b, canvas, "EpisodesScreen", kMenuEpisodes);
-  localizedLabel(b, screen, "Title", "LC_EPISODES_CHOOSE", {0, 220}, {600, 60}, 34);
+  localizedLabel(b, screen, "Title", "LC_MENU_CHOOSE_EPISODE", {0, 220}, {600, 60}, 34);
   const LevelsManager* levels = LevelsManager::doesSingletonInstanceExist() ? LevelsManager::instance() : nullptr;
   const int episodes = levels && levels->levelPackagesCount() > 0 ? levels->levelPackagesCount() : 1;
   for (int k = 1; k <= episodes; ++k) {
@@ -253,10 +252,7 @@ void buildLevelSelection(engine::SceneBuilder& b, const SceneFrame& f, float lev
   s.allowedStates = {kMenuMain, kMenuEpisodes, kMenuLevels};
   m.layerDefinitions = {Vt::Essentials::LayerDefinition(s)};
 
-  auto& open = button(b, *f.canvas, "Levels", "", {0, levelsButtonY});
-  localizeCaption(open, "LC_MENU_EPISODES_AND_LEVELS");
-  place(open, {0, levelsButtonY}, {300, 56});
-  if (engine::Transform* caption = open.transform().find("Caption")) place(caption->sceneObject(), {0, 0}, {300, 56});
+  auto& open = localizedButton(b, *f.canvas, "Levels", "LC_MENU_LEVELS", {0, levelsButtonY}, {300, 56});
   stateButton(open, kMenuEpisodes);
 
   buildEpisodesScreen(b, *f.canvas);

@@ -4,6 +4,7 @@
 #include "engine/base/log.h"
 #include "engine/core/ref.h"
 #include "core/localisation/localizer.h"
+#include "core/ui_texts/localized_format.h"
 #include "levels/manager/levels_manager.h"
 #include "persistence/profile/profiles_handler.h"
 #include "engine/core/rect_transform.h"
@@ -85,8 +86,10 @@ void LevelMetaText::onEnable() {
   auto show = [text, title](const std::string&, const std::optional<Vt::Serializer::MetaData>& meta) {
     if (!text) return;
     auto badge = Vt::Serializer::VtSceneMetaDataCache::valueOf(meta, "BadgeThreshold");
-    text->setText(meta ? "Next: " + title + (badge ? ", badge for a bridge of at most " + *badge : std::string(""))
-                       : title + ": level file not found");
+    using Vt::Essentials::localizedText;
+    text->setText(!meta   ? localizedText("LC_MENU_LEVEL_FILE_MISSING", title)
+                  : badge ? localizedText("LC_MENU_NEXT_LEVEL_BADGE", title, *badge)
+                          : localizedText("LC_MENU_NEXT_LEVEL_INFO", title));
   };
   // Called at once when the header is already known or arrives within the call.
   if (auto meta = Vt::Serializer::VtSceneMetaDataCache::getMetaData(levelSceneFile, show)) show(levelSceneFile, meta);

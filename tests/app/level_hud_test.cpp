@@ -25,6 +25,8 @@
 #include "input/camera/camera_mover.h"
 #include "levels/finish/finish_criteria_area.h"
 #include "input/plane/construction_plane.h"
+#include "tactics/characters/all_characters_lookup.h"
+#include "tactics/characters/character.h"
 #include "tests/app/support/level_scene_test.h"
 
 namespace {
@@ -185,7 +187,12 @@ TEST_F(LevelHudTest, ARunThatCanNoLongerBeWonSaysSoAndWhy) {
   keepShot("hud_failed.png");
   EXPECT_EQ(textAt("RunFailed/Content/Panel/Title"), "This run can no longer be won");
   const std::string reason = textAt("RunFailed/Content/Panel/Reason");
-  EXPECT_EQ(reason.rfind("Lost: " + lost->sceneObject().name(), 0), 0u) << reason;
+  // The survivor by the name the tactic screen gives it ("Survivor A"), not its object's ("SurvivorA").
+  ASSERT_TRUE(Morn::Tactics::AllCharactersLookup::doesSingletonInstanceExist());
+  const Morn::Tactics::Character* who = Morn::Tactics::AllCharactersLookup::instance()->getCharacter(lost->sceneObject().name());
+  ASSERT_NE(who, nullptr);
+  EXPECT_NE(who->name(), lost->sceneObject().name());
+  EXPECT_EQ(reason.rfind("Lost: " + who->name(), 0), 0u) << reason;
   EXPECT_NE(reason.find("Press Build"), std::string::npos) << reason;
   // Building again clears it.
   click({app::kModeButtonX, app::kHudY});

@@ -188,6 +188,26 @@ const std::vector<ShownIn>& shownIn() {
       {"LC_ACHIEVEMENT_*", nullptr},
       {"LC_LEADERBOARD_*", nullptr},
       {"LC_CLOUD_CONFLICT_*", nullptr},
+      // Menus, hints and loading screens
+      {"LC_MENU_NEXT_LEVEL_INFO", "MainMenu/Canvas/LevelInfo",
+       [](const Table& t, const std::string& k) {
+         std::string longest;
+         for (const auto& [key, text] : t.texts)
+           if (key.rfind("LC_LEVEL_0", 0) == 0 && key.ends_with("_NAME") && t.shown(key).size() > longest.size()) longest = t.shown(key);
+         return t.shown(k, {"8-8 " + longest, "8888"});
+       }},
+      {"LC_MENU_NEXT_LEVEL_BADGE", "MainMenu/Canvas/LevelInfo",
+       [](const Table& t, const std::string& k) {
+         std::string longest;
+         for (const auto& [key, text] : t.texts)
+           if (key.rfind("LC_LEVEL_0", 0) == 0 && key.ends_with("_NAME") && t.shown(key).size() > longest.size()) longest = t.shown(key);
+         return t.shown(k, {"8-8 " + longest, "8888"});
+       }},
+      {"LC_MENU_LEVEL_FILE_MISSING", "MainMenu/Canvas/LevelInfo",
+       [](const Table& t, const std::string& k) { return t.shown(k, {"8-8 Meadow_08.json"}); }},
+      // The loading scenes are gone before the menu is laid out; their titles are one short line in a 600 wide box.
+      {"LC_LOADING", nullptr},
+      {"LC_LOADING_NEXT_LEVEL", nullptr},
   };
   return table;
 }
