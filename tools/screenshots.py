@@ -14,7 +14,7 @@ import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "e2e"))
-from game_driver import Display, Game, plane_to_screen  # noqa: E402
+from game_driver import Display, Game  # noqa: E402
 
 parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
 parser.add_argument("build", nargs="?", default=os.path.join(root, "build"))
@@ -59,16 +59,9 @@ def tour(language, size):
         game.click("HintsBack")
         # A new profile's Play opens the first level; the episode screens come from its menu.
         game.click("Play")
-        at = plane_to_screen(game.anchors(timeout=60))
+        game.anchors(timeout=60)
         shoot(display, game, language, size, "4_level_building")
-        # The first level's bridge: planks of 3, 2 and 3 units between the anchors at -4 and 4.
-        left, a, b, right = at(-4, 0), at(-1, 0), at(1, 0), at(4, 0)
-        game.drag(left, a)
-        for p in (b, right):
-            display.xdotool("mousemove", p[0], p[1])
-            time.sleep(0.2)
-            display.xdotool("click", 1)
-            time.sleep(0.3)
+        game.build_first_level_bridge()
         display.xdotool("mousemove", width // 2, height - 20)
         shoot(display, game, language, size, "5_level_built")
         game.click("Mode")

@@ -227,6 +227,19 @@ class Game:
         self.display.xdotool("mouseup", 1)
         time.sleep(0.25)
 
+    def build_first_level_bridge(self, timeout=30):
+        """The first level's bridge by mouse: its anchors are at x -4 and 4, planks of 3, 2 and 3
+        units, the bridge the tutorial draws; a released drag places a link and the next one
+        starts from its end, each further click adds one."""
+        at = plane_to_screen(self.anchors(timeout))
+        left, a, b, right = at(-4, 0), at(-1, 0), at(1, 0), at(4, 0)
+        self.drag(left, a)
+        for p in (b, right):
+            self.display.xdotool("mousemove", p[0], p[1])
+            time.sleep(0.2)
+            self.display.xdotool("click", 1)
+            time.sleep(0.3)
+
     def kill(self):
         self.proc.kill()
         self.proc.wait()

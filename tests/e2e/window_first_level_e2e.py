@@ -35,16 +35,7 @@ display = Display(1280, 720)
 try:
     game = Game(display, game_path, data)
     game.click("Play")
-    at = plane_to_screen(game.anchors())
-    # The first level's anchors are at x -4 and 4: planks of 3, 2 and 3 units, the bridge the
-    # tutorial draws; a released drag places a link and the next one starts from its end.
-    left, a, b, right = at(-4, 0), at(-1, 0), at(1, 0), at(4, 0)
-    game.drag(left, a)
-    for p in (b, right):
-        display.xdotool("mousemove", p[0], p[1])
-        time.sleep(0.2)
-        display.xdotool("click", 1)
-        time.sleep(0.3)
+    game.build_first_level_bridge()
     time.sleep(0.5)
     display.screenshot(os.path.join(out, "e2e_window_built.png"))
     game.click("Mode")
