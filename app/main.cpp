@@ -73,7 +73,8 @@ void usage(std::FILE* to) {
                "                      installed share folder, then the build tree's)\n"
                "  --language NAME     system language (English, German, ChineseSimplified, ...)\n"
                "  --platform NAME     android or linux\n"
-               "  --input-script FILE timed raw input for a headless run (format: README)\n"
+               "  --input-script FILE timed raw input for a headless run (format: README); in a\n"
+               "                      window only pad lines, with --virtual-pad\n"
                "  --screenshot FILE   headless: write the last rendered frame as PNG\n"
                "  --scene NAME        open this scene instead of the start scene\n"
                "  --verify-level NAME headless: build --bridge FILE in the level, simulate, print\n"
@@ -91,7 +92,8 @@ void usage(std::FILE* to) {
                "  --report-screen-points  log where buttons and anchors are on screen (for\n"
                "                      scripts that play the game through its window)\n"
                "  --virtual-pad       with --input-script (tests): the script's pads are SDL virtual\n"
-               "                      controllers, read back as a plugged-in pad is\n"
+               "                      controllers, read back as a plugged-in pad is; in a window\n"
+               "                      each frame is then 1/60 s, as headless\n"
                "  --size WxH          the screen (headless) or the window's first size, e.g. 1024x768\n"
                "  --help              this text\n",
                kDefaultHeadlessFrames);
@@ -263,7 +265,8 @@ int main(int argc, char** argv) {
   Options o;
   if (auto code = parse(argc, argv, o)) return *code;
   // Arguments that do not go together are refused before anything is made on disk.
-  if (!o.inputScript.empty() && !o.headless) return bad("--input-script needs --headless");
+  if (!o.inputScript.empty() && !o.headless && !o.virtualPad)
+    return bad("--input-script needs --headless (or --virtual-pad for a script of pad lines)");
   if (o.virtualPad && o.inputScript.empty()) return bad("--virtual-pad needs --input-script");
   if (!o.screenshot.empty() && !o.headless) return bad("--screenshot needs --headless");
   if (!o.audioOut.empty() && !o.headless) return bad("--audio-out needs --headless");
@@ -382,6 +385,21 @@ int main(int argc, char** argv) {
   engine::WindowConfig window;
   window.width = o.width;
   window.height = o.height;
+  if (!o.inputScript.empty()) {
+    // A test hook: only SDL's virtual pads are played in a window; the mouse and keys are real.
+    try {
+      window.padScript = engine::loadInputScript(o.inputScript);
+    } catch (const engine::InputScriptError& e) {
+      std::fprintf(stderr, "game: input script refused: %s\n", e.what());
+      return 2;
+    }
+    for (const auto& t : window.padScript)
+      if (!t.event.isPad()) {
+        std::fprintf(stderr, "game: input script refused: %s: in a window only pad lines are played (frame %lld)\n",
+                     o.inputScript.c_str(), static_cast<long long>(t.frame));
+        return 2;
+      }
+  }
   engine::WindowApp app(window);
   if (!app.open()) {
     std::fprintf(stderr, "game: no window could be opened; try --headless\n");

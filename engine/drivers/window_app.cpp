@@ -8,6 +8,7 @@
 #include "engine/ui/text_input_feed.h"
 #include "engine/input/input_devices.h"
 #include "engine/input/sdl_input.h"
+#include "engine/input/virtual_pads.h"
 #include "engine/gui/gui_context.h"
 #include "engine/platform/screen.h"
 #include "engine/render/render_device.h"
@@ -40,6 +41,7 @@ WindowApp::~WindowApp() {
   engine_.reset();
   modes_.reset();
   sdlInput_.reset();
+  virtualPads_.reset();
   ui::setPresentDevice(nullptr);
   presentDevice_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -97,7 +99,18 @@ bool WindowApp::open() {
   Application::setUrlOpener([](std::string_view url) { SDL_OpenURL(std::string(url).c_str()); });
   sdlInput_ = std::make_unique<SdlInput>([this](int x, int y) { return toScreen(x, y); });
   InputDevices::current().touch().setSupported(SDL_GetNumTouchDevices() > 0, false);
-  engine_->addPhaseHook(Phase::RawInput, [this] { pumpEvents(); });
+  if (!config_.padScript.empty()) {
+    virtualPads_ = std::make_unique<VirtualPads>(VirtualPadEvents::ReadByWindow);
+    if (!virtualPads_->ok()) return false;
+    padInput_.setPadSink([this](const InputEvent& e) { virtualPads_->apply(e); });
+    padInput_.append(config_.padScript);
+    Log::info("[WindowApp] virtual pads play a script of " + std::to_string(config_.padScript.size()) + " events");
+  }
+  engine_->addPhaseHook(Phase::RawInput, [this] {
+    // The script's pads change first, so SDL reports them in this frame's events.
+    if (virtualPads_) padInput_.pump(engine_->timeState().frameCount, InputDevices::current());
+    pumpEvents();
+  });
   // Without a device the game runs on the null output (silent, clock by frame time).
   if (audio::AudioSystem* a = audio::AudioSystem::of(*engine_)) a->openDevice();
   return true;
@@ -164,7 +177,7 @@ int WindowApp::run(std::int64_t maxFrames) {
   using clock = std::chrono::steady_clock;
   engine_->start();
   auto last = clock::now();
-  double dt = 0.0;
+  double dt = virtualPads_ ? config_.scriptFrameTime : 0.0;
   gui::GuiContext* guiContext = gui::contextOf(*engine_);
   std::int64_t frames = 0, presents = 0;
   std::int32_t shownScene = 0;
@@ -187,13 +200,14 @@ int WindowApp::run(std::int64_t maxFrames) {
     redraw_ = false;
     if (engine_->quitting()) break;
     // F12: pacing.
-    if (int fps = Application::targetFrameRate(); fps > 0) {
-      auto budget = std::chrono::duration<double>(1.0 / fps);
+    const bool scripted = virtualPads_ != nullptr;
+    if (int fps = Application::targetFrameRate(); fps > 0 || scripted) {
+      auto budget = std::chrono::duration<double>(scripted ? config_.scriptFrameTime : 1.0 / fps);
       auto spent = clock::now() - frameStart;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
     auto now = clock::now();
-    dt = std::chrono::duration<double>(now - last).count();
+    dt = scripted ? config_.scriptFrameTime : std::chrono::duration<double>(now - last).count();
     last = now;
   }
   Log::info("[WindowApp] " + std::to_string(frames) + " frames, " + std::to_string(presents) + " presented");

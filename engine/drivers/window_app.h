@@ -5,8 +5,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/math/vec2.h"
+#include "engine/input/scripted_input.h"
 #include "engine/loop/engine.h"
 
 union SDL_Event;
@@ -17,6 +19,7 @@ namespace engine {
 
 class RenderDevice;
 class SdlInput;
+class VirtualPads;
 class WindowModes;
 
 struct WindowConfig {
@@ -25,6 +28,11 @@ struct WindowConfig {
   int height = 720;
   double fixedDelta = 0.02;
   bool vsync = true;
+  // Test hook: pad events (by frame, the first frame is 1) that play SDL virtual controllers,
+  // which the window's event loop reads as plugged-in pads. While set, every frame is exactly
+  // scriptFrameTime long (paced to it), as in a headless run, so a frame means the same in both.
+  std::vector<ScriptedInput::Timed> padScript;
+  double scriptFrameTime = 1.0 / 60.0;
 };
 
 class WindowApp {
@@ -58,6 +66,8 @@ class WindowApp {
   std::function<void(const SDL_Event&)> eventHook_;
   std::unique_ptr<SdlInput> sdlInput_;
   std::unique_ptr<WindowModes> modes_;
+  std::unique_ptr<VirtualPads> virtualPads_;
+  ScriptedInput padInput_;
   bool sdlUp_ = false;
   bool redraw_ = true;
 };

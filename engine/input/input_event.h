@@ -27,6 +27,12 @@ struct InputEvent {
   TouchType touchType = TouchType::Direct;
   std::string name;     // pad name on connect
 
+  [[nodiscard]] bool isPad() const {
+    return kind == InputEventKind::PadConnect || kind == InputEventKind::PadDisconnect ||
+           kind == InputEventKind::PadAxis || kind == InputEventKind::PadButtonDown ||
+           kind == InputEventKind::PadButtonUp;
+  }
+
   static InputEvent make(InputEventKind k, int index = 0, Vec2 value = {}) {
     InputEvent e;
     e.kind = k;

@@ -57,10 +57,7 @@ void ScriptedInput::pump(std::int64_t frame, InputDevices& devices) {
 }
 
 void ScriptedInput::apply(const InputEvent& e, InputDevices& devices) const {
-  const bool pad = e.kind == InputEventKind::PadConnect || e.kind == InputEventKind::PadDisconnect ||
-                   e.kind == InputEventKind::PadAxis || e.kind == InputEventKind::PadButtonDown ||
-                   e.kind == InputEventKind::PadButtonUp;
-  if (pad && padSink_)
+  if (e.isPad() && padSink_)
     padSink_(e);
   else
     e.applyTo(devices);

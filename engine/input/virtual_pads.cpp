@@ -24,16 +24,20 @@ Sint16 rawAxis(int axis, float v) {
 }
 }  // namespace
 
-VirtualPads::VirtualPads() {
+VirtualPads::VirtualPads(VirtualPadEvents events) {
   // Only the virtual pads: a pad on the machine running the tests stays out of them.
   SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
   SDL_SetHint(SDL_HINT_JOYSTICK_RAWINPUT, "0");
+  // A script plays on whether or not the window has the keyboard focus (a test's X server may
+  // have no window manager to give it).
+  if (events == VirtualPadEvents::ReadByWindow) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log::error(std::string("[VirtualPads] SDL's game controllers could not start: ") + SDL_GetError());
     return;
   }
   up_ = true;
-  sdl_ = std::make_unique<SdlInput>([](int x, int y) { return Vec2(static_cast<float>(x), static_cast<float>(y)); });
+  if (events == VirtualPadEvents::ReadHere)
+    sdl_ = std::make_unique<SdlInput>([](int x, int y) { return Vec2(static_cast<float>(x), static_cast<float>(y)); });
 }
 
 VirtualPads::~VirtualPads() {
@@ -96,7 +100,7 @@ void VirtualPads::apply(const InputEvent& e) {
 }
 
 void VirtualPads::pump(InputDevices& devices) {
-  if (!up_) return;
+  if (!up_ || !sdl_) return;
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) sdl_->handle(ev, devices);
 }

@@ -15,10 +15,14 @@ struct InputEvent;
 class InputDevices;
 class SdlInput;
 
+// Who reads SDL's events of the virtual pads: these pads themselves (headless, no other event
+// loop) or a window's own event loop, which then sees them as plugged-in pads.
+enum class VirtualPadEvents { ReadHere, ReadByWindow };
+
 class VirtualPads {
  public:
   // Starts SDL's game-controller part (no video); ok() is false, logged, when it cannot.
-  VirtualPads();
+  explicit VirtualPads(VirtualPadEvents events = VirtualPadEvents::ReadHere);
   ~VirtualPads();
   VirtualPads(const VirtualPads&) = delete;
   VirtualPads& operator=(const VirtualPads&) = delete;
@@ -26,13 +30,13 @@ class VirtualPads {
   [[nodiscard]] bool ok() const { return up_; }
   // A scripted pad event (connect, disconnect, axis, button) to its virtual pad.
   void apply(const InputEvent& e);
-  // SDL's events of this frame into the devices.
+  // SDL's events of this frame into the devices (nothing when the window reads them).
   void pump(InputDevices& devices);
 
  private:
   void detach(int slot);
   bool up_ = false;
-  std::unique_ptr<SdlInput> sdl_;
+  std::unique_ptr<SdlInput> sdl_;  // null when the window reads the events
   std::array<_SDL_Joystick*, Gamepads::kMaxGamepads> pads_{};
 };
 
