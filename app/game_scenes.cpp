@@ -194,30 +194,32 @@ constexpr const char* kHintsLayer = "BestPractices";
 constexpr const char* kMenuHints = "Hints";
 constexpr const char* kMenuQuit = "QuitConfirm";
 
-// A button made by `button` whose caption follows the player's language.
-void localizeCaption(engine::SceneObject& button, const char* key) {
-  if (engine::Transform* caption = button.transform().find("Caption"))
-    if (auto* t = caption->sceneObject().getComponent<engine::ui::Text>()) localize(*t, key);
-}
-
-void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
-  // The menu's state manager also carries the page layer, and a menu state for the screen.
+// The menu's state manager (built by the level selection), with `state` added to what its menu
+// layer allows; null when there is none. A layer that allows every state is left as it is.
+Vt::Essentials::StateManager* allowMenuState(const SceneFrame& f, const char* state) {
   engine::Transform* statesAt = f.root->transform().find("MenuStates");
   auto* states = statesAt ? statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>() : nullptr;
-  if (!states) return;
+  if (!states) return nullptr;
   for (Vt::Essentials::LayerDefinition& d : states->layerDefinitions) {
     if (d.layer() != kMenuLayer || d.allowedStates().empty()) continue;
     Vt::Essentials::LayerDefinitionSettings s;
     s.layer = d.layer();
     s.state = d.state();
     s.allowedStates = d.allowedStates();
-    s.allowedStates.push_back(kMenuHints);
+    s.allowedStates.push_back(state);
     s.clearStackOnEmptyStateSet = d.clearStackOnEmptyStateSet();
     s.cropStackLoops = d.cropStackLoops();
     s.allowSameStateTransitions = d.allowSameStateTransitions();
     s.resetOnDisable = d.resetOnDisable;
     d = Vt::Essentials::LayerDefinition(s);
   }
+  return states;
+}
+
+void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
+  // The menu's state manager also carries the page layer, and a menu state for the screen.
+  Vt::Essentials::StateManager* states = allowMenuState(f, kMenuHints);
+  if (!states) return;
   Vt::Essentials::LayerDefinitionSettings pages;
   pages.layer = kHintsLayer;
   pages.state = "";
@@ -268,22 +270,7 @@ void buildHintPages(engine::SceneBuilder& b, const SceneFrame& f) {
 // directions shown, three in a row, while A goes back, as "Back" is the only control to walk.
 void buildQuitConfirmation(engine::SceneBuilder& b, const SceneFrame& f) {
   using Vt::Essentials::Localizer;
-  engine::Transform* statesAt = f.root->transform().find("MenuStates");
-  auto* states = statesAt ? statesAt->sceneObject().getComponent<Vt::Essentials::StateManager>() : nullptr;
-  if (!states) return;
-  for (Vt::Essentials::LayerDefinition& d : states->layerDefinitions) {
-    if (d.layer() != kMenuLayer) continue;
-    Vt::Essentials::LayerDefinitionSettings s;
-    s.layer = d.layer();
-    s.state = d.state();
-    s.allowedStates = d.allowedStates();
-    s.allowedStates.push_back(kMenuQuit);
-    s.clearStackOnEmptyStateSet = d.clearStackOnEmptyStateSet();
-    s.cropStackLoops = d.cropStackLoops();
-    s.allowSameStateTransitions = d.allowSameStateTransitions();
-    s.resetOnDisable = d.resetOnDisable;
-    d = Vt::Essentials::LayerDefinition(s);
-  }
+  if (!allowMenuState(f, kMenuQuit)) return;
   auto& screen = menuOverlayScreen(b, *f.canvas, "QuitConfirmScreen", kMenuQuit);
   label(b, screen, "Title", Localizer::text("LC_QUIT_CONFIRM_TITLE"), {0, 140}, {600, 60}, 34);
   auto& confirm = button(b, screen, "QuitConfirm", Localizer::text("LC_MENU_QUIT"), {0, 0});
