@@ -283,7 +283,10 @@ void buildQuitConfirmation(engine::SceneBuilder& b, const SceneFrame& f) {
   // The glyph of the direction expected next, and the presses counted so far.
   auto& glyph = b.create("PatternGlyph", &screen.transform());
   place(glyph, {0, 70}, {48, 48});
-  glyph.addComponent<engine::ui::Image>().pointerTarget = false;
+  auto& glyphImage = glyph.addComponent<engine::ui::Image>();
+  glyphImage.pointerTarget = false;
+  // Clear until a pad's glyph arrives: with a mouse there is no pattern to show, only a blank square.
+  glyphImage.color = engine::Color{1, 1, 1, 0};
   glyph.addComponent<PlayerInput::Remap::RemapButton_ConfirmationPatternButtonSprite>().buttonName = "QuitPattern";
   for (int32_t count = 1; count < pattern.controllerPatternLength; ++count) {
     auto& shown = b.create("PatternCount" + std::to_string(count), &screen.transform());
