@@ -1,12 +1,15 @@
 // The game in its window driver (SDL's dummy video driver unless SDL_VIDEODRIVER says
 // otherwise): heap allocations and CPU time of one steady frame of the idle main menu, of a
 // level in build mode (a meadow level and the playground) and of a running level (its shipped
-// bridge built and simulated as the level check does), every frame ticked, laid out and drawn
-// into the held screen frame.
+// bridge built and simulated as the level check does: every shipped level, from the end of the
+// run's first second to its verdict), every frame ticked, laid out and drawn into the held
+// screen frame. Figures only. With GAME_ALLOC_TRACE=1 the measured frames' allocations are
+// printed grouped by call stack.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -27,6 +30,7 @@
 #include "input/pointer/pointer_type_manager.h"
 #include "levels/manager/levels_manager.h"
 #include "levels/verification/bridge_file.h"
+#include "levels/verification/decisions_file.h"
 #include "levels/verification/level_verifier.h"
 #include "scenes/loading/scene_data_provider.h"
 #include "scenes/scenes_types.h"
@@ -40,8 +44,19 @@ using Vt::GameSDK::Levels::LevelsManager;
 constexpr int kWarmFrames = 240;   // settling after the screen showed
 constexpr int kMeasuredFrames = 120;
 
-constexpr int kRunWarmSteps = 25;       // a running level: steps before measuring
-constexpr int kRunMeasuredSteps = 100;  // and measured for these
+// A running level: its first second (at the fixed step of 0.02 s) is not measured, the rest
+// of the run to the verdict is.
+constexpr int kRunWarmSteps = 50;
+
+struct Shipped {
+  const char* level;
+  const char* decisions;  // or null
+};
+constexpr Shipped kLevels[] = {
+    {"Sandbox_01", nullptr}, {"Meadow_02", nullptr}, {"Meadow_03", nullptr},
+    {"Meadow_04", nullptr},  {"Meadow_05", nullptr}, {"Meadow_06", nullptr},
+    {"Meadow_07", "Meadow_07"}, {"Meadow_08", nullptr}, {"Playground", "Playground"},
+};
 
 struct Measured {
   long long allocations = 0;
@@ -55,21 +70,29 @@ struct Measured {
 using Vt::GameSDK::ConsistentPhysics::PhysicsStepper;
 using Vt::GameSDK::Levels::LevelVerifier;
 
-// The level check's driver over the shipped bridge of `level`, or null when it cannot be read.
-std::unique_ptr<LevelVerifier> runner(const std::string& level) {
+// The level check's driver over the shipped bridge of `level` (and its planned decisions), or
+// null when they cannot be read.
+std::unique_ptr<LevelVerifier> runner(const std::string& level, const char* decisions) {
+  const std::string content = std::string(GAME_SOURCE_DIR) + "/content/bridges/";
   std::vector<std::string> errors;
-  auto bridge = Vt::GameSDK::Levels::BridgeFile::load(
-      std::string(GAME_SOURCE_DIR) + "/content/bridges/" + level + ".bridge", errors);
+  auto bridge = Vt::GameSDK::Levels::BridgeFile::load(content + level + ".bridge", errors);
   if (!bridge) return nullptr;
   Vt::GameSDK::Levels::LevelVerifyOptions o;
   o.levelName = level;
   o.bridge = std::move(*bridge);
+  if (decisions) {
+    auto d = Vt::GameSDK::Levels::DecisionsFile::load(content + decisions + ".decisions", errors);
+    if (!d) return nullptr;
+    o.decisions = std::move(*d);
+  }
   return std::make_unique<LevelVerifier>(std::move(o));
 }
 
+using engine::testing::AllocationTrace;
+
 // Runs the game in a window until `level` (empty: the main menu) is idle, or with `run` until
 // its shipped bridge runs, then measures.
-Measured measure(const std::string& level, bool run = false) {
+Measured measure(const std::string& level, bool run = false, const char* decisions = nullptr) {
   Measured m;
   engine::StaticReset::resetAll();
   engine::InitHooks::clear();
@@ -100,7 +123,8 @@ Measured measure(const std::string& level, bool run = false) {
     long long before = 0;
     std::chrono::steady_clock::time_point start;
     engine::Engine& engine = app.engine();
-    std::unique_ptr<LevelVerifier> verifier = run ? runner(level) : nullptr;
+    std::unique_ptr<LevelVerifier> verifier = run ? runner(level, decisions) : nullptr;
+    const bool trace = AllocationTrace::requested();
     if (run && !verifier) return m;
     auto ingameBuildMode = [] {
       for (auto* s : engine::findObjectsOfType<Vt::Essentials::StateManager>())
@@ -109,6 +133,7 @@ Measured measure(const std::string& level, bool run = false) {
     };
     engine.addPhaseHook(engine::Phase::FrameBegin, [&] {
       ++frame;
+      if (trace) AllocationTrace::setStamp(run ? PhysicsStepper::step() : frame);
       if (frame > 4000) engine.requestQuit();
       switch (step) {
         case Step::Menu: {
@@ -132,6 +157,7 @@ Measured measure(const std::string& level, bool run = false) {
           step = Step::Measure;
           settled = 0;
           m.reached = true;
+          if (trace) AllocationTrace::start();
           before = engine::testing::totalAllocations();
           start = std::chrono::steady_clock::now();
           return;
@@ -144,6 +170,7 @@ Measured measure(const std::string& level, bool run = false) {
           step = Step::MeasureRun;
           m.reached = true;
           startStep = PhysicsStepper::step();
+          if (trace) AllocationTrace::start();
           before = engine::testing::totalAllocations();
           start = std::chrono::steady_clock::now();
           return;
@@ -153,12 +180,15 @@ Measured measure(const std::string& level, bool run = false) {
           m.allocations += now - before;
           ++m.frames;
           // The verifier's own allocations are left out of the count.
+          if (trace) AllocationTrace::stop();
           const bool going = verifier->update();
+          if (trace) AllocationTrace::resume();
           before = engine::testing::totalAllocations();
           m.steps = PhysicsStepper::step() - startStep;
-          if (going && m.steps < kRunMeasuredSteps) return;
+          if (going) return;
+          if (trace) AllocationTrace::stop();
           m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-          if (!going) m.reached = m.steps >= kRunMeasuredSteps;
+          m.reached = verifier->result().finished;
           engine.requestQuit();
           return;
         }
@@ -168,6 +198,7 @@ Measured measure(const std::string& level, bool run = false) {
           m.allocations += now - before;
           before = now;
           if (++m.frames < kMeasuredFrames) return;
+          if (trace) AllocationTrace::stop();
           m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
           engine.requestQuit();
           return;
@@ -184,10 +215,10 @@ Measured measure(const std::string& level, bool run = false) {
   return m;
 }
 
-void report(benchmark::State& state, const std::string& level, bool run = false) {
+void report(benchmark::State& state, const std::string& level, bool run = false, const char* decisions = nullptr) {
   Measured total;
   for (auto _ : state) {
-    Measured m = measure(level, run);
+    Measured m = measure(level, run, decisions);
     if (!m.reached || m.frames == 0) {
       state.SkipWithError("the screen was not reached");
       return;
@@ -199,6 +230,9 @@ void report(benchmark::State& state, const std::string& level, bool run = false)
     total.worstFrame = std::max(total.worstFrame, m.worstFrame);
     total.steps += m.steps;
   }
+  if (AllocationTrace::requested())
+    std::fputs(AllocationTrace::report(level.empty() ? "main menu" : level, 40, 8).c_str(), stderr);
+  if (run) state.counters["steps"] = total.steps;
   if (run) state.counters["allocs_per_step"] = static_cast<double>(total.allocations) / std::max(total.steps, 1);
   state.counters["allocs_per_frame"] = static_cast<double>(total.allocations) / total.frames;
   state.counters["worst_frame_allocs"] = static_cast<double>(total.worstFrame);
@@ -208,13 +242,20 @@ void report(benchmark::State& state, const std::string& level, bool run = false)
 void BM_WindowMainMenu(benchmark::State& state) { report(state, ""); }
 void BM_WindowBuildMode(benchmark::State& state) { report(state, "Meadow_03"); }
 void BM_WindowPlaygroundBuildMode(benchmark::State& state) { report(state, "Playground"); }
-void BM_WindowLevelRun(benchmark::State& state) { report(state, "Meadow_03", true); }
-void BM_WindowPlaygroundRun(benchmark::State& state) { report(state, "Playground", true); }
+void BM_WindowLevelRun(benchmark::State& state) {
+  const Shipped& s = kLevels[state.range(0)];
+  state.SetLabel(s.level);
+  report(state, s.level, true, s.decisions);
+}
 BENCHMARK(BM_WindowMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WindowPlaygroundBuildMode)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowLevelRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_WindowPlaygroundRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WindowLevelRun)
+    ->DenseRange(0, static_cast<int>(std::size(kLevels)) - 1)
+    ->ArgName("level")
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

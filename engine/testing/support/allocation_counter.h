@@ -47,6 +47,27 @@ struct WindowCounts {
   [[nodiscard]] std::string text() const;
 };
 
+// Where allocations come from, for finding the ones left in a steady state: while on, every
+// allocation on any thread records its call stack (up to a fixed number of samples kept in
+// static room, so recording allocates nothing). `report()` groups equal stacks, most frequent
+// first, with function names from the programs' symbol tables (addr2line). A debug aid for
+// benchmarks, switched on by the environment's GAME_ALLOC_TRACE (see `requested()`).
+class AllocationTrace {
+ public:
+  // GAME_ALLOC_TRACE is set and not "0".
+  [[nodiscard]] static bool requested();
+  // Drops earlier samples and starts recording.
+  static void start();
+  static void stop();
+  // Records again, after the samples taken so far.
+  static void resume();
+  // Stamps the following samples (a step or frame number); the report lists a group's stamps.
+  static void setStamp(long long stamp);
+  // The recorded stacks, `top` most frequent groups, each with `frames` frames, under a
+  // heading with `title`.
+  [[nodiscard]] static std::string report(const std::string& title, int top = 12, int frames = 10);
+};
+
 template <class Window>
 [[nodiscard]] WindowCounts allocationsUntilCleanWindow(int windows, Window&& window) {
   WindowCounts out;
