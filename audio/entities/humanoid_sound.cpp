@@ -28,6 +28,8 @@ void HumanoidSound::onCreate() {
   agent_ = getComponentInChildren<Morn::StimulusSystem::StimulusAgent>(true);
   bodyParts_.clear();
   for (auto* b : getComponentsInChildren<H::BodyPart>(true)) bodyParts_.emplace_back(b);
+  // A sliding ragdoll touches a few colliders at once: room taken here, not at its first slide.
+  collidersTouchingDuringSliding_.reserve(8);
   contactSources_.clear();
   for (auto* c : getComponentsInChildren<H::CollisionSensor>(true))
     contactSources_.push_back({engine::Ref<engine::Component>(c), &c->CollisionStayed, &c->CollisionExited, {}, {}});

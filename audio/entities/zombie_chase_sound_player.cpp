@@ -6,7 +6,9 @@
 #include "audio/sonbox/audio_random.h"
 #include "engine/base/log.h"
 #include "engine/core/hierarchy_version.h"
-#include "engine/scene/instantiate.h"
+#include "engine/loop/engine.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/scene/scene_record.h"
 #include "entities/humanoid/physics_entity_ai.h"
 #include "simulation/stepper/physics_stepper.h"
 #include "tactics/stimulus/stimulus_agent.h"
@@ -45,8 +47,17 @@ void ZombieChaseSoundPlayer::Handle(float now) {
   if (stepsSinceLookup_++ % 50 == 0 && lookupVersion_ != engine::HierarchyVersion::current()) {
     lookupVersion_ = engine::HierarchyVersion::current();
     agents_.clear();
-    for (StimulusSystem::StimulusAgent* a : engine::findObjectsOfType<StimulusSystem::StimulusAgent>())
-      agents_.emplace_back(a);
+    // Walked in place, in the loaded scenes' order, into the kept list: no lists per look-up.
+    if (engine::Engine* e = engine::Engine::current())
+      for (engine::SceneRecord* scene : e->scenes().loaded())
+        for (engine::SceneObject* root : scene->roots())
+          root->visitPreOrder(false, [&](const engine::SceneObject& o) {
+            for (auto& c : o.components()) {
+              if (c->isDestroying()) continue;
+              if (auto* a = dynamic_cast<StimulusSystem::StimulusAgent*>(c.get())) agents_.emplace_back(a);
+            }
+            return true;
+          });
   }
   aliveAndChasing_.clear();
   for (auto& ref : agents_) {

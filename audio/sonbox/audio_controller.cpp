@@ -329,6 +329,16 @@ void AudioController::ResetAllSequences() {
         if (item) item->ResetSequence();
 }
 
+namespace {
+// Names a (pooled) audio object for what it plays. Object::setName takes a new string, which
+// would allocate on every play of a loop sequence's next part; the name is a plain member of
+// a non-const object, so it is assigned in place and reuses its room (same name: untouched).
+void renameInPlace(engine::Object& object, const std::string& name) {
+  if (object.name() == name) return;
+  const_cast<std::string&>(object.name()).assign(name);
+}
+}  // namespace
+
 // --- the play path ---
 
 AudioObject* AudioController::_PlayEx(const std::string& id, AudioChannelType channel, float volume,
@@ -365,7 +375,10 @@ AudioObject* AudioController::PlayAudioItem(AudioItem& item, float volume, engin
                                             float startVolumeMultiplier) {
   item._lastPlayedTime = systemTime();
   AudioObject* result = nullptr;
-  for (AudioSubItem* sub : chooseSubItems(item, existing)) {
+  const SubItemChoice choice = chooseSubItems(item, existing);
+  const int chosen = choice.all ? static_cast<int>(item.subItems.size()) : choice.count;
+  for (int i = 0; i < chosen; ++i) {
+    AudioSubItem* sub = choice.all ? &item.subItems[static_cast<std::size_t>(i)] : choice.picked[static_cast<std::size_t>(i)];
     if (!sub) continue;
     AudioObject* o = PlayAudioSubItem(*sub, volume, position, parent, delay, startTime, existing, dspTime, channel,
                                       startVolumeMultiplier);
@@ -435,7 +448,7 @@ AudioObject* AudioController::PlayAudioSubItem(AudioSubItem& sub, float volume, 
   o->setSubItem(&sub);
   if (!existing) o->lastChosenSubItemIndex = item->_lastChosen;
   src->setClip(sub.Clip);
-  o->sceneObject().setName("AudioObject:" + sub.Clip->name());
+  renameInPlace(o->sceneObject(), sub.objectName());
   src->setPitch(AudioObject::TransformPitch(sub.PitchShift));
   src->pan = sub.Pan2D;
   const float clipLen = sub.Clip->length();
@@ -490,15 +503,16 @@ int AudioController::chooseRandomSubItem(AudioItem& item, bool allowSame, int la
   return n - 1;
 }
 
-std::vector<AudioSubItem*> AudioController::chooseSubItems(AudioItem& item, AudioObject* existing) {
-  std::vector<AudioSubItem*> out;
+AudioController::SubItemChoice AudioController::chooseSubItems(AudioItem& item, AudioObject* existing) {
+  SubItemChoice out;
   const int n = static_cast<int>(item.subItems.size());
   if (n == 0) return out;
   const int mode = static_cast<int>(item.SubItemPickMode);
   int& last = existing ? existing->lastChosenSubItemIndex : item._lastChosen;
   auto pick = [&](int i) {
     last = i;
-    out.push_back(&item.subItems[static_cast<std::size_t>(i)]);
+    if (out.count < static_cast<int>(out.picked.size()))
+      out.picked[static_cast<std::size_t>(out.count++)] = &item.subItems[static_cast<std::size_t>(i)];
   };
   if (n == 1 || mode < 0 || mode > 8) {
     pick(0);
@@ -513,9 +527,7 @@ std::vector<AudioSubItem*> AudioController::chooseSubItems(AudioItem& item, Audi
     case AudioPickSubItemMode::SequenceWithRandomStart:
       pick(last == -1 ? AudioRandom::range(0, n) : (last + 1) % n);
       break;
-    case AudioPickSubItemMode::AllSimultaneously:
-      for (auto& s : item.subItems) out.push_back(&s);
-      break;
+    case AudioPickSubItemMode::AllSimultaneously: out.all = true; break;
     case AudioPickSubItemMode::TwoSimultaneously:
       pick(chooseRandomSubItem(item, false, last, false));
       pick(chooseRandomSubItem(item, false, last, false));

@@ -2,6 +2,7 @@
 // sub-item choice, minimum interval and instance limits, pooled audio objects, category
 // pause/stop/fade, a music and an ambience channel with cross-fades, and music playlists.
 #pragma once
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -192,7 +193,14 @@ class AudioController : public Essentials::SingletonHostBehaviour<AudioControlle
   AudioObject* PlayAudioSubItem(AudioSubItem& sub, float volume, engine::Vec3 position, engine::Transform* parent,
                                 float delay, float startTime, AudioObject* existing, double dspTime,
                                 AudioChannelType channel, float startVolumeMultiplier);
-  std::vector<AudioSubItem*> chooseSubItems(AudioItem& item, AudioObject* existing);
+  // The sub-items one play starts: all of the item's, or the (at most two) picked ones; no list
+  // is built per play.
+  struct SubItemChoice {
+    std::array<AudioSubItem*, 2> picked{};
+    int count = 0;
+    bool all = false;
+  };
+  SubItemChoice chooseSubItems(AudioItem& item, AudioObject* existing);
   static int chooseRandomSubItem(AudioItem& item, bool allowSame, int last, bool oddsEvens);
   AudioObject* playOnChannel(AudioChannelType channel, const std::string& id, float volume,
                              std::optional<engine::Vec3> position, engine::Transform* parent, float delay,

@@ -21,6 +21,14 @@ AudioItem::LoopMode AudioItem::loopModeFromValue(int value) {
   }
 }
 
+const std::string& AudioSubItem::objectName() {
+  if (objectNameClip_ != Clip.get()) {
+    objectName_ = Clip ? "AudioObject:" + Clip->name() : std::string();
+    objectNameClip_ = Clip.get();
+  }
+  return objectName_;
+}
+
 void AudioItem::normalizeSubItems() {
   bool anyExclusive = false;
   for (const AudioSubItem& s : subItems)
@@ -30,6 +38,7 @@ void AudioItem::normalizeSubItems() {
   for (std::size_t i = 0; i < subItems.size(); ++i) {
     subItems[i]._item = this;
     subItems[i]._subItemID = static_cast<int>(i);
+    (void)subItems[i].objectName();
     if (takesPart(subItems[i])) sum += subItems[i].Probability;
   }
   if (sum <= 0.0f) return;

@@ -63,10 +63,18 @@ class AudioSubItem {
   int _subItemID = 0;
   AudioItem* _item = nullptr;
 
+  // "AudioObject:" + the clip's name, the name of an object playing it: made when the item
+  // table is built (again only if the clip was swapped), not per play.
+  const std::string& objectName();
+
   [[nodiscard]] bool isValid() const {
     return SubItemType == AudioSubItemType::Clip ? Clip != nullptr : !ItemModeAudioID.empty();
   }
   [[nodiscard]] std::string toString() const;
+
+ private:
+  std::string objectName_;
+  const engine::audio::AudioClip* objectNameClip_ = nullptr;
 };
 
 class AudioItem {
