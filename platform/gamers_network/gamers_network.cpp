@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/exceptions.h"
+#include "engine/async/main_thread_queue.h"
 #include "engine/base/log.h"
 #include "engine/core/ref.h"
 #include "platform/user/user_context.h"
@@ -158,7 +159,12 @@ void GamersNetwork::enqueue(const std::shared_ptr<IReportable>& item) {
   if (std::find(reportQueue_.begin(), reportQueue_.end(), item) == reportQueue_.end()) reportQueue_.push_back(item);
 }
 
-void GamersNetwork::send(std::shared_ptr<IReportable> item) { engine::detach(reportAsync(std::move(item)), this); }
+void GamersNetwork::send(std::shared_ptr<IReportable> item) {
+  // What reportAsync would finish at once starts no task.
+  if (systemState() != SystemState::Initialized || !implementation) return;
+  if (item->upToDate(*implementation)) return;
+  engine::detach(reportAsync(std::move(item)), this);
+}
 
 engine::Task<void> GamersNetwork::reportAsync(std::shared_ptr<IReportable> item) {
   engine::Ref<GamersNetwork> self(this);
@@ -180,13 +186,15 @@ engine::Task<void> GamersNetwork::runDelayedReportQueue(std::shared_ptr<engine::
   const engine::CancellationToken token = cts->token();
   while (!token.isCancellationRequested()) {
     const auto ms = static_cast<std::int64_t>(delayedQueueDeltaTime * 1000.0f);
-    bool cancelled = false;
-    try {
-      co_await engine::delayRealSeconds(static_cast<double>(ms) / 1000.0, token);
-    } catch (const engine::OperationCanceledError&) {
-      cancelled = true;
+    // Waited out frame by frame on the main-thread queue's clock: a timer task per period would
+    // allocate every few seconds for as long as the game runs.
+    engine::MainThreadQueue& queue = engine::MainThreadQueue::main();
+    const double due = queue.now() + static_cast<double>(ms) / 1000.0;
+    while (queue.now() < due) {
+      co_await engine::nextFrame();
+      if (!self || token.isCancellationRequested()) co_return;
     }
-    if (cancelled || !self || token.isCancellationRequested()) co_return;
+    if (!self || token.isCancellationRequested()) co_return;
     // Records queued again during this pass wait for the next one.
     std::size_t n = reportQueue_.size();
     while (n-- > 0 && !reportQueue_.empty()) {

@@ -11,8 +11,10 @@ namespace {
 
 std::string quoted(const std::string& s) { return Essentials::StringHelper::quoted(std::string_view(s)); }
 
-void verbose(const std::string& line) {
-  if (gamersNetworkDebugLog()) engine::Log::info(line);
+// The line is made only when it is logged: reports are frequent, debug logging is rare.
+template <class Line>
+void verbose(Line&& line) {
+  if (gamersNetworkDebugLog()) engine::Log::info(std::string(line()));
 }
 
 void fail(const std::shared_ptr<Response_Report>& response, bool canRetry) {
@@ -20,10 +22,17 @@ void fail(const std::shared_ptr<Response_Report>& response, bool canRetry) {
   response->setResult(CallResult::Error);
 }
 
-std::optional<std::string> usableId(const RemoteIds& ids, const IGamersNetworkImplementation& implementation) {
+// The record's remote id for this back end, or null when it has none (no copy per report).
+const std::string* usableIdOf(const RemoteIds& ids, const IGamersNetworkImplementation& implementation) {
   auto it = ids.find(implementation.implementationId());
-  if (it == ids.end() || isBlank(it->second)) return std::nullopt;
-  return it->second;
+  if (it == ids.end() || isBlank(it->second)) return nullptr;
+  return &it->second;
+}
+
+std::optional<std::string> usableId(const RemoteIds& ids, const IGamersNetworkImplementation& implementation) {
+  const std::string* id = usableIdOf(ids, implementation);
+  if (!id) return std::nullopt;
+  return *id;
 }
 
 // Calls the back end; a back end that raises instead of answering counts as a refusal.
@@ -66,12 +75,18 @@ std::optional<std::string> Achievement::remoteAchievementIdOf(const IGamersNetwo
   return usableId(remoteAchievementIds, implementation);
 }
 
+bool Achievement::upToDate(const IGamersNetworkImplementation& implementation) const {
+  // As report() would find it: valid, with a remote id, and no progress to send.
+  return !isReporting_ && !invalid_ && usableIdOf(remoteAchievementIds, implementation) &&
+         (percent_ == remotePercent || percent_ < 0);
+}
+
 void Achievement::report(std::shared_ptr<IGamersNetworkImplementation> implementation,
                          std::shared_ptr<Response_Report> response) {
   // The platform already has it complete: no first-time event any more.
   if (remotePercent == 100.0f) firstTimeAchievedCalled_ = true;
   if (invalid_) return fail(response, false);
-  std::optional<std::string> remote = remoteAchievementIdOf(*implementation);
+  const std::string* remote = usableIdOf(remoteAchievementIds, *implementation);
   if (!remote) {
     engine::Log::error("[GamersNetworkAchievement] Achievement with id " + quoted(achievementId_) +
                        " has no remoteAchievementId defined for implementation " +
@@ -81,8 +96,8 @@ void Achievement::report(std::shared_ptr<IGamersNetworkImplementation> implement
   }
   // No progress yet (never reported, or reset) is nothing to send.
   if (percent_ == remotePercent || percent_ < 0) {
-    verbose("[GamersNetworkAchievement] Skipped reporting achievement with id " + quoted(achievementId_) +
-            " because Percent == RemotePercent!");
+    verbose([&] { return "[GamersNetworkAchievement] Skipped reporting achievement with id " + quoted(achievementId_) +
+            " because Percent == RemotePercent!"; });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -103,8 +118,8 @@ engine::Task<void> Achievement::send(std::shared_ptr<IGamersNetworkImplementatio
                                      std::shared_ptr<Response_Report> response, std::string remoteId) {
   auto self = shared_from_this();
   const float value = percent_;
-  verbose("[GamersNetworkAchievement] Reporting achievement " + quoted(achievementId_) + " - (" +
-          Essentials::toText(value) + "%) to implementation " + quoted(implementation->toString()));
+  verbose([&] { return "[GamersNetworkAchievement] Reporting achievement " + quoted(achievementId_) + " - (" +
+          Essentials::toText(value) + "%) to implementation " + quoted(implementation->toString()); });
   auto own = std::make_shared<Response>();
   const bool ok = co_await answered(own, [&] { implementation->reportAchievement(remoteId, value, own); });
   isReporting_ = false;
@@ -154,7 +169,7 @@ std::optional<std::string> Leaderboard::remoteId(const IGamersNetworkImplementat
 void Leaderboard::report(std::shared_ptr<IGamersNetworkImplementation> implementation,
                          std::shared_ptr<Response_Report> response) {
   if (invalid_) return fail(response, false);
-  std::optional<std::string> remote = remoteLeaderboardIdOf(*implementation);
+  const std::string* remote = usableIdOf(remoteLeaderboardIds, *implementation);
   if (!remote) {
     engine::Log::error("[GamersNetworkLeaderboard] Leaderboard with id " + quoted(leaderboardId_) +
                        " has no remoteLeaderboardId defined for implementation " +
@@ -163,8 +178,8 @@ void Leaderboard::report(std::shared_ptr<IGamersNetworkImplementation> implement
     return fail(response, false);
   }
   if (score_ == remoteScore) {
-    verbose("[GamersNetworkAchievement] Skipped reporting leaderboard with id " + quoted(leaderboardId_) +
-            " and score " + quoted(std::to_string(score_)) + " because Score == RemoteScore.");
+    verbose([&] { return "[GamersNetworkAchievement] Skipped reporting leaderboard with id " + quoted(leaderboardId_) +
+            " and score " + quoted(std::to_string(score_)) + " because Score == RemoteScore."; });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -191,8 +206,8 @@ engine::Task<void> Leaderboard::send(std::shared_ptr<IGamersNetworkImplementatio
                                      std::shared_ptr<Response_Report> response, std::string remoteId) {
   auto self = shared_from_this();
   const std::int64_t value = score_;
-  verbose("[GamersNetworkLeaderboard] Reporting leaderboard with id " + quoted(leaderboardId_) + " and score " +
-          quoted(std::to_string(value)) + " to implementation " + quoted(implementation->toString()));
+  verbose([&] { return "[GamersNetworkLeaderboard] Reporting leaderboard with id " + quoted(leaderboardId_) + " and score " +
+          quoted(std::to_string(value)) + " to implementation " + quoted(implementation->toString()); });
   auto own = std::make_shared<Response>();
   const bool ok = co_await answered(own, [&] { implementation->reportLeaderboardScore(remoteId, value, own); });
   isReporting_ = false;
@@ -227,7 +242,7 @@ void GDKStat::report(std::shared_ptr<IGamersNetworkImplementation> implementatio
     return fail(response, false);
   }
   if (payload_ == remotePayload) {
-    verbose("[GDKStat] Skipped reporting Stat because Payload == RemotePayload!");
+    verbose([&] { return "[GDKStat] Skipped reporting Stat because Payload == RemotePayload!"; });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -243,7 +258,7 @@ engine::Task<void> GDKStat::send(std::shared_ptr<GamersNetworkImplementation_GDK
                                  std::shared_ptr<Response_Report> response) {
   auto self = shared_from_this();
   const std::optional<std::string> value = payload_;
-  verbose("[GDKStat] Reporting Stat.");
+  verbose([&] { return "[GDKStat] Reporting Stat."; });
   auto own = std::make_shared<Response>();
   const bool ok = co_await answered(own, [&] { gdk->reportCustomPayload(statEventName_, value.value_or(""), own); });
   isReporting_ = false;
@@ -293,7 +308,7 @@ void Activity::report(std::shared_ptr<IGamersNetworkImplementation> implementati
     return fail(response, false);
   }
   if (state_ == remoteState && outcome_ == remoteOutcome) {
-    verbose("[Activity] Skipped reporting Activity because State == RemoteState && Outcome == RemoteOutcome!");
+    verbose([&] { return "[Activity] Skipped reporting Activity because State == RemoteState && Outcome == RemoteOutcome!"; });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -314,16 +329,16 @@ engine::Task<void> Activity::send(std::shared_ptr<GamersNetworkImplementation_PS
   bool ok = true;
   switch (state) {
     case ActivityState::Started:
-      verbose("[Activity] Reporting Activity start " + quoted(activityId_) + ".");
+      verbose([&] { return "[Activity] Reporting Activity start " + quoted(activityId_) + "."; });
       ok = co_await answered(own, [&] { ps5->startActivity(activityId_, own); });
       break;
     case ActivityState::Ended:
-      verbose("[Activity] Reporting Activity end " + quoted(activityId_) + ".");
+      verbose([&] { return "[Activity] Reporting Activity end " + quoted(activityId_) + "."; });
       ok = co_await answered(own, [&] { ps5->endActivity(activityId_, outcome, own); });
       break;
     case ActivityState::Abandoned:
       // There is no platform call for it: answered at once, never sent again.
-      verbose("[Activity] Reporting Activity abandoned " + quoted(activityId_) + ". (NOT IMPLEMENTED)");
+      verbose([&] { return "[Activity] Reporting Activity abandoned " + quoted(activityId_) + ". (NOT IMPLEMENTED)"; });
       ok = false;
       break;
     default:

@@ -28,6 +28,9 @@ class IReportable : public Essentials::DependencyObject {
                       std::shared_ptr<Response_Report> response) = 0;
   // Waits while a send is in flight, then clears the local and remote values.
   virtual engine::Task<void> reset() = 0;
+  // True when a report through this back end would only answer Ok and change nothing, so
+  // the facade can skip starting one (queued records flushed after sign-in mostly are).
+  [[nodiscard]] virtual bool upToDate(const IGamersNetworkImplementation& /*implementation*/) const { return false; }
 };
 
 class Achievement : public IReportable, public std::enable_shared_from_this<Achievement> {
@@ -53,6 +56,7 @@ class Achievement : public IReportable, public std::enable_shared_from_this<Achi
   void report(std::shared_ptr<IGamersNetworkImplementation> implementation,
               std::shared_ptr<Response_Report> response) override;
   engine::Task<void> reset() override;
+  [[nodiscard]] bool upToDate(const IGamersNetworkImplementation& implementation) const override;
 
  private:
   engine::Task<void> send(std::shared_ptr<IGamersNetworkImplementation> implementation,
