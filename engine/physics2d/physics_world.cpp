@@ -370,10 +370,14 @@ void PhysicsWorld2D::simulate(float dt) {
 }
 
 namespace {
-// Grows with headroom, so a pile that shifts a little does not reallocate step after step.
+// The least room the step's contact lists start with: a small level's run never grows them.
+constexpr std::size_t kLeastContacts = 256;
+// Grows to twice the need: a run whose contacts keep rising (a bridge giving way, a pile
+// settling) reallocates a few times per level rather than at each new high.
+std::size_t contactRoom(std::size_t contacts) { return std::max(kLeastContacts, 2 * contacts); }
 template <class V>
-void reserveFor(V& v, std::size_t n) {
-  if (v.capacity() < n) v.reserve(n + n / 2);
+void reserveFor(V& v, std::size_t need, std::size_t room) {
+  if (v.capacity() < need) v.reserve(room);
 }
 }  // namespace
 
@@ -383,13 +387,15 @@ void PhysicsWorld2D::stepOnce(float dt) {
   recordIndex_.clear();
   // Box2D's contact count bounds the touching contacts and pairs of this step.
   const auto contacts = static_cast<std::size_t>(std::max(0, world_->GetContactCount()));
-  reserveFor(records_, contacts);
-  recordIndex_.reserve(contacts);
-  reserveFor(current_, contacts);
-  reserveFor(touching_, contacts);
-  reserveFor(points_, 2 * contacts);
-  currentIndex_.reserve(contacts);
-  pairIndex_.reserve(contacts);
+  const std::size_t room = contactRoom(contacts);
+  reserveFor(records_, contacts, room);
+  reserveFor(current_, contacts, room);
+  reserveFor(touching_, contacts, room);
+  reserveFor(points_, 2 * contacts, 2 * room);
+  const std::size_t keys = std::max(contacts, kLeastContacts);
+  recordIndex_.reserve(keys);
+  currentIndex_.reserve(keys);
+  pairIndex_.reserve(keys);
   world_->Step(dt, kVelocityIterations, kPositionIterations);
   ++stepCount_;
   lastInvDt_ = 1.0f / dt;

@@ -1,6 +1,7 @@
 #include "levels/finish/finish_criteria_area.h"
 
 #include <algorithm>
+#include <array>
 
 #include "entities/vehicles/vehicle.h"
 #include "framework/lookup/service_access.h"
@@ -51,6 +52,12 @@ void AFinishCriteria_Area::onEntityEntered(PhysicsEntity_Base* entity) {
   if (auto* vehicle = dynamic_cast<Morn::Entities::Vehicle::Vehicle*>(entity)) FinishEvents::VehicleReachedFinish(*vehicle);
 }
 
+bool AFinishCriteria_Area::isIntersecting(const PhysicsEntity_Base* entity) const {
+  bool found = false;
+  forEachIntersecting([&](const PhysicsEntity_Base* e) { return !(found = e == entity); });
+  return found;
+}
+
 std::vector<PhysicsEntity_Base*> AFinishCriteria_Area::intersectingEntities() const {
   std::vector<PhysicsEntity_Base*> out;
   for (const IFinishArea* area : finishAreas_)
@@ -66,8 +73,10 @@ engine::Routine FinishCriteria_Area_EntitiesCount::awakeEx() {
 
 std::int32_t FinishCriteria_Area_EntitiesCount::doneCount() const {
   std::int32_t done = 0;
-  for (const PhysicsEntity_Base* e : intersectingEntities())
+  forEachIntersecting([&](const PhysicsEntity_Base* e) {
     if (entitiesLayerMask.contains(e->sceneObject().layer()) && (!checkEntityActive || e->active())) ++done;
+    return true;
+  });
   return done;
 }
 
@@ -105,8 +114,7 @@ engine::Routine FinishCriteria_Area_SpecificEntities::awakeEx() {
 bool FinishCriteria_Area_SpecificEntities::entityAchieved(const PhysicsEntity_Base& entity) const {
   if (frozen()) return true;
   if (onlyActiveEntities && !entity.active()) return false;
-  const auto inside = intersectingEntities();
-  return std::find(inside.begin(), inside.end(), &entity) != inside.end();
+  return isIntersecting(&entity);
 }
 
 bool FinishCriteria_Area_SpecificEntities::entityFailed(const PhysicsEntity_Base& entity) const {
@@ -122,20 +130,20 @@ engine::SceneObject* FinishCriteria_Area_SpecificEntities::createTargetInfoUIPre
 }
 
 void FinishCriteria_Area_SpecificEntities::evaluate() {
-  std::vector<PhysicsEntity_Base*> candidates = intersectingEntities();
-  if (onlyActiveEntities)
-    candidates.erase(std::remove_if(candidates.begin(), candidates.end(), [](PhysicsEntity_Base* e) { return !e->active(); }),
-                     candidates.end());
-  std::vector<const PhysicsEntity_Base*> matched;
+  // At most five entities are named: the matched ones are kept in a fixed list.
+  std::array<const PhysicsEntity_Base*, 5> matched{};
+  std::size_t matchedCount = 0;
   bool failed = false;
   for (const auto& e : entities_) {
     if (!e) continue;
     if (entityFailed(*e)) failed = true;
-    if (std::find(candidates.begin(), candidates.end(), e.get()) != candidates.end() &&
-        std::find(matched.begin(), matched.end(), e.get()) == matched.end())
-      matched.push_back(e.get());
+    if (onlyActiveEntities && !e->active()) continue;
+    const PhysicsEntity_Base* entity = e.get();
+    if (isIntersecting(entity) && std::find(matched.begin(), matched.begin() + matchedCount, entity) ==
+                                      matched.begin() + matchedCount)
+      if (matchedCount < matched.size()) matched[matchedCount++] = entity;
   }
-  setAchieved(matched.size() == entities_.size());
+  setAchieved(matchedCount == entities_.size());
   setImpossible(failed);
 }
 

@@ -35,6 +35,14 @@ class AFinishCriteria_Area : public ALevelFinishCriteria {
   engine::SceneObject* createTargetUIPrefab(engine::Transform& parent) override;
   // The entities of every area in turn, pending exits included.
   [[nodiscard]] std::vector<Morn::Entities::PhysicsEntity_Base*> intersectingEntities() const;
+  // The same walked in place, without a list: fn(entity) for each until it returns false.
+  template <class F>
+  void forEachIntersecting(F&& fn) const {
+    for (const IFinishArea* area : finishAreas_)
+      for (Morn::Entities::PhysicsEntity_Base* e : area->intersectingEntities())
+        if (e && !fn(e)) return;
+  }
+  [[nodiscard]] bool isIntersecting(const Morn::Entities::PhysicsEntity_Base* entity) const;
   // A vehicle driving in is announced (FinishEvents), whether the criterion counts it or not.
   virtual void onEntityEntered(Morn::Entities::PhysicsEntity_Base* entity);
 

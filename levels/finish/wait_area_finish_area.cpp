@@ -8,6 +8,7 @@ void WaitAreaFinishArea::resolve() {
 
 void WaitAreaFinishArea::onCreate() {
   InitializationBehaviour::onCreate();
+  entities_.reserve(8);
   resolve();
 }
 

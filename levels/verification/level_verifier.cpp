@@ -472,6 +472,7 @@ void LevelVerifier::build() {
   }
   if (!planDecisions()) return;
   measure();
+  recorder_->reserve(static_cast<std::size_t>(std::max(options_.maxSteps, 0)));
   if (!recorder_->attach()) {
     fail("the level scene has no physics stepper");
     return;

@@ -31,6 +31,8 @@ class RunStateRecorder final : public ConsistentPhysics::IConsistentPhysicsServi
   [[nodiscard]] const std::vector<std::uint64_t>& hashes() const { return hashes_; }
   // Forgets the current run's hashes (before a run that starts over).
   void clear() { hashes_.clear(); }
+  // Room for a run of `steps` steps, so that recording allocates nothing while it runs.
+  void reserve(std::size_t steps) { hashes_.reserve(steps + 1); }
   // The state now: bodies, contacts, joints and the solver (0 without a run world).
   [[nodiscard]] static std::uint64_t currentStateHash();
 

@@ -171,6 +171,8 @@ APhysicsEntityIntersectionArea::Action APhysicsEntityIntersectionArea::beforePhy
 }
 
 void APhysicsEntityIntersectionArea::onEnable() {
+  // Room for a level's survivors and vehicle, so the first entries of a run do not grow it.
+  _intersectingEntities.reserve(8);
   if (!registered_) {
     PhysicsStepper::registerConsistentService(this);
     registered_ = true;

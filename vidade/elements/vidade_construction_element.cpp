@@ -16,6 +16,10 @@ namespace Vt::VavaveReriRIZ {
 VidadeConstructionElement::VidadeConstructionElement(const VidadeConstructionElement& o)
     : InitializationBehaviour<>(o), IConstructionCosts(o), elementConfig(o.elementConfig) {}
 
+namespace {
+constexpr std::size_t kUsualCollisionsPerStep = 4;
+}  // namespace
+
 void VidadeConstructionElement::queueCollision(const engine::Collision2D& collision, bool fromCollisionStay) {
   frameExternalCollisions_.emplace_back();
   if (!frameExternalCollisions_.back().assign(collision, fromCollisionStay)) frameExternalCollisions_.pop_back();
@@ -39,6 +43,9 @@ void VidadeConstructionElement::initElement(bool isPreviewElement, std::int32_t 
     elementId_ = elementId;
     if (elementId >= ElementIdCnt) ElementIdCnt = elementId + 1;
   }
+  // Room for the contacts of a usual step (a wheel or two, a few feet), taken while the bridge
+  // is built rather than at an element's first contacts in the run.
+  if (!isPreviewElement) frameExternalCollisions_.reserve(kUsualCollisionsPerStep);
   isInitialized_ = true;
   isPreviewElement_ = isPreviewElement;
   physicsConfig_ = VidadePhysicsSolverManager::getPhysicsSolverConfig();
