@@ -10,6 +10,7 @@
 
 #include "audio/sonbox/audio_controller.h"
 #include "audio/sonbox/audio_random.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "tests/audio/audio_fixture.h"
 
 namespace audiotest {
@@ -274,6 +275,38 @@ TEST_F(AudioControllerTest, AnObjectBackFromThePoolPlaysAgain) {
   step(2);
   EXPECT_TRUE(b->IsPlaying());
   EXPECT_EQ(AudioController::GetPlayingAudioObjectsCount("Loop"), 1);
+}
+
+}  // namespace
+}  // namespace audiotest
+
+namespace audiotest {
+namespace {
+
+// Plays from the pool allocate nothing once the pool holds enough objects: no list of chosen
+// sub-items and no new name per play, whichever pick mode, and a loop sequence's next part
+// (another clip on the same object) renames it in place.
+TEST_F(AudioControllerTest, SteadyPlaysFromThePoolAllocateNothing) {
+  auto& cat = category("Sfx");
+  item(cat, "RandomThree", 3, 0.05f).SubItemPickMode = AudioPickSubItemMode::RandomNotSameTwice;
+  item(cat, "Chord", 2, 0.05f).SubItemPickMode = AudioPickSubItemMode::AllSimultaneously;
+  item(cat, "Pair", 3, 0.05f).SubItemPickMode = AudioPickSubItemMode::TwoSimultaneously;
+  auto& sequence = item(cat, "Sequence", 3, 0.05f);
+  sequence.SubItemPickMode = AudioPickSubItemMode::Sequence;
+  sequence.Loop = AudioItem::LoopMode::LoopSequence;
+  startController();
+  AudioObject* looping = AudioController::Play("Sequence");
+  ASSERT_TRUE(looping);
+  auto round = [&] {
+    for (const char* id : {"RandomThree", "Chord", "Pair"}) ASSERT_TRUE(AudioController::Play(id));
+    step(5);  // every clip of the round ends and its object goes back to the pool
+  };
+  const auto counts = engine::testing::allocationsUntilCleanWindow(4, [&] {
+    for (int i = 0; i < 6; ++i) round();
+  });
+  EXPECT_TRUE(counts.clean()) << counts.text();
+  EXPECT_TRUE(looping->IsPlaying()) << "the sequence went on through its parts meanwhile";
+  EXPECT_EQ(looping->sceneObject().name().rfind("AudioObject:Sequence", 0), 0u) << looping->sceneObject().name();
 }
 
 }  // namespace
