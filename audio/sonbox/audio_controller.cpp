@@ -378,7 +378,8 @@ AudioObject* AudioController::PlayAudioItem(AudioItem& item, float volume, engin
   const SubItemChoice choice = chooseSubItems(item, existing);
   const int chosen = choice.all ? static_cast<int>(item.subItems.size()) : choice.count;
   for (int i = 0; i < chosen; ++i) {
-    AudioSubItem* sub = choice.all ? &item.subItems[static_cast<std::size_t>(i)] : choice.picked[static_cast<std::size_t>(i)];
+    const auto at = static_cast<std::size_t>(i);
+    AudioSubItem* sub = choice.all ? &item.subItems[at] : choice.picked[at];
     if (!sub) continue;
     AudioObject* o = PlayAudioSubItem(*sub, volume, position, parent, delay, startTime, existing, dspTime, channel,
                                       startVolumeMultiplier);

@@ -96,8 +96,10 @@ void Achievement::report(std::shared_ptr<IGamersNetworkImplementation> implement
   }
   // No progress yet (never reported, or reset) is nothing to send.
   if (percent_ == remotePercent || percent_ < 0) {
-    verbose([&] { return "[GamersNetworkAchievement] Skipped reporting achievement with id " + quoted(achievementId_) +
-            " because Percent == RemotePercent!"; });
+    verbose([&] {
+      return "[GamersNetworkAchievement] Skipped reporting achievement with id " + quoted(achievementId_) +
+             " because Percent == RemotePercent!";
+    });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -118,8 +120,10 @@ engine::Task<void> Achievement::send(std::shared_ptr<IGamersNetworkImplementatio
                                      std::shared_ptr<Response_Report> response, std::string remoteId) {
   auto self = shared_from_this();
   const float value = percent_;
-  verbose([&] { return "[GamersNetworkAchievement] Reporting achievement " + quoted(achievementId_) + " - (" +
-          Essentials::toText(value) + "%) to implementation " + quoted(implementation->toString()); });
+  verbose([&] {
+    return "[GamersNetworkAchievement] Reporting achievement " + quoted(achievementId_) + " - (" +
+           Essentials::toText(value) + "%) to implementation " + quoted(implementation->toString());
+  });
   auto own = std::make_shared<Response>();
   const bool ok = co_await answered(own, [&] { implementation->reportAchievement(remoteId, value, own); });
   isReporting_ = false;
@@ -178,8 +182,10 @@ void Leaderboard::report(std::shared_ptr<IGamersNetworkImplementation> implement
     return fail(response, false);
   }
   if (score_ == remoteScore) {
-    verbose([&] { return "[GamersNetworkAchievement] Skipped reporting leaderboard with id " + quoted(leaderboardId_) +
-            " and score " + quoted(std::to_string(score_)) + " because Score == RemoteScore."; });
+    verbose([&] {
+      return "[GamersNetworkAchievement] Skipped reporting leaderboard with id " + quoted(leaderboardId_) +
+             " and score " + quoted(std::to_string(score_)) + " because Score == RemoteScore.";
+    });
     response->setResult(CallResult::Ok);
     return;
   }
@@ -206,8 +212,10 @@ engine::Task<void> Leaderboard::send(std::shared_ptr<IGamersNetworkImplementatio
                                      std::shared_ptr<Response_Report> response, std::string remoteId) {
   auto self = shared_from_this();
   const std::int64_t value = score_;
-  verbose([&] { return "[GamersNetworkLeaderboard] Reporting leaderboard with id " + quoted(leaderboardId_) + " and score " +
-          quoted(std::to_string(value)) + " to implementation " + quoted(implementation->toString()); });
+  verbose([&] {
+    return "[GamersNetworkLeaderboard] Reporting leaderboard with id " + quoted(leaderboardId_) + " and score " +
+           quoted(std::to_string(value)) + " to implementation " + quoted(implementation->toString());
+  });
   auto own = std::make_shared<Response>();
   const bool ok = co_await answered(own, [&] { implementation->reportLeaderboardScore(remoteId, value, own); });
   isReporting_ = false;
@@ -308,7 +316,9 @@ void Activity::report(std::shared_ptr<IGamersNetworkImplementation> implementati
     return fail(response, false);
   }
   if (state_ == remoteState && outcome_ == remoteOutcome) {
-    verbose([&] { return "[Activity] Skipped reporting Activity because State == RemoteState && Outcome == RemoteOutcome!"; });
+    verbose([] {
+      return "[Activity] Skipped reporting Activity because State == RemoteState && Outcome == RemoteOutcome!";
+    });
     response->setResult(CallResult::Ok);
     return;
   }
