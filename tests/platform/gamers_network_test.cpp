@@ -5,6 +5,7 @@
 #include "core/app/config_essentials.h"
 #include "engine/loop/application.h"
 #include "engine/scene/instantiate.h"
+#include "engine/testing/support/allocation_counter.h"
 #include "tests/platform/platform_test_support.h"
 
 namespace platformtest {
@@ -290,6 +291,34 @@ TEST_F(PlatformTest, DestroyingTheFacadeShutsItsBackEndDownAndLeavesTheRegistry)
   EXPECT_EQ(impl->callsOf("deInitialize").size(), 1u);
   EXPECT_FALSE(Vt::Essentials::SingletonSystemRegistry::contains(handle.get()));
   EXPECT_EQ(Vt::GameSDK::Levels::GamesService::current(), nullptr);
+}
+
+// Signed in and idle, the re-send loop's periods go by without allocating, and records the
+// platform already has (sent again unchanged, or flushed from the queue after the sign-in)
+// start no report.
+TEST_F(PlatformTest, IdlePeriodsAndUpToDateRecordsAllocateNothing) {
+  auto impl = std::make_shared<ScriptedImplementation>();
+  impl->initAnswer = Answer::Hold;
+  GamersNetwork& f = makeFacade(impl, 0.1f);
+  GamersNetwork::ReportAchievement("A", 50);
+  impl->release(CallResult::Ok);
+  step(framesOf(0.1f) + 2);
+  ASSERT_EQ(impl->callsOf("achievement").size(), 1u);
+  ASSERT_FLOAT_EQ(GamersNetwork::GetAchievement("A")->remotePercent, 50);
+  const auto counts = engine::testing::allocationsUntilCleanWindow(4, [&] {
+    for (int i = 0; i < 4; ++i) {
+      GamersNetwork::ReportAchievement("A", 50);
+      step(framesOf(0.1f));
+    }
+  });
+  EXPECT_TRUE(counts.clean()) << counts.text();
+  EXPECT_EQ(impl->callsOf("achievement").size(), 1u) << "the unchanged value was not sent again";
+  EXPECT_EQ(f.queuedCount(), 0u);
+  // A new value still goes out at once.
+  GamersNetwork::ReportAchievement("A", 80);
+  step();
+  ASSERT_EQ(impl->callsOf("achievement").size(), 2u);
+  EXPECT_DOUBLE_EQ(impl->callsOf("achievement")[1].value, 80);
 }
 
 }  // namespace
