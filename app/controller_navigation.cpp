@@ -2,7 +2,6 @@
 
 #include "app/scene_ui.h"
 #include "core/debug/cheat_menu/cheat_gui_hotkey.h"
-#include "engine/actions/action_input.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/input/input_devices.h"
@@ -14,7 +13,6 @@
 #include "engine/ui/selectable.h"
 #include "input/focus/input_focus_stack.h"
 #include "input/glyphs/controller_shortcut_visibility.h"
-#include "input/pointer/pointer_type_manager.h"
 #include "input/selectables/remap_selectable_root_binding.h"
 #include "input/selectables/remap_selectables_navigator_generic.h"
 #include "input/selectables/selected_remap_selectable_position.h"
@@ -22,8 +20,6 @@
 namespace app {
 
 namespace Remap = Vt::GameSDK::PlayerInput::Remap;
-using Vt::GameSDK::PlayerInput::PointerType;
-using Vt::GameSDK::PlayerInput::PointerTypeManager;
 
 namespace {
 constexpr engine::Color kHighlight{1.0f, 0.78f, 0.12f, 1};
@@ -173,13 +169,10 @@ void addBackButton(engine::SceneBuilder& b, const SceneFrame& f,
 void NavigationHighlightVisibility::onLateFrame() {
   engine::SceneObject* o = frame.get();
   if (o == nullptr) return;
-  const engine::actions::ActionInput& input = engine::actions::ActionInput::current();
-  if (input.keyboardAnyButtonHeld()) keyboardLast_ = true;
-  if (input.mouseAnyButtonHeld() || input.mouseAnyAxisChanged() || input.joystickAnyButtonHeld()) keyboardLast_ = false;
-  const PointerType type = PointerTypeManager::LastPointerType();
+  shown_.update();
   const Remap::RemapSelectableRootBinding* binding = selection.get();
   const bool selected = binding != nullptr && binding->isBound();
-  const bool show = selected && (type == PointerType::CONTROLLER || (type == PointerType::MOUSE && keyboardLast_));
+  const bool show = selected && shown_.shown();
   if (o->activeSelf() != show) o->setActive(show);
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/host_behaviour.h"
 #include "engine/core/scene_object.h"
+#include "input/selectables/navigation_shown.h"
 #include "input/selectables/remap_selectable.h"
 #include "input/selectables/remap_selectable_root_binding.h"
 #include "input/uihelpers/input_dependent_ui.h"
@@ -66,7 +67,7 @@ class NavigationHighlightVisibility : public engine::HostBehaviour {
   void onLateFrame() override;
 
  private:
-  bool keyboardLast_ = false;
+  Vt::GameSDK::PlayerInput::Remap::NavigationShown shown_;
 };
 
 void registerControllerNavigationTypes(engine::TypeRegistry& types);

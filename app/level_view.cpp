@@ -15,6 +15,7 @@
 #include "app/level_hud.h"
 #include "app/level_tactics_view.h"
 #include "app/level_script_view.h"
+#include "app/level_start_view.h"
 #include "app/level_material_table.h"
 #include "app/level_physics_config.h"
 #include "app/play_controls.h"
@@ -151,8 +152,12 @@ void LevelTerrainView::rebuild() {
   if (auto* mover = cameraMover.get(); mover && any) {
     lo = lo - engine::Vec2{regionMarginSides, regionMarginBelow};
     hi = hi + engine::Vec2{regionMarginSides, regionMarginAbove};
-    // Centred where the view starts (and recentres to), so the level opens as framed.
-    const engine::Vec2 c = mover->PredefinedCameraRegion().center();
+    // Centred where the view starts (and recentres to), so the level opens as framed; the start
+    // shows what the level starts with, at whatever aspect the window has.
+    app::LevelStartFrame start{mover->PredefinedCameraRegion().center(), mover->CameraDistance()};
+    if (const std::optional<engine::Rect> content = levelStartContent(*root))
+      start = levelStartFrame(*mover, start.centre, *content);
+    const engine::Vec2 c = start.centre;
     const engine::Vec2 lo2{std::min(lo.x, 2 * c.x - hi.x), std::min(lo.y, 2 * c.y - hi.y)};
     hi = engine::Vec2{std::max(hi.x, 2 * c.x - lo.x), std::max(hi.y, 2 * c.y - lo.y)};
     lo = lo2;
@@ -162,8 +167,9 @@ void LevelTerrainView::rebuild() {
       settings->_cameraRectSize = hi - lo;
       settings->_cameraRectPosition = (lo + hi) * 0.5f;
     }
+    mover->setCameraDistance(start.distance);
     mover->UpdateCameraRegion();
-    mover->ClampCameraToRegion();
+    mover->setCameraCenterOnPlane(c);
   }
   // The level's budget, once known; a level without one keeps the provider's default.
   if (V::FixedBudgetProvider* provider = budgetProvider.get())

@@ -17,8 +17,11 @@ SDL_Color toSdl(Color c) {
   return SDL_Color{ch(c.r), ch(c.g), ch(c.b), ch(c.a)};
 }
 
+// Split along the top-left to bottom-right diagonal: SDL's software renderer copies such an
+// axis-aligned pair texel for texel, while the other split is rasterised as two triangles that
+// resample the texture (a text showed a doubled column in mid-word and lost its last one).
 const std::vector<int>& quadIndices() {
-  static const std::vector<int> idx = {0, 1, 2, 0, 2, 3};
+  static const std::vector<int> idx = {0, 1, 3, 1, 2, 3};
   return idx;
 }
 

@@ -178,12 +178,15 @@ void RemapSelectablesNavigator_Generic::addNavigationInput(Vec2 d, bool digital)
 }
 
 void RemapSelectablesNavigator_Generic::submit() {
+  // A selection the player cannot see is not pressed: this press shows it.
+  if (!shown_.shown()) return;
   RemapSelectable* s = SelectedSelectable();
   if (s != nullptr && s->Performable()) s->Perform();
 }
 
 void RemapSelectablesNavigator_Generic::onLateFrame() {
   lateStep();
+  shown_.update();
   navigationInput = {};
   digitalNavigationInput = false;
   unhandeledInput = false;
@@ -227,7 +230,9 @@ void RemapSelectablesNavigator_Generic::lateStep() {
   if (navigationInput.x == 0.0f && navigationInput.y == 0.0f) {
     navigated = false;
   } else if (unhandeledInput && !navigated) {
-    navigated = TryNavigate(normalised(navigationInput));
+    // The first press after the mouse frames the selection where it is, as one with nothing
+    // selected frames the first control; the next one moves.
+    navigated = shown_.shown() ? TryNavigate(normalised(navigationInput)) : true;
   }
 }
 

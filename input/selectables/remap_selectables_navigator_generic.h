@@ -1,7 +1,8 @@
 // Moves the shared controller selection between the selectables registered with it: first
 // along the UI's own navigation links, then by a search on the screen along the pushed
 // direction; "Submit" performs the selection. With nothing selected it adopts the UI event
-// system's selection or picks a first selectable by priority and position.
+// system's selection or picks a first selectable by priority and position. A press made while
+// the selection was not shown (the mouse or a finger was used last) only shows it.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include "engine/base/math/vec3.h"
 #include "engine/core/ref.h"
 #include "input/focus/input_focus_stack.h"
+#include "input/selectables/navigation_shown.h"
 #include "input/selectables/remap_selectable.h"
 #include "input/selectables/remap_selectable_root_binding.h"
 #include "input/selectables/remap_selectables_navigator.h"
@@ -120,6 +122,8 @@ class RemapSelectablesNavigator_Generic : public InputFocusStackChecker, public 
   bool navigated = false;
   bool digitalNavigationInput = false;
   bool unhandeledInput = false;
+  // As it was at the end of the last frame, before this frame's presses.
+  NavigationShown shown_;
   RemapSelectableRootBinding* selectedRemapSelectableBinding = nullptr;
   std::array<engine::Vec3, 4> corners{};
   std::vector<const engine::ui::Selectable*> visited_;

@@ -79,10 +79,10 @@ class LevelTacticWorldTest : public LevelTacticsTest {
 
 TEST_F(LevelTacticWorldTest, TheStopPansToTheWaypointAndHoldsTheCursorOnItUntilBuilding) {
   ASSERT_NE(camera(), nullptr);
-  // A little nearer, on the left bank (the view keeps to the level and its margin): the
-  // island's waypoint lies outside the view when the run stops.
+  // Nearer, on the left bank (the view keeps to the level and its margin): the island's
+  // waypoint lies outside the view when the run stops.
   auto* mover = engine::findObjectOfType<CameraMover>();
-  mover->setCameraDistance(26);
+  mover->setCameraDistance(20);
   mover->UpdateCameraRegion();
   mover->setCameraCenterOnPlane({-16, 0});
   step(2);

@@ -7,6 +7,7 @@
 #include "app/game_scenes.h"
 #include "app/level_select_screens.h"
 #include "engine/input/input_script.h"
+#include "engine/input/input_devices.h"
 #include "engine/loop/application.h"
 #include "input/pointer/pointer_type_manager.h"
 #include "input/selectables/remap_button_confirmation_pattern.h"
@@ -44,6 +45,22 @@ class PadMenuFlowTest : public app::testing::PadWalking<app::testing::LevelScene
     engine::SceneObject* o = engine::SceneObject::find(name);
     EXPECT_NE(o, nullptr) << name;
     return *o;
+  }
+  // A mouse move over a moment, as a hand does (the game takes it for a mouse after a finger
+  // only once it has moved for half a second).
+  void moveMouse(float x, float y) {
+    app().setInputScript([x, y, n = 0](std::int64_t) mutable {
+      engine::InputDevices::current().mouse().moveTo({x + static_cast<float>(n), y});
+      ++n;
+    });
+    step(40);
+    app().setInputScript(nullptr);
+    step(2);
+  }
+  static bool frameShown() {
+    engine::SceneObject* o = engine::SceneObject::find("ControllerHighlight");
+    engine::Transform* frame = o ? o->transform().find("Frame") : nullptr;
+    return frame && frame->sceneObject().activeSelf();
   }
   engine::SceneObject& levelItem(int index) {
     return engine::SceneObject::find("LevelGrid")->transform().child(index).sceneObject();
@@ -134,6 +151,43 @@ TEST_F(PadMenuFlowTest, TheKeysWalkTheSameWay) {
   ASSERT_TRUE(shown("EpisodesScreen"));
   key(engine::Key::Escape);
   EXPECT_FALSE(shown("EpisodesScreen"));
+}
+
+// A window starts on the mouse's pointer type: the first control is selected at once but not
+// shown, so the pad's (or the keys') first press shows it where it is and the next one moves.
+TEST_F(PadMenuFlowTest, AfterTheMouseTheFirstPressOnlyShowsTheSelection) {
+  using Vt::GameSDK::PlayerInput::PointerType;
+  using Vt::GameSDK::PlayerInput::PointerTypeManager;
+  engine::Application::setPlatform(engine::RuntimePlatform::LinuxPlayer);
+  PointerTypeManager::applyPlatformStartPointerType();
+  step(10);
+  ASSERT_EQ(PointerTypeManager::LastPointerType(), PointerType::MOUSE);
+  ASSERT_EQ(selectedName(), "Play") << "chosen while nothing shows it";
+  connectPad();
+  press(Button::DPadDown);
+  EXPECT_EQ(selectedName(), "Play") << "the first press shows the selection";
+  EXPECT_TRUE(frameShown());
+  press(Button::DPadDown);
+  EXPECT_EQ(selectedName(), "Levels") << "the next press moves";
+
+  // The mouse takes over again: the frame hides, and neither A nor a direction acts on what
+  // the player does not see.
+  moveMouse(20, 20);
+  ASSERT_EQ(PointerTypeManager::LastPointerType(), PointerType::MOUSE);
+  EXPECT_FALSE(frameShown());
+  press(Button::A);
+  EXPECT_FALSE(shown("EpisodesScreen")) << "A only showed the selection";
+  press(Button::A);
+  EXPECT_TRUE(shown("EpisodesScreen")) << "now A presses it";
+  press(Button::B);
+  ASSERT_FALSE(shown("EpisodesScreen"));
+
+  moveMouse(30, 30);
+  const std::string before = selectedName();
+  key(engine::Key::Down);
+  EXPECT_EQ(selectedName(), before) << "the keys' first press after the mouse only shows it too";
+  key(engine::Key::Down);
+  EXPECT_NE(selectedName(), before);
 }
 
 }  // namespace
