@@ -2,6 +2,7 @@
 """Prints how long the game takes to start and finish a headless run of one frame.
 
 Usage: tools/startup_measure.py [--runs N] [--frames N] [--player-data] [GAME ...] [-- ARGS]
+       tools/startup_measure.py --libraries [--runs N] [GAME]
 
 Each GAME (default: build/game) runs `--headless --frames 1` (plus ARGS) N times (default 21);
 with several games the runs are interleaved (A B A B ...), so a busy machine slows each alike.
@@ -9,9 +10,14 @@ Printed per game: the median, the fastest and the 90th percentile of the wall ti
 start of the process to its exit, and the median CPU time (user + system) of the process.
 Saves go to a private temporary data folder made by one untimed run per game (a returning
 player's start: the profile exists), removed afterwards; `--player-data` uses the default one.
+
+`--libraries` prints what the shared libraries alone cost: an empty C program built against
+the libraries GAME names (its DT_NEEDED entries), against them without SDL2 and SDL2_ttf, and
+against nothing, each started the same way (needs a C compiler).
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -40,6 +46,44 @@ def percentile(values, fraction):
     return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
 
 
+def needed_libraries(game):
+    out = subprocess.run(["readelf", "-d", game], check=True, capture_output=True, text=True).stdout
+    return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
+
+
+def measure_libraries(game, runs):
+    work = tempfile.mkdtemp(prefix="startup-libs-")
+    try:
+        source = os.path.join(work, "empty.c")
+        with open(source, "w") as f:
+            f.write("int main(void) { return 0; }\n")
+        libs = needed_libraries(game)
+        without_sdl = [l for l in libs if not l.startswith("libSDL2")]
+        variants = [("the game's libraries (%d named)" % len(libs), libs),
+                    ("without SDL2 and SDL2_ttf", without_sdl),
+                    ("no libraries", [])]
+        programs = []
+        for i, (name, names) in enumerate(variants):
+            program = os.path.join(work, "empty%d" % i)
+            subprocess.run(["cc", "-O2", source, "-o", program, "-Wl,--no-as-needed"] + ["-l:" + l for l in names],
+                           check=True)
+            loaded = subprocess.run(["ldd", program], check=True, capture_output=True, text=True).stdout
+            programs.append((name, program, len([l for l in loaded.splitlines() if "=>" in l or "ld-linux" in l])))
+        for _, program, _ in programs:
+            run_once([program])
+        walls = {p: [] for _, p, _ in programs}
+        for _ in range(runs):
+            for _, program, _ in programs:
+                walls[program].append(run_once([program])[0])
+        print(f"an empty program, {runs} interleaved runs each (ms):")
+        for name, program, count in programs:
+            w = walls[program]
+            print(f"  {name}, {count} loaded: median {statistics.median(w):.1f}  fastest {min(w):.1f}  "
+                  f"p90 {percentile(w, 0.9):.1f}")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
 def main():
     argv = sys.argv[1:]
     extra = []
@@ -50,12 +94,16 @@ def main():
     parser.add_argument("--runs", type=int, default=21)
     parser.add_argument("--frames", type=int, default=1)
     parser.add_argument("--player-data", action="store_true", help="use the default data folder")
+    parser.add_argument("--libraries", action="store_true", help="what the game's shared libraries cost")
     parser.add_argument("games", nargs="*", default=[os.path.join(ROOT, "build", "game")])
     args = parser.parse_args(argv)
     games = [os.path.abspath(g) for g in args.games]
     for g in games:
         if not os.access(g, os.X_OK):
             sys.exit(f"no program {g}: build first")
+    if args.libraries:
+        measure_libraries(games[0], args.runs)
+        return
 
     folders = {}
     try:
