@@ -13,7 +13,8 @@ player's start: the profile exists), removed afterwards; `--player-data` uses th
 
 `--libraries` prints what the shared libraries alone cost: an empty C program built against
 the libraries GAME names (its DT_NEEDED entries), against them without SDL2 and SDL2_ttf, and
-against nothing, each started the same way (needs a C compiler).
+against nothing, each started the same way (needs a C compiler); with `--each` also one
+against each named library alone (with what it loads in turn).
 """
 import argparse
 import os
@@ -51,7 +52,7 @@ def needed_libraries(game):
     return re.findall(r"\(NEEDED\)\s+Shared library: \[([^\]]+)\]", out)
 
 
-def measure_libraries(game, runs):
+def measure_libraries(game, runs, each):
     work = tempfile.mkdtemp(prefix="startup-libs-")
     try:
         source = os.path.join(work, "empty.c")
@@ -62,6 +63,11 @@ def measure_libraries(game, runs):
         variants = [("the game's libraries (%d named)" % len(libs), libs),
                     ("without SDL2 and SDL2_ttf", without_sdl),
                     ("no libraries", [])]
+        if each:
+            variants += [(l + " alone", [l]) for l in libs]
+            for sdl in ("libSDL2-2.0.so.0", "libSDL2_ttf-2.0.so.0"):
+                if sdl not in libs:
+                    variants.append((sdl + " alone (loaded at first use)", [sdl]))
         programs = []
         for i, (name, names) in enumerate(variants):
             program = os.path.join(work, "empty%d" % i)
@@ -95,6 +101,7 @@ def main():
     parser.add_argument("--frames", type=int, default=1)
     parser.add_argument("--player-data", action="store_true", help="use the default data folder")
     parser.add_argument("--libraries", action="store_true", help="what the game's shared libraries cost")
+    parser.add_argument("--each", action="store_true", help="with --libraries: each library alone too")
     parser.add_argument("games", nargs="*", default=[os.path.join(ROOT, "build", "game")])
     args = parser.parse_args(argv)
     games = [os.path.abspath(g) for g in args.games]
@@ -102,7 +109,7 @@ def main():
         if not os.access(g, os.X_OK):
             sys.exit(f"no program {g}: build first")
     if args.libraries:
-        measure_libraries(games[0], args.runs)
+        measure_libraries(games[0], args.runs, args.each)
         return
 
     folders = {}
