@@ -1,5 +1,7 @@
 #include "audio/config/audio_item_table.h"
 
+#include "engine/assets/paths.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -41,10 +43,13 @@ std::shared_ptr<engine::audio::AudioClip> ClipLibrary::clip(const std::string& n
   if (auto it = clips_.find(name); it != clips_.end()) return it->second;
   // A link inside the folder must not lead outside it either.
   std::error_code ec;
-  const auto root = std::filesystem::weakly_canonical(folder_, ec);
-  const auto full = std::filesystem::weakly_canonical(folder_ / name, ec);
+  if (realFolder_.empty()) realFolder_ = std::filesystem::weakly_canonical(folder_, ec);
+  const auto root = realFolder_;
+  // The name is plain: without a link below the folder its real path is the folder's plus the name.
+  const auto full = !ec && engine::paths::noLinkBelow(root, name) ? root / name
+                                                                   : std::filesystem::weakly_canonical(folder_ / name, ec);
   auto rel = full.lexically_relative(root);
-  if (ec || rel.empty() || *rel.begin() == "..") {
+  if (ec || root.empty() || rel.empty() || *rel.begin() == "..") {
     error = "clip '" + name + "' lies outside the audio folder";
     return nullptr;
   }

@@ -32,6 +32,7 @@ class ClipLibrary {
 
  private:
   std::filesystem::path folder_;
+  std::filesystem::path realFolder_;  // worked out at the first clip
   std::map<std::string, std::shared_ptr<engine::audio::AudioClip>> clips_;
 };
 

@@ -19,6 +19,21 @@ void ConfigurableLocalizer::reflect(engine::TypeBuilder<ConfigurableLocalizer>& 
   t.field("_availableLanguages", &ConfigurableLocalizer::_availableLanguages);
 }
 
+ConfigurableLocalizer::LanguageConfig ConfigurableLocalizer::LanguageConfig::fromResource(
+    LanguageId id, std::string languageShort, std::string localizedName, std::string resourcePath, std::string flag) {
+  LanguageConfig c(id, std::move(languageShort), std::move(localizedName), nullptr, std::move(flag));
+  c._resourcePath = std::move(resourcePath);
+  return c;
+}
+
+const std::shared_ptr<engine::TextAsset>& ConfigurableLocalizer::LanguageConfig::TextFile() const {
+  if (!_textFile && !_resourceRead && !_resourcePath.empty()) {
+    _resourceRead = true;
+    _textFile = engine::BuiltinResources::global().load(_resourcePath);
+  }
+  return _textFile;
+}
+
 bool ConfigurableLocalizer::LanguageConfig::isAvailable(LanguageId languageFlags) const {
   return allBitsIn(languageId, languageFlags);
 }
@@ -26,7 +41,7 @@ bool ConfigurableLocalizer::LanguageConfig::isAvailable(LanguageId languageFlags
 std::unique_ptr<LanguageImplementation> ConfigurableLocalizer::LanguageConfig::loadLanguage(
     Localizer& localizer) const {
   auto language = std::make_unique<LanguageImplementation>(&localizer, languageId, _languageShort);
-  if (!_textFile) {
+  if (!TextFile()) {
     engine::Log::error("[ConfigurableLocalizer] No text table for language " + engine::enumName(languageId) +
                            "; its texts answer error texts.",
                        &localizer);
@@ -52,12 +67,18 @@ const std::vector<ConfigurableLocalizer::LanguageConfig>& ConfigurableLocalizer:
 }
 
 void ConfigurableLocalizer::loadAvailableLanguages() {
-  if (localisations.empty()) {
-    engine::Log::error("No languages implemented", this);
-    return;
-  }
+  for (const auto& config : AvailableLocalizations()) (void)getLanguageImplementation(config.languageId);
+}
+
+LanguageImplementation* ConfigurableLocalizer::getLanguageImplementation(LanguageId id) {
+  if (LanguageImplementation* loaded = Localizer::getLanguageImplementation(id)) return loaded;
+  const auto bit = static_cast<U>(id);
+  // Only single languages have tables; a failed load is not tried again.
+  if (bit == 0 || (bit & (bit - 1)) != 0 || allBitsIn(id, _tried)) return nullptr;
   for (const auto& config : AvailableLocalizations()) {
-    // One broken language must not keep the others from loading.
+    if (config.languageId != id) continue;
+    _tried = static_cast<LanguageId>(static_cast<U>(_tried) | bit);
+    // A broken table must not take the game down: the language stays unloaded.
     try {
       addLanguageImplementation(config.loadLanguage(*this));
     } catch (const std::exception& e) {
@@ -65,12 +86,24 @@ void ConfigurableLocalizer::loadAvailableLanguages() {
                              " failed\n" + e.what(),
                          this);
     }
+    return Localizer::getLanguageImplementation(id);
   }
+  return nullptr;
 }
 
 engine::Routine ConfigurableLocalizer::awakeEx() {
   co_yield Localizer::awakeEx();
-  loadAvailableLanguages();
+  if (localisations.empty()) {
+    engine::Log::error("No languages implemented", this);
+    co_return;
+  }
+  // A second configuration of one language is refused as it always was; the first one counts.
+  LanguageId seen = LanguageId::None;
+  for (const auto& config : AvailableLocalizations()) {
+    if (config.languageId != LanguageId::None && allBitsIn(config.languageId, seen))
+      engine::Log::error("Language with ID '" + engine::enumName(config.languageId) + "' exists already", this);
+    seen = static_cast<LanguageId>(static_cast<U>(seen) | static_cast<U>(config.languageId));
+  }
   if (CurrentLanguage() == LanguageId::None && getLanguageImplementation(LanguageId::English))
     setLanguage(LanguageId::English);
 }
@@ -99,8 +132,8 @@ std::vector<ConfigurableLocalizer::LanguageConfig> ConfigurableLocalizer::builti
     const std::string name = engine::enumName(e.id);
     std::string code;
     getLanguageCode(e.id, code);
-    list.emplace_back(e.id, code, e.ownName, engine::BuiltinResources::global().load("Localisation/" + name),
-                      "Localisation/Flags/" + name);
+    list.push_back(LanguageConfig::fromResource(e.id, code, e.ownName, "Localisation/" + name,
+                                                "Localisation/Flags/" + name));
   }
   return list;
 }

@@ -1,5 +1,7 @@
 // The localizer configured with the languages the game ships, each with its tab-separated
-// text table; loads every available language at start-up and selects English by default.
+// text table; selects English by default. A language's table is read and parsed when the
+// language is first asked for (English at start-up, the player's language, a switch), so
+// start-up does not parse the tables of languages nobody reads.
 #pragma once
 #include <memory>
 #include <optional>
@@ -25,11 +27,15 @@ class ConfigurableLocalizer : public Localizer {
           _localizedLanguageName(std::move(localizedName)),
           _textFile(std::move(textFile)),
           _flag(std::move(flag)) {}
+    // A language whose table is read from the built-in resources when it is first needed.
+    static LanguageConfig fromResource(LanguageId id, std::string languageShort, std::string localizedName,
+                                       std::string resourcePath, std::string flag = {});
 
     LanguageId languageId = LanguageId::None;
     const std::string& LanguageShort() const { return _languageShort; }
     const std::string& LocalizedLanguageName() const { return _localizedLanguageName; }
-    const std::shared_ptr<engine::TextAsset>& TextFile() const { return _textFile; }
+    // The table, read from its resource on the first call when it was configured by path.
+    const std::shared_ptr<engine::TextAsset>& TextFile() const;
     // Resource path of the flag picture for the language menu.
     const std::string& Flag() const { return _flag; }
 
@@ -40,7 +46,9 @@ class ConfigurableLocalizer : public Localizer {
    private:
     std::string _languageShort;
     std::string _localizedLanguageName;
-    std::shared_ptr<engine::TextAsset> _textFile;
+    mutable std::shared_ptr<engine::TextAsset> _textFile;
+    std::string _resourcePath;
+    mutable bool _resourceRead = false;
     std::string _flag;
   };
 
@@ -59,7 +67,10 @@ class ConfigurableLocalizer : public Localizer {
 
   bool languageAvailable(LanguageId language) const;
   const std::vector<LanguageConfig>& AvailableLocalizations();
+  // Loads every available language now (tools, tests); the game loads each on first use.
   void loadAvailableLanguages();
+  // A loaded language, or the available language of that id loaded now; null otherwise.
+  LanguageImplementation* getLanguageImplementation(LanguageId id) override;
 
   // The sixteen languages of the built-in content, tables from the resources folder
   // "Localisation/<LanguageName>".
@@ -70,6 +81,8 @@ class ConfigurableLocalizer : public Localizer {
 
  private:
   std::optional<std::vector<LanguageConfig>> _availableLocalizations;
+  // Languages whose load was tried (a failed one is not tried again).
+  LanguageId _tried = LanguageId::None;
 };
 
 }  // namespace Vt::Essentials

@@ -1,5 +1,8 @@
 #include "engine/assets/paths.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "engine/base/log.h"
@@ -51,6 +54,19 @@ std::optional<std::filesystem::path> safeJoinRelative(const std::filesystem::pat
     return std::nullopt;
   }
   return folder / std::filesystem::path(std::string(path));
+}
+
+bool noLinkBelow(const std::filesystem::path& folder, const std::filesystem::path& relative) {
+  if (relative.empty() || relative.has_root_path()) return false;
+  std::filesystem::path at = folder;
+  for (const auto& part : relative) {
+    if (part.empty() || part == "." || part == "..") return false;
+    at /= part;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) return errno == ENOENT || errno == ENOTDIR;  // nothing further exists
+    if (S_ISLNK(st.st_mode)) return false;
+  }
+  return true;
 }
 
 }  // namespace engine::paths

@@ -19,4 +19,10 @@ std::optional<std::filesystem::path> safeJoin(const std::filesystem::path& folde
 std::optional<std::filesystem::path> safeJoinRelative(const std::filesystem::path& folder, std::string_view path,
                                                       std::string_view what = "path");
 
+// Whether no entry that `relative` (plain names, no "." or "..") names below `folder` is a
+// symbolic link, as far as the entries exist: then folder / relative stays in the folder
+// wherever the folder itself lies, and no real path needs working out. False for a link, for
+// an entry that cannot be looked at and for an empty or unplain `relative`.
+bool noLinkBelow(const std::filesystem::path& folder, const std::filesystem::path& relative);
+
 }  // namespace engine::paths

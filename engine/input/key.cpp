@@ -1,7 +1,8 @@
 #include "engine/input/key.h"
 
-#include <SDL2/SDL_keyboard.h>
 #include <SDL2/SDL_scancode.h>
+
+#include <array>
 
 namespace engine {
 
@@ -12,17 +13,34 @@ static_assert(static_cast<int>(Key::Up) == SDL_SCANCODE_UP);
 static_assert(static_cast<int>(Key::AcBack) == SDL_SCANCODE_AC_BACK);
 static_assert(kKeyCount == SDL_NUM_SCANCODES);
 
+namespace {
+
+// SDL's own names, written at build time: reading a key name does not load SDL.
+constexpr std::array<const char*, kKeyCount> kNames{
+#include "engine/input/scancode_names.inc"
+};
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 std::string keyName(Key key) {
-  const char* n = SDL_GetScancodeName(static_cast<SDL_Scancode>(key));
-  return n ? std::string(n) : std::string();
+  const auto i = static_cast<std::size_t>(key);
+  return i < kNames.size() ? std::string(kNames[i]) : std::string();
 }
 
 std::optional<Key> keyFromName(std::string_view name) {
+  // As SDL reads a name: up to a NUL, without regard to ASCII case, the first scancode that has it.
+  name = name.substr(0, name.find('\0'));
   if (name.empty()) return std::nullopt;
-  // SDL compares case-insensitively and needs no SDL_Init for this table.
-  SDL_Scancode sc = SDL_GetScancodeFromName(std::string(name).c_str());
-  if (sc == SDL_SCANCODE_UNKNOWN) return std::nullopt;
-  return static_cast<Key>(sc);
+  for (std::size_t i = 0; i < kNames.size(); ++i) {
+    const std::string_view known = kNames[i];
+    if (known.empty() || known.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t c = 0; same && c < known.size(); ++c) same = lowerAscii(known[c]) == lowerAscii(name[c]);
+    if (same) return i == SDL_SCANCODE_UNKNOWN ? std::nullopt : std::optional<Key>(static_cast<Key>(i));
+  }
+  return std::nullopt;
 }
 
 }  // namespace engine

@@ -220,10 +220,13 @@ void Engine::tick(double realDt) {
   routines_.beginFrame(scaledNow, realNow);
   mainQueue().beginFrame(realNow);
   runHooks(Phase::FrameBegin);
-  // F1
-  scenes_->processQueued(static_cast<std::uint64_t>(time_.frameCount));
+  // F1; a frame that quits builds no queued scene only to tear it down: its loads wait for a
+  // vetoed quit's frame to go on (after the pump that asked), or are dropped with the app.
+  const bool quitAsked = quitRequested_ && !quitting_;
+  if (!quitAsked) scenes_->processQueued(static_cast<std::uint64_t>(time_.frameCount));
   // F2
   pump();
+  if (quitAsked && !quitting_) scenes_->processQueued(static_cast<std::uint64_t>(time_.frameCount));
   // F3
   startPass();
   // F4

@@ -68,7 +68,8 @@ class Engine {
   // One frame (phases F0-F11).
   void tick(double realDt);
 
-  // Delivered at the next platform pump.
+  // Delivered at the next platform pump; scenes queued for that frame are not loaded when the
+  // quit goes through (the app ends), only when it is vetoed.
   void requestQuit();
   void setFocus(bool hasFocus);
   bool hasFocus() const { return focus_; }

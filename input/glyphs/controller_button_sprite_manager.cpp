@@ -23,7 +23,6 @@ const engine::StaticResetEntry kReset{"Vt.GameSDK.PlayerInput.Remap.ControllerBu
 }  // namespace
 
 void ControllerButtonSpriteManager::resetStatics() {
-  selectedContainer = nullptr;
   selectedCopy_.reset();
   isInitialized = false;
   lastActiveJoystick_ = -1;
@@ -51,7 +50,6 @@ void ControllerButtonSpriteManager::Initialize() {
   if (chosen == nullptr && !m->platforms.empty()) chosen = &m->platforms.front();
   // Kept as a copy: the table outlives the manager that held it.
   if (chosen != nullptr) selectedCopy_ = *chosen;
-  selectedContainer = selectedCopy_ ? &*selectedCopy_ : nullptr;
 }
 
 std::optional<Id> ControllerButtonSpriteManager::templateElement(const engine::actions::MapElement& e) {
@@ -120,9 +118,16 @@ std::optional<ControllerButtonSpriteManager::SpriteAndMaterial> ControllerButton
     engine::Log::error("Action \"" + actionName + "\" not found in currently active maps");
     return std::nullopt;
   }
-  if (selectedContainer != nullptr)
-    for (const PlatformElements& e : selectedContainer->elements)
-      if (e.identifier == *target) return e.spriteAndMaterial;
+  if (selectedCopy_)
+    for (PlatformElements& e : selectedCopy_->elements)
+      if (e.identifier == *target) {
+        // Drawn once, on first use: most runs never show a pad's glyph.
+        if (!e.spriteAndMaterial.sprite && e.spriteAndMaterial.draw) {
+          e.spriteAndMaterial.sprite = e.spriteAndMaterial.draw();
+          e.spriteAndMaterial.draw = nullptr;
+        }
+        return e.spriteAndMaterial;
+      }
   engine::Log::error("No sprite definition found for action \"" + actionName + "\"");
   return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // enabled controller maps of input player 0 and the standard gamepad layout.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ class ControllerButtonSpriteManager : public Essentials::SingletonInitialization
 
   struct SpriteAndMaterial {
     std::shared_ptr<engine::Sprite> sprite;
+    // Draws the sprite when it is first asked for (pictures made in code); empty for a given one.
+    std::function<std::shared_ptr<engine::Sprite>()> draw;
     // The tint the glyph is drawn with (the UI's stand-in for a material).
     engine::Color spriteMaterial = engine::Color::white();
   };
@@ -71,7 +74,6 @@ class ControllerButtonSpriteManager : public Essentials::SingletonInitialization
   void onFrame() override;
 
  private:
-  static inline const PlatformContainer* selectedContainer = nullptr;
   static inline std::optional<PlatformContainer> selectedCopy_;
   static inline bool isInitialized = false;
   static inline int lastActiveJoystick_ = -1;

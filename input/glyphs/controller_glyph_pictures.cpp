@@ -104,10 +104,11 @@ std::shared_ptr<engine::Sprite> pad(int arm) {  // 0 up, 1 right, 2 down, 3 left
   });
 }
 
-ControllerButtonSpriteManager::PlatformElements element(Id id, std::shared_ptr<engine::Sprite> sprite) {
+// The element's picture is drawn when the game first shows it.
+ControllerButtonSpriteManager::PlatformElements element(Id id, std::function<std::shared_ptr<engine::Sprite>()> draw) {
   ControllerButtonSpriteManager::PlatformElements e;
   e.identifier = id;
-  e.spriteAndMaterial.sprite = std::move(sprite);
+  e.spriteAndMaterial.draw = std::move(draw);
   return e;
 }
 
@@ -130,27 +131,27 @@ struct Labels {
 
 std::vector<ControllerButtonSpriteManager::PlatformElements> table(const Labels& l) {
   std::vector<ControllerButtonSpriteManager::PlatformElements> out;
-  out.push_back(element(Id::Left_Stick_X, stick("L", false, 0)));
-  out.push_back(element(Id::Left_Stick_Y, stick("L", false, 1)));
-  out.push_back(element(Id::Right_Stick_X, stick("R", false, 0)));
-  out.push_back(element(Id::Right_Stick_Y, stick("R", false, 1)));
-  out.push_back(element(Id::Action_Bottom_Row_1, faceButton(l.bottom1, l.bottom1Color)));
-  out.push_back(element(Id::Action_Bottom_Row_2, faceButton(l.bottom2, l.bottom2Color)));
-  out.push_back(element(Id::Action_Top_Row_1, faceButton(l.top1, l.top1Color)));
-  out.push_back(element(Id::Action_Top_Row_2, faceButton(l.top2, l.top2Color)));
-  out.push_back(element(Id::Left_Shoulder_1, bar(l.shoulderL, 0.5f)));
-  out.push_back(element(Id::Left_Shoulder_2, bar(l.triggerL, 0.8f)));
-  out.push_back(element(Id::Right_Shoulder_1, bar(l.shoulderR, 0.5f)));
-  out.push_back(element(Id::Right_Shoulder_2, bar(l.triggerR, 0.8f)));
-  out.push_back(element(Id::Center_1, faceButton(l.back, {90, 94, 108, 255})));
-  out.push_back(element(Id::Center_2, faceButton(l.start, {90, 94, 108, 255})));
-  out.push_back(element(Id::Center_3, faceButton("H", {90, 94, 108, 255})));
-  out.push_back(element(Id::Left_Stick_Press, stick("L", true, -1)));
-  out.push_back(element(Id::Right_Stick_Press, stick("R", true, -1)));
-  out.push_back(element(Id::D_Pad_Up, pad(0)));
-  out.push_back(element(Id::D_Pad_Right, pad(1)));
-  out.push_back(element(Id::D_Pad_Down, pad(2)));
-  out.push_back(element(Id::D_Pad_Left, pad(3)));
+  out.push_back(element(Id::Left_Stick_X, [=] { return stick("L", false, 0); }));
+  out.push_back(element(Id::Left_Stick_Y, [=] { return stick("L", false, 1); }));
+  out.push_back(element(Id::Right_Stick_X, [=] { return stick("R", false, 0); }));
+  out.push_back(element(Id::Right_Stick_Y, [=] { return stick("R", false, 1); }));
+  out.push_back(element(Id::Action_Bottom_Row_1, [=] { return faceButton(l.bottom1, l.bottom1Color); }));
+  out.push_back(element(Id::Action_Bottom_Row_2, [=] { return faceButton(l.bottom2, l.bottom2Color); }));
+  out.push_back(element(Id::Action_Top_Row_1, [=] { return faceButton(l.top1, l.top1Color); }));
+  out.push_back(element(Id::Action_Top_Row_2, [=] { return faceButton(l.top2, l.top2Color); }));
+  out.push_back(element(Id::Left_Shoulder_1, [=] { return bar(l.shoulderL, 0.5f); }));
+  out.push_back(element(Id::Left_Shoulder_2, [=] { return bar(l.triggerL, 0.8f); }));
+  out.push_back(element(Id::Right_Shoulder_1, [=] { return bar(l.shoulderR, 0.5f); }));
+  out.push_back(element(Id::Right_Shoulder_2, [=] { return bar(l.triggerR, 0.8f); }));
+  out.push_back(element(Id::Center_1, [=] { return faceButton(l.back, {90, 94, 108, 255}); }));
+  out.push_back(element(Id::Center_2, [=] { return faceButton(l.start, {90, 94, 108, 255}); }));
+  out.push_back(element(Id::Center_3, [=] { return faceButton("H", {90, 94, 108, 255}); }));
+  out.push_back(element(Id::Left_Stick_Press, [=] { return stick("L", true, -1); }));
+  out.push_back(element(Id::Right_Stick_Press, [=] { return stick("R", true, -1); }));
+  out.push_back(element(Id::D_Pad_Up, [=] { return pad(0); }));
+  out.push_back(element(Id::D_Pad_Right, [=] { return pad(1); }));
+  out.push_back(element(Id::D_Pad_Down, [=] { return pad(2); }));
+  out.push_back(element(Id::D_Pad_Left, [=] { return pad(3); }));
   return out;
 }
 

@@ -1,6 +1,6 @@
-// The game's own controller glyphs, drawn in code: a face button as a coloured disc with its
-// letter, shoulders and triggers as labelled bars, sticks as rings, the pad as a cross with the
-// pressed arm lit. One table per platform's button labels.
+// The game's own controller glyphs, drawn in code when first shown: a face button as a coloured
+// disc with its letter, shoulders and triggers as labelled bars, sticks as rings, the pad as a
+// cross with the pressed arm lit. One table per platform's button labels.
 #pragma once
 #include <vector>
 

@@ -1,5 +1,7 @@
 #include "persistence/filesystem/handler_paths.h"
 
+#include "engine/assets/paths.h"
+
 namespace Vt::FileSystem {
 namespace fs = std::filesystem;
 
@@ -12,6 +14,9 @@ fs::path normalFolder(const fs::path& p) {
 }
 // Both sides with their links resolved; a path that cannot be resolved is never inside.
 bool reallyWithin(const fs::path& path, const fs::path& folder) {
+  // Below the folder without a link on the way: inside, wherever the folder itself lies.
+  if (isWithin(path, folder) && engine::paths::noLinkBelow(folder, normalFolder(path).lexically_relative(normalFolder(folder))))
+    return true;
   std::error_code ec;
   const fs::path realFolder = fs::weakly_canonical(folder, ec);
   if (ec) return false;

@@ -1,5 +1,7 @@
 #include "scenes/loading/scene_name.h"
 
+#include "engine/assets/paths.h"
+
 #include <algorithm>
 
 namespace Vt::Serializer {
@@ -28,7 +30,10 @@ std::optional<std::filesystem::path> sceneFilePath(const std::filesystem::path& 
   fs::path base = fs::weakly_canonical(root, ec);
   if (ec) return std::nullopt;
   if (base.has_relative_path() && base.filename().empty()) base = base.parent_path();
-  fs::path file = fs::weakly_canonical(base / (std::string(sceneName) + "." + std::string(extension)), ec);
+  const fs::path relative = std::string(sceneName) + "." + std::string(extension);
+  // Without a link below the root the file's real path is the root's plus the plain name.
+  if (engine::paths::noLinkBelow(base, relative)) return base / relative;
+  fs::path file = fs::weakly_canonical(base / relative, ec);
   if (ec) return std::nullopt;
   // A symbolic link inside the root may still point elsewhere.
   auto [rootEnd, fileIt] = std::mismatch(base.begin(), base.end(), file.begin(), file.end());

@@ -208,8 +208,6 @@ TEST_F(LocalisationTest, TheShippedTablesLoadForEveryLanguageWithoutErrors) {
   ASSERT_EQ(configs.size(), 16u);
   auto& l = makeLocalizer(std::move(configs));
   step();
-  EXPECT_EQ(log().countOfType(engine::LogType::Error), 0) << log().dump();
-  EXPECT_EQ(log().countOfType(engine::LogType::Warning), 0) << log().dump();
   EXPECT_EQ(Localizer::text("LC_MENU_PLAY"), "Play");
   EXPECT_EQ(Localizer::text("LC_LevelPack03"), "Episode 3");
   EXPECT_EQ(Localizer::text("LC_TUTORIAL_SIMULATE"), "Press \"Simulate\" to test your bridge.");
@@ -225,6 +223,32 @@ TEST_F(LocalisationTest, TheShippedTablesLoadForEveryLanguageWithoutErrors) {
                                                         : "Quit";
     EXPECT_EQ(language->getText("LC_MENU_QUIT"), quit) << e.name;
   }
+  EXPECT_EQ(log().countOfType(engine::LogType::Error), 0) << log().dump();
+  EXPECT_EQ(log().countOfType(engine::LogType::Warning), 0) << log().dump();
+}
+
+TEST_F(LocalisationTest, ATableIsReadWhenItsLanguageIsFirstAskedForAndOnlyOnce) {
+  std::vector<Config> configs = threeLanguages();
+  configs.push_back(Config::fromResource(LanguageId::Italian, "it", "Italiano", "Localisation/NoSuchTable"));
+  configs.push_back(Config(LanguageId::Dutch, "nl", "Nederlands", nullptr));
+  log().clear();
+  auto& l = makeLocalizer(std::move(configs));
+  step();
+  EXPECT_EQ(l.CurrentLanguage(), LanguageId::English);
+  EXPECT_EQ(log().countOfType(engine::LogType::Warning) + log().countOfType(engine::LogType::Error), 0)
+      << "start-up reads no other language's table\n"
+      << log().dump();
+  EXPECT_EQ(l.AvailableLocalizations().size(), 5u) << "every language can still be chosen";
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_TRUE(l.setLanguage(LanguageId::Italian)) << "a missing table gives a language without texts";
+    EXPECT_TRUE(l.setLanguage(LanguageId::Dutch));
+  }
+  EXPECT_EQ(log().countOfType(engine::LogType::Warning), 1) << log().dump();
+  EXPECT_LOGGED(log(), "No resource at \"Localisation/NoSuchTable\"");
+  EXPECT_LOGGED(log(), "No text table for language Dutch");
+  EXPECT_EQ(log().countOfType(engine::LogType::Error), 2) << "each table is tried once\n" << log().dump();
+  ASSERT_TRUE(l.setLanguage(LanguageId::French));
+  EXPECT_EQ(Localizer::text("LC_PLAY"), "Jouer");
 }
 
 // --- language selection ---

@@ -293,6 +293,29 @@ TEST_F(Scenes, FocusAndQuitVeto) {
   Application::removeQuitVeto(token);
 }
 
+TEST_F(Scenes, AFrameThatQuitsLoadsNoQueuedSceneAndAVetoedQuitLoadsItInTheSameFrame) {
+  app().start();
+  bool veto = true;
+  auto token = Application::addQuitVeto([&] { return !veto; });
+  sm().loadScene("Level");
+  app().requestQuit();
+  step(1);
+  EXPECT_FALSE(app().quitting());
+  EXPECT_EQ(sm().activeScene().name(), "Level") << "a vetoed quit: the frame loads as any other";
+
+  veto = false;
+  Ref<SceneObject> level(SceneObject::find("LevelObject"));
+  sm().loadScene("Start");
+  app().requestQuit();
+  journal().clear();
+  step(1);
+  EXPECT_TRUE(app().quitting());
+  EXPECT_TRUE(level) << "the quit reaches the scene on screen";
+  EXPECT_EQ(sm().activeScene().name(), "Level");
+  for (const std::string& entry : journal()) EXPECT_NE(entry.rfind("start.", 0), 0u) << "built the queued scene: " << entry;
+  Application::removeQuitVeto(token);
+}
+
 }  // namespace
 
 namespace {

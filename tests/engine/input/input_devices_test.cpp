@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL_keyboard.h>
+
+#include <cctype>
+#include <string>
+
 #include "engine/input/input_devices.h"
 #include "engine/testing/engine_test.h"
 #include "engine/ui/event_system.h"
@@ -160,6 +165,30 @@ TEST(KeyNames, RoundTripThroughSdlNames) {
   EXPECT_EQ(keyName(Key::Delete), "Delete");
   EXPECT_FALSE(keyFromName("NoSuchKey"));
   EXPECT_FALSE(keyFromName(""));
+}
+
+TEST(KeyNames, TheBuiltInTableAnswersAsSdlDoesForEveryScancode) {
+  int named = 0;
+  for (int i = 0; i < kKeyCount; ++i) {
+    const auto sc = static_cast<SDL_Scancode>(i);
+    const std::string sdlName = SDL_GetScancodeName(sc);
+    EXPECT_EQ(keyName(static_cast<Key>(i)), sdlName) << i;
+    if (sdlName.empty()) continue;
+    ++named;
+    std::string upper = sdlName, lower = sdlName;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& name : {sdlName, upper, lower}) {
+      const SDL_Scancode expected = SDL_GetScancodeFromName(name.c_str());
+      const std::optional<Key> got = keyFromName(name);
+      ASSERT_EQ(got.has_value(), expected != SDL_SCANCODE_UNKNOWN) << name;
+      if (got) {
+        EXPECT_EQ(static_cast<int>(*got), static_cast<int>(expected)) << name;
+      }
+    }
+  }
+  EXPECT_GT(named, 200);
+  EXPECT_EQ(keyFromName(std::string_view("Space\0junk", 10)), Key::Space) << "read up to a NUL, as SDL reads it";
 }
 
 }  // namespace

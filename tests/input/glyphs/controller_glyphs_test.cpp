@@ -6,6 +6,7 @@
 #include "engine/input/gamepads.h"
 #include "engine/loop/application.h"
 #include "engine/platform/system_info.h"
+#include "engine/render/texture_2d.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/selectable.h"
 #include "input/focus/input_focus_stack.h"
@@ -146,9 +147,13 @@ TEST_F(GlyphTest, DrawnTablesCoverEveryElementOfTheStandardPad) {
   using engine::actions::ElementKind;
   using engine::actions::MapElement;
   for (const auto& c : Vt::GameSDK::PlayerInput::Remap::drawnControllerGlyphTables()) {
+    // The pictures are drawn on first use: drawing each gives a whole 48 x 48 picture.
     auto has = [&](Id id) {
       for (const auto& e : c.elements)
-        if (e.identifier == id && e.spriteAndMaterial.sprite) return true;
+        if (e.identifier == id && !e.spriteAndMaterial.sprite && e.spriteAndMaterial.draw) {
+          const auto sprite = e.spriteAndMaterial.draw();
+          return sprite && sprite->texture && sprite->texture->width() == 48 && sprite->texture->height() == 48;
+        }
       return false;
     };
     int covered = 0;
@@ -164,6 +169,23 @@ TEST_F(GlyphTest, DrawnTablesCoverEveryElementOfTheStandardPad) {
       }
     EXPECT_EQ(covered, 21) << "paddles and the touchpad are outside the standard layout";
   }
+}
+
+TEST_F(GlyphTest, ADrawnGlyphIsDrawnWhenFirstAskedForAndThenKept) {
+  Application::setPlatform(RuntimePlatform::LinuxPlayer);
+  sprites->platforms = Vt::GameSDK::PlayerInput::Remap::drawnControllerGlyphTables();
+  auto first = ControllerButtonSpriteManager::GetSprite("Submit");
+  ASSERT_TRUE(first.has_value()) << log().dump();
+  ASSERT_NE(first->sprite, nullptr);
+  EXPECT_EQ(first->sprite->texture->pixel(8, 24), (engine::Color32{60, 160, 70, 255})) << "A's green disc";
+  EXPECT_EQ(first->sprite->texture->pixel(24, 24), (engine::Color32{255, 255, 255, 255})) << "its white letter";
+  EXPECT_EQ(first->sprite->texture->pixel(0, 0), (engine::Color32{0, 0, 0, 0}));
+  auto again = ControllerButtonSpriteManager::GetSprite("Submit");
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ(again->sprite, first->sprite) << "drawn once";
+  auto other = ControllerButtonSpriteManager::GetSprite("Cancel");
+  ASSERT_TRUE(other.has_value());
+  EXPECT_NE(other->sprite, first->sprite);
 }
 
 TEST_F(GlyphTest, HintShowsOnlyUnderTheControllerForAUsableShortcut) {
