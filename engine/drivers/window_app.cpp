@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,17 @@
 #include "engine/scene/scene_manager.h"
 
 namespace engine {
+namespace {
+
+// " (monotonic 1234.5 ms)": CLOCK_MONOTONIC, so a script can time start-up from its own clock.
+std::string monotonicStamp() {
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  char text[48];
+  std::snprintf(text, sizeof text, " (monotonic %.1f ms)", ms);
+  return text;
+}
+
+}  // namespace
 
 WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
   EngineConfig ec;
@@ -113,6 +125,9 @@ bool WindowApp::open() {
   });
   // Without a device the game runs on the null output (silent, clock by frame time).
   if (audio::AudioSystem* a = audio::AudioSystem::of(*engine_)) a->openDevice();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  Log::info(std::string("[WindowApp] window open, renderer ") + (info.name ? info.name : "?") + monotonicStamp());
   return true;
 }
 
@@ -194,7 +209,7 @@ int WindowApp::run(std::int64_t maxFrames) {
       // One line when a scene first shows (start-up and scene changes can be timed by it).
       if (const Scene active = engine_->scenes().activeScene(); active.handle() != shownScene) {
         shownScene = active.handle();
-        Log::info("[WindowApp] showing " + active.name());
+        Log::info("[WindowApp] showing " + active.name() + monotonicStamp());
       }
     }
     redraw_ = false;
