@@ -10,9 +10,13 @@ runs), so one can see where the time goes. A game whose line has no stamp is tim
 line arrives.
 
 With several --game programs (say a copy of the game before a change, kept beside it in the build
-folder) the runs alternate between them, so a busy machine slows each alike.
+folder, or the same program with environment settings after it: --game "build/game
+SDL_RENDER_DRIVER=opengl") the runs alternate between them, so a busy machine slows each alike.
+--one-display starts one Xvfb for all runs (as a player's long-running display) and times a
+first start of each program on it before the counted ones.
 
-Usage: tools/menu_start_measure.py [--build DIR | --game PROGRAM ...] [--runs N] [--size WxH] [--audio DRIVER]
+Usage: tools/menu_start_measure.py [--build DIR | --game "PROGRAM [VAR=VALUE ...]" ...] [--runs N]
+                                   [--size WxH] [--audio DRIVER] [--one-display]
 Needs Xvfb (apt-get install xvfb). Prints nothing to judge by: the figures are for people.
 """
 import argparse
@@ -59,12 +63,17 @@ def start_xvfb(size):
     return proc, ":" + number.decode().strip()
 
 
-def one_run(game, size, audio, data, timeout):
+def one_run(game, size, audio, data, timeout, display=None):
     """Milliseconds from exec to each stamped line (the key 'menu' for the main menu)."""
-    xvfb, display = start_xvfb(size)
+    program, settings = game
+    xvfb = None
+    if display is None:
+        xvfb, display = start_xvfb(size)
     env = dict(os.environ, DISPLAY=display)
     if audio:
         env["SDL_AUDIODRIVER"] = audio
+    env.update(settings)
+    game = program
     marks = {}
     try:
         t0 = now_ms()
@@ -99,8 +108,9 @@ def one_run(game, size, audio, data, timeout):
             os.killpg(proc.pid, signal.SIGKILL)
             proc.wait()
     finally:
-        xvfb.kill()
-        xvfb.wait()
+        if xvfb:
+            xvfb.kill()
+            xvfb.wait()
     if "menu" not in marks:
         sys.exit("the main menu did not show within %d s (%s)" % (timeout, game))
     return marks
@@ -114,30 +124,45 @@ def main():
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--audio", default="dummy", help="SDL_AUDIODRIVER for the game ('' keeps SDL's own choice)")
     ap.add_argument("--timeout", type=int, default=30)
+    ap.add_argument("--one-display", action="store_true", help="one Xvfb for every run")
     args = ap.parse_args()
-    games = [os.path.abspath(g) for g in (args.game or [os.path.join(args.build, "game")])]
-    for game in games:
-        if not os.access(game, os.X_OK):
-            sys.exit("no %s: build first" % game)
+    games = []
+    for g in args.game or [os.path.join(args.build, "game")]:
+        words = g.split()
+        settings = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+        games.append((os.path.abspath(words[0]), tuple(sorted(settings.items()))))
+        if not os.access(words[0], os.X_OK):
+            sys.exit("no %s: build first" % words[0])
+    games = [(p, dict(s)) for p, s in dict.fromkeys(games)]
     if not shutil.which("Xvfb"):
         sys.exit("needs Xvfb (apt-get install xvfb)")
     work = tempfile.mkdtemp(prefix="menu_start_")
-    runs = {g: [] for g in games}
+    runs = [[] for _ in games]
+    xvfb, display = start_xvfb(args.size) if args.one_display else (None, None)
     try:
+        if display:
+            for i, game in enumerate(games):
+                one_run(game, args.size, args.audio, os.path.join(work, "first%d" % i), args.timeout, display)
         for n in range(args.runs):
             for i, game in enumerate(games):
                 data = os.path.join(work, "data%d_%d" % (i, n))
-                runs[game].append(one_run(game, args.size, args.audio, data, args.timeout))
+                runs[i].append(one_run(game, args.size, args.audio, data, args.timeout, display))
     finally:
+        if xvfb:
+            xvfb.kill()
+            xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    for game in games:
-        report(game, runs[game], args)
+    for game, r in zip(games, runs):
+        report(game, r, args)
 
 
 def report(game, runs, args):
     menu = [r["menu"] for r in runs]
-    print("== %s: process start to the main menu's first present, %d runs under Xvfb (%s, audio %s)"
-          % (os.path.relpath(game), len(runs), args.size, args.audio or "SDL's choice"))
+    program, settings = game
+    name = " ".join([os.path.relpath(program)] + ["%s=%s" % kv for kv in settings.items()])
+    print("== %s: process start to the main menu's first present, %d runs under %s (%s, audio %s)"
+          % (name, len(runs), "one Xvfb" if args.one_display else "an Xvfb each", args.size,
+             args.audio or "SDL's choice"))
     print("runs (ms): " + " ".join("%.0f" % v for v in menu))
     print("median: %.0f ms (min %.0f, max %.0f)" % (statistics.median(menu), min(menu), max(menu)))
     keys = [k for k in runs[0] if k != "menu" and all(k in r for r in runs)]
