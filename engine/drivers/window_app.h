@@ -1,9 +1,13 @@
 // Runs the engine in an SDL2 window: event pump, renderer clear + present, pacing to the
 // target frame rate. Not used by tests.
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +66,8 @@ class WindowApp {
   void makeRenderer();
   // Waits for the renderer and sets up what draws with it; false (logged) without one.
   bool finishOpening();
+  // Until the renderer is made or `until`, whichever comes first.
+  void waitForRenderer(std::chrono::steady_clock::time_point until);
 
   WindowConfig config_;
   std::unique_ptr<Engine> engine_;
@@ -78,6 +84,9 @@ class WindowApp {
   bool sdlUp_ = false;
   std::thread rendererThread_;
   std::string rendererError_;
+  std::mutex rendererMutex_;
+  std::condition_variable rendererMade_;
+  std::atomic<bool> rendererReady_{false};
   bool redraw_ = true;
 };
 

@@ -1,6 +1,6 @@
 // The window driver on SDL's dummy video driver (no display needed): it opens, makes its
-// renderer on a thread of its own while the game starts, draws and presents with it on the
-// main thread, and closes cleanly whether it ran or not.
+// renderer on a thread of its own while the game starts (the frames before it are not drawn),
+// draws and presents with it on the main thread, and closes cleanly whether it ran or not.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -33,7 +33,8 @@ TEST_F(WindowAppOnDummy, RunsFramesWithTheRendererMadeWhileTheGameStarts) {
   app.engine().sceneRegistry().add("Frame", 0, [](engine::SceneBuilder& b) {
     b.create("Camera").addComponent<engine::Camera>().backgroundColor = engine::Color(0, 1, 0, 1);
   });
-  EXPECT_EQ(app.run(3), 0);
+  // Enough frames for the renderer to be there (frames wait for it at most 1/60 s each).
+  EXPECT_EQ(app.run(30), 0);
   ASSERT_NE(app.renderer(), nullptr);
   int w = 0, h = 0;
   ASSERT_EQ(SDL_GetRendererOutputSize(app.renderer(), &w, &h), 0);
@@ -42,7 +43,7 @@ TEST_F(WindowAppOnDummy, RunsFramesWithTheRendererMadeWhileTheGameStarts) {
   // The dummy display has no OpenGL: SDL's software renderer stands in.
   EXPECT_TRUE(log.contains("[WindowApp] window open, renderer software"));
   EXPECT_TRUE(log.contains("[WindowApp] showing Frame"));
-  EXPECT_TRUE(log.contains("[WindowApp] 3 frames"));
+  EXPECT_TRUE(log.contains("[WindowApp] 30 frames"));
 }
 
 TEST_F(WindowAppOnDummy, ClosesCleanlyWhenItNeverRan) {
