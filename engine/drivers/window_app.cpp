@@ -53,7 +53,7 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
 }
 
 WindowApp::~WindowApp() {
-  if (rendererThread_.joinable()) rendererThread_.join();
+  joinRendererThread();
   engine_.reset();
   modes_.reset();
   sdlInput_.reset();
@@ -92,7 +92,15 @@ bool WindowApp::open() {
   if (auto* g = gui::contextOf(*engine_)) g->setDeferredRender(true);
   modes_ = std::make_unique<WindowModes>(window_, nullptr);
   syncScreenSize();
-  rendererThread_ = std::thread([this] { makeRenderer(); });
+  // An SDL thread: SDL frees what it keeps per thread (its error text, the GL context's
+  // bookkeeping) when the thread ends.
+  rendererThread_ = SDL_CreateThread(
+      [](void* app) {
+        static_cast<WindowApp*>(app)->makeRenderer();
+        return 0;
+      },
+      "renderer", this);
+  if (!rendererThread_) makeRenderer();
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) {
       std::string loc = locales[0].language;
@@ -139,14 +147,20 @@ void WindowApp::makeRenderer() {
   rendererMade_.notify_all();
 }
 
+void WindowApp::joinRendererThread() {
+  if (!rendererThread_) return;
+  SDL_WaitThread(rendererThread_, nullptr);
+  rendererThread_ = nullptr;
+}
+
 void WindowApp::waitForRenderer(std::chrono::steady_clock::time_point until) {
   std::unique_lock lock(rendererMutex_);
   rendererMade_.wait_until(lock, until, [this] { return rendererReady_.load(std::memory_order_acquire); });
 }
 
 bool WindowApp::finishOpening() {
-  if (!rendererThread_.joinable()) return renderer_ != nullptr;
-  rendererThread_.join();
+  if (presentDevice_) return true;
+  joinRendererThread();
   if (!renderer_) {
     Log::error("[WindowApp] no renderer: " + rendererError_);
     return false;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/base/math/vec2.h"
@@ -19,6 +18,7 @@
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -66,6 +66,7 @@ class WindowApp {
   void makeRenderer();
   // Waits for the renderer and sets up what draws with it; false (logged) without one.
   bool finishOpening();
+  void joinRendererThread();
   // Until the renderer is made or `until`, whichever comes first.
   void waitForRenderer(std::chrono::steady_clock::time_point until);
 
@@ -82,7 +83,7 @@ class WindowApp {
   std::unique_ptr<VirtualPads> virtualPads_;
   ScriptedInput padInput_;
   bool sdlUp_ = false;
-  std::thread rendererThread_;
+  SDL_Thread* rendererThread_ = nullptr;
   std::string rendererError_;
   std::mutex rendererMutex_;
   std::condition_variable rendererMade_;
