@@ -243,9 +243,9 @@ int WindowApp::run(std::int64_t maxFrames) {
   // The game starts while the renderer is still being made, and its first frames run as
   // headless ones (nothing drawn, no events read while the window is still being set up) until
   // it is there: the first frame shown is the one the game has reached by then. A scripted
-  // run waits for it, so its frames mean the same as before.
+  // run or one of counted frames waits for it, so each of its frames is drawn as before.
   engine_->start();
-  if (virtualPads_ && !finishOpening()) return 1;
+  if ((virtualPads_ || maxFrames > 0) && !finishOpening()) return 1;
   auto last = clock::now();
   double dt = virtualPads_ ? config_.scriptFrameTime : 0.0;
   gui::GuiContext* guiContext = gui::contextOf(*engine_);

@@ -1,6 +1,6 @@
 // The window driver on SDL's dummy video driver (no display needed): it opens, makes its
-// renderer on a thread of its own while the game starts (the frames before it are not drawn),
-// draws and presents with it on the main thread, and closes cleanly whether it ran or not.
+// renderer on a thread of its own while the game starts, draws and presents with it on the
+// main thread, and closes cleanly whether it ran or not.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -26,15 +26,15 @@ class WindowAppOnDummy : public ::testing::Test {
   }
 };
 
-TEST_F(WindowAppOnDummy, RunsFramesWithTheRendererMadeWhileTheGameStarts) {
+TEST_F(WindowAppOnDummy, CountedFramesAreEachDrawn) {
   engine::testing::LogCapture log;
   engine::WindowApp app(small());
   ASSERT_TRUE(app.open());
   app.engine().sceneRegistry().add("Frame", 0, [](engine::SceneBuilder& b) {
     b.create("Camera").addComponent<engine::Camera>().backgroundColor = engine::Color(0, 1, 0, 1);
   });
-  // Enough frames for the renderer to be there (frames wait for it at most 1/60 s each).
-  EXPECT_EQ(app.run(30), 0);
+  // A run of counted frames draws each of them.
+  EXPECT_EQ(app.run(3), 0);
   ASSERT_NE(app.renderer(), nullptr);
   int w = 0, h = 0;
   ASSERT_EQ(SDL_GetRendererOutputSize(app.renderer(), &w, &h), 0);
@@ -43,7 +43,24 @@ TEST_F(WindowAppOnDummy, RunsFramesWithTheRendererMadeWhileTheGameStarts) {
   // The dummy display has no OpenGL: SDL's software renderer stands in.
   EXPECT_TRUE(log.contains("[WindowApp] window open, renderer software"));
   EXPECT_TRUE(log.contains("[WindowApp] showing Frame"));
-  EXPECT_TRUE(log.contains("[WindowApp] 30 frames"));
+  EXPECT_TRUE(log.contains("[WindowApp] 3 frames, 1 presented"));
+}
+
+TEST_F(WindowAppOnDummy, RunsUntilQuitAndShowsOnceTheRendererIsThere) {
+  engine::testing::LogCapture log;
+  engine::WindowApp app(small());
+  ASSERT_TRUE(app.open());
+  app.engine().sceneRegistry().add("Frame", 0, [](engine::SceneBuilder& b) {
+    b.create("Camera").addComponent<engine::Camera>().backgroundColor = engine::Color(0, 0, 1, 1);
+  });
+  // Frames before the renderer wait for it at most 1/60 s each: 30 are plenty.
+  int frames = 0;
+  app.engine().addPhaseHook(engine::Phase::FrameBegin, [&] {
+    if (++frames == 30) app.engine().requestQuit();
+  });
+  EXPECT_EQ(app.run(), 0);
+  EXPECT_TRUE(log.contains("[WindowApp] showing Frame"));
+  EXPECT_TRUE(log.contains("[WindowApp] 30 frames, 1 presented"));
 }
 
 TEST_F(WindowAppOnDummy, ClosesCleanlyWhenItNeverRan) {
