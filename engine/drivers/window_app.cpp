@@ -31,9 +31,6 @@
 namespace engine {
 namespace {
 
-// The pace of the frames that run before the renderer is there (none is drawn).
-constexpr double kUndrawnFrameTime = 1.0 / 60.0;
-
 // " (monotonic 1234.5 ms)": CLOCK_MONOTONIC, so a script can time start-up from its own clock.
 std::string monotonicStamp() {
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -120,8 +117,6 @@ bool WindowApp::open() {
     Log::info("[WindowApp] virtual pads play a script of " + std::to_string(config_.padScript.size()) + " events");
   }
   engine_->addPhaseHook(Phase::RawInput, [this] {
-    // Until the renderer is there the window is SDL's renderer thread's: its events wait.
-    if (!presentDevice_) return;
     // The script's pads change first, so SDL reports them in this frame's events.
     if (virtualPads_) padInput_.pump(engine_->timeState().frameCount, InputDevices::current());
     pumpEvents();
@@ -140,11 +135,6 @@ void WindowApp::makeRenderer() {
   // it current on the main thread at its first drawing call there.
   if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window_, nullptr);
   renderer_ = r;
-  {
-    std::lock_guard lock(rendererMutex_);
-    rendererReady_.store(true, std::memory_order_release);
-  }
-  rendererMade_.notify_all();
 }
 
 void WindowApp::joinRendererThread() {
@@ -153,10 +143,6 @@ void WindowApp::joinRendererThread() {
   rendererThread_ = nullptr;
 }
 
-void WindowApp::waitForRenderer(std::chrono::steady_clock::time_point until) {
-  std::unique_lock lock(rendererMutex_);
-  rendererMade_.wait_until(lock, until, [this] { return rendererReady_.load(std::memory_order_acquire); });
-}
 
 bool WindowApp::finishOpening() {
   if (presentDevice_) return true;
@@ -240,12 +226,10 @@ Vec2 WindowApp::toScreen(int x, int y) const {
 
 int WindowApp::run(std::int64_t maxFrames) {
   using clock = std::chrono::steady_clock;
-  // The game starts while the renderer is still being made, and its first frames run as
-  // headless ones (nothing drawn, no events read while the window is still being set up) until
-  // it is there: the first frame shown is the one the game has reached by then. A scripted
-  // run or one of counted frames waits for it, so each of its frames is drawn as before.
+  // The game's start runs while the renderer is still being made; its first frame waits for
+  // it, so nothing the game shows (or a script reads of where things are) precedes the window.
   engine_->start();
-  if ((virtualPads_ || maxFrames > 0) && !finishOpening()) return 1;
+  if (!finishOpening()) return 1;
   auto last = clock::now();
   double dt = virtualPads_ ? config_.scriptFrameTime : 0.0;
   gui::GuiContext* guiContext = gui::contextOf(*engine_);
@@ -253,13 +237,11 @@ int WindowApp::run(std::int64_t maxFrames) {
   std::int32_t shownScene = 0;
   for (std::int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
     const auto frameStart = clock::now();
-    if (!presentDevice_ && rendererReady_.load(std::memory_order_acquire) && !finishOpening()) return 1;
-    const bool drawn = presentDevice_ != nullptr;
-    if (drawn) presentDevice_->clear(Color{0, 0, 0, 1});
+    presentDevice_->clear(Color{0, 0, 0, 1});
     engine_->tick(dt);
     ++frames;
-    const bool gui = drawn && guiContext && guiContext->hasPendingRender();
-    if (drawn && presentDevice_->replayScreenFrame(redraw_ || gui)) {
+    const bool gui = guiContext && guiContext->hasPendingRender();
+    if (presentDevice_->replayScreenFrame(redraw_ || gui)) {
       if (guiContext) guiContext->renderPending();
       SDL_RenderPresent(renderer_);
       ++presents;
@@ -269,13 +251,11 @@ int WindowApp::run(std::int64_t maxFrames) {
         Log::info("[WindowApp] showing " + active.name() + monotonicStamp());
       }
     }
-    if (drawn) redraw_ = false;
+    redraw_ = false;
     if (engine_->quitting()) break;
-    if (!drawn) waitForRenderer(frameStart + std::chrono::duration_cast<clock::duration>(
-                                                  std::chrono::duration<double>(kUndrawnFrameTime)));
     // F12: pacing.
     const bool scripted = virtualPads_ != nullptr;
-    if (int fps = Application::targetFrameRate(); drawn && (fps > 0 || scripted)) {
+    if (int fps = Application::targetFrameRate(); fps > 0 || scripted) {
       auto budget = std::chrono::duration<double>(scripted ? config_.scriptFrameTime : 1.0 / fps);
       auto spent = clock::now() - frameStart;
       if (spent < budget) std::this_thread::sleep_for(budget - spent);

@@ -1,13 +1,9 @@
 // Runs the engine in an SDL2 window: event pump, renderer clear + present, pacing to the
 // target frame rate. Not used by tests.
 #pragma once
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -67,8 +63,6 @@ class WindowApp {
   // Waits for the renderer and sets up what draws with it; false (logged) without one.
   bool finishOpening();
   void joinRendererThread();
-  // Until the renderer is made or `until`, whichever comes first.
-  void waitForRenderer(std::chrono::steady_clock::time_point until);
 
   WindowConfig config_;
   std::unique_ptr<Engine> engine_;
@@ -85,9 +79,6 @@ class WindowApp {
   bool sdlUp_ = false;
   SDL_Thread* rendererThread_ = nullptr;
   std::string rendererError_;
-  std::mutex rendererMutex_;
-  std::condition_variable rendererMade_;
-  std::atomic<bool> rendererReady_{false};
   bool redraw_ = true;
 };
 

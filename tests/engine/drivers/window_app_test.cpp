@@ -26,14 +26,13 @@ class WindowAppOnDummy : public ::testing::Test {
   }
 };
 
-TEST_F(WindowAppOnDummy, CountedFramesAreEachDrawn) {
+TEST_F(WindowAppOnDummy, RunsCountedFramesWithTheRendererMadeWhileTheGameStarts) {
   engine::testing::LogCapture log;
   engine::WindowApp app(small());
   ASSERT_TRUE(app.open());
   app.engine().sceneRegistry().add("Frame", 0, [](engine::SceneBuilder& b) {
     b.create("Camera").addComponent<engine::Camera>().backgroundColor = engine::Color(0, 1, 0, 1);
   });
-  // A run of counted frames draws each of them.
   EXPECT_EQ(app.run(3), 0);
   ASSERT_NE(app.renderer(), nullptr);
   int w = 0, h = 0;
@@ -46,14 +45,13 @@ TEST_F(WindowAppOnDummy, CountedFramesAreEachDrawn) {
   EXPECT_TRUE(log.contains("[WindowApp] 3 frames, 1 presented"));
 }
 
-TEST_F(WindowAppOnDummy, RunsUntilQuitAndShowsOnceTheRendererIsThere) {
+TEST_F(WindowAppOnDummy, RunsUntilQuit) {
   engine::testing::LogCapture log;
   engine::WindowApp app(small());
   ASSERT_TRUE(app.open());
   app.engine().sceneRegistry().add("Frame", 0, [](engine::SceneBuilder& b) {
     b.create("Camera").addComponent<engine::Camera>().backgroundColor = engine::Color(0, 0, 1, 1);
   });
-  // Frames before the renderer wait for it at most 1/60 s each: 30 are plenty.
   int frames = 0;
   app.engine().addPhaseHook(engine::Phase::FrameBegin, [&] {
     if (++frames == 30) app.engine().requestQuit();
