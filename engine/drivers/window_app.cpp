@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -28,6 +29,17 @@
 #include "engine/scene/scene_manager.h"
 
 namespace engine {
+namespace {
+
+// " (monotonic 1234.5 ms)": CLOCK_MONOTONIC, so a script can time start-up from its own clock.
+std::string monotonicStamp() {
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  char text[48];
+  std::snprintf(text, sizeof text, " (monotonic %.1f ms)", ms);
+  return text;
+}
+
+}  // namespace
 
 WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
   EngineConfig ec;
@@ -38,6 +50,7 @@ WindowApp::WindowApp(WindowConfig config) : config_(std::move(config)) {
 }
 
 WindowApp::~WindowApp() {
+  joinRendererThread();
   engine_.reset();
   modes_.reset();
   sdlInput_.reset();
@@ -71,23 +84,20 @@ bool WindowApp::open() {
     Log::error(std::string("[WindowApp] no window: ") + SDL_GetError());
     return false;
   }
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  renderer_ = SDL_CreateRenderer(window_, -1, flags);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    Log::error(std::string("[WindowApp] no renderer: ") + SDL_GetError());
-    return false;
-  }
-  presentDevice_ = std::make_unique<RenderDevice>(renderer_);
-  // A frame that shows what the last one showed is neither drawn nor presented.
-  presentDevice_->holdScreenFrames(true);
-  ui::setPresentDevice(presentDevice_.get());
-  if (auto* g = gui::contextOf(*engine_)) {
-    g->setRenderer(renderer_);
-    g->setDeferredRender(true);
-  }
-  modes_ = std::make_unique<WindowModes>(window_, renderer_);
+  // What the game's start reads of the screen is known from the window alone; the renderer
+  // (loading and starting the GL driver, the longest part of opening) is made meanwhile.
+  if (auto* g = gui::contextOf(*engine_)) g->setDeferredRender(true);
+  modes_ = std::make_unique<WindowModes>(window_, nullptr);
   syncScreenSize();
+  // An SDL thread: SDL frees what it keeps per thread (its error text, the GL context's
+  // bookkeeping) when the thread ends.
+  rendererThread_ = SDL_CreateThread(
+      [](void* app) {
+        static_cast<WindowApp*>(app)->makeRenderer();
+        return 0;
+      },
+      "renderer", this);
+  if (!rendererThread_) makeRenderer();
   if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
     if (locales[0].language) {
       std::string loc = locales[0].language;
@@ -113,6 +123,44 @@ bool WindowApp::open() {
   });
   // Without a device the game runs on the null output (silent, clock by frame time).
   if (audio::AudioSystem* a = audio::AudioSystem::of(*engine_)) a->openDevice();
+  return true;
+}
+
+void WindowApp::makeRenderer() {
+  Uint32 flags = SDL_RENDERER_ACCELERATED | (config_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window_, -1, flags);
+  if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!r) rendererError_ = SDL_GetError();
+  // An OpenGL context is current on one thread at a time: this one lets it go, and SDL makes
+  // it current on the main thread at its first drawing call there.
+  if (SDL_GL_GetCurrentContext()) SDL_GL_MakeCurrent(window_, nullptr);
+  renderer_ = r;
+}
+
+void WindowApp::joinRendererThread() {
+  if (!rendererThread_) return;
+  SDL_WaitThread(rendererThread_, nullptr);
+  rendererThread_ = nullptr;
+}
+
+
+bool WindowApp::finishOpening() {
+  if (presentDevice_) return true;
+  joinRendererThread();
+  if (!renderer_) {
+    Log::error("[WindowApp] no renderer: " + rendererError_);
+    return false;
+  }
+  presentDevice_ = std::make_unique<RenderDevice>(renderer_);
+  // A frame that shows what the last one showed is neither drawn nor presented.
+  presentDevice_->holdScreenFrames(true);
+  ui::setPresentDevice(presentDevice_.get());
+  if (auto* g = gui::contextOf(*engine_)) g->setRenderer(renderer_);
+  modes_->setRenderer(renderer_);
+  syncScreenSize();
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  Log::info(std::string("[WindowApp] window open, renderer ") + (info.name ? info.name : "?") + monotonicStamp());
   return true;
 }
 
@@ -158,7 +206,10 @@ void WindowApp::pumpEvents() {
 
 void WindowApp::syncScreenSize() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) return;
+  if (!presentDevice_)
+    SDL_GetWindowSizeInPixels(window_, &w, &h);
+  else if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0)
+    return;
   Screen::setSize(w, h);
   if (auto* g = gui::contextOf(*engine_)) g->setDisplaySize({static_cast<float>(w), static_cast<float>(h)});
 }
@@ -175,7 +226,10 @@ Vec2 WindowApp::toScreen(int x, int y) const {
 
 int WindowApp::run(std::int64_t maxFrames) {
   using clock = std::chrono::steady_clock;
+  // The game's start runs while the renderer is still being made; its first frame waits for
+  // it, so nothing the game shows (or a script reads of where things are) precedes the window.
   engine_->start();
+  if (!finishOpening()) return 1;
   auto last = clock::now();
   double dt = virtualPads_ ? config_.scriptFrameTime : 0.0;
   gui::GuiContext* guiContext = gui::contextOf(*engine_);
@@ -194,7 +248,7 @@ int WindowApp::run(std::int64_t maxFrames) {
       // One line when a scene first shows (start-up and scene changes can be timed by it).
       if (const Scene active = engine_->scenes().activeScene(); active.handle() != shownScene) {
         shownScene = active.handle();
-        Log::info("[WindowApp] showing " + active.name());
+        Log::info("[WindowApp] showing " + active.name() + monotonicStamp());
       }
     }
     redraw_ = false;

@@ -14,6 +14,7 @@
 union SDL_Event;
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -42,7 +43,8 @@ class WindowApp {
   WindowApp(const WindowApp&) = delete;
   WindowApp& operator=(const WindowApp&) = delete;
 
-  // False when SDL or the window could not be set up (logged).
+  // False when SDL or the window could not be set up (logged). The renderer is made on a
+  // thread of its own until run() needs it; renderer() is null until then.
   bool open();
   Engine& engine() { return *engine_; }
   SDL_Window* window() const { return window_; }
@@ -50,11 +52,17 @@ class WindowApp {
 
   // Every SDL event after the raw devices took it in (for extra platform handling).
   void setEventHook(std::function<void(const SDL_Event&)> hook) { eventHook_ = std::move(hook); }
-  // Runs frames until a quit goes through or maxFrames (>0) frames ran. Returns the exit code.
+  // Runs frames until a quit goes through or maxFrames (>0) frames ran. Returns the exit code
+  // (1 when no renderer could be made, logged).
   int run(std::int64_t maxFrames = 0);
 
  private:
   void pumpEvents();
+  // On the renderer's thread: makes renderer_ (null, rendererError_ set, when SDL cannot).
+  void makeRenderer();
+  // Waits for the renderer and sets up what draws with it; false (logged) without one.
+  bool finishOpening();
+  void joinRendererThread();
 
   WindowConfig config_;
   std::unique_ptr<Engine> engine_;
@@ -69,6 +77,8 @@ class WindowApp {
   std::unique_ptr<VirtualPads> virtualPads_;
   ScriptedInput padInput_;
   bool sdlUp_ = false;
+  SDL_Thread* rendererThread_ = nullptr;
+  std::string rendererError_;
   bool redraw_ = true;
 };
 

@@ -56,7 +56,7 @@ FullScreenMode WindowModes::currentMode() const {
 
 void WindowModes::report() {
   int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
+  if (!renderer_ || SDL_GetRendererOutputSize(renderer_, &w, &h) != 0) SDL_GetWindowSize(window_, &w, &h);
   SDL_DisplayMode m{};
   int hz = 60;
   if (SDL_GetWindowDisplayMode(window_, &m) == 0 && m.refresh_rate > 0) hz = m.refresh_rate;

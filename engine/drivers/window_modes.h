@@ -12,11 +12,13 @@ namespace engine {
 
 class WindowModes {
  public:
+  // The renderer may follow later (setRenderer); until then sizes are the window's.
   WindowModes(SDL_Window* window, SDL_Renderer* renderer);
   ~WindowModes();
   WindowModes(const WindowModes&) = delete;
   WindowModes& operator=(const WindowModes&) = delete;
 
+  void setRenderer(SDL_Renderer* renderer) { renderer_ = renderer; }
   // The display's modes into Screen::resolutions.
   void readDisplayModes();
   // Carries out a pending request, then reports what the window is now.

@@ -136,7 +136,8 @@ Vec2 GuiContext::displaySize() const {
 void GuiContext::setRenderer(SDL_Renderer* renderer) {
   if (renderer_ && renderer_->renderer() == renderer) return;
   renderer_.reset();
-  if (renderer) renderer_ = std::make_unique<SdlGuiRenderer>(renderer, GuiFont::atlas());
+  // The atlas is built by the first pass that draws, before anything is rendered.
+  if (renderer) renderer_ = std::make_unique<SdlGuiRenderer>(renderer, GuiFont::unbuiltAtlas());
 }
 
 SDL_Renderer* GuiContext::renderer() const { return renderer_ ? renderer_->renderer() : nullptr; }

@@ -11,19 +11,24 @@
 
 namespace engine::gui {
 
-SdlGuiRenderer::SdlGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& atlas) : renderer_(renderer) {
-  if (!renderer_) return;
+SdlGuiRenderer::SdlGuiRenderer(SDL_Renderer* renderer, ImFontAtlas& atlas) : renderer_(renderer), atlas_(atlas) {}
+
+bool SdlGuiRenderer::makeFontTexture() {
+  if (fontTexture_) return true;
+  if (failed_) return false;
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
-  atlas.GetTexDataAsRGBA32(&pixels, &w, &h);
+  atlas_.GetTexDataAsRGBA32(&pixels, &w, &h);
   fontTexture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
   if (!fontTexture_) {
     Log::error(std::string("GUI font texture could not be created: ") + SDL_GetError());
-    return;
+    failed_ = true;
+    return false;
   }
   SDL_UpdateTexture(fontTexture_, nullptr, pixels, w * 4);
   SDL_SetTextureBlendMode(fontTexture_, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(fontTexture_, SDL_ScaleModeLinear);
+  return true;
 }
 
 SdlGuiRenderer::~SdlGuiRenderer() {
@@ -33,6 +38,7 @@ SdlGuiRenderer::~SdlGuiRenderer() {
 void SdlGuiRenderer::render(const ImDrawData& data) {
   if (!renderer_ || !data.Valid) return;
   if (data.DisplaySize.x <= 0 || data.DisplaySize.y <= 0) return;
+  if (!makeFontTexture()) return;
 
   const SDL_bool hadClip = SDL_RenderIsClipEnabled(renderer_);
   SDL_Rect oldClip{};
