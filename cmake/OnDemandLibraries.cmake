@@ -116,6 +116,10 @@ game_on_demand_libraries:
   .section .note.GNU-stack, "", @progbits
 ]=])
   target_sources(${target} PRIVATE ${out} ${PROJECT_SOURCE_DIR}/app/on_demand_libraries.cpp)
+  # The target's defines, include folders and C++ flags reach the assembler too; clang warns
+  # that it does not use them (an error with warnings as errors).
+  set_source_files_properties(${out} PROPERTIES
+    COMPILE_OPTIONS "$<$<COMPILE_LANG_AND_ID:ASM,Clang>:-Wno-unused-command-line-argument>")
   target_link_libraries(${target} PRIVATE ${CMAKE_DL_LIBS})
   # Libraries no code of the game needs (those reached through the jumps) are not named.
   target_link_options(${target} PRIVATE -Wl,--as-needed)
