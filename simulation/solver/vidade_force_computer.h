@@ -111,6 +111,12 @@ class VidadeForceComputer {
   engine::NativeArray<std::uint8_t> linkValid_;
   engine::NativeArray<std::int32_t> chunkBadMasses_;
   engine::NativeArray<std::int32_t> chunkFirstBadMass_;
+  // What each chunk of a pass needs of the pass before: per link chunk the joint chunks of its
+  // links' ends, per joint chunk the link chunks of its joints' links ([first, end)).
+  engine::NativeArray<std::int32_t> linkChunkJointFirst_;
+  engine::NativeArray<std::int32_t> linkChunkJointEnd_;
+  engine::NativeArray<std::int32_t> jointChunkLinkFirst_;
+  engine::NativeArray<std::int32_t> jointChunkLinkEnd_;
   // Structure-of-arrays copies of the links with their material constants.
   engine::NativeArray<std::int32_t> linkFrom_;
   engine::NativeArray<std::int32_t> linkTo_;
