@@ -359,11 +359,13 @@ void kernelArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"kernel", "links"})->Unit(benchmark::kMillisecond);
 }
 
+// The thread-scaling table: 1, 2, 4 and 8 threads at every size, one Euler evaluation per
+// step and the levels' stepping (40 evaluations per step) at 10k and 100k links.
 void tbbArgs(benchmark::internal::Benchmark* b) {
-  for (int threads : {2, 4, 8})
+  for (int threads : {1, 2, 4, 8})
     for (int links : kLinkCounts) b->Args({threads, links, static_cast<int>(Stepping::Euler)});
-  b->Args({1, 1000, static_cast<int>(Stepping::Level)});
-  b->Args({8, 10000, static_cast<int>(Stepping::Level)});
+  for (int threads : {1, 2, 4, 8})
+    for (int links : {10000, 100000}) b->Args({threads, links, static_cast<int>(Stepping::Level)});
   b->ArgNames({"threads", "links", "level"})->Unit(benchmark::kMillisecond);
 }
 

@@ -128,7 +128,8 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLinkChunk(int chunk) co
   for (; i < end; ++i) executeLink(i);
 }
 
-void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
+void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j, bool clearForces) const {
+  if (clearForces) inout_jointForces[j] = Vec2{};
   Vec2 f{};
   const int lane = j % kJointGroup;
   const std::int32_t firstRow = groupRowStart[j / kJointGroup];
@@ -164,7 +165,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
   out_jointAccelerations[j] = isStatic ? Vec2{} : a;
 }
 
-void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) const {
+void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk, bool clearForces) const {
   static_assert(sizeof(VidadeJointProperties) == 1, "the joint pass reads the static flags as bytes");
   const int begin = chunk * kJointBatch;
   const int end = std::min(begin + kJointBatch, jointCount);
@@ -198,6 +199,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     args.dragVelocityPower = physicsParams.dragVelocityPower;
     args.maxDragGrowth = maxDragGrowth;
     args.jointForcesMultiplier = jointForcesMultiplier;
+    args.clearJointForces = clearForces;
     j = kernel == VidadeKernel::Avx2 ? detail::jointPassAvx2(args, begin, end, bad)
                                      : detail::jointPassSse2(args, begin, end, bad);
   }
@@ -206,7 +208,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     if (!(m > 0.0f) || !std::isfinite(m)) {
       if (bad.count++ == 0) bad.first = j;
     }
-    executeJoint(j);
+    executeJoint(j, clearForces);
     if (integration) {
       integration->execute(j);
       motion[j] = JointMotion{integration->out_bodyPositions[j], integration->out_bodyVelocities[j]};
@@ -434,7 +436,7 @@ void VidadeForceComputer::prepare(int slot, VidadeState& state, VidadeForceCompu
   job.chunkFirstBadMass = chunkFirstBadMass_.data();
 }
 
-void VidadeForceComputer::run(int evaluations) {
+void VidadeForceComputer::run(int evaluations, bool clearJointForces) {
   if (evaluations <= 0) return;
   const VidadeForceComputerJob* jobs = jobs_;
   // The link pass reads the joints from the motion copy: made at the start, then by each
@@ -449,7 +451,7 @@ void VidadeForceComputer::run(int evaluations) {
       if (e == 0 || !integrates)
         for (int c = 0; c < jointChunks; ++c) job.executeMotionChunk(c);
       for (int c = 0; c < linkChunks; ++c) job.executeLinkChunk(c);
-      for (int c = 0; c < jointChunks; ++c) job.executeJointChunk(c);
+      for (int c = 0; c < jointChunks; ++c) job.executeJointChunk(c, clearJointForces && e == 0);
     }
     return;
   }
@@ -495,7 +497,7 @@ void VidadeForceComputer::run(int evaluations) {
               job.executeLinkChunk(chunk);
               break;
             default:
-              job.executeJointChunk(chunk);
+              job.executeJointChunk(chunk, clearJointForces && done + evaluation == 0);
               break;
           }
         });
