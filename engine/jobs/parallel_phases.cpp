@@ -38,6 +38,11 @@ constexpr std::uint64_t packRange(std::uint32_t front, std::uint32_t end) {
   return (static_cast<std::uint64_t>(end) << 32) | front;
 }
 
+struct SliceFlags {
+  std::int32_t start = 0;  // the done flag of the slice's first index
+  std::int32_t first = 0;  // the slice's first index
+};
+
 // Shared by the participants of one parallelPhases run. Each phase's indices are cut into one
 // slice per participant; participant p (the calling thread is 0, helper p of the team the
 // others) owns slice p of every phase, in every run on as many participants, so that its data
@@ -49,8 +54,9 @@ struct PhaseRun {
   PaddedRange* ranges = nullptr;      // per phase and slice
   PaddedCounter* finished = nullptr;  // per phase
   std::int32_t* lengths = nullptr;    // per phase
-  // With dependencies: per phase the first of its indices' done flags.
-  std::int32_t* doneStart = nullptr;
+  // With dependencies: per phase and slice where its indices' done flags start, each slice's
+  // on cache lines of their own (their owner sets them while the others read them).
+  SliceFlags* flags = nullptr;
   std::atomic<std::uint8_t>* done = nullptr;
   alignas(64) std::atomic<bool> failed{false};
   std::mutex errorMutex;
@@ -69,7 +75,7 @@ struct PhaseScratch {
   std::unique_ptr<PaddedRange[]> ranges;
   std::unique_ptr<PaddedCounter[]> finished;
   std::unique_ptr<std::int32_t[]> lengths;
-  std::unique_ptr<std::int32_t[]> doneStart;
+  std::unique_ptr<SliceFlags[]> flags;
   std::unique_ptr<std::atomic<std::uint8_t>[]> done;
   std::size_t rangeCount = 0;
   std::size_t phaseCount = 0;
@@ -127,21 +133,30 @@ int take(std::atomic<std::uint64_t>& range, bool front) {
 }
 
 // False when the run failed meanwhile.
+std::int32_t sliceFirst(std::int64_t n, int slice, int slices) { return static_cast<std::int32_t>(n * slice / slices); }
+
 bool waitDependencies(const PhaseRun& r, int phase, int index) {
   if (!r.depends || phase == 0) return true;
   const PhaseIndexRange needs = r.depends(r.dependsOn, phase, index);
-  const int end = std::min(needs.end, r.lengths[phase - 1]);
-  const std::atomic<std::uint8_t>* done = r.done + r.doneStart[phase - 1];
-  for (int k = std::max(0, needs.first); k < end; ++k) {
-    if (done[k].load(std::memory_order_acquire) != 0) continue;
-    waitUntil([&] { return done[k].load(std::memory_order_acquire) != 0 || r.failed.load(std::memory_order_relaxed); });
+  const std::int64_t n = r.lengths[phase - 1];
+  const int begin = std::max(0, needs.first);
+  const int end = static_cast<int>(std::min<std::int64_t>(needs.end, n));
+  if (begin >= end) return true;
+  const SliceFlags* flags = r.flags + static_cast<std::size_t>(phase - 1) * r.slices;
+  int slice = static_cast<int>(std::min<std::int64_t>(r.slices - 1, begin * r.slices / n));
+  while (slice > 0 && flags[slice].first > begin) --slice;
+  for (int k = begin; k < end; ++k) {
+    while (slice + 1 < r.slices && sliceFirst(n, slice + 1, r.slices) <= k) ++slice;
+    const std::atomic<std::uint8_t>& done = r.done[flags[slice].start + (k - flags[slice].first)];
+    if (done.load(std::memory_order_acquire) != 0) continue;
+    waitUntil([&] { return done.load(std::memory_order_acquire) != 0 || r.failed.load(std::memory_order_relaxed); });
     if (r.failed.load(std::memory_order_relaxed)) return false;
   }
   return true;
 }
 
 // False when the run failed.
-bool runIndex(PhaseRun& r, int phase, int index) {
+bool runIndex(PhaseRun& r, int phase, int slice, int index) {
   if (r.failed.load(std::memory_order_relaxed) || !waitDependencies(r, phase, index)) return false;
   try {
     r.run(r.fn, phase, index);
@@ -151,7 +166,10 @@ bool runIndex(PhaseRun& r, int phase, int index) {
     r.failed.store(true, std::memory_order_relaxed);
     return false;
   }
-  if (r.depends) r.done[r.doneStart[phase] + index].store(1, std::memory_order_release);
+  if (r.depends) {
+    const SliceFlags& flags = r.flags[static_cast<std::size_t>(phase) * r.slices + slice];
+    r.done[flags.start + (index - flags.first)].store(1, std::memory_order_release);
+  }
   return true;
 }
 
@@ -166,15 +184,15 @@ void participate(PhaseRun& r, int own) {
     std::atomic<std::int64_t>& finished = r.finished[phase].value;
     std::int64_t ran = 0;
     for (int i; (i = take(ranges[own].value, true)) >= 0; ++ran)
-      if (!runIndex(r, phase, i)) return;
+      if (!runIndex(r, phase, own, i)) return;
     // Once the whole phase has finished there is nothing left to help with.
     if (ran > 0 && finished.fetch_add(ran, std::memory_order_release) + ran >= n) continue;
     ran = 0;
     for (int k = 1; k < r.slices; ++k) {
       // The slice before this participant's first: its end borders this one's data.
-      std::atomic<std::uint64_t>& range = ranges[(own + r.slices - k) % r.slices].value;
-      for (int i; (i = take(range, false)) >= 0; ++ran)
-        if (!runIndex(r, phase, i)) return;
+      const int slice = (own + r.slices - k) % r.slices;
+      for (int i; (i = take(ranges[slice].value, false)) >= 0; ++ran)
+        if (!runIndex(r, phase, slice, i)) return;
     }
     if (ran > 0) finished.fetch_add(ran, std::memory_order_release);
   }
@@ -293,46 +311,50 @@ void runPhasesNow(int phases, PhaseLength length, void* lengthOf, PhaseDepends d
   const std::size_t rangeCount = static_cast<std::size_t>(phases) * static_cast<std::size_t>(participants);
   if (scratch.rangeCount < rangeCount) {
     scratch.ranges = std::make_unique<PaddedRange[]>(rangeCount);
+    scratch.flags = std::make_unique<SliceFlags[]>(rangeCount);
     scratch.rangeCount = rangeCount;
   }
   if (scratch.phaseCount < static_cast<std::size_t>(phases)) {
     scratch.finished = std::make_unique<PaddedCounter[]>(static_cast<std::size_t>(phases));
     scratch.lengths = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(phases));
-    scratch.doneStart = std::make_unique<std::int32_t[]>(static_cast<std::size_t>(phases));
     scratch.phaseCount = static_cast<std::size_t>(phases);
   }
   PhaseRun r;
   r.ranges = scratch.ranges.get();
   r.finished = scratch.finished.get();
   r.lengths = scratch.lengths.get();
-  r.doneStart = scratch.doneStart.get();
+  r.flags = scratch.flags.get();
   r.phases = phases;
   r.slices = participants;
   r.depends = depends;
   r.dependsOn = dependsOn;
   r.run = run;
   r.fn = fn;
-  std::size_t indices = 0;
+  constexpr std::size_t kLine = 64;
+  std::size_t flagBytes = 0;
   for (int p = 0; p < phases; ++p) {
     const int n = std::max(0, length(lengthOf, p));
     r.lengths[p] = n;
-    r.doneStart[p] = static_cast<std::int32_t>(indices);
-    indices += static_cast<std::size_t>(n);
     r.finished[p].value.store(0, std::memory_order_relaxed);
     for (int s = 0; s < participants; ++s) {
-      const auto first = static_cast<std::uint32_t>(static_cast<std::int64_t>(n) * s / participants);
-      const auto end = static_cast<std::uint32_t>(static_cast<std::int64_t>(n) * (s + 1) / participants);
-      r.ranges[static_cast<std::size_t>(p) * participants + s].value.store(packRange(first, end),
-                                                                         std::memory_order_relaxed);
+      const std::int32_t first = sliceFirst(n, s, participants);
+      const std::int32_t end = sliceFirst(n, s + 1, participants);
+      const std::size_t slot = static_cast<std::size_t>(p) * participants + s;
+      r.ranges[slot].value.store(packRange(static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(end)),
+                                 std::memory_order_relaxed);
+      r.flags[slot] = SliceFlags{static_cast<std::int32_t>(flagBytes), first};
+      flagBytes += (static_cast<std::size_t>(end - first) + kLine - 1) / kLine * kLine;
     }
   }
   if (depends) {
-    if (scratch.doneCount < indices) {
-      scratch.done = std::make_unique<std::atomic<std::uint8_t>[]>(indices);
-      scratch.doneCount = indices;
+    if (scratch.doneCount < flagBytes) {
+      // One line more, to start the flags at a line.
+      scratch.done = std::make_unique<std::atomic<std::uint8_t>[]>(flagBytes + kLine);
+      scratch.doneCount = flagBytes;
     }
-    r.done = scratch.done.get();
-    for (std::size_t i = 0; i < indices; ++i) r.done[i].store(0, std::memory_order_relaxed);
+    const auto address = reinterpret_cast<std::uintptr_t>(scratch.done.get());
+    r.done = scratch.done.get() + (kLine - address % kLine) % kLine;
+    for (std::size_t i = 0; i < flagBytes; ++i) r.done[i].store(0, std::memory_order_relaxed);
   }
   team.run(r, participants - 1);
   if (r.error) std::rethrow_exception(r.error);
