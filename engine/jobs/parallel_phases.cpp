@@ -11,9 +11,11 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/base/log.h"
 #include "engine/jobs/job_state.h"
 
 namespace engine::jobs {
@@ -237,10 +239,19 @@ class Team {
  private:
   Team() = default;
 
+  // A helper that cannot be started leaves its seat open: the others and the caller take its
+  // slices, so runs go on with fewer threads.
   void ensureHelpers(int count) {
-    if (started_.load(std::memory_order_acquire) >= count) return;
+    if (started_.load(std::memory_order_acquire) >= count || cannotStart_.load(std::memory_order_relaxed)) return;
     std::lock_guard lock(mutex_);
-    for (int h = static_cast<int>(threads_.size()); h < count; ++h) threads_.emplace_back([this, h] { helperLoop(h); });
+    try {
+      for (int h = static_cast<int>(threads_.size()); h < count; ++h)
+        threads_.emplace_back([this, h] { helperLoop(h); });
+    } catch (const std::exception& e) {
+      cannotStart_.store(true, std::memory_order_relaxed);
+      Log::error(std::string("[Jobs] Could not start a helper thread (") + e.what() + "); phase runs go on with " +
+                 std::to_string(threads_.size()) + " helper(s)");
+    }
     started_.store(static_cast<int>(threads_.size()), std::memory_order_release);
   }
 
@@ -272,6 +283,7 @@ class Team {
   alignas(64) std::atomic<int> sleepers_{0};
   alignas(64) std::atomic<bool> busy_{false};
   std::atomic<int> started_{0};
+  std::atomic<bool> cannotStart_{false};
   PhaseRun* run_ = nullptr;
   std::mutex mutex_;
   std::vector<std::thread> threads_;
