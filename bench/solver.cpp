@@ -1,5 +1,5 @@
 // Cost of one simulation step of the bridge's mass-spring solver on a truss: single-threaded
-// per link kernel, on TBB workers per thread count, and next to the same truss built from Box2D
+// per link kernel, on the job system per thread count, and next to the same truss built from Box2D
 // springs with the same stiffness, damping and masses. Beside the time, every rig reports how
 // well it holds the truss's shape: the largest strain and the mid-span sag after 5 and 20 s.
 // Compared figures are timed as interleaved pairs of steps and reported as medians, so that
@@ -311,9 +311,11 @@ void BM_SolverKernel(benchmark::State& state) {
 }
 
 // Arg 0 threads of TBB, the widest kernel; arg 1 the link count, arg 2 the stepping. Each
-// iteration is an interleaved pair: kPairSteps steps of a rig in an arena of arg 0 threads and
-// as many of an equal rig in an arena of one; "speedup_vs_1_thread" is the median one-thread
-// step over the median step on arg 0 threads.
+// iteration is an interleaved pair on one rig: kPairSteps steps in an arena of arg 0 threads
+// and as many in an arena of one, in alternating order. One rig, because the states are the
+// same bits on any thread count and both sides then share what the caches hold (two rigs of
+// 100k links would not fit the last level together). "speedup_vs_1_thread" is the median
+// one-thread step over the median step on arg 0 threads.
 void BM_SolverTbb(benchmark::State& state) {
   engine::jobs::setMode(engine::JobMode::Tbb);
   const int threads = static_cast<int>(state.range(0));
@@ -321,22 +323,35 @@ void BM_SolverTbb(benchmark::State& state) {
   state.SetLabel(Vt::VidadePhysics::kernelName(Vt::VidadePhysics::activeKernel()));
   const Truss truss = makeTruss(static_cast<int>(state.range(1)));
   SolverRig rig(truss, stepping);
-  SolverRig single(truss, stepping);
   tbb::task_arena many(threads);
   tbb::task_arena one(1);
   StepTimes times, singleTimes;
+  const auto steps = [&rig](tbb::task_arena& arena, StepTimes* into) {
+    arena.execute([&] {
+      for (int i = 0; i < kPairSteps; ++i) {
+        const double ms = timeStep(rig);
+        if (into) into->add(ms);
+      }
+    });
+  };
+  steps(many, nullptr);
+  steps(one, nullptr);
+  bool manyFirst = true;
   for (auto _ : state) {
-    many.execute([&] {
-      for (int i = 0; i < kPairSteps; ++i) times.add(timeStep(rig));
-    });
-    one.execute([&] {
-      for (int i = 0; i < kPairSteps; ++i) singleTimes.add(timeStep(single));
-    });
+    for (int side = 0; side < 2; ++side) {
+      if ((side == 0) == manyFirst)
+        steps(many, &times);
+      else
+        steps(one, &singleTimes);
+    }
+    manyFirst = !manyFirst;
   }
   state.counters["threads"] = many.max_concurrency();
   const double ms = median(times.ms);
+  const double singleMs = median(singleTimes.ms);
   reportSolver(state, rig, ms);
-  state.counters["speedup_vs_1_thread"] = median(singleTimes.ms) / ms;
+  state.counters["one_thread_ms_per_step"] = singleMs;
+  state.counters["speedup_vs_1_thread"] = singleMs / ms;
 }
 
 // The Box2D spring truss, single-threaded.
@@ -359,11 +374,13 @@ void kernelArgs(benchmark::internal::Benchmark* b) {
   b->ArgNames({"kernel", "links"})->Unit(benchmark::kMillisecond);
 }
 
+// The thread-scaling table: 1, 2, 4 and 8 threads at every size, one Euler evaluation per
+// step and the levels' stepping (40 evaluations per step) at 10k and 100k links.
 void tbbArgs(benchmark::internal::Benchmark* b) {
-  for (int threads : {2, 4, 8})
+  for (int threads : {1, 2, 4, 8})
     for (int links : kLinkCounts) b->Args({threads, links, static_cast<int>(Stepping::Euler)});
-  b->Args({1, 1000, static_cast<int>(Stepping::Level)});
-  b->Args({8, 10000, static_cast<int>(Stepping::Level)});
+  for (int threads : {1, 2, 4, 8})
+    for (int links : {10000, 100000}) b->Args({threads, links, static_cast<int>(Stepping::Level)});
   b->ArgNames({"threads", "links", "level"})->Unit(benchmark::kMillisecond);
 }
 

@@ -128,7 +128,8 @@ void VidadeForceComputer::VidadeForceComputerJob::executeLinkChunk(int chunk) co
   for (; i < end; ++i) executeLink(i);
 }
 
-void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
+void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j, bool clearForces) const {
+  if (clearForces) inout_jointForces[j] = Vec2{};
   Vec2 f{};
   const int lane = j % kJointGroup;
   const std::int32_t firstRow = groupRowStart[j / kJointGroup];
@@ -164,7 +165,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJoint(int j) const {
   out_jointAccelerations[j] = isStatic ? Vec2{} : a;
 }
 
-void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) const {
+void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk, bool clearForces) const {
   static_assert(sizeof(VidadeJointProperties) == 1, "the joint pass reads the static flags as bytes");
   const int begin = chunk * kJointBatch;
   const int end = std::min(begin + kJointBatch, jointCount);
@@ -198,6 +199,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     args.dragVelocityPower = physicsParams.dragVelocityPower;
     args.maxDragGrowth = maxDragGrowth;
     args.jointForcesMultiplier = jointForcesMultiplier;
+    args.clearJointForces = clearForces;
     j = kernel == VidadeKernel::Avx2 ? detail::jointPassAvx2(args, begin, end, bad)
                                      : detail::jointPassSse2(args, begin, end, bad);
   }
@@ -206,7 +208,7 @@ void VidadeForceComputer::VidadeForceComputerJob::executeJointChunk(int chunk) c
     if (!(m > 0.0f) || !std::isfinite(m)) {
       if (bad.count++ == 0) bad.first = j;
     }
-    executeJoint(j);
+    executeJoint(j, clearForces);
     if (integration) {
       integration->execute(j);
       motion[j] = JointMotion{integration->out_bodyPositions[j], integration->out_bodyVelocities[j]};
@@ -242,6 +244,10 @@ void VidadeForceComputer::initialize(const VidadePhysicsParameters& parameters, 
   linkValid_ = engine::NativeArray<std::uint8_t>(linkCount, persistent);
   chunkBadMasses_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
   chunkFirstBadMass_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
+  linkChunkJointFirst_ = engine::NativeArray<std::int32_t>(linkChunks_, persistent);
+  linkChunkJointEnd_ = engine::NativeArray<std::int32_t>(linkChunks_, persistent);
+  jointChunkLinkFirst_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
+  jointChunkLinkEnd_ = engine::NativeArray<std::int32_t>(jointChunks_, persistent);
   for (engine::NativeArray<std::int32_t>* a : {&linkFrom_, &linkTo_, &linkSlotFrom_, &linkSlotTo_})
     *a = engine::NativeArray<std::int32_t>(linkCount, persistent);
   for (engine::NativeArray<float>* a : {&linkRest_, &linkKStretch_, &linkKCompress_, &linkReference_,
@@ -259,8 +265,9 @@ void VidadeForceComputer::dispose() {
                                         &linkBreakStretchNeg_, &linkBreakCompress_, &linkRebound_, &linkDampStretch_,
                                         &linkDampCompress_})
     a->dispose();
-  for (engine::NativeArray<std::int32_t>* a : {&groupRowStart_, &jointLinkCount_, &chunkBadMasses_, &chunkFirstBadMass_,
-                                               &linkFrom_, &linkTo_, &linkSlotFrom_, &linkSlotTo_})
+  for (engine::NativeArray<std::int32_t>* a :
+       {&groupRowStart_, &jointLinkCount_, &chunkBadMasses_, &chunkFirstBadMass_, &linkFrom_, &linkTo_, &linkSlotFrom_,
+        &linkSlotTo_, &linkChunkJointFirst_, &linkChunkJointEnd_, &jointChunkLinkFirst_, &jointChunkLinkEnd_})
     a->dispose();
   slots_.dispose();
   motion_.dispose();
@@ -356,6 +363,23 @@ void VidadeForceComputer::rebuildLinks(const VidadeState& state) {
     linkSlotFrom_[i] = fromSlot;
     linkSlotTo_[i] = slotOf(l.jointTo).second;
   }
+  // Chunk dependencies from the valid links (an invalid one reads and writes only its own index).
+  std::fill(linkChunkJointFirst_.data(), linkChunkJointFirst_.data() + linkChunks_, jointChunks_);
+  std::fill(linkChunkJointEnd_.data(), linkChunkJointEnd_.data() + linkChunks_, 0);
+  std::fill(jointChunkLinkFirst_.data(), jointChunkLinkFirst_.data() + jointChunks_, linkChunks_);
+  std::fill(jointChunkLinkEnd_.data(), jointChunkLinkEnd_.data() + jointChunks_, 0);
+  for (int i = 0; i < linkCount_; ++i) {
+    if (!linkValid_[i]) continue;
+    const VidadeLink& l = state.links[i];
+    const int linkChunk = i / kLinkBatch;
+    for (const int joint : {l.jointFrom, l.jointTo}) {
+      const int jointChunk = joint / kJointBatch;
+      linkChunkJointFirst_[linkChunk] = std::min(linkChunkJointFirst_[linkChunk], jointChunk);
+      linkChunkJointEnd_[linkChunk] = std::max(linkChunkJointEnd_[linkChunk], jointChunk + 1);
+      jointChunkLinkFirst_[jointChunk] = std::min(jointChunkLinkFirst_[jointChunk], linkChunk);
+      jointChunkLinkEnd_[jointChunk] = std::max(jointChunkLinkEnd_[jointChunk], linkChunk + 1);
+    }
+  }
   if (invalid > 0)
     engine::Log::error("[VidadePhysicsSolver] " + std::to_string(invalid) +
                        " link(s) refer to a joint or link type that does not exist (first: link " +
@@ -412,7 +436,7 @@ void VidadeForceComputer::prepare(int slot, VidadeState& state, VidadeForceCompu
   job.chunkFirstBadMass = chunkFirstBadMass_.data();
 }
 
-void VidadeForceComputer::run(int evaluations) {
+void VidadeForceComputer::run(int evaluations, bool clearJointForces) {
   if (evaluations <= 0) return;
   const VidadeForceComputerJob* jobs = jobs_;
   // The link pass reads the joints from the motion copy: made at the start, then by each
@@ -427,24 +451,41 @@ void VidadeForceComputer::run(int evaluations) {
       if (e == 0 || !integrates)
         for (int c = 0; c < jointChunks; ++c) job.executeMotionChunk(c);
       for (int c = 0; c < linkChunks; ++c) job.executeLinkChunk(c);
-      for (int c = 0; c < jointChunks; ++c) job.executeJointChunk(c);
+      for (int c = 0; c < jointChunks; ++c) job.executeJointChunk(c, clearJointForces && e == 0);
     }
     return;
   }
   // Per evaluation a motion copy (first only, unless some do not integrate), its link pass and
-  // its joint pass: every joint pass needs all of its links, every link pass all joints
-  // integrated.
+  // its joint pass: a joint chunk needs the link chunks of its joints, a link chunk the joint
+  // chunks of its ends integrated. Each chunk waits only for those.
   const int perEvaluation = integrates ? 2 : 3;
   const int lead = integrates ? 1 : 0;
-  constexpr int kMaxEvaluationsPerRun = 1 << 20;  // phases stay within an int
+  // Bounds the memory of a run's phase counters; each run costs one wake-up of the helpers.
+  constexpr int kMaxEvaluationsPerRun = 128;
   for (int done = 0; done < evaluations; done += kMaxEvaluationsPerRun) {
     const int count = std::min(kMaxEvaluationsPerRun, evaluations - done);
     // Phase p: step (p - lead) % perEvaluation of evaluation (p - lead) / perEvaluation; the
     // lead phase (and step -1) is the motion copy.
     const auto stepOf = [=](int phase) { return phase < lead ? -1 : (phase - lead) % perEvaluation - (perEvaluation - 2); };
+    // A link chunk reads the motion of its links' ends and writes their force slots; a joint
+    // chunk reads its slots and writes its joints' motion; a motion copy writes its joints'.
+    const std::int32_t* linkNeedsFirst = linkChunkJointFirst_.data();
+    const std::int32_t* linkNeedsEnd = linkChunkJointEnd_.data();
+    const std::int32_t* jointNeedsFirst = jointChunkLinkFirst_.data();
+    const std::int32_t* jointNeedsEnd = jointChunkLinkEnd_.data();
     engine::jobs::parallelPhases(
         lead + perEvaluation * count,
         [=](int phase) { return stepOf(phase) == 0 ? linkChunks : jointChunks; },
+        [=](int phase, int chunk) {
+          switch (stepOf(phase)) {
+            case -1:
+              return engine::jobs::PhaseIndexRange{chunk, chunk + 1};
+            case 0:
+              return engine::jobs::PhaseIndexRange{linkNeedsFirst[chunk], linkNeedsEnd[chunk]};
+            default:
+              return engine::jobs::PhaseIndexRange{jointNeedsFirst[chunk], jointNeedsEnd[chunk]};
+          }
+        },
         [=](int phase, int chunk) {
           const int evaluation = phase < lead ? 0 : (phase - lead) / perEvaluation;
           const VidadeForceComputerJob& job = jobs[(done + evaluation) % kPreparedEvaluations];
@@ -456,7 +497,7 @@ void VidadeForceComputer::run(int evaluations) {
               job.executeLinkChunk(chunk);
               break;
             default:
-              job.executeJointChunk(chunk);
+              job.executeJointChunk(chunk, clearJointForces && done + evaluation == 0);
               break;
           }
         });

@@ -63,9 +63,10 @@ class VidadeForceComputer {
 
     // The scalar reference evaluation of one link.
     void executeLink(int link) const;
-    void executeJoint(int joint) const;
+    // clearForces: the joint forces start from zero instead of adding to what they hold.
+    void executeJoint(int joint, bool clearForces) const;
     void executeLinkChunk(int chunk) const;
-    void executeJointChunk(int chunk) const;
+    void executeJointChunk(int chunk, bool clearForces) const;
     void executeMotionChunk(int chunk) const;
   };
 
@@ -84,8 +85,9 @@ class VidadeForceComputer {
                float jointForcesMultiplier, const SolverJob* integration);
   // Runs `evaluations` evaluations one after another, evaluation e as prepared in slot
   // e % kPreparedEvaluations (the caller exchanges no arrays in between), in the job system's
-  // current mode and all in one fork-join; returns once all are done.
-  void run(int evaluations);
+  // current mode and all in one fork-join; returns once all are done. With clearJointForces
+  // the first of them sets the joint forces instead of adding to them.
+  void run(int evaluations, bool clearJointForces);
   // The links are read again at the next evaluation (they are read once, at the first).
   void linksChanged() { adjacencyBuilt_ = false; }
   // Joints without a usable mass in the last completed evaluation.
@@ -111,6 +113,12 @@ class VidadeForceComputer {
   engine::NativeArray<std::uint8_t> linkValid_;
   engine::NativeArray<std::int32_t> chunkBadMasses_;
   engine::NativeArray<std::int32_t> chunkFirstBadMass_;
+  // What each chunk of a pass needs of the pass before: per link chunk the joint chunks of its
+  // links' ends, per joint chunk the link chunks of its joints' links ([first, end)).
+  engine::NativeArray<std::int32_t> linkChunkJointFirst_;
+  engine::NativeArray<std::int32_t> linkChunkJointEnd_;
+  engine::NativeArray<std::int32_t> jointChunkLinkFirst_;
+  engine::NativeArray<std::int32_t> jointChunkLinkEnd_;
   // Structure-of-arrays copies of the links with their material constants.
   engine::NativeArray<std::int32_t> linkFrom_;
   engine::NativeArray<std::int32_t> linkTo_;

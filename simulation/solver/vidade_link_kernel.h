@@ -95,6 +95,7 @@ struct JointPassArgs {
   float dragVelocityPower = 0.0f;
   float maxDragGrowth = 0.0f;
   float jointForcesMultiplier = 0.0f;
+  bool clearJointForces = false;  // the joint forces start from zero (a solve's first evaluation)
 };
 
 // Joints without a usable mass seen by a pass, and the first of them (-1: none).

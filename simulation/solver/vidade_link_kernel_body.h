@@ -260,7 +260,12 @@ int jointPassBody(const JointPassArgs& args, int begin, int end, BadMassCount& b
       F addLo, addHi, goodLo, goodHi, forceLo, forceHi;
       V::interleave(V::mul(V::mul(m, ax), multiplier), V::mul(V::mul(m, ay), multiplier), addLo, addHi);
       V::interleave(good, good, goodLo, goodHi);
-      V::loadPairs(a.jointForces + j, forceLo, forceHi);
+      if (a.clearJointForces) {
+        forceLo = zero;
+        forceHi = zero;
+      } else {
+        V::loadPairs(a.jointForces + j, forceLo, forceHi);
+      }
       V::storePairs(a.jointForces + j, V::select(goodLo, V::add(forceLo, addLo), forceLo),
                     V::select(goodHi, V::add(forceHi, addHi), forceHi));
       const F held = V::or_(isStatic, V::not_(good));

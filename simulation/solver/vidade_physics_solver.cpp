@@ -116,10 +116,12 @@ void VidadePhysicsSolver::moveTempToOutput(VidadeState& state) {
 JobHandle VidadePhysicsSolver::solveAllInPlace(VidadeState& state, float deltaTime, std::int32_t iterations,
                                                bool waitForJobsFinish) {
   checkSizes(state);
-  resetJointForces(state);
-  if (!odeSolver_) throw engine::InvalidOperationError("[VidadePhysicsSolver] No integrator to solve with");
   (void)waitForJobsFinish;  // every evaluation has run when this returns
-  if (iterations <= 0) return {};
+  if (!odeSolver_ || iterations <= 0) {
+    resetJointForces(state);
+    if (!odeSolver_) throw engine::InvalidOperationError("[VidadePhysicsSolver] No integrator to solve with");
+    return {};
+  }
   const float h = deltaTime / static_cast<float>(iterations);
   const int steps = odeSolver_->stepCount();
   const float multiplier = 1.0f / static_cast<float>(iterations * steps);
@@ -145,7 +147,8 @@ JobHandle VidadePhysicsSolver::solveAllInPlace(VidadeState& state, float deltaTi
     for (int e = 0; e < prepared; ++e) moveTempToOutput(state);
     for (std::int64_t done = 0; done < runLength; done += 1 << 30) {
       const int count = static_cast<int>(std::min<std::int64_t>(runLength - done, 1 << 30));
-      forceComputer_->run(count);
+      // The first evaluation sets the joint forces: no pass of its own to clear them.
+      forceComputer_->run(count, first == 0 && done == 0);
       if (count % 2 != 0) moveTempToOutput(state);
     }
   }

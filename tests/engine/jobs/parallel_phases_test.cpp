@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -61,6 +62,50 @@ TEST_F(PhasesTest, RunInOrderEachIndexOnceAndAnErrorEndsTheRun) {
                        }),
                    std::runtime_error);
       EXPECT_EQ(afterError.load(), 0) << "phases after the failed one still ran";
+    }
+  }
+}
+
+// With dependencies: index i of phase p names indices i - 1 .. i + 1 of phase p - 1. Each index
+// runs once, after the indices it names and after every phase before p - 1; an index of the
+// phase before that it does not name may still be running.
+TEST_F(PhasesTest, DependenciesOrderEachIndexAfterWhatItNames) {
+  const std::vector<int> lengths{40, 40, 0, 13, 40, 7, 40, 40};
+  for (const int threads : {0, 1, 3, 8}) {
+    for (JobMode mode : {JobMode::Inline, JobMode::Tbb}) {
+      SCOPED_TRACE(std::to_string(threads) + (mode == JobMode::Tbb ? " tbb" : " inline"));
+      jobs::setMode(mode);
+      jobs::setMaxThreads(threads);
+      std::vector<std::vector<std::atomic<int>>> done;
+      for (int n : lengths) done.emplace_back(static_cast<std::size_t>(n));
+      std::vector<std::atomic<int>> finished(lengths.size());
+      std::atomic<int> early{0};
+      const auto lengthOf = [&](int phase) { return lengths[static_cast<std::size_t>(phase)]; };
+      const auto dependsOn = [](int, int i) { return jobs::PhaseIndexRange{i - 1, i + 2}; };
+      jobs::parallelPhases(static_cast<int>(lengths.size()), lengthOf, dependsOn, [&](int phase, int i) {
+        for (int before = 0; before + 1 < phase; ++before)
+          if (finished[static_cast<std::size_t>(before)].load() != lengths[static_cast<std::size_t>(before)]) ++early;
+        if (phase > 0) {
+          const auto& named = done[static_cast<std::size_t>(phase) - 1];
+          for (int k = std::max(0, i - 1); k < std::min(static_cast<int>(named.size()), i + 2); ++k)
+            if (named[static_cast<std::size_t>(k)].load() == 0) ++early;
+        }
+        done[static_cast<std::size_t>(phase)][static_cast<std::size_t>(i)].fetch_add(1);
+        finished[static_cast<std::size_t>(phase)].fetch_add(1);
+      });
+      EXPECT_EQ(early.load(), 0) << "an index ran before what it depends on had finished";
+      for (const auto& phase : done)
+        for (const std::atomic<int>& d : phase) ASSERT_EQ(d.load(), 1);
+
+      std::atomic<int> afterError{0};
+      EXPECT_THROW(jobs::parallelPhases(
+                       6, [](int) { return 50; }, [](int, int i) { return jobs::PhaseIndexRange{i, i + 1}; },
+                       [&](int phase, int i) {
+                         if (phase == 2 && i == 17) throw std::runtime_error("phase 2 index 17");
+                         if (phase > 3) ++afterError;
+                       }),
+                   std::runtime_error);
+      EXPECT_EQ(afterError.load(), 0) << "phases long after the failed one still ran";
     }
   }
 }

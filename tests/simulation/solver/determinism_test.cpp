@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <new>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "engine/jobs/parallel_for.h"
 #include "engine/testing/support/allocation_counter.h"
@@ -43,11 +45,35 @@ struct TrussRun {
   int brokenAtEnd = 0;
 };
 
-TrussRun runTruss(JobMode mode, int threads, Algorithm algorithm, int columns, int steps, int iterations) {
+// Joints and links numbered in the truss's own order, or scattered: joints renumbered and links
+// shuffled, so that a chunk of links reaches joints all over the bridge and the parallel passes
+// wait on many chunks of each other.
+enum class Numbering { InOrder, Scattered };
+
+Truss numbered(Truss t, Numbering numbering) {
+  if (numbering == Numbering::InOrder) return t;
+  const std::size_t joints = t.positions.size();
+  std::vector<int> renumber(joints);
+  for (std::size_t j = 0; j < joints; ++j) renumber[j] = static_cast<int>((j * 7919) % joints);
+  Truss s = t;
+  for (std::size_t j = 0; j < joints; ++j) {
+    s.positions[static_cast<std::size_t>(renumber[j])] = t.positions[j];
+    s.anchors[static_cast<std::size_t>(renumber[j])] = t.anchors[j];
+  }
+  for (VidadeLink& l : s.links) {
+    l.jointFrom = renumber[static_cast<std::size_t>(l.jointFrom)];
+    l.jointTo = renumber[static_cast<std::size_t>(l.jointTo)];
+  }
+  for (std::size_t i = 0; i < s.links.size(); ++i) std::swap(s.links[i], s.links[(i * 104729) % s.links.size()]);
+  return s;
+}
+
+TrussRun runTruss(JobMode mode, int threads, Algorithm algorithm, int columns, int steps, int iterations,
+                  Numbering numbering = Numbering::InOrder) {
   engine::jobs::setMode(mode);
   engine::jobs::setMaxThreads(threads);
   const std::vector<VidadeLinkParameters> types = trussMaterials();
-  const Truss truss = makeTruss(columns, 1.0f, 2);
+  const Truss truss = numbered(makeTruss(columns, 1.0f, 2), numbering);
   VidadePhysicsSolver solver;
   VidadeState& s = loadTruss(solver, trussParameters(types), truss, algorithm);
   TrussRun run;
@@ -90,6 +116,22 @@ TEST_P(SolverDeterminismTest, SameInputsGiveTheSameStateEveryStepInEveryMode) {
 INSTANTIATE_TEST_SUITE_P(Trusses, SolverDeterminismTest,
                          ::testing::Combine(::testing::Values(Algorithm::SemiExplicitEuler, Algorithm::Midpoint),
                                             ::testing::Values(10, 800)));
+
+// The passes' chunks wait only on the chunks they share joints with; with joints and links
+// scattered over the bridge those are many, with threads that do not divide the chunks evenly.
+TEST(SolverDeterminismScatteredTest, ScatteredNumberingGivesTheInlineStateOnEveryThreadCount) {
+  const int columns = 800, steps = 30, iterations = 2;
+  const TrussRun reference =
+      runTruss(JobMode::Inline, 0, Algorithm::Midpoint, columns, steps, iterations, Numbering::Scattered);
+  ASSERT_GT(reference.brokenAtEnd, 0) << "the run should exercise the break path";
+  for (int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    const TrussRun tbb =
+        runTruss(JobMode::Tbb, threads, Algorithm::Midpoint, columns, steps, iterations, Numbering::Scattered);
+    EXPECT_EQ(tbb.hashes, reference.hashes);
+  }
+  engine::jobs::setMode(JobMode::Tbb);
+}
 
 // A direct sequential transcription of one Euler iteration: links in index order adding into
 // joint sums, then joints, then integration. The parallel gather must match it bit for bit.
