@@ -78,28 +78,19 @@ void VidadeBridgeRenderer::quad(engine::Vec2 a, engine::Vec2 b, float width, eng
   const float len = std::sqrt(d.x * d.x + d.y * d.y);
   if (len < 1e-5f) return;
   const engine::Vec2 n{-d.y / len * width * 0.5f, d.x / len * width * 0.5f};
+  const int base = static_cast<int>(mesh_->vertices.size());
   // Lighter along the top edge, so a beam reads as shaded.
   const engine::Color top = shaded ? scaled(color, 1.15f) : color;
   const engine::Color bottom = shaded ? scaled(color, 0.75f) : color;
-  // Grown and written in place: a bridge is a few thousand quads every frame.
-  const std::size_t v0 = mesh_->vertices.size(), t0 = mesh_->triangles.size();
-  mesh_->vertices.resize(v0 + 4);
-  mesh_->colors.resize(v0 + 4);
-  mesh_->triangles.resize(t0 + 6);
-  engine::Vec3* vertex = mesh_->vertices.data() + v0;
-  engine::Color* colour = mesh_->colors.data() + v0;
-  int* triangle = mesh_->triangles.data() + t0;
-  vertex[0] = {a.x - n.x, a.y - n.y, 0.0f};
-  vertex[1] = {a.x + n.x, a.y + n.y, 0.0f};
-  vertex[2] = {b.x + n.x, b.y + n.y, 0.0f};
-  vertex[3] = {b.x - n.x, b.y - n.y, 0.0f};
-  colour[0] = bottom;
-  colour[1] = top;
-  colour[2] = top;
-  colour[3] = bottom;
-  const int base = static_cast<int>(v0);
-  constexpr int kCorners[6] = {0, 1, 2, 0, 2, 3};
-  for (int k = 0; k < 6; ++k) triangle[k] = base + kCorners[k];
+  mesh_->vertices.push_back({a.x - n.x, a.y - n.y, 0.0f});
+  mesh_->vertices.push_back({a.x + n.x, a.y + n.y, 0.0f});
+  mesh_->vertices.push_back({b.x + n.x, b.y + n.y, 0.0f});
+  mesh_->vertices.push_back({b.x - n.x, b.y - n.y, 0.0f});
+  mesh_->colors.push_back(bottom);
+  mesh_->colors.push_back(top);
+  mesh_->colors.push_back(top);
+  mesh_->colors.push_back(bottom);
+  for (int t : {0, 1, 2, 0, 2, 3}) mesh_->triangles.push_back(base + t);
 }
 
 void VidadeBridgeRenderer::planks(engine::Vec2 a, engine::Vec2 b, engine::Color color) {
