@@ -3,7 +3,9 @@
 // simulation step to the verdict is measured. Reports per level the steps per wall second,
 // the simulated seconds per wall second ("x real time", one core) and the heap allocations
 // per simulation step. The check runs inline on one thread, so its thread's CPU time is given
-// too ("x_real_time_cpu"): on a shared machine it is steadier than the wall clock.
+// too ("x_real_time_cpu"): on a shared machine it is steadier than the wall clock. Under
+// `valgrind --tool=callgrind --collect-atstart=no` only the measured runs are collected, so the
+// instruction count of the checks themselves can be compared between builds.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,6 +29,13 @@
 #include "scenes/loading/scene_data_provider.h"
 #include "scenes/scenes_types.h"
 #include "simulation/stepper/physics_stepper.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LEVEL_CHECK_TOGGLE_COLLECT() CALLGRIND_TOGGLE_COLLECT
+#else
+#define LEVEL_CHECK_TOGGLE_COLLECT() ((void)0)
+#endif
 
 namespace {
 
@@ -118,11 +127,13 @@ Run check(const Shipped& s, std::string& error) {
     const long long allocationsBefore = engine::testing::totalAllocations();
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = threadSeconds();
+    LEVEL_CHECK_TOGGLE_COLLECT();
     while (going && !app.quitting()) {
       app.step(1);
       ++run.frames;
       going = verifier.update();
     }
+    LEVEL_CHECK_TOGGLE_COLLECT();
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = threadSeconds() - cpuStart;
     run.allocations = engine::testing::totalAllocations() - allocationsBefore;

@@ -76,22 +76,24 @@ CustomController* Player::findCustomController(std::string_view tag) const {
 
 void Player::update(double now, double doublePressWindow) {
   const auto actions = owner_.actions();
-  for (std::size_t a = 0; a < states_.size() && a < actions.size(); ++a) {
-    ActionState& s = states_[a];
-    float best = 0.0f;
-    bool relative = false;
-    for (const auto& m : maps_) {
-      if (!m.enabled || !m.layoutActive) continue;
-      for (const auto& e : m.elements) {
-        if (!e.enabled || e.actionId != static_cast<int>(a)) continue;
-        bool rel = false;
-        const float v = owner_.readElement(m, e, rel);
-        if (std::fabs(v) > std::fabs(best)) {
-          best = v;
-          relative = rel;
-        }
-      }
+  const std::size_t count = std::min(states_.size(), actions.size());
+  // One pass over the elements: each action meets its elements in map order, then element
+  // order, and keeps the first of the strongest values.
+  strongest_.assign(count, Strongest{});
+  for (const auto& m : maps_) {
+    if (!m.enabled || !m.layoutActive) continue;
+    for (const auto& e : m.elements) {
+      if (!e.enabled || e.actionId < 0 || static_cast<std::size_t>(e.actionId) >= count) continue;
+      bool rel = false;
+      const float v = owner_.readElement(m, e, rel);
+      Strongest& best = strongest_[static_cast<std::size_t>(e.actionId)];
+      if (std::fabs(v) > std::fabs(best.value)) best = {v, rel};
     }
+  }
+  for (std::size_t a = 0; a < count; ++a) {
+    ActionState& s = states_[a];
+    const float best = strongest_[a].value;
+    const bool relative = strongest_[a].relative;
     s.prev = s.value;
     s.prevHeld = s.held;
     s.prevHoldTime = s.holdTime;

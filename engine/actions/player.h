@@ -78,6 +78,12 @@ class Player {
   std::vector<ControllerMap> maps_;
   LayoutManager layout_;
   std::vector<ActionState> states_;
+  // Per action, the strongest element value of this update and whether it was relative.
+  struct Strongest {
+    float value = 0.0f;
+    bool relative = false;
+  };
+  std::vector<Strongest> strongest_;
   std::vector<CustomController*> custom_;
 };
 

@@ -19,8 +19,14 @@ void Mixer::publish() {
   filled.serial = ++publishedSerial_;
   const int old = middle_.exchange(back_ | kFresh, std::memory_order_acq_rel);
   const int next = old & ~kFresh;
-  // The next back buffer starts as a copy so callers only change what changed.
-  *buffers_[next] = filled;
+  // The next back buffer starts as a copy so callers only change what changed; voices never
+  // used are default in every buffer, so only the used ones are copied.
+  voicesUsed_ = std::clamp(std::max(voicesUsed_, filled.voiceCount), 0, kMaxVoices);
+  Snapshot& copy = *buffers_[next];
+  std::copy_n(filled.voices.begin(), voicesUsed_, copy.voices.begin());
+  copy.voiceCount = filled.voiceCount;
+  copy.masterGain = filled.masterGain;
+  copy.serial = filled.serial;
   back_ = next;
 }
 

@@ -86,6 +86,8 @@ class Mixer {
   // Index of the middle buffer; bit 4 set while it holds a snapshot the audio thread has not taken.
   std::atomic<int> middle_{2};
   std::uint64_t publishedSerial_ = 0;
+  // The highest voice count ever published: voices above it were never filled in any buffer.
+  int voicesUsed_ = 0;
   std::atomic<std::uint64_t> consumedSerial_{0};
   std::atomic<std::int64_t> dspFrames_{0};
   std::array<Runtime, kMaxVoices> runtime_{};

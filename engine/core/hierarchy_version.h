@@ -1,6 +1,6 @@
 // A number that moves whenever the shape of the loaded hierarchy changes: objects made,
-// destroyed, re-parented, reordered or (de)activated, scenes loaded or unloaded (a rename does
-// not count). A look-up by path that missed misses again while it stands still. Main thread
+// destroyed, re-parented, reordered or (de)activated, components added or removed, scenes
+// loaded or unloaded (a rename does not count). A look-up by path that missed misses again while it stands still. Main thread
 // only.
 #pragma once
 #include <cstdint>

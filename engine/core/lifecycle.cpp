@@ -6,6 +6,7 @@
 #include "engine/base/log.h"
 #include "engine/base/nested_scratch.h"
 #include "engine/base/stable_sort.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/host_behaviour.h"
 #include "engine/core/scene_object.h"
 #include "engine/loop/engine.h"
@@ -162,7 +163,10 @@ void Lifecycle::destroyComponentNow(Component& c) {
   ObjectLifetime::markDead(c);
   auto& list = o.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != list.end()) list.erase(it);
+  if (it != list.end()) {
+    list.erase(it);
+    HierarchyVersion::bump();
+  }
 }
 
 void Lifecycle::destroyObjectNow(SceneObject& o) {

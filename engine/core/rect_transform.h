@@ -6,6 +6,7 @@
 #include "engine/base/math/rect.h"
 #include "engine/base/math/vec2.h"
 #include "engine/core/transform.h"
+#include "engine/core/ui_placement_version.h"
 
 namespace engine {
 
@@ -42,9 +43,15 @@ class RectTransform : public Transform {
   // Counts every layout-relevant change (layout code compares it).
   unsigned revision() const { return revision_; }
 
+ protected:
+  void onPlacementChanged() override { UiPlacementVersion::bump(); }
+
  private:
   friend class SceneObject;
-  void changed() { ++revision_; }
+  void changed() {
+    ++revision_;
+    UiPlacementVersion::bump();
+  }
 
   Vec2 anchorMin_{0.5f, 0.5f};
   Vec2 anchorMax_{0.5f, 0.5f};

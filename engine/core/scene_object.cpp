@@ -81,6 +81,7 @@ Component& SceneObject::attach(std::unique_ptr<Component> c) {
   c->setName(name());
   Component& ref = *c;
   components_.push_back(std::move(c));
+  HierarchyVersion::bump();
   if (activeInHierarchy()) Lifecycle::activateComponent(ref);
   return ref;
 }

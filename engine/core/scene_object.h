@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/transform.h"
 
 namespace engine {
@@ -47,7 +48,8 @@ class SceneObject final : public Object {
   template <class T>
   T* getComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+      if (!c->isDestroying())
+        if (auto* t = componentCast<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -129,7 +131,8 @@ class SceneObject final : public Object {
   template <class T>
   void collect(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) out.push_back(t);
+      if (!c->isDestroying())
+        if (auto* t = componentCast<T>(c.get())) out.push_back(t);
   }
   template <class F>
   bool visitImpl(bool includeInactive, F& fn) const {

@@ -70,7 +70,7 @@ std::vector<T*> findObjectsOfType(bool includeInactive) {
     r->visitPreOrder(includeInactive, [&](const SceneObject& o) {
       for (auto& c : o.components()) {
         if (c->isDestroying()) continue;
-        auto* t = dynamic_cast<T*>(c.get());
+        auto* t = componentCast<T>(c.get());
         if (!t) continue;
         out.push_back(t);
       }

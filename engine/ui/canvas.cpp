@@ -7,6 +7,8 @@
 
 #include "engine/base/static_reset.h"
 #include "engine/core/component_cast.h"
+#include "engine/core/enable_version.h"
+#include "engine/core/hierarchy_version.h"
 #include "engine/core/rect_transform.h"
 #include "engine/core/type_registry.h"
 #include "engine/core/scene_object.h"
@@ -43,8 +45,7 @@ std::optional<Rect> intersect(const std::optional<Rect>& a, Rect b) {
 bool nearlyEqual(Vec3 a, Vec3 b) { return std::abs(a.x - b.x) < 1e-5f && std::abs(a.y - b.y) < 1e-5f && std::abs(a.z - b.z) < 1e-5f; }
 
 // Places a child from its anchors, pivot and anchored position inside the parent rectangle.
-void place(RectTransform& rt, const RectTransform& parent) {
-  Rect pr = parent.rect();
+void place(RectTransform& rt, const Rect& pr) {
   Vec2 amin = rt.anchorMin(), amax = rt.anchorMax(), pv = rt.pivot();
   Vec2 ref{pr.xMin() + pr.width * (amin.x + (amax.x - amin.x) * pv.x),
            pr.yMin() + pr.height * (amin.y + (amax.y - amin.y) * pv.y)};
@@ -58,6 +59,7 @@ struct WalkState {
   float alpha = 1;
   bool blocks = true;
   bool interactable = true;
+  std::vector<Canvas::GroupSeen>* groupsSeen = nullptr;  // where the groups met are noted
 };
 
 // What the layout needs of one object's components, found in one pass over them with one walk
@@ -110,6 +112,7 @@ UiParts partsOf(const SceneObject& o) {
 }
 
 void applyGroup(const CanvasGroup& g, WalkState& s) {
+  if (s.groupsSeen) s.groupsSeen->push_back({&g, g.alpha, g.interactable, g.blocksPointer, g.ignoreParents, g.enabled()});
   if (!g.enabled()) return;
   if (g.ignoreParents) {
     s.alpha = g.alpha;
@@ -148,11 +151,16 @@ RectTransform* asRect(Transform& t) {
 
 void walk(Transform& t, WalkState st, std::vector<Canvas::DrawItem>& out) {
   RectTransform* parentRt = asRect(t);
+  // Placing a child moves only the child, so the parent's rectangle holds for all of them.
+  std::optional<Rect> parentRect;
   for (Transform* childT : t.children()) {
     SceneObject& o = childT->sceneObject();
     if (!o.activeSelf()) continue;
     RectTransform* rt = asRect(*childT);
-    if (rt && parentRt) place(*rt, *parentRt);
+    if (rt && parentRt) {
+      if (!parentRect) parentRect = parentRt->rect();
+      place(*rt, *parentRect);
+    }
     WalkState s = st;
     const UiParts parts = partsOf(o);
     applyGroups(o, parts, s);
@@ -212,8 +220,7 @@ void Canvas::onDisable() { std::erase(canvasList(), this); }
 
 std::uint64_t canvasLayoutCount() { return layouts; }
 
-void Canvas::layout(int w, int h) {
-  ++layouts;
+RectTransform& Canvas::placeRoot(int w, int h) {
   SceneObject& o = sceneObject();
   RectTransform* rt = asRect(o.transform());
   if (!rt) rt = &o.addRectTransform();
@@ -242,13 +249,50 @@ void Canvas::layout(int w, int h) {
     if (!nearlyEqual(rt->localScale(), scale)) rt->setLocalScale(scale);
   }
   LayoutController::runFor(*rt);
+  return *rt;
+}
+
+void Canvas::walkTree(RectTransform& rt) {
+  ++layouts;
   drawList_.clear();
+  groupsSeen_.clear();
   WalkState st;
+  st.groupsSeen = &groupsSeen_;
+  const SceneObject& o = sceneObject();
   const UiParts parts = partsOf(o);
   applyGroups(o, parts, st);
   addGraphics(o, parts, st, drawList_);
-  if (parts.mask && parts.mask->enabled()) st.clip = screenRect(*rt);
-  walk(*rt, st, drawList_);
+  if (parts.mask && parts.mask->enabled()) st.clip = screenRect(rt);
+  walk(rt, st, drawList_);
+}
+
+void Canvas::layout(int w, int h) {
+  walkKey_.valid = false;
+  walkTree(placeRoot(w, h));
+}
+
+// The walk reads the rectangles (their version moves with every change of one), the objects'
+// activity, order and components (the hierarchy's), the enabled flags (the enables') and the
+// groups' plain fields; the root's own placement was redone just before.
+bool Canvas::walkStillHolds(int w, int h) const {
+  const WalkKey& k = walkKey_;
+  if (!k.valid || k.width != w || k.height != h || k.placements != UiPlacementVersion::current() ||
+      k.hierarchy != HierarchyVersion::current() || k.enables != EnableVersion::current())
+    return false;
+  for (const GroupSeen& g : groupsSeen_)
+    if (g.group->alpha != g.alpha || g.group->interactable != g.interactable ||
+        g.group->blocksPointer != g.blocksPointer || g.group->ignoreParents != g.ignoreParents ||
+        g.group->enabled() != g.enabled)
+      return false;
+  return true;
+}
+
+void Canvas::update(int w, int h) {
+  RectTransform& rt = placeRoot(w, h);
+  // Nothing laid out anew: the layout count stands still, so kept pointer results still hold.
+  if (walkStillHolds(w, h)) return;
+  walkTree(rt);
+  walkKey_ = WalkKey{UiPlacementVersion::current(), HierarchyVersion::current(), EnableVersion::current(), w, h, true};
 }
 
 namespace {
@@ -312,7 +356,7 @@ void Canvas::forceUpdateCanvases() {
   const int w = Screen::width(), h = Screen::height();
   forEachCopy(pass, canvasList(), [&](std::vector<Canvas*>& list) {
     for (Canvas* c : list)
-      if (c->isRootCanvas() && c->isActiveAndEnabled()) c->layout(w, h);
+      if (c->isRootCanvas() && c->isActiveAndEnabled()) c->update(w, h);
   });
 }
 

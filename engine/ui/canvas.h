@@ -2,6 +2,7 @@
 // in hierarchy order. CanvasScaler sets the canvas scale, CanvasGroup fades and blocks
 // subtrees, RectMask clips its descendants.
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ ENGINE_ENUM(ScaleMode, (FixedPixels, 0), (ReferenceResolution, 1), (PhysicalSize
 ENGINE_ENUM(ScreenMatchMode, (MatchWidthOrHeight, 0), (Expand, 1), (Shrink, 2))
 
 class Graphic;
+class CanvasGroup;
 
 class Canvas : public HostBehaviour {
   ENGINE_TYPE(Canvas, "Engine.UI.Canvas", HostBehaviour)
@@ -70,7 +72,18 @@ class Canvas : public HostBehaviour {
     bool interactable;
   };
   const std::vector<DrawItem>& drawList() const { return drawList_; }
+  // A group a layout met, with its fields as they were (plain values, so a later frame compares
+  // them to know whether the layout still holds).
+  struct GroupSeen {
+    const CanvasGroup* group;
+    float alpha;
+    bool interactable;
+    bool blocksPointer;
+    bool ignoreParents;
+    bool enabled;
+  };
 
+  // Lays the canvas out now, the whole tree.
   void layout(int screenWidth, int screenHeight);
   void draw(RenderDevice& device);
 
@@ -79,8 +92,25 @@ class Canvas : public HostBehaviour {
   void onDisable() override;
 
  private:
+  // As layout, but the walk over the tree is left out while nothing it reads has changed.
+  void update(int screenWidth, int screenHeight);
+  RectTransform& placeRoot(int screenWidth, int screenHeight);
+  void walkTree(RectTransform& root);
+  [[nodiscard]] bool walkStillHolds(int screenWidth, int screenHeight) const;
+
+  struct WalkKey {
+    std::uint64_t placements = 0;
+    std::uint64_t hierarchy = 0;
+    std::uint64_t enables = 0;
+    int width = -1;
+    int height = -1;
+    bool valid = false;
+  };
+
   float scaleFactor_ = 1.0f;
   std::vector<DrawItem> drawList_;
+  std::vector<GroupSeen> groupsSeen_;
+  WalkKey walkKey_;
 };
 
 class CanvasScaler : public HostBehaviour {

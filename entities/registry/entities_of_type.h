@@ -7,9 +7,20 @@
 #include <iterator>
 #include <vector>
 
+#include "engine/core/component_cast.h"
+
 namespace Morn::Entities {
 
 class PhysicsEntity_Base;
+
+namespace detail {
+// The entity as a T, as dynamic_cast answers, through the engine's remembered component casts
+// (entities are components; the views are walked several times every step).
+template <class T, class E>
+T* entityAs(E* e) {
+  return e ? engine::componentCast<T>(static_cast<engine::Component*>(e)) : nullptr;
+}
+}  // namespace detail
 
 template <class T>
 class EntitiesOfType {
@@ -24,7 +35,7 @@ class EntitiesOfType {
 
     iterator() = default;
     iterator(const List* list, std::size_t index) : list_(list), index_(index) { skip(); }
-    T* operator*() const { return dynamic_cast<T*>((*list_)[index_]); }
+    T* operator*() const { return detail::entityAs<T>((*list_)[index_]); }
     iterator& operator++() {
       ++index_;
       skip();
@@ -39,7 +50,7 @@ class EntitiesOfType {
 
    private:
     void skip() {
-      while (list_ && index_ < list_->size() && dynamic_cast<T*>((*list_)[index_]) == nullptr) ++index_;
+      while (list_ && index_ < list_->size() && detail::entityAs<T>((*list_)[index_]) == nullptr) ++index_;
     }
     const List* list_ = nullptr;
     std::size_t index_ = 0;

@@ -4,8 +4,9 @@
 #include <string>
 #include <typeinfo>
 
+#include "engine/core/component_cast.h"
+
 namespace engine {
-class Component;
 class Transform;
 }  // namespace engine
 
@@ -19,7 +20,7 @@ struct ServiceType {
   template <class T>
   static ServiceType of() {
     return ServiceType{&typeid(T), [](const engine::Component* c) {
-                         return dynamic_cast<const T*>(c) != nullptr;
+                         return c && engine::componentCast<T>(c) != nullptr;
                        }};
   }
 };

@@ -52,14 +52,20 @@ float VidadeBridgeRenderer::visibilityOf(const VidadeLinkComponent& link) {
   return 1.0f;
 }
 
-engine::Color VidadeBridgeRenderer::linkColor(const VidadeLinkComponent& link) const {
+namespace {
+// The colour of a link of a known style: its material's colour under its load tint and fade.
+engine::Color colorFor(const BridgeLook& look, const VidadeLinkComponent& link, Style style) {
   const VidadeLinkElementConfig* config = link.linkElementConfig();
-  const Style style = styleOf(link);
   const engine::Color material = config && config->drawColor ? *config->drawColor
                                  : style == Style::Cable   ? look.cable
                                  : style == Style::Girder  ? look.steel
                                                            : look.wood;
-  return displayColor(material, link.currentLinkBaseColor, 1.0f - visibilityOf(link));
+  return displayColor(material, link.currentLinkBaseColor, 1.0f - VidadeBridgeRenderer::visibilityOf(link));
+}
+}  // namespace
+
+engine::Color VidadeBridgeRenderer::linkColor(const VidadeLinkComponent& link) const {
+  return colorFor(look, link, styleOf(link));
 }
 
 VidadeBridgeRenderer::LinkSpan VidadeBridgeRenderer::spanOfLink(int drawnIndex) const {
@@ -135,17 +141,34 @@ void VidadeBridgeRenderer::cableStrip(engine::Vec2 a, engine::Vec2 b, float sag,
 
 void VidadeBridgeRenderer::disc(engine::Vec2 c, float radius, engine::Color color) {
   const int n = std::max(3, look.discSegments);
-  const int centre = static_cast<int>(mesh_->vertices.size());
-  mesh_->vertices.push_back({c.x, c.y, 0.0f});
-  mesh_->colors.push_back(color);
+  if (discRimSegments_ != n) {
+    discRim_.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
+      discRim_[static_cast<std::size_t>(i)] = {std::cos(a), std::sin(a)};
+    }
+    discRimSegments_ = n;
+  }
+  // Grown once and written in place: every joint is drawn every frame.
+  const std::size_t v0 = mesh_->vertices.size(), t0 = mesh_->triangles.size();
+  const auto count = static_cast<std::size_t>(n);
+  mesh_->vertices.resize(v0 + 1 + count);
+  mesh_->colors.resize(v0 + 1 + count);
+  mesh_->triangles.resize(t0 + 3 * count);
+  engine::Vec3* vertex = mesh_->vertices.data() + v0;
+  engine::Color* colour = mesh_->colors.data() + v0;
+  int* triangle = mesh_->triangles.data() + t0;
+  const int centre = static_cast<int>(v0);
+  vertex[0] = {c.x, c.y, 0.0f};
+  colour[0] = color;
   const engine::Color rim = scaled(color, 0.7f);
   for (int i = 0; i < n; ++i) {
-    const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(n);
-    mesh_->vertices.push_back({c.x + radius * std::cos(a), c.y + radius * std::sin(a), 0.0f});
-    mesh_->colors.push_back(rim);
-    mesh_->triangles.push_back(centre);
-    mesh_->triangles.push_back(centre + 1 + i);
-    mesh_->triangles.push_back(centre + 1 + (i + 1) % n);
+    const engine::Vec2 d = discRim_[static_cast<std::size_t>(i)];
+    vertex[1 + i] = {c.x + radius * d.x, c.y + radius * d.y, 0.0f};
+    colour[1 + i] = rim;
+    triangle[3 * i] = centre;
+    triangle[3 * i + 1] = centre + 1 + i;
+    triangle[3 * i + 2] = centre + 1 + (i + 1) % n;
   }
 }
 
@@ -158,7 +181,8 @@ void VidadeBridgeRenderer::rebuild() {
     // A broken link has left its joints; it falls as its own body until it has faded out.
     if (!link->isBroken() && (!link->getJoint(0) || !link->getJoint(1))) continue;
     if (visibilityOf(*link) <= 0.0f) continue;
-    const engine::Color shown = linkColor(*link);
+    const Style style = styleOf(*link);
+    const engine::Color shown = colorFor(look, *link, style);
     engine::Vec2 a, b;
     if (link->isBroken()) {
       const engine::Transform& t = link->transform();
@@ -170,7 +194,7 @@ void VidadeBridgeRenderer::rebuild() {
       b = link->getJointPosition(1);
     }
     const int first = static_cast<int>(mesh_->vertices.size());
-    switch (styleOf(*link)) {
+    switch (style) {
       case Style::Cable:
         cableStrip(a, b, link->computeParabolaStrength(), look.cableWidth, shown);
         break;

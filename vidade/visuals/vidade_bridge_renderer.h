@@ -79,6 +79,10 @@ class VidadeBridgeRenderer : public engine::HostBehaviour {
   std::vector<LinkSpan> linkSpans_;
   int drawnLinks_ = 0;
   int drawnJoints_ = 0;
+  // The rim directions of a disc for the look's segment count, worked out once: every joint
+  // is drawn every frame.
+  std::vector<engine::Vec2> discRim_;
+  int discRimSegments_ = 0;
 };
 
 }  // namespace Vt::VavaveReriRIZ

@@ -21,6 +21,24 @@ class Marked : public HostBehaviour, public Marker {
   int id() const override { return 5; }
 };
 
+// An interface reached through a virtual base, on two component classes at different offsets.
+struct Face {
+  virtual ~Face() = default;
+  virtual int face() const = 0;
+};
+struct FaceMore : virtual Face {};
+class FacedA : public HostBehaviour, public virtual Face {
+  ENGINE_TYPE(FacedA, "Test.FacedA", HostBehaviour)
+ public:
+  int face() const override { return 1; }
+};
+class FacedB : public HostBehaviour, public FaceMore, public Marker {
+  ENGINE_TYPE(FacedB, "Test.FacedB", HostBehaviour)
+ public:
+  int face() const override { return 2; }
+  int id() const override { return 6; }
+};
+
 class ObjectModel : public engine::testing::EngineTest {
  protected:
   void SetUp() override {
@@ -49,6 +67,35 @@ TEST_F(ObjectModel, ComponentCastAnswersAsDynamicCast) {
   ASSERT_NE(componentCast<Marker>(marked), nullptr);
   EXPECT_EQ(componentCast<Marker>(marked)->id(), 5);
   EXPECT_NE(static_cast<void*>(componentCast<Marker>(marked)), static_cast<void*>(marked)) << "a base at an offset";
+}
+
+// The object's look-ups answer as a cast of each component would, for engine types and for
+// interfaces beside them (virtual bases included), and skip a component being torn down.
+TEST_F(ObjectModel, ComponentLookUpsFindInterfacesAsDynamicCastDoes) {
+  SceneObject& o = SceneObject::create("O");
+  o.addComponent<enginetest::Probe>();
+  FacedA& a = o.addComponent<FacedA>();
+  FacedB& b = o.addComponent<FacedB>();
+  SceneObject& child = SceneObject::create("C", &o.transform());
+  FacedB& deep = child.addComponent<FacedB>();
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_NE(o.getComponent<Face>(), nullptr);
+    EXPECT_EQ(o.getComponent<Face>(), dynamic_cast<Face*>(static_cast<Component*>(&a))) << round;
+    EXPECT_EQ(o.getComponent<Face>()->face(), 1);
+    EXPECT_EQ(o.getComponent<FaceMore>(), dynamic_cast<FaceMore*>(static_cast<Component*>(&b)));
+    EXPECT_EQ(o.getComponent<Marker>()->id(), 6);
+    EXPECT_EQ(o.getComponents<Face>(), (std::vector<Face*>{&a, &b}));
+    EXPECT_EQ(o.getComponent<FacedB>(), &b);
+    EXPECT_EQ(o.getComponent<Marked>(), nullptr);
+    EXPECT_EQ(child.getComponentInParent<FacedA>(), &a);
+    EXPECT_EQ(o.getComponentsInChildren<Marker>(), (std::vector<Marker*>{&b, &deep}));
+    EXPECT_EQ(findObjectsOfType<FaceMore>().size(), 2u);
+  }
+  destroy(a);
+  EXPECT_EQ(o.getComponent<Face>(), &a) << "still there until the end of the frame";
+  step();
+  EXPECT_EQ(o.getComponent<Face>()->face(), 2);
+  EXPECT_EQ(o.getComponents<Face>(), (std::vector<Face*>{&b}));
 }
 
 TEST_F(ObjectModel, WorldValuesFollowTheParentChain) {
