@@ -35,6 +35,43 @@ bool isPlainClipName(std::string_view name) {
 
 ClipLibrary::ClipLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+const ClipLibrary::Listing* ClipLibrary::listing(const std::string& relativeFolder) {
+  auto it = listings_.find(relativeFolder);
+  if (it != listings_.end()) return it->second ? &*it->second : nullptr;
+  std::optional<Listing> entries;
+  std::error_code ec;
+  std::filesystem::directory_iterator dir(relativeFolder.empty() ? realFolder_ : realFolder_ / relativeFolder, ec);
+  if (!ec) {
+    entries.emplace();
+    for (const std::filesystem::directory_iterator end; dir != end; dir.increment(ec)) {
+      if (ec) break;
+      const auto status = dir->symlink_status(ec);
+      if (ec) break;
+      const EntryKind kind = std::filesystem::is_symlink(status)     ? EntryKind::Link
+                             : std::filesystem::is_directory(status) ? EntryKind::Folder
+                                                                     : EntryKind::Other;
+      entries->emplace(dir->path().filename().string(), kind);
+    }
+    if (ec) entries.reset();
+  }
+  return (listings_[relativeFolder] = std::move(entries)) ? &*listings_[relativeFolder] : nullptr;
+}
+
+bool ClipLibrary::noLinkBelow(std::string_view name) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = name.find('/', start);
+    const Listing* entries = listing(std::string(name.substr(0, start == 0 ? 0 : start - 1)));
+    // A folder that cannot be listed is checked part by part as before.
+    if (!entries) return engine::paths::noLinkBelow(realFolder_, std::filesystem::path(name));
+    const auto it = entries->find(name.substr(start, end == std::string_view::npos ? end : end - start));
+    if (it == entries->end()) return true;  // nothing further exists
+    if (it->second == EntryKind::Link) return false;
+    if (end == std::string_view::npos || it->second != EntryKind::Folder) return true;
+    start = end + 1;
+  }
+}
+
 std::shared_ptr<engine::audio::AudioClip> ClipLibrary::clip(const std::string& name, std::string& error) {
   if (!isPlainClipName(name)) {
     error = "clip '" + name + "' is not a plain .wav or .ogg name inside the audio folder";
@@ -46,7 +83,7 @@ std::shared_ptr<engine::audio::AudioClip> ClipLibrary::clip(const std::string& n
   if (realFolder_.empty()) realFolder_ = std::filesystem::weakly_canonical(folder_, ec);
   const auto root = realFolder_;
   // The name is plain: without a link below the folder its real path is the folder's plus the name.
-  const auto full = !ec && engine::paths::noLinkBelow(root, name) ? root / name
+  const auto full = !ec && noLinkBelow(name) ? root / name
                                                                    : std::filesystem::weakly_canonical(folder_ / name, ec);
   auto rel = full.lexically_relative(root);
   if (ec || root.empty() || rel.empty() || *rel.begin() == "..") {

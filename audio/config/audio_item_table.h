@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,9 +32,16 @@ class ClipLibrary {
   [[nodiscard]] const std::filesystem::path& folder() const { return folder_; }
 
  private:
+  enum class EntryKind { Link, Folder, Other };
+  using Listing = std::map<std::string, EntryKind, std::less<>>;
+  // Whether no part of `name` below the real folder is a link; each folder is listed once.
+  bool noLinkBelow(std::string_view name);
+  const Listing* listing(const std::string& relativeFolder);
+
   std::filesystem::path folder_;
   std::filesystem::path realFolder_;  // worked out at the first clip
   std::map<std::string, std::shared_ptr<engine::audio::AudioClip>> clips_;
+  std::map<std::string, std::optional<Listing>, std::less<>> listings_;
 };
 
 // Whether a clip name is a plain relative file name (letters, digits, '_', '-', '.', '/'

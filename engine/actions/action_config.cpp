@@ -21,10 +21,12 @@ namespace {
 
 class Reader {
  public:
-  Reader(const std::string& file, const JsonLines& lines) : file_(file), lines_(lines) {}
+  Reader(const std::string& file, std::string_view text) : file_(file), text_(text) {}
 
+  // The lines are only scanned for when a fault is reported: a good file is read once.
   [[noreturn]] void fail(const std::string& pointer, const std::string& reason) const {
-    throw ActionConfigError(file_, lines_.lineOf(pointer), reason + (pointer.empty() ? "" : " (at " + pointer + ")"));
+    throw ActionConfigError(file_, JsonLines(text_).lineOf(pointer),
+                            reason + (pointer.empty() ? "" : " (at " + pointer + ")"));
   }
   const json& member(const json& obj, const std::string& at, const char* key) const {
     auto it = obj.find(key);
@@ -69,7 +71,7 @@ class Reader {
 
  private:
   const std::string& file_;
-  const JsonLines& lines_;
+  std::string_view text_;
 };
 
 int actionIdOf(const ActionConfig& c, const std::string& name) {
@@ -155,8 +157,7 @@ ActionConfig ActionConfig::parse(std::string_view text, const std::string& file)
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
     throw ActionConfigError(file, fault->line, "not valid JSON: " + what);
   }
-  const JsonLines lines(text);
-  const Reader r(file, lines);
+  const Reader r(file, text);
   if (!root.is_object()) r.fail("", "the file must hold one JSON object");
 
   ActionConfig c;

@@ -95,6 +95,21 @@ TEST(AudioItemTableTest, ClipNamesStayInsideTheAudioFolder) {
     EXPECT_EQ(lib.clip("out/passwd.wav", error), nullptr);
     EXPECT_NE(error.find("outside the audio folder"), std::string::npos) << error;
   }
+  // So is a link to a file one folder down, while its real neighbour and a missing clip are kept.
+  std::filesystem::create_directories(dir / "sub");
+  std::filesystem::remove(dir / "sub" / "link.wav", ec);
+  std::filesystem::create_symlink("/etc/passwd", dir / "sub" / "link.wav", ec);
+  if (!ec) {
+    { std::ofstream(dir / "sub" / "real.wav") << "x"; }
+    ClipLibrary lib(dir);
+    std::string error;
+    EXPECT_EQ(lib.clip("sub/link.wav", error), nullptr);
+    EXPECT_NE(error.find("outside the audio folder"), std::string::npos) << error;
+    error.clear();
+    EXPECT_NE(lib.clip("sub/real.wav", error), nullptr) << error;
+    EXPECT_NE(lib.clip("sub/missing.wav", error), nullptr) << error;
+    EXPECT_NE(lib.clip("sub/real.wav/below.wav", error), nullptr) << error;
+  }
 }
 
 }  // namespace
