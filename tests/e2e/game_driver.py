@@ -30,20 +30,28 @@ class Display:
         self.width, self.height = width, height
         self.name = None
         self.proc = None
-        for n in range(300 + os.getpid() % 200, 900):
-            if os.path.exists("/tmp/.X11-unix/X%d" % n) or os.path.exists("/tmp/.X%d-lock" % n):
-                continue
+        # Xvfb picks a free display itself and writes its number to the pipe: tests started side
+        # by side never share a server (a second server that failed to start on a taken number
+        # once left two games in one display, clicking into each other's windows).
+        for _ in range(3):
+            read_end, write_end = os.pipe()
             self.proc = subprocess.Popen(
-                ["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (width, height), "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            for _ in range(100):
-                if self.proc.poll() is not None:
-                    break
-                if subprocess.run(["xdotool", "getmouselocation"], env=self.env(":%d" % n),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
-                    self.name = ":%d" % n
-                    return
-                time.sleep(0.05)
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % (width, height),
+                 "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+            os.close(write_end)
+            with os.fdopen(read_end) as f:
+                number = f.readline().strip()
+            if number.isdigit():
+                name = ":" + number
+                for _ in range(100):
+                    if self.proc.poll() is not None:
+                        break
+                    if subprocess.run(["xdotool", "getmouselocation"], env=self.env(name),
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0:
+                        self.name = name
+                        return
+                    time.sleep(0.05)
             self.proc.kill()
             self.proc.wait()
         skip("no X server could start")
