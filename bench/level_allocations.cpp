@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_levels.h"
 #include "app/game_scenes.h"
 #include "app/game_types.h"
 #include "core/core_service_hooks.h"
@@ -38,15 +39,8 @@ using Vt::GameSDK::Levels::LevelVerifyOptions;
 // The run's first second at the simulation's fixed step of 0.02 s.
 constexpr int kWarmSteps = 50;
 
-struct Shipped {
-  const char* level;
-  const char* decisions;  // or null
-};
-constexpr Shipped kLevels[] = {
-    {"Sandbox_01", nullptr}, {"Meadow_02", nullptr}, {"Meadow_03", nullptr},
-    {"Meadow_04", nullptr},  {"Meadow_05", nullptr}, {"Meadow_06", nullptr},
-    {"Meadow_07", "Meadow_07"}, {"Meadow_08", nullptr}, {"Playground", "Playground"},
-};
+using bench::Shipped;
+using bench::kLevels;
 
 struct Run {
   long long steps = 0, steadySteps = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_levels.h"
 #include "app/game_scenes.h"
 #include "app/game_types.h"
 #include "core/core_service_hooks.h"
@@ -47,15 +48,8 @@ using Vt::GameSDK::Levels::LevelVerifyOptions;
 // The simulation's fixed step; the headless frame is the game's default.
 constexpr double kStep = 0.02;
 
-struct Shipped {
-  const char* level;
-  const char* decisions;  // or null
-};
-constexpr Shipped kLevels[] = {
-    {"Sandbox_01", nullptr}, {"Meadow_02", nullptr}, {"Meadow_03", nullptr},
-    {"Meadow_04", nullptr},  {"Meadow_05", nullptr}, {"Meadow_06", nullptr},
-    {"Meadow_07", "Meadow_07"}, {"Meadow_08", nullptr}, {"Playground", "Playground"},
-};
+using bench::Shipped;
+using bench::kLevels;
 
 double threadSeconds() {
   timespec t{};

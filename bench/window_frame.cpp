@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/shipped_levels.h"
 #include "app/game_scenes.h"
 #include "app/game_types.h"
 #include "core/app/config_essentials.h"
@@ -48,15 +49,8 @@ constexpr int kMeasuredFrames = 120;
 // of the run to the verdict is.
 constexpr int kRunWarmSteps = 50;
 
-struct Shipped {
-  const char* level;
-  const char* decisions;  // or null
-};
-constexpr Shipped kLevels[] = {
-    {"Sandbox_01", nullptr}, {"Meadow_02", nullptr}, {"Meadow_03", nullptr},
-    {"Meadow_04", nullptr},  {"Meadow_05", nullptr}, {"Meadow_06", nullptr},
-    {"Meadow_07", "Meadow_07"}, {"Meadow_08", nullptr}, {"Playground", "Playground"},
-};
+using bench::Shipped;
+using bench::kLevels;
 
 struct Measured {
   long long allocations = 0;
